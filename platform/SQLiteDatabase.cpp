@@ -165,7 +165,6 @@ void SQLiteDatabase::notify(const QString& sql) const
 
 void SQLiteDatabase::sqlExecute(const QString& sql)
 {
-    notify(sql);
     clearError();
     if (!m_db) {
         setError(SQLITE_MISUSE, QStringLiteral("no database connection"));
@@ -179,6 +178,7 @@ void SQLiteDatabase::sqlExecute(const QString& sql)
     }
     if (isBareCommit(text) && sqlite3_get_autocommit(m_db))
         return;
+    notify(sql);
     const char* tail = text.constData();
     const char* const end = tail + text.size();
     while (tail < end) {
@@ -202,7 +202,6 @@ void SQLiteDatabase::sqlExecute(const QString& sql)
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::sqlSelect(const QString& sql)
 {
-    notify(sql);
     return query(sql, true);
 }
 
@@ -218,6 +217,7 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
         setError(SQLITE_ERROR, QStringLiteral("statement text holds a NUL byte"));
         return nullptr;
     }
+    notify(sql);
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {

@@ -76,7 +76,8 @@ public:
     QString databaseName;
     QString password;
 
-    // Receives every statement text exactly as it is handed to the engine.
+    // Receives every statement text exactly as it is handed to the engine (a COMMIT with no
+    // transaction open and a text the binding refuses are not).
     using StatementObserver = std::function<void(const QString&)>;
     void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
