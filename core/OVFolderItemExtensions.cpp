@@ -8,7 +8,6 @@
 #include "platform/Trash.h"
 
 #include <QRandomGenerator>
-
 #include <cstring>
 
 using platform::FolderItem;
@@ -24,9 +23,10 @@ FolderItem freeSwapItem(const FolderItem& file)
 {
     const FolderItem folder = file.parent().value_or(file);
     for (;;) {
-        const FolderItem candidate = folder.child(QStringLiteral(".%1.swap-%2")
-                                                      .arg(file.name())
-                                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        const FolderItem candidate =
+            folder.child(QStringLiteral(".%1.swap-%2")
+                             .arg(file.name())
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         if (!candidate.exists())
             return candidate;
     }
@@ -34,20 +34,24 @@ FolderItem freeSwapItem(const FolderItem& file)
 
 [[noreturn]] void raiseMoveFailure(const FolderItem& item, const FolderItem& to)
 {
-    throw OVException(QStringLiteral("OVFolderItemExtensions.BludgeoningExchangeWith: cannot move %1 to %2: %3")
-                          .arg(item.path(), to.path(), QString::fromLocal8Bit(std::strerror(item.lastErrorCode()))));
+    throw OVException(
+        QStringLiteral("OVFolderItemExtensions.BludgeoningExchangeWith: cannot move %1 to %2: %3")
+            .arg(item.path(), to.path(), QString::fromLocal8Bit(std::strerror(item.lastErrorCode()))));
 }
 
 QString withoutPathSeparators(QString name)
 {
-    return name.replace(QLatin1Char(':'), QLatin1Char('-')).replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    return name.replace(QLatin1Char(':'), QLatin1Char('-'))
+        .replace(QLatin1Char('/'), QLatin1Char('-'))
+        .replace(QLatin1Char('\\'), QLatin1Char('-'));
 }
 
 QString firstFreeName(const FolderItem& destination, const QString& base, const QString& extension)
 {
     QString candidate = base + extension;
     for (int copy = 1; destination.child(candidate).exists(); ++copy)
-        candidate = base + (copy == 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(copy)) + extension;
+        candidate =
+            base + (copy == 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(copy)) + extension;
     return candidate;
 }
 
@@ -64,11 +68,15 @@ void ExchangeWith(const FolderItem& file, const FolderItem& other, bool bludgeon
             return;
         case platform::FileExchange::Outcome::Unsupported:
             if (!bludgeon)
-                throw OVException(kExchange + QStringLiteral("this platform doesn't support atomic exchanges. Consider adding the bludgeon parameter."));
+                throw OVException(kExchange +
+                                  QStringLiteral("this platform doesn't support atomic exchanges. Consider "
+                                                 "adding the bludgeon parameter."));
             break;
         case platform::FileExchange::Outcome::Failed:
             if (!bludgeon)
-                throw OVException(kExchange + QStringLiteral("Trouble performing exchangedata(): error #%1").arg(result.error));
+                throw OVException(
+                    kExchange +
+                    QStringLiteral("Trouble performing exchangedata(): error #%1").arg(result.error));
             break;
         }
         BludgeoningExchangeWith(file, other);
@@ -101,7 +109,8 @@ void deleteRecursively(const FolderItem& file)
 {
     std::optional<FolderItem> failed;
     if (!file.removeTree(&failed))
-        throw OVException(QStringLiteral("Unable to delete file ") + FolderItemExtras::ShellSafePath(failed.value_or(file)));
+        throw OVException(QStringLiteral("Unable to delete file ") +
+                          FolderItemExtras::ShellSafePath(failed.value_or(file)));
 }
 
 QString extension(const FolderItem& file)
@@ -141,7 +150,8 @@ bool isEmpty(const FolderItem& folder)
     return items.isEmpty() || (items.size() == 1 && items.front().name() == QLatin1String(".DS_Store"));
 }
 
-std::optional<FolderItem> MoveFileSafelyTo(const FolderItem& file, const FolderItem& destination, const QString& newName)
+std::optional<FolderItem> MoveFileSafelyTo(const FolderItem& file, const FolderItem& destination,
+                                           const QString& newName)
 {
     const QString name = withoutPathSeparators(newName.isEmpty() ? file.name() : newName);
     // Linux shows every extension, so a name with a "." always keeps its extension last.

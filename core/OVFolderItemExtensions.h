@@ -3,7 +3,6 @@
 #include "platform/FolderItem.h"
 
 #include <QString>
-
 #include <optional>
 
 // File operations beyond the framework's own: safe saving by exchange, recursive delete,

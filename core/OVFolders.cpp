@@ -41,7 +41,8 @@ FolderItem makeFolderInCoreFolder(const FolderItem& core, const QString& name)
 
 FolderItem prefFolder(const QString& name)
 {
-    return checkedFolder(makeFolderInCoreFolder(platform::SpecialFolder::preferences(), name), prefFolderProblem());
+    return checkedFolder(makeFolderInCoreFolder(platform::SpecialFolder::preferences(), name),
+                         prefFolderProblem());
 }
 
 FolderItem appSupportFolder(const QString& name)
@@ -52,12 +53,14 @@ FolderItem appSupportFolder(const QString& name)
 
 FolderItem dataFolder(const QString& name)
 {
-    return checkedFolder(makeFolderInCoreFolder(platform::SpecialFolder::library(), name), dataFolderProblem());
+    return checkedFolder(makeFolderInCoreFolder(platform::SpecialFolder::library(), name),
+                         dataFolderProblem());
 }
 
 FolderItem logFolder()
 {
-    const FolderItem folder = platform::SpecialFolder::logs().child(DesktopAppGlobals::framework().publisherName());
+    const FolderItem folder =
+        platform::SpecialFolder::logs().child(DesktopAppGlobals::framework().publisherName());
     folder.createAsFolder();
     return checkedFolder(folder, LogfolderProblem());
 }
@@ -100,7 +103,8 @@ void setBrowseFolder(const FolderItem& folder)
 
 QString prefFolderProblem()
 {
-    return platform::localized("OVFolders.prefFolderProblem", "There was a problem creating the preferences folder.");
+    return platform::localized("OVFolders.prefFolderProblem",
+                               "There was a problem creating the preferences folder.");
 }
 
 QString appSupportFolderProblem()
@@ -111,12 +115,14 @@ QString appSupportFolderProblem()
 
 QString dataFolderProblem()
 {
-    return platform::localized("OVFolders.dataFolderProblem", "There was a problem creating the Data folder in your Library.");
+    return platform::localized("OVFolders.dataFolderProblem",
+                               "There was a problem creating the Data folder in your Library.");
 }
 
 QString LogfolderProblem()
 {
-    return platform::localized("OVFolders.LogfolderProblem", "There was a problem creating the Log folder in your Library.");
+    return platform::localized("OVFolders.LogfolderProblem",
+                               "There was a problem creating the Log folder in your Library.");
 }
 
 } // namespace OVFolders

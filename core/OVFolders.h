@@ -3,7 +3,6 @@
 #include "platform/FolderItem.h"
 
 #include <QString>
-
 #include <optional>
 
 // Where the program keeps its files for the current user. Every folder is built afresh on

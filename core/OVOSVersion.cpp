@@ -2,8 +2,7 @@
 
 #include "platform/LocalizedText.h"
 
-OVOSVersion::OVOSVersion()
-    : OVOSVersion(platform::SystemVersion::read())
+OVOSVersion::OVOSVersion() : OVOSVersion(platform::SystemVersion::read())
 {
 }
 
@@ -25,7 +24,8 @@ QString OVOSVersion::Name() const
     if (!valid)
         return kUnknownVersion();
     const QString numbers = QStringLiteral("%1.%2.%3").arg(first).arg(second).arg(third);
-    return brand.isEmpty() ? OS + QLatin1Char(' ') + numbers : OS + QLatin1Char(' ') + brand + QLatin1Char(' ') + numbers;
+    return brand.isEmpty() ? OS + QLatin1Char(' ') + numbers
+                           : OS + QLatin1Char(' ') + brand + QLatin1Char(' ') + numbers;
 }
 
 double OVOSVersion::Value() const

@@ -4,8 +4,7 @@
 
 namespace platform {
 
-BinaryStream::BinaryStream(const FolderItem& file, QIODevice::OpenMode mode)
-    : m_file(file.path())
+BinaryStream::BinaryStream(const FolderItem& file, QIODevice::OpenMode mode) : m_file(file.path())
 {
     if (!m_file.open(mode))
         throw IOException(QStringLiteral("Cannot open %1: %2").arg(file.path(), m_file.errorString()));
@@ -50,7 +49,7 @@ void BinaryStream::noteError()
 {
     if (m_error == 0)
         m_error = m_file.error() != QFileDevice::NoError ? static_cast<int>(m_file.error())
-                                                          : static_cast<int>(QFileDevice::WriteError);
+                                                         : static_cast<int>(QFileDevice::WriteError);
 }
 
 } // namespace platform

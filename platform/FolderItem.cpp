@@ -4,10 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <algorithm>
 #include <array>
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -69,14 +67,15 @@ int copyPlainFile(const QString& from, const QString& to, const struct stat& inf
     const int in = ::open(native(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno;
-    const int out = ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
+    const int out =
+        ::open(native(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 07777);
     if (out < 0) {
         const int error = errno;
         ::close(in);
         return error;
     }
     int error = 0;
-    std::array<char, 65536> buffer {};
+    std::array<char, 65536> buffer{};
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
@@ -89,7 +88,7 @@ int copyPlainFile(const QString& from, const QString& to, const struct stat& inf
             break;
     }
     // The copy keeps the original's dates, as a copy made in a file manager does.
-    const std::array<struct timespec, 2> times { info.st_atim, info.st_mtim };
+    const std::array<struct timespec, 2> times{info.st_atim, info.st_mtim};
     ::futimens(out, times.data());
     if (::close(out) != 0 && error == 0)
         error = errno;
@@ -104,7 +103,8 @@ int copyItem(const FolderItem& from, const FolderItem& to)
         return errno;
     if (S_ISLNK(info.st_mode)) {
         QByteArray link(static_cast<qsizetype>(info.st_size) + 1, '\0');
-        const ssize_t size = ::readlink(native(from.path()).constData(), link.data(), static_cast<size_t>(link.size()));
+        const ssize_t size =
+            ::readlink(native(from.path()).constData(), link.data(), static_cast<size_t>(link.size()));
         if (size < 0)
             return errno;
         link.truncate(size);
@@ -128,8 +128,8 @@ int copyItem(const FolderItem& from, const FolderItem& to)
 // The check before an original may go: the same names, kinds and lengths all the way down.
 bool sameShape(const FolderItem& original, const FolderItem& copy)
 {
-    if (!copy.exists() || original.isFolder() != copy.isFolder() || original.isAlias() != copy.isAlias()
-        || original.length() != copy.length())
+    if (!copy.exists() || original.isFolder() != copy.isFolder() || original.isAlias() != copy.isAlias() ||
+        original.length() != copy.length())
         return false;
     if (!original.isFolder())
         return true;
@@ -142,8 +142,7 @@ bool sameShape(const FolderItem& original, const FolderItem& copy)
 
 } // namespace
 
-FolderItem::FolderItem(const QString& path)
-    : m_path(QDir::cleanPath(QDir::current().absoluteFilePath(path)))
+FolderItem::FolderItem(const QString& path) : m_path(QDir::cleanPath(QDir::current().absoluteFilePath(path)))
 {
 }
 
@@ -196,9 +195,8 @@ qint64 FolderItem::length() const
 QDateTime FolderItem::creationDate() const
 {
     struct statx info {};
-    if (::statx(AT_FDCWD, native(m_path).constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME | STATX_CTIME,
-                &info)
-        != 0)
+    if (::statx(AT_FDCWD, native(m_path).constData(), AT_SYMLINK_NOFOLLOW,
+                STATX_BTIME | STATX_MTIME | STATX_CTIME, &info) != 0)
         return {};
     if (info.stx_mask & STATX_BTIME)
         return fromTimestamp(info.stx_btime.tv_sec, info.stx_btime.tv_nsec);
@@ -217,8 +215,8 @@ QDateTime FolderItem::modificationDate() const
 bool FolderItem::setModificationDate(const QDateTime& when) const
 {
     const qint64 ms = when.toMSecsSinceEpoch();
-    const std::array<struct timespec, 2> times { timespec { 0, UTIME_OMIT },
-                                                 timespec { ms / 1000, (ms % 1000) * 1000000 } };
+    const std::array<struct timespec, 2> times{timespec{0, UTIME_OMIT},
+                                               timespec{ms / 1000, (ms % 1000) * 1000000}};
     if (::utimensat(AT_FDCWD, native(m_path).constData(), times.data(), AT_SYMLINK_NOFOLLOW) != 0)
         return fail(errno);
     return succeed();
@@ -265,7 +263,8 @@ bool FolderItem::remove() const
     struct stat info {};
     if (!lstatOf(m_path, info))
         return fail(errno);
-    const int result = S_ISDIR(info.st_mode) ? ::rmdir(native(m_path).constData()) : ::unlink(native(m_path).constData());
+    const int result =
+        S_ISDIR(info.st_mode) ? ::rmdir(native(m_path).constData()) : ::unlink(native(m_path).constData());
     return result == 0 ? succeed() : fail(errno);
 }
 
@@ -287,8 +286,8 @@ bool FolderItem::removeTree(std::optional<FolderItem>* failedItem) const
 
 bool FolderItem::rename(const QString& newName)
 {
-    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".")
-        || newName == QLatin1String(".."))
+    if (newName.isEmpty() || newName.contains(QLatin1Char('/')) || newName == QLatin1String(".") ||
+        newName == QLatin1String(".."))
         return fail(EINVAL);
     const std::optional<FolderItem> folder = parent();
     if (!folder)

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace platform {
@@ -60,7 +59,8 @@ public:
     bool rename(const QString& newName);
     // Moves the item into the destination when that is a folder, else to the destination's
     // path; an existing item is never replaced. Across file systems the item is copied,
-    // the copy checked and only then the original deleted. Afterwards this item names the
+    // the copy checked and only then the original deleted (when that deletion stops
+    // half-way, the move fails and the complete copy stays). Afterwards this item names the
     // moved file.
     bool moveTo(const FolderItem& destination);
     // Copies a file, or a folder with everything in it (links as links), into the

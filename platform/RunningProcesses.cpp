@@ -3,9 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +44,8 @@ QStringList names()
         entry.toLongLong(&number);
         return !number;
     });
-    std::sort(pids.begin(), pids.end(), [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
+    std::sort(pids.begin(), pids.end(),
+              [](const QString& a, const QString& b) { return a.toLongLong() < b.toLongLong(); });
     QStringList result;
     for (const QString& pid : std::as_const(pids)) {
         if (!ownedByMe(pid))

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-
 #include <sys/stat.h>
 
 namespace platform::SpecialFolder {

@@ -12,8 +12,8 @@ namespace {
 QString unquoted(QString value)
 {
     value = value.trimmed();
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')) &&
+        value.back() == value.front()) {
         value = value.mid(1, value.size() - 2);
         static const QRegularExpression escape(QStringLiteral(R"(\\(.))"));
         value.replace(escape, QStringLiteral("\\1"));
@@ -60,13 +60,14 @@ Facts fromOsRelease(const QByteArray& osRelease, const QString& kernelVersion)
 
 Facts read()
 {
-    for (const char* path : { "/etc/os-release", "/usr/lib/os-release" }) {
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
         QFile file(QString::fromLatin1(path));
         if (file.open(QIODevice::ReadOnly))
             return fromOsRelease(file.readAll(), QSysInfo::kernelVersion());
     }
     Facts facts;
-    facts.name = QSysInfo::kernelType() == QLatin1String("linux") ? QStringLiteral("Linux") : QSysInfo::kernelType();
+    facts.name =
+        QSysInfo::kernelType() == QLatin1String("linux") ? QStringLiteral("Linux") : QSysInfo::kernelType();
     facts.numbers = leadingNumbers(QSysInfo::kernelVersion());
     return facts;
 }

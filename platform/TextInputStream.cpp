@@ -4,11 +4,11 @@
 
 namespace platform {
 
-TextInputStream::TextInputStream(const FolderItem& file)
-    : m_file(file.path())
+TextInputStream::TextInputStream(const FolderItem& file) : m_file(file.path())
 {
     if (!m_file.open(QIODevice::ReadOnly))
-        throw IOException(QStringLiteral("Cannot open %1 for reading: %2").arg(file.path(), m_file.errorString()));
+        throw IOException(
+            QStringLiteral("Cannot open %1 for reading: %2").arg(file.path(), m_file.errorString()));
 }
 
 std::unique_ptr<TextInputStream> TextInputStream::open(const FolderItem& file)

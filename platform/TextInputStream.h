@@ -3,7 +3,6 @@
 #include "platform/FolderItem.h"
 
 #include <QFile>
-
 #include <memory>
 
 namespace platform {

@@ -26,10 +26,7 @@ public:
     int lastErrorCode() const { return m_bytes->lastErrorCode(); }
 
 private:
-    explicit TextOutputStream(std::unique_ptr<BinaryStream> bytes)
-        : m_bytes(std::move(bytes))
-    {
-    }
+    explicit TextOutputStream(std::unique_ptr<BinaryStream> bytes) : m_bytes(std::move(bytes)) {}
 
     std::unique_ptr<BinaryStream> m_bytes;
 };

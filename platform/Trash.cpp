@@ -20,11 +20,12 @@ FolderItem trashFolder()
 bool trashReady()
 {
     const FolderItem trash = trashFolder();
-    for (const FolderItem& folder : { trash, trash.child(QStringLiteral("files")), trash.child(QStringLiteral("info")) }) {
-        if (!folder.createAsFolder())
-            return false;
-    }
-    return QFile::setPermissions(trash.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!trash.exists() &&
+        !(trash.createAsFolder() &&
+          QFile::setPermissions(trash.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)))
+        return false;
+    return trash.child(QStringLiteral("files")).createAsFolder() &&
+           trash.child(QStringLiteral("info")).createAsFolder();
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 #include "platform/UserAccount.h"
 
 #include <QByteArray>
-
 #include <pwd.h>
 #include <unistd.h>
-
 #include <vector>
 
 namespace platform::UserAccount {
@@ -24,7 +22,7 @@ Entry currentEntry()
     struct passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return {};
-    return { QString::fromUtf8(found->pw_name), QString::fromUtf8(found->pw_gecos ? found->pw_gecos : "") };
+    return {QString::fromUtf8(found->pw_name), QString::fromUtf8(found->pw_gecos ? found->pw_gecos : "")};
 }
 
 } // namespace

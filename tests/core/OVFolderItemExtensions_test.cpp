@@ -3,15 +3,12 @@
 #include "core/OVFolderItemExtensions.h"
 #include "platform/RuntimeException.h"
 #include "platform/Trash.h"
-
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 using platform::FolderItem;
@@ -67,10 +64,13 @@ TEST_F(FileOperationsTest, ExchangeSwapsTheContentsOfTwoFilesInPlace)
 TEST_F(FileOperationsTest, ExchangeOfAMissingFileIsADeveloperErrorEvenWithBludgeon)
 {
     const FolderItem settings = file(QStringLiteral("Settings.xpref"), "old");
-    for (const bool bludgeon : { false, true }) {
+    for (const bool bludgeon : {false, true}) {
         QString message;
-        EXPECT_EQ(levelOf([&] { ExchangeWith(settings, scratch.child(QStringLiteral("absent")), bludgeon); }, &message), 5);
-        EXPECT_EQ(message, QStringLiteral("OVFolderItemExtensions.ExchangeWith: both files to be exchanged must exist"));
+        EXPECT_EQ(levelOf([&] { ExchangeWith(settings, scratch.child(QStringLiteral("absent")), bludgeon); },
+                          &message),
+                  5);
+        EXPECT_EQ(message, QStringLiteral(
+                               "OVFolderItemExtensions.ExchangeWith: both files to be exchanged must exist"));
     }
     EXPECT_EQ(readFile(settings.path()), QByteArray("old"));
 }
@@ -78,9 +78,10 @@ TEST_F(FileOperationsTest, ExchangeOfAMissingFileIsADeveloperErrorEvenWithBludge
 // Two file systems cannot exchange atomically: with bludgeon the swap goes by moves.
 TEST_F(FileOperationsTest, AcrossFileSystemsOnlyTheBludgeonSwaps)
 {
-    struct stat here {}, there {};
-    if (::stat("/dev/shm", &there) != 0 || ::stat(QFile::encodeName(scratch.path()).constData(), &here) != 0
-        || here.st_dev == there.st_dev)
+    struct stat here {
+    }, there{};
+    if (::stat("/dev/shm", &there) != 0 ||
+        ::stat(QFile::encodeName(scratch.path()).constData(), &here) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system";
     QTemporaryDir otherSide(QStringLiteral("/dev/shm/hourmark-exchange-XXXXXX"));
     const FolderItem local = file(QStringLiteral("local"), "local");
@@ -89,14 +90,15 @@ TEST_F(FileOperationsTest, AcrossFileSystemsOnlyTheBludgeonSwaps)
 
     QString message;
     EXPECT_EQ(levelOf([&] { ExchangeWith(local, remote, false); }, &message), 5);
-    EXPECT_TRUE(message.startsWith(QStringLiteral("OVFolderItemExtensions.ExchangeWith: Trouble performing exchangedata(): error #")))
+    EXPECT_TRUE(message.startsWith(
+        QStringLiteral("OVFolderItemExtensions.ExchangeWith: Trouble performing exchangedata(): error #")))
         << qPrintable(message);
     EXPECT_EQ(readFile(local.path()), QByteArray("local"));
 
     ExchangeWith(local, remote, true);
     EXPECT_EQ(readFile(local.path()), QByteArray("remote"));
     EXPECT_EQ(readFile(remote.path()), QByteArray("local"));
-    EXPECT_EQ(names(scratch), QStringList { QStringLiteral("local") }) << "no swap file is left behind";
+    EXPECT_EQ(names(scratch), QStringList{QStringLiteral("local")}) << "no swap file is left behind";
 }
 
 TEST_F(FileOperationsTest, TheBludgeonSwapsByMovesAndUndoesAFailedOne)
@@ -106,7 +108,7 @@ TEST_F(FileOperationsTest, TheBludgeonSwapsByMovesAndUndoesAFailedOne)
     BludgeoningExchangeWith(a, b);
     EXPECT_EQ(readFile(a.path()), QByteArray("second"));
     EXPECT_EQ(readFile(b.path()), QByteArray("first"));
-    EXPECT_EQ(names(scratch), (QStringList { QStringLiteral("a.txt"), QStringLiteral("b.txt") }));
+    EXPECT_EQ(names(scratch), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
 
     // The other file cannot move into the first's place when that is inside it: the first
     // comes back and nothing is lost.
@@ -114,7 +116,7 @@ TEST_F(FileOperationsTest, TheBludgeonSwapsByMovesAndUndoesAFailedOne)
     const FolderItem inner = file(QStringLiteral("outer/inner"), "inner");
     EXPECT_NE(levelOf([&] { BludgeoningExchangeWith(inner, outer); }), 0);
     EXPECT_EQ(readFile(inner.path()), QByteArray("inner"));
-    EXPECT_EQ(names(outer), QStringList { QStringLiteral("inner") });
+    EXPECT_EQ(names(outer), QStringList{QStringLiteral("inner")});
 }
 
 TEST_F(FileOperationsTest, DeleteRecursivelyRemovesLinksButNotWhatTheyPointTo)
@@ -128,13 +130,14 @@ TEST_F(FileOperationsTest, DeleteRecursivelyRemovesLinksButNotWhatTheyPointTo)
 
     deleteRecursively(scratch.child(QStringLiteral("alias")));
     deleteRecursively(scratch.child(QStringLiteral("tree")));
-    EXPECT_EQ(names(scratch), QStringList { QStringLiteral("elsewhere") });
+    EXPECT_EQ(names(scratch), QStringList{QStringLiteral("elsewhere")});
     EXPECT_TRUE(precious.exists());
 
     QString message;
     EXPECT_EQ(levelOf([&] { deleteRecursively(scratch.child(QStringLiteral("gone (1)"))); }, &message), 6);
-    EXPECT_EQ(message, QStringLiteral("Unable to delete file ") + FolderItemExtras::BackquoteForShell(scratch.path())
-                           + QStringLiteral("/gone\\ \\(1\\)"));
+    EXPECT_EQ(message, QStringLiteral("Unable to delete file ") +
+                           FolderItemExtras::BackquoteForShell(scratch.path()) +
+                           QStringLiteral("/gone\\ \\(1\\)"));
 }
 
 TEST_F(FileOperationsTest, NamePartsSplitAtTheLastDot)
@@ -143,10 +146,10 @@ TEST_F(FileOperationsTest, NamePartsSplitAtTheLastDot)
         QString name, extension, shortName;
     };
     const Case cases[] = {
-        { QStringLiteral("archive.tar.gz"), QStringLiteral("gz"), QStringLiteral("archive.tar") },
-        { QStringLiteral("notes."), QString(), QStringLiteral("notes") },
-        { QStringLiteral("README"), QStringLiteral("README"), QStringLiteral("README") },
-        { QStringLiteral(".profile"), QStringLiteral("profile"), QString() },
+        {QStringLiteral("archive.tar.gz"), QStringLiteral("gz"), QStringLiteral("archive.tar")},
+        {QStringLiteral("notes."), QString(), QStringLiteral("notes")},
+        {QStringLiteral("README"), QStringLiteral("README"), QStringLiteral("README")},
+        {QStringLiteral(".profile"), QStringLiteral("profile"), QString()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(extension(scratch.child(c.name)), c.extension) << qPrintable(c.name);
@@ -161,10 +164,13 @@ TEST_F(FileOperationsTest, FileEndingWithFindsTheFirstMatchInFolderOrder)
     file(QStringLiteral("Old Logs/2008-03-13 10-00-00.log.6"));
     file(QStringLiteral("Old Logs/2008-03-12 10-00-00.log.6"));
 
-    EXPECT_EQ(FileEndingWith(old, QStringLiteral(".log.6"))->name(), QStringLiteral("2008-03-12 10-00-00.log.6"));
-    EXPECT_EQ(FileEndingWith(old, QStringLiteral(".log.2"))->name(), QStringLiteral("2008-03-14 09-05-02.log.2"));
+    EXPECT_EQ(FileEndingWith(old, QStringLiteral(".log.6"))->name(),
+              QStringLiteral("2008-03-12 10-00-00.log.6"));
+    EXPECT_EQ(FileEndingWith(old, QStringLiteral(".log.2"))->name(),
+              QStringLiteral("2008-03-14 09-05-02.log.2"));
     EXPECT_FALSE(FileEndingWith(old, QStringLiteral(".log")).has_value());
-    EXPECT_FALSE(FileEndingWith(old.child(QStringLiteral("2008-03-12 10-00-00.log.6")), QStringLiteral("6")).has_value());
+    EXPECT_FALSE(FileEndingWith(old.child(QStringLiteral("2008-03-12 10-00-00.log.6")), QStringLiteral("6"))
+                     .has_value());
 }
 
 TEST_F(FileOperationsTest, AFolderHoldingOnlyDSStoreIsEmpty)
@@ -198,16 +204,19 @@ TEST_F(FileOperationsTest, MoveFileSafelyNumbersItsCopiesAndNeverOverwrites)
     EXPECT_FALSE(scratch.child(QStringLiteral("Report.txt")).exists());
 
     const FolderItem empty = folder(QStringLiteral("empty"));
-    EXPECT_EQ(MoveFileSafelyTo(file(QStringLiteral("Report.txt")), empty)->name(), QStringLiteral("Report.txt"));
+    EXPECT_EQ(MoveFileSafelyTo(file(QStringLiteral("Report.txt")), empty)->name(),
+              QStringLiteral("Report.txt"));
 }
 
 TEST_F(FileOperationsTest, MoveFileSafelyCleansTheNewName)
 {
     const FolderItem into = folder(QStringLiteral("into"));
-    EXPECT_EQ(MoveFileSafelyTo(file(QStringLiteral("x")), into, QStringLiteral("a:b/c\\d"))->name(), QStringLiteral("a-b-c-d"));
+    EXPECT_EQ(MoveFileSafelyTo(file(QStringLiteral("x")), into, QStringLiteral("a:b/c\\d"))->name(),
+              QStringLiteral("a-b-c-d"));
     EXPECT_EQ(MoveFileSafelyTo(file(QStringLiteral("y")), into, QStringLiteral("a:b/c\\d"))->name(),
               QStringLiteral("a-b-c-d copy"));
-    EXPECT_FALSE(MoveFileSafelyTo(file(QStringLiteral("z")), scratch.child(QStringLiteral("no such folder"))).has_value());
+    EXPECT_FALSE(MoveFileSafelyTo(file(QStringLiteral("z")), scratch.child(QStringLiteral("no such folder")))
+                     .has_value());
 }
 
 // When the file cannot be renamed where it lies it is copied; a copy that fails must leave
@@ -255,12 +264,15 @@ TEST_F(FileOperationsTest, ShellSafePathsEscapeEverythingButLettersDigitsSlashes
     EXPECT_EQ(FolderItemExtras::BackquoteForShell(QStringLiteral("/a/b.c")), QStringLiteral("/a/b.c"));
     EXPECT_EQ(FolderItemExtras::BackquoteForShell(QStringLiteral("/Users/me/My File (1).txt")),
               QStringLiteral("/Users/me/My\\ File\\ \\(1\\).txt"));
-    EXPECT_EQ(FolderItemExtras::BackquoteForShell(QStringLiteral("it's\n$x")), QStringLiteral("it\\'s\\\n\\$x"));
+    EXPECT_EQ(FolderItemExtras::BackquoteForShell(QStringLiteral("it's\n$x")),
+              QStringLiteral("it\\'s\\\n\\$x"));
 
     const FolderItem notYet = scratch.child(QStringLiteral("Not Yet.txt"));
     EXPECT_EQ(FolderItemExtras::PosixPath(notYet), notYet.path());
-    EXPECT_EQ(FolderItemExtras::ShellSafePath(notYet), FolderItemExtras::BackquoteForShell(scratch.path()) + QStringLiteral("/Not\\ Yet.txt"));
-    EXPECT_THROW(FolderItemExtras::PosixPath(scratch.child(QStringLiteral("no folder/file"))), platform::NilObjectException);
+    EXPECT_EQ(FolderItemExtras::ShellSafePath(notYet),
+              FolderItemExtras::BackquoteForShell(scratch.path()) + QStringLiteral("/Not\\ Yet.txt"));
+    EXPECT_THROW(FolderItemExtras::PosixPath(scratch.child(QStringLiteral("no folder/file"))),
+                 platform::NilObjectException);
 }
 
 } // namespace

@@ -4,12 +4,10 @@
 #include "platform/SpecialFolder.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 using platform::FolderItem;
@@ -29,23 +27,27 @@ TEST_F(OVFoldersTest, TheFoldersAreMadeBelowHourmarkHomeOnFirstUse)
     ASSERT_FALSE(QDir(home + QStringLiteral("/data/Orvelle Media")).exists());
 
     EXPECT_EQ(OVFolders::prefFolder().path(), home + QStringLiteral("/config/Orvelle Media/Hourmark"));
-    EXPECT_EQ(OVFolders::appSupportFolder().path(), home + QStringLiteral("/data/Application Support/Orvelle Media/Hourmark"));
+    EXPECT_EQ(OVFolders::appSupportFolder().path(),
+              home + QStringLiteral("/data/Application Support/Orvelle Media/Hourmark"));
     EXPECT_EQ(OVFolders::dataFolder().path(), home + QStringLiteral("/data/Orvelle Media/Hourmark"));
     EXPECT_EQ(OVFolders::logFolder().path(), home + QStringLiteral("/state/Orvelle Media"));
-    for (const QString& made : { QStringLiteral("config/Orvelle Media/Hourmark"),
-                                 QStringLiteral("data/Application Support/Orvelle Media/Hourmark"),
-                                 QStringLiteral("data/Orvelle Media/Hourmark"), QStringLiteral("state/Orvelle Media") })
+    for (const QString& made :
+         {QStringLiteral("config/Orvelle Media/Hourmark"),
+          QStringLiteral("data/Application Support/Orvelle Media/Hourmark"),
+          QStringLiteral("data/Orvelle Media/Hourmark"), QStringLiteral("state/Orvelle Media")})
         EXPECT_TRUE(QDir(home + QLatin1Char('/') + made).exists()) << qPrintable(made);
 
     // A second call finds everything in place and changes nothing.
     testsupport::writeFile(home + QStringLiteral("/data/Orvelle Media/Hourmark/Hourmark.xdb"), "database");
     EXPECT_EQ(OVFolders::dataFolder().path(), home + QStringLiteral("/data/Orvelle Media/Hourmark"));
-    EXPECT_EQ(testsupport::readFile(home + QStringLiteral("/data/Orvelle Media/Hourmark/Hourmark.xdb")), QByteArray("database"));
+    EXPECT_EQ(testsupport::readFile(home + QStringLiteral("/data/Orvelle Media/Hourmark/Hourmark.xdb")),
+              QByteArray("database"));
 }
 
 TEST_F(OVFoldersTest, AGivenNameTakesTheApplicationsPlaceBelowThePublisher)
 {
-    EXPECT_EQ(OVFolders::prefFolder(QStringLiteral("Other")).path(), home + QStringLiteral("/config/Orvelle Media/Other"));
+    EXPECT_EQ(OVFolders::prefFolder(QStringLiteral("Other")).path(),
+              home + QStringLiteral("/config/Orvelle Media/Other"));
     EXPECT_TRUE(OVFolders::prefFolder(QStringLiteral("Other")).isFolder());
     EXPECT_FALSE(QDir(home + QStringLiteral("/config/Orvelle Media/Hourmark")).exists());
 }
@@ -71,14 +73,16 @@ TEST_F(OVFoldersTest, AFileStandingInAFoldersPlaceRaisesItsProblemAtLevelFour)
         try {
             call();
         } catch (const OVAssertion& assertion) {
-            return { assertion.message(), assertion.level() };
+            return {assertion.message(), assertion.level()};
         }
-        return { QStringLiteral("nothing raised"), 0 };
+        return {QStringLiteral("nothing raised"), 0};
     };
-    EXPECT_EQ(problemOf([] { OVFolders::dataFolder(); }),
-              std::make_pair(QStringLiteral("There was a problem creating the Data folder in your Library."), 4));
-    EXPECT_EQ(problemOf([] { OVFolders::logFile(); }),
-              std::make_pair(QStringLiteral("There was a problem creating the Log folder in your Library."), 4));
+    EXPECT_EQ(
+        problemOf([] { OVFolders::dataFolder(); }),
+        std::make_pair(QStringLiteral("There was a problem creating the Data folder in your Library."), 4));
+    EXPECT_EQ(
+        problemOf([] { OVFolders::logFile(); }),
+        std::make_pair(QStringLiteral("There was a problem creating the Log folder in your Library."), 4));
     EXPECT_NO_THROW(OVFolders::prefFolder());
 }
 
@@ -91,7 +95,8 @@ TEST_F(OVFoldersTest, TheLogFileIsNamedButNotMade)
 
 TEST_F(OVFoldersTest, ResourcesLieBesideTheProgram)
 {
-    EXPECT_EQ(OVFolders::resourcesFolder().path(), QCoreApplication::applicationDirPath() + QStringLiteral("/resources"));
+    EXPECT_EQ(OVFolders::resourcesFolder().path(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/resources"));
 }
 
 TEST_F(OVFoldersTest, UnixPathsBecomeItemsOnlyWhenAbsolute)
@@ -99,7 +104,8 @@ TEST_F(OVFoldersTest, UnixPathsBecomeItemsOnlyWhenAbsolute)
     EXPECT_FALSE(OVFolders::folderItemFromUnixPath(QString()).has_value());
     EXPECT_FALSE(OVFolders::folderItemFromUnixPath(QStringLiteral("tmp/x")).has_value());
     EXPECT_EQ(OVFolders::folderItemFromUnixPath(QStringLiteral("/"))->path(), QStringLiteral("/"));
-    EXPECT_EQ(OVFolders::folderItemFromUnixPath(QStringLiteral("/Users/me/My Folder"))->name(), QStringLiteral("My Folder"));
+    EXPECT_EQ(OVFolders::folderItemFromUnixPath(QStringLiteral("/Users/me/My Folder"))->name(),
+              QStringLiteral("My Folder"));
 }
 
 TEST_F(OVFoldersTest, TheBrowseFolderIsRememberedAndDocumentsStandsInForNone)

@@ -1,10 +1,8 @@
 #include "platform/FileExchange.h"
-
 #include "support/TestHome.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 
 using platform::FolderItem;
 using namespace platform::FileExchange;

@@ -1,15 +1,12 @@
 #include "platform/FolderItem.h"
 #include "platform/RuntimeException.h"
-
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using platform::FolderItem;
@@ -48,7 +45,8 @@ TEST_F(FolderItemTest, PathsAreAbsoluteAndCleanAndNameTheirParts)
     EXPECT_EQ(item.child(QStringLiteral("My File.txt")).path(), QStringLiteral("/a/b/d/My File.txt"));
     EXPECT_EQ(FolderItem(QStringLiteral("/a")).parent()->path(), QStringLiteral("/"));
     EXPECT_FALSE(FolderItem(QStringLiteral("/")).parent().has_value());
-    EXPECT_EQ(FolderItem(QStringLiteral("relative")).path(), QDir::current().absoluteFilePath(QStringLiteral("relative")));
+    EXPECT_EQ(FolderItem(QStringLiteral("relative")).path(),
+              QDir::current().absoluteFilePath(QStringLiteral("relative")));
 }
 
 TEST_F(FolderItemTest, LinksAreItemsOfTheirOwnAndNeverTheFolderTheyPointTo)
@@ -134,6 +132,8 @@ TEST_F(FolderItemTest, RemovingATreeDeletesLinksButNotWhatTheyPointTo)
     file(QStringLiteral("tree/sub/deeper/file"));
     file(QStringLiteral("tree/top"));
     QFile::link(outside.path(), scratch.path() + QStringLiteral("/tree/sub/link"));
+    QFile::link(scratch.path() + QStringLiteral("/nothing"),
+                scratch.path() + QStringLiteral("/tree/dangling"));
 
     EXPECT_TRUE(scratch.child(QStringLiteral("tree")).removeTree());
     EXPECT_FALSE(scratch.child(QStringLiteral("tree")).exists());
@@ -191,7 +191,8 @@ TEST_F(FolderItemTest, CopyingATreeKeepsLinksAsLinksAndTheOriginalsDates)
     ASSERT_TRUE(scratch.child(QStringLiteral("tree")).copyTo(into));
     const FolderItem copy = into.child(QStringLiteral("tree"));
     EXPECT_EQ(readFile(copy.path() + QStringLiteral("/sub/deep.txt")), QByteArray("deep content"));
-    EXPECT_EQ(copy.child(QStringLiteral("sub/deep.txt")).modificationDate(), QDateTime(QDate(2008, 3, 14), QTime(9, 5, 2)));
+    EXPECT_EQ(copy.child(QStringLiteral("sub/deep.txt")).modificationDate(),
+              QDateTime(QDate(2008, 3, 14), QTime(9, 5, 2)));
     EXPECT_TRUE(copy.child(QStringLiteral("link")).isAlias());
     EXPECT_EQ(QFile::symLinkTarget(copy.child(QStringLiteral("link")).path()), outside.path());
     EXPECT_TRUE(deep.exists()) << "a copy leaves the original";
@@ -205,7 +206,8 @@ TEST_F(FolderItemTest, AFailedCopyLeavesNothingBehind)
 {
     folder(QStringLiteral("tree"));
     file(QStringLiteral("tree/a.txt"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(scratch.path() + QStringLiteral("/tree/b-pipe")).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(scratch.path() + QStringLiteral("/tree/b-pipe")).constData(), 0600),
+              0);
 
     const FolderItem tree = scratch.child(QStringLiteral("tree"));
     EXPECT_FALSE(tree.copyTo(scratch.child(QStringLiteral("copy"))));
@@ -218,9 +220,10 @@ TEST_F(FolderItemTest, AFailedCopyLeavesNothingBehind)
 // then the original goes.
 TEST_F(FolderItemTest, MovingToAnotherFileSystemCopiesChecksThenDeletes)
 {
-    struct stat here {}, there {};
-    if (::stat("/dev/shm", &there) != 0 || ::stat(QFile::encodeName(scratch.path()).constData(), &here) != 0
-        || here.st_dev == there.st_dev)
+    struct stat here {
+    }, there{};
+    if (::stat("/dev/shm", &there) != 0 ||
+        ::stat(QFile::encodeName(scratch.path()).constData(), &here) != 0 || here.st_dev == there.st_dev)
         GTEST_SKIP() << "no second file system to move to";
     QTemporaryDir otherSide(QStringLiteral("/dev/shm/hourmark-move-XXXXXX"));
     ASSERT_TRUE(otherSide.isValid());

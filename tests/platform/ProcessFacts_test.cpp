@@ -2,16 +2,13 @@
 #include "platform/ShellCommand.h"
 #include "platform/SystemConsole.h"
 #include "platform/UserAccount.h"
-
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -19,7 +16,7 @@ using namespace platform;
 TEST(UserAccount, NamesTheAccountThisProcessRunsUnder)
 {
     ShellCommand id;
-    ASSERT_TRUE(id.execute(QStringLiteral("id"), { QStringLiteral("-un") }));
+    ASSERT_TRUE(id.execute(QStringLiteral("id"), {QStringLiteral("-un")}));
     EXPECT_EQ(UserAccount::shortName(), id.result().trimmed());
     EXPECT_FALSE(UserAccount::fullName().contains(QLatin1Char(',')));
 }
@@ -31,7 +28,7 @@ TEST(RunningProcesses, ListsThisProcessAndTheOthersOfTheUserByExecutableName)
     EXPECT_TRUE(RunningProcesses::names().contains(self));
 
     QProcess sleeper;
-    sleeper.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
     ASSERT_TRUE(sleeper.waitForStarted());
     EXPECT_TRUE(RunningProcesses::names().contains(QStringLiteral("sleep")));
     sleeper.kill();
@@ -41,8 +38,9 @@ TEST(RunningProcesses, ListsThisProcessAndTheOthersOfTheUserByExecutableName)
 TEST(ShellCommand, ArgumentsReachTheProgramUntouchedByAnyShell)
 {
     ShellCommand command;
-    ASSERT_TRUE(command.execute(QStringLiteral("printf"),
-                                { QStringLiteral("%s|"), QStringLiteral("a b; touch x"), QStringLiteral("$(id) `id` *") }));
+    ASSERT_TRUE(
+        command.execute(QStringLiteral("printf"), {QStringLiteral("%s|"), QStringLiteral("a b; touch x"),
+                                                   QStringLiteral("$(id) `id` *")}));
     EXPECT_EQ(command.result(), QStringLiteral("a b; touch x|$(id) `id` *|"));
     EXPECT_EQ(command.exitCode(), 0);
 
@@ -54,11 +52,13 @@ TEST(ShellCommand, ArgumentsReachTheProgramUntouchedByAnyShell)
 
 TEST(SystemConsole, WritesWholeLinesToStandardError)
 {
-    const QString path = testsupport::makeScratchFolder(QStringLiteral("console")) + QStringLiteral("/stderr");
+    const QString path =
+        testsupport::makeScratchFolder(QStringLiteral("console")) + QStringLiteral("/stderr");
     const int saved = ::dup(STDERR_FILENO);
     ASSERT_NE(std::freopen(path.toLocal8Bit().constData(), "w", stderr), nullptr);
     SystemConsole::writeLine(QStringLiteral("09:05:02 Hourmark: Something went wrong – ü"));
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
-    EXPECT_EQ(testsupport::readFile(path), QStringLiteral("09:05:02 Hourmark: Something went wrong – ü\n").toUtf8());
+    EXPECT_EQ(testsupport::readFile(path),
+              QStringLiteral("09:05:02 Hourmark: Something went wrong – ü\n").toUtf8());
 }

@@ -1,10 +1,8 @@
 #include "platform/SpecialFolder.h"
-
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using platform::FolderItem;
@@ -17,7 +15,7 @@ class Environment {
 public:
     void set(const char* name, const QString& value)
     {
-        m_saved.push_back({ name, qgetenv(name), qEnvironmentVariableIsSet(name) });
+        m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
         if (value.isNull())
             qunsetenv(name);
         else
@@ -50,10 +48,11 @@ TEST(SpecialFolder, BelowHourmarkHomeAllFourFoldersLieApartAndAreMade)
     EXPECT_EQ(SpecialFolder::library().path(), home + QStringLiteral("/data"));
     EXPECT_EQ(SpecialFolder::applicationSupport().path(), home + QStringLiteral("/data/Application Support"));
     EXPECT_EQ(SpecialFolder::logs().path(), home + QStringLiteral("/state"));
-    for (const FolderItem& folder : { SpecialFolder::preferences(), SpecialFolder::library(),
-                                      SpecialFolder::applicationSupport(), SpecialFolder::logs() }) {
+    for (const FolderItem& folder : {SpecialFolder::preferences(), SpecialFolder::library(),
+                                     SpecialFolder::applicationSupport(), SpecialFolder::logs()}) {
         EXPECT_TRUE(folder.isFolder()) << qPrintable(folder.path());
-        EXPECT_EQ(QFile::permissions(folder.path()) & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions())
+        EXPECT_EQ(QFile::permissions(folder.path()) & (QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions())
             << qPrintable(folder.path());
     }
 }
@@ -70,7 +69,8 @@ TEST(SpecialFolder, WithoutHourmarkHomeTheXdgFoldersServeAndRelativeOnesAreIgnor
 
     EXPECT_EQ(SpecialFolder::preferences().path(), root + QStringLiteral("/config"));
     EXPECT_EQ(SpecialFolder::library().path(), root + QStringLiteral("/home/.local/share"));
-    EXPECT_EQ(SpecialFolder::applicationSupport().path(), root + QStringLiteral("/home/.local/share/Application Support"));
+    EXPECT_EQ(SpecialFolder::applicationSupport().path(),
+              root + QStringLiteral("/home/.local/share/Application Support"));
     EXPECT_EQ(SpecialFolder::logs().path(), root + QStringLiteral("/home/.local/state"));
     EXPECT_TRUE(SpecialFolder::logs().isFolder());
 }
@@ -83,7 +83,8 @@ TEST(SpecialFolder, TheTrashFollowsXdgDataHomeEvenBelowHourmarkHome)
 
 TEST(SpecialFolder, ResourcesLieBesideTheExecutable)
 {
-    EXPECT_EQ(SpecialFolder::resources().path(), QCoreApplication::applicationDirPath() + QStringLiteral("/resources"));
+    EXPECT_EQ(SpecialFolder::resources().path(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/resources"));
 }
 
 } // namespace

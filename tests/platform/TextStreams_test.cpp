@@ -2,7 +2,6 @@
 #include "platform/RuntimeException.h"
 #include "platform/TextInputStream.h"
 #include "platform/TextOutputStream.h"
-
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
