@@ -18,15 +18,16 @@ public:
 
     const QString& message() const { return m_message; }
     void setMessage(const QString& message);
-    const QStringList& stack() const { return m_stack; }
-    void setStack(const QStringList& stack) { m_stack = stack; }
+    // The framework's recorded call stack; our code records none, so it is empty unless set.
+    const QStringList& callStack() const { return m_callStack; }
+    void setCallStack(const QStringList& stack) { m_callStack = stack; }
     // The class name, as error texts show it.
     virtual QString typeName() const { return QStringLiteral("RuntimeException"); }
     const char* what() const noexcept override { return m_what.constData(); }
 
 private:
     QString m_message;
-    QStringList m_stack;
+    QStringList m_callStack;
     QByteArray m_what;
 };
 
