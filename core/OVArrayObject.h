@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QVariant>
-
 #include <memory>
 
 // A growable array of values with a cursor, held as one object so that it can be stored in

@@ -1,9 +1,9 @@
 #include "core/OVCrashWatcher.h"
 
+#include "core/OVAppLog.h"
 #include "core/OVException.h"
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
-#include "core/OVAppLog.h"
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
 #include "platform/DateText.h"
@@ -21,7 +21,8 @@ namespace {
 void check(bool succeeded, const QString& what, const platform::FolderItem& file)
 {
     if (!succeeded)
-        throw platform::IOException(QStringLiteral("Cannot %1 %2 (error %3).").arg(what, file.path()).arg(file.lastErrorCode()));
+        throw platform::IOException(
+            QStringLiteral("Cannot %1 %2 (error %3).").arg(what, file.path()).arg(file.lastErrorCode()));
 }
 
 // An empty file; a plain text file and a lock file differ only in their extension here.
@@ -29,7 +30,8 @@ void createEmptyFile(const platform::FolderItem& file)
 {
     QFile out(file.path());
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw platform::IOException(QStringLiteral("Cannot create %1: %2").arg(file.path(), out.errorString()));
+        throw platform::IOException(
+            QStringLiteral("Cannot create %1: %2").arg(file.path(), out.errorString()));
 }
 
 } // namespace
@@ -40,7 +42,8 @@ OVCrashWatcher::OVCrashWatcher(const QString& productName, const QString& folder
     const QString trackerName = OVLog::fillintheBlanks(QStringLiteral("\\1 Crash Watcher"), {productName});
     const platform::FolderItem folder = OVFolders::prefFolder(folderName);
     const auto lockType = OVFileTypes::OrvelleLockFile();
-    crashTrackingFile = folder.child(trackerName + platform::deref(lockType.get(), "lock-file type").Extensions);
+    crashTrackingFile =
+        folder.child(trackerName + platform::deref(lockType.get(), "lock-file type").Extensions);
     oldCrashTrackingFile = folder.child(trackerName);
     // Without a log folder there is simply no crash log to find.
     try {
@@ -191,14 +194,16 @@ bool OVCrashWatcher::SecondInstanceOpened(bool)
 
 QString OVCrashWatcher::kBadQuit()
 {
-    return platform::localized("OVCrashWatcher.kBadQuit",
-                               "\\1 was not quit properly the last time it was run. This probably doesn't indicate a "
-                               "serious problem, but if you are having trouble with \\1, please contact tech support.");
+    return platform::localized(
+        "OVCrashWatcher.kBadQuit",
+        "\\1 was not quit properly the last time it was run. This probably doesn't indicate a "
+        "serious problem, but if you are having trouble with \\1, please contact tech support.");
 }
 
 QString OVCrashWatcher::kCrash()
 {
-    return platform::localized("OVCrashWatcher.kCrash",
-                               "It looks like \\1 crashed the last time it was run. If you are having trouble with "
-                               "\\1, please contact technical support after you report this error.");
+    return platform::localized(
+        "OVCrashWatcher.kCrash",
+        "It looks like \\1 crashed the last time it was run. If you are having trouble with "
+        "\\1, please contact technical support after you report this error.");
 }

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 
@@ -23,8 +22,7 @@ public:
     OVCrashWatcher(const OVCrashWatcher&) = delete;
     OVCrashWatcher& operator=(const OVCrashWatcher&) = delete;
 
-    template <class Watcher, class... Args>
-    static std::shared_ptr<Watcher> start(Args&&... args)
+    template <class Watcher, class... Args> static std::shared_ptr<Watcher> start(Args&&... args)
     {
         auto watcher = std::make_shared<Watcher>(std::forward<Args>(args)...);
         watcher->launchCheck();

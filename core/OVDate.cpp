@@ -12,9 +12,11 @@ namespace DateText = platform::DateText;
 namespace {
 
 // Fixed English names, whatever the system's language: RFC-822 text is read by machines.
-const QStringList kWeekdays = QStringLiteral("Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday").split(u',');
+const QStringList kWeekdays =
+    QStringLiteral("Sunday,Monday,Tuesday,Wednesday,Thursday,Friday,Saturday").split(u',');
 const QStringList kMonths =
-    QStringLiteral("January,February,March,April,May,June,July,August,September,October,November,December").split(u',');
+    QStringLiteral("January,February,March,April,May,June,July,August,September,October,November,December")
+        .split(u',');
 const QStringList kMonthAbbreviations =
     QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec").split(u',');
 
@@ -27,9 +29,13 @@ QString weekdayName(const QDateTime& date)
 
 } // namespace
 
-OVDate::OVDate() : m_date(std::make_shared<QDateTime>(DateText::now())) {}
+OVDate::OVDate() : m_date(std::make_shared<QDateTime>(DateText::now()))
+{
+}
 
-OVDate::OVDate(std::shared_ptr<QDateTime> date) : m_date(std::move(date)) {}
+OVDate::OVDate(std::shared_ptr<QDateTime> date) : m_date(std::move(date))
+{
+}
 
 const QDateTime& OVDate::held() const
 {
@@ -93,7 +99,8 @@ bool OVDate::parseRFC822(const QString& text)
     QTime timeOfDay = date.time();
     const QRegularExpressionMatch time = timePattern.match(found.captured(4));
     if (time.hasMatch()) {
-        const int seconds = time.captured(1).toInt() * 3600 + time.captured(2).toInt() * 60 + time.captured(3).toInt();
+        const int seconds =
+            time.captured(1).toInt() * 3600 + time.captured(2).toInt() * 60 + time.captured(3).toInt();
         day = day.addDays(seconds / 86400);
         timeOfDay = QTime(0, 0).addSecs(seconds % 86400);
     }
@@ -107,9 +114,12 @@ bool OVDate::parseRFC822(const QString& text)
 QString OVDate::RFC822() const
 {
     const QDateTime& date = held();
-    return QStringList{weekdayName(date).left(3), QString::number(date.date().day()),
-                       kMonths.at(date.date().month() - 1).left(3), QString::number(date.date().year()),
-                       DateText::longTime(date), QString::number(timezoneCode())}
+    return QStringList{weekdayName(date).left(3),
+                       QString::number(date.date().day()),
+                       kMonths.at(date.date().month() - 1).left(3),
+                       QString::number(date.date().year()),
+                       DateText::longTime(date),
+                       QString::number(timezoneCode())}
         .join(u' ');
 }
 

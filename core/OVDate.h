@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <memory>
 
 // A date with a display format: the texts the tag list shows for a last use ("Today, 9:41

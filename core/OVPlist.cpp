@@ -10,13 +10,13 @@
 namespace {
 
 // The lines of an empty property list, separated by CR as the system writes them.
-const QString kEmptyPlist = QStringLiteral(
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"
-    "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r"
-    "<plist version=\"1.0\">\r"
-    "<dict>\r"
-    "</dict>\r"
-    "</plist>");
+const QString kEmptyPlist = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"
+                                           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r"
+                                           "<plist version=\"1.0\">\r"
+                                           "<dict>\r"
+                                           "</dict>\r"
+                                           "</plist>");
 
 bool isWhitespaceText(const platform::XmlNode& node)
 {

@@ -45,8 +45,7 @@ QString kStepPublisherFolders()
 
 // Runs one step of the flow on its own, so that a failing step never stops the next ones;
 // the failure is remembered for the user.
-template <typename Step>
-bool runStep(const QString& name, QStringList& failed, Step&& step)
+template <typename Step> bool runStep(const QString& name, QStringList& failed, Step&& step)
 {
     try {
         step();
@@ -89,7 +88,8 @@ bool OVUninstaller::uninstall()
     if (failed.isEmpty())
         tell(UninstallCompleteMessage());
     else
-        tell(OVLog::fillintheBlanks(kIncomplete(), {DesktopAppGlobals::framework().name(), failed.join(QStringLiteral(", "))}));
+        tell(OVLog::fillintheBlanks(
+            kIncomplete(), {DesktopAppGlobals::framework().name(), failed.join(QStringLiteral(", "))}));
 
     if (m_services.uninstallHelp)
         m_services.uninstallHelp();
@@ -98,20 +98,23 @@ bool OVUninstaller::uninstall()
 
 QString OVUninstaller::readMeData()
 {
-    return ReadMeHeaderText() + platform::TextOutputStream::lineEnd() + platform::TextOutputStream::lineEnd() +
-           kReadMeText();
+    return ReadMeHeaderText() + platform::TextOutputStream::lineEnd() +
+           platform::TextOutputStream::lineEnd() + kReadMeText();
 }
 
 void OVUninstaller::removePreferencesFolder()
 {
-    const QString holderName = QStringLiteral("Old ") + DesktopAppGlobals::framework().name() + QStringLiteral(" Settings");
+    const QString holderName =
+        QStringLiteral("Old ") + DesktopAppGlobals::framework().name() + QStringLiteral(" Settings");
     const FolderItem fresh = platform::SpecialFolder::temporary().child(holderName);
     if (fresh.exists())
         Ext::deleteRecursively(fresh);
     createFolder(fresh);
-    const std::optional<FolderItem> holder = Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName);
+    const std::optional<FolderItem> holder =
+        Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName);
     if (!holder)
-        throw platform::IOException(QStringLiteral("Cannot move %1 into the preferences folder.").arg(fresh.path()));
+        throw platform::IOException(
+            QStringLiteral("Cannot move %1 into the preferences folder.").arg(fresh.path()));
 
     const struct {
         std::function<FolderItem()> folder;
@@ -142,7 +145,8 @@ void OVUninstaller::removePreferencesFolder()
         readMe->write(readMeData());
         readMe->close();
         if (readMe->lastErrorCode() != 0)
-            throw platform::IOException(QStringLiteral("Cannot write the Read Me in %1.").arg(holder->path()));
+            throw platform::IOException(
+                QStringLiteral("Cannot write the Read Me in %1.").arg(holder->path()));
         if (!Ext::TrashThisFile(*holder))
             throw platform::IOException(QStringLiteral("Cannot move %1 to the Trash.").arg(holder->path()));
     } else {
@@ -164,8 +168,9 @@ void OVUninstaller::removeLogFiles()
 void OVUninstaller::removePublisherFolders()
 {
     const QString publisher = DesktopAppGlobals::framework().publisherName();
-    const FolderItem roots[] = {platform::SpecialFolder::applicationSupport(), platform::SpecialFolder::library(),
-                                platform::SpecialFolder::logs(), platform::SpecialFolder::preferences()};
+    const FolderItem roots[] = {platform::SpecialFolder::applicationSupport(),
+                                platform::SpecialFolder::library(), platform::SpecialFolder::logs(),
+                                platform::SpecialFolder::preferences()};
     for (const FolderItem& root : roots) {
         const FolderItem folder = root.child(publisher);
         if (folder.isFolder() && Ext::isEmpty(folder))

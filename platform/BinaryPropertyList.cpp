@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <QXmlStreamWriter>
-
 #include <bit>
 #include <set>
 
@@ -64,7 +63,8 @@ private:
 
     QByteArray bytes(quint64 offset, quint64 count) const
     {
-        if (offset > static_cast<quint64>(m_data.size()) || count > static_cast<quint64>(m_data.size()) - offset)
+        if (offset > static_cast<quint64>(m_data.size()) ||
+            count > static_cast<quint64>(m_data.size()) - offset)
             throw Malformed{};
         return m_data.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(count));
     }
@@ -114,7 +114,8 @@ private:
         switch (marker >> 4) {
         case 0x0:
             if (marker == 0x08 || marker == 0x09)
-                m_writer->writeEmptyElement(marker == 0x09 ? QStringLiteral("true") : QStringLiteral("false"));
+                m_writer->writeEmptyElement(marker == 0x09 ? QStringLiteral("true")
+                                                           : QStringLiteral("false"));
             else
                 throw Malformed{};
             break;
@@ -130,7 +131,8 @@ private:
             // Seconds since the first moment of 2001 in UTC.
             const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
             const qint64 ms = static_cast<qint64>(real(0x23, offset + 1) * 1000.0);
-            text(QStringLiteral("date"), epoch.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
+            text(QStringLiteral("date"),
+                 epoch.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
             break;
         }
         case 0x4: {
@@ -195,7 +197,8 @@ private:
         QString value;
         value.reserve(static_cast<qsizetype>(count));
         for (qsizetype i = 0; i + 1 < raw.size(); i += 2)
-            value += QChar(static_cast<char16_t>((static_cast<quint8>(raw[i]) << 8) | static_cast<quint8>(raw[i + 1])));
+            value += QChar(
+                static_cast<char16_t>((static_cast<quint8>(raw[i]) << 8) | static_cast<quint8>(raw[i + 1])));
         return value;
     }
 

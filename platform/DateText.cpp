@@ -3,7 +3,6 @@
 #include "platform/Clock.h"
 
 #include <QLocale>
-
 #include <cmath>
 #include <functional>
 
@@ -16,7 +15,8 @@ const QString kSqlDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // Rewrites each run of one format letter outside quoted text, so that a locale's own format
 // can be trimmed to the form we need while keeping its order and separators.
-QString rewriteFormat(const QString& format, const std::function<QString(QChar letter, qsizetype count)>& rewrite)
+QString rewriteFormat(const QString& format,
+                      const std::function<QString(QChar letter, qsizetype count)>& rewrite)
 {
     QString result;
     for (qsizetype i = 0; i < format.size();) {

@@ -1,11 +1,9 @@
 #include "platform/FatalSignalLog.h"
 
 #include <QFile>
-
 #include <array>
 #include <csignal>
 #include <cstring>
-
 #include <execinfo.h>
 #include <fcntl.h>
 #include <unistd.h>

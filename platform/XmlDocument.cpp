@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <algorithm>
 
 namespace platform {
@@ -25,14 +24,17 @@ bool isNameChar(QChar c)
 // back, so it is refused where it is made, as a DOM does.
 void checkName(const QString& name)
 {
-    const bool valid = !name.isEmpty() && isNameStart(name.front()) && std::all_of(name.begin(), name.end(), isNameChar);
+    const bool valid =
+        !name.isEmpty() && isNameStart(name.front()) && std::all_of(name.begin(), name.end(), isNameChar);
     if (!valid)
         throw XmlDomException(QStringLiteral("\"%1\" is not a valid XML name.").arg(name));
 }
 
 } // namespace
 
-XmlDocument::XmlDocument() : m_store(std::make_shared<detail::XmlStore>()) {}
+XmlDocument::XmlDocument() : m_store(std::make_shared<detail::XmlStore>())
+{
+}
 
 void XmlDocument::setPreserveWhitespace(bool preserve)
 {
@@ -58,8 +60,8 @@ void XmlDocument::load(const QByteArray& data, pugi::xml_encoding encoding)
 {
     auto store = std::make_shared<detail::XmlStore>();
     store->preserveWhitespace = m_store->preserveWhitespace;
-    unsigned flags = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype | pugi::parse_comments |
-                     pugi::parse_pi;
+    unsigned flags = pugi::parse_default | pugi::parse_declaration | pugi::parse_doctype |
+                     pugi::parse_comments | pugi::parse_pi;
     if (store->preserveWhitespace)
         flags |= pugi::parse_ws_pcdata;
     const pugi::xml_parse_result result =

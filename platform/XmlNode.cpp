@@ -193,10 +193,12 @@ XmlNode XmlNode::appendChild(const XmlNode& child)
         throw XmlDomException(QStringLiteral("The node belongs to another document."));
     // The holder of detached nodes stays the last top-level node, so that positions in
     // queries of the document count only what it shows.
-    const pugi::xml_node moved = isLimbo(m_node.last_child()) ? m_node.insert_move_before(child.m_node, m_store->limbo)
-                                                              : m_node.append_move(child.m_node);
+    const pugi::xml_node moved = isLimbo(m_node.last_child())
+                                     ? m_node.insert_move_before(child.m_node, m_store->limbo)
+                                     : m_node.append_move(child.m_node);
     if (!moved)
-        throw XmlDomException(QStringLiteral("The node %1 cannot be appended to %2.").arg(child.name(), name()));
+        throw XmlDomException(
+            QStringLiteral("The node %1 cannot be appended to %2.").arg(child.name(), name()));
     return wrap(moved);
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QString>
-
-#include <pugixml.hpp>
-
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,17 @@ namespace detail {
 struct XmlStore;
 }
 
-enum class XmlNodeType { Nil, Document, Element, Text, CData, Comment, ProcessingInstruction, Declaration, DocType };
+enum class XmlNodeType {
+    Nil,
+    Document,
+    Element,
+    Text,
+    CData,
+    Comment,
+    ProcessingInstruction,
+    Declaration,
+    DocType
+};
 
 // One node of an XmlDocument, held by reference: copies of a node are the same node, and a
 // node keeps its document alive. A node made by the document but not yet appended anywhere,

@@ -1,5 +1,4 @@
 #include "core/OVArrayObject.h"
-
 #include "platform/RuntimeException.h"
 
 #include <gtest/gtest.h>

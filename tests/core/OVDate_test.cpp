@@ -1,11 +1,9 @@
 #include "core/OVDate.h"
-
 #include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 #include "platform/VirtualClock.h"
 
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,7 +11,10 @@ namespace {
 // A date whose zone offset the test chooses.
 class ZonedDate final : public OVDate {
 public:
-    ZonedDate(std::shared_ptr<QDateTime> date, int offsetSeconds) : OVDate(std::move(date)), m_offset(offsetSeconds) {}
+    ZonedDate(std::shared_ptr<QDateTime> date, int offsetSeconds)
+        : OVDate(std::move(date)), m_offset(offsetSeconds)
+    {
+    }
     using OVDate::timezoneCode;
 
 protected:
@@ -36,7 +37,10 @@ protected:
         QLocale::setDefault(QLocale::system());
     }
 
-    static std::shared_ptr<QDateTime> at(QDate day, QTime time) { return std::make_shared<QDateTime>(day, time); }
+    static std::shared_ptr<QDateTime> at(QDate day, QTime time)
+    {
+        return std::make_shared<QDateTime>(day, time);
+    }
     QString shown(const std::shared_ptr<QDateTime>& date, int format) const
     {
         OVDate d(date);
@@ -77,7 +81,8 @@ TEST_F(OVDateTest, RelativeFormNamesTodayYesterdayAndThePastWeek)
         {QDateTime(QDate(2010, 1, 1), QTime(9, 0)), "Friday, 9:00 AM"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(shown(std::make_shared<QDateTime>(c.date), 1), QString::fromLatin1(c.expected)) << c.expected;
+        EXPECT_EQ(shown(std::make_shared<QDateTime>(c.date), 1), QString::fromLatin1(c.expected))
+            << c.expected;
 }
 
 TEST_F(OVDateTest, ParseSqlChangesTheSharedDate)
@@ -89,7 +94,8 @@ TEST_F(OVDateTest, ParseSqlChangesTheSharedDate)
     d.setFormat(1);
     EXPECT_EQ(d.toString().simplified(), QStringLiteral("Today, 8:15 AM"));
     EXPECT_THROW(d.parseSQL(QStringLiteral("yesterday")), platform::UnsupportedFormatException);
-    EXPECT_THROW(OVDate(nullptr).parseSQL(QStringLiteral("2009-03-11 08:15:00")), platform::NilObjectException);
+    EXPECT_THROW(OVDate(nullptr).parseSQL(QStringLiteral("2009-03-11 08:15:00")),
+                 platform::NilObjectException);
 }
 
 TEST_F(OVDateTest, Rfc822TextIsReadLeniently)
@@ -117,12 +123,14 @@ TEST_F(OVDateTest, Rfc822TextIsReadLeniently)
         EXPECT_EQ(*date, c.expected) << c.text;
     }
     EXPECT_FALSE(OVDate(nullptr).parseRFC822(QStringLiteral("no date")));
-    EXPECT_THROW(OVDate(nullptr).parseRFC822(QStringLiteral("5 Mar 2009 10:00:00")), platform::NilObjectException);
+    EXPECT_THROW(OVDate(nullptr).parseRFC822(QStringLiteral("5 Mar 2009 10:00:00")),
+                 platform::NilObjectException);
 }
 
 TEST_F(OVDateTest, Rfc822TextIsWrittenWithTheZoneInWholeHours)
 {
-    EXPECT_EQ(ZonedDate(thursday, -5 * 3600).RFC822().simplified(), QStringLiteral("Thu 5 Mar 2009 2:07:09 PM -5"));
+    EXPECT_EQ(ZonedDate(thursday, -5 * 3600).RFC822().simplified(),
+              QStringLiteral("Thu 5 Mar 2009 2:07:09 PM -5"));
     EXPECT_EQ(ZonedDate(thursday, 19800).timezoneCode(), 5);
     EXPECT_EQ(ZonedDate(thursday, -12600).timezoneCode(), -3);
 

@@ -1,10 +1,8 @@
 #include "core/OVPlist.h"
-
 #include "support/TestHome.h"
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 using testsupport::readFile;
@@ -52,7 +50,8 @@ TEST_F(OVPlistTest, MissingFileStartsEmptyAndComesIntoBeingOnSave)
     ASSERT_TRUE(plist.valid);
     EXPECT_EQ(plist.error, QString());
     EXPECT_FALSE(QFileInfo::exists(file));
-    EXPECT_TRUE(plist.ToString().contains(QStringLiteral("<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>")))
+    EXPECT_TRUE(
+        plist.ToString().contains(QStringLiteral("<plist version=\"1.0\">\n<dict>\n</dict>\n</plist>")))
         << plist.ToString().toStdString();
     EXPECT_EQ(valueText(plist, QStringLiteral("anything")), QStringLiteral("nil"));
 
@@ -92,8 +91,9 @@ TEST_F(OVPlistTest, RemovingAnEntryTakesKeyAndValueAndSavesTheRestAsItStood)
     plist.Save();
     const QByteArray saved = readFile(file);
     EXPECT_FALSE(saved.contains("hourmark")) << saved.constData();
-    EXPECT_TRUE(saved.contains("\t<key>com.example.other</key>\n\t<array>\n\t\t<string>Other Help</string>\n\t</array>\n"
-                               "</dict>"))
+    EXPECT_TRUE(saved.contains(
+        "\t<key>com.example.other</key>\n\t<array>\n\t\t<string>Other Help</string>\n\t</array>\n"
+        "</dict>"))
         << saved.constData();
 }
 
@@ -133,9 +133,14 @@ TEST_F(OVPlistTest, BinaryFileIsConvertedOnDiskAndRead)
         const char* key;
         const char* shown;
     } cases[] = {
-        {"Name", "string=Hourmark"},      {"Grüße", "string=✓ done"},        {"Count", "integer=42"},
-        {"Negative", "integer=-7"},       {"Big", "integer=1099511627776"}, {"Ratio", "real=0.5"},
-        {"Blob", "data=AAEC"},            {"When", "date=2009-03-05T14:07:09Z"},
+        {"Name", "string=Hourmark"},
+        {"Grüße", "string=✓ done"},
+        {"Count", "integer=42"},
+        {"Negative", "integer=-7"},
+        {"Big", "integer=1099511627776"},
+        {"Ratio", "real=0.5"},
+        {"Blob", "data=AAEC"},
+        {"When", "date=2009-03-05T14:07:09Z"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(valueText(plist, QString::fromUtf8(c.key)), QString::fromUtf8(c.shown)) << c.key;
@@ -154,7 +159,12 @@ TEST_F(OVPlistTest, BinaryFileThatRefersToItselfIsInvalidNotEndless)
 {
     // One array whose only element is the array itself.
     QByteArray data("bplist00");
-    data += QByteArray::fromHex("a100" "08" "000000000000" "0101" "0000000000000001" "0000000000000000"
+    data += QByteArray::fromHex("a100"
+                                "08"
+                                "000000000000"
+                                "0101"
+                                "0000000000000001"
+                                "0000000000000000"
                                 "000000000000000a");
     const QString file = path(QStringLiteral("cycle.plist"));
     writeFile(file, data);

@@ -2,7 +2,6 @@
 #include "platform/VirtualClock.h"
 
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -34,7 +33,8 @@ TEST_F(DateTextTest, SqlDateTimeRoundTripsAndRefusesOtherText)
 {
     EXPECT_EQ(DateText::sqlDateTime(thursday), QStringLiteral("2009-03-05 14:07:09"));
     EXPECT_EQ(DateText::fromSqlDateTime(QStringLiteral("2009-03-05 14:07:09")), thursday);
-    EXPECT_EQ(DateText::fromSqlDateTime(QStringLiteral("2009-03-05")), QDateTime(QDate(2009, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(DateText::fromSqlDateTime(QStringLiteral("2009-03-05")),
+              QDateTime(QDate(2009, 3, 5), QTime(0, 0)));
     for (const char* bad : {"", "NULL", "2009-13-05 00:00:00", "05.03.2009", "2009-03-05 25:00:00"})
         EXPECT_THROW(DateText::fromSqlDateTime(QString::fromLatin1(bad)), UnsupportedFormatException) << bad;
 }

@@ -1,6 +1,5 @@
 #include "platform/RuntimeException.h"
 #include "platform/XmlDocument.h"
-
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +32,8 @@ TEST(XmlDocumentTest, BuiltDocumentSerialisesWithDeclarationAndReadsBack)
     const QString path = testsupport::makeScratchFolder(QStringLiteral("xml")) + QStringLiteral("/tags.xml");
     doc.saveFile(path);
     const QByteArray written = testsupport::readFile(path);
-    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table_tags>")) << written.constData();
+    EXPECT_TRUE(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<table_tags>"))
+        << written.constData();
     EXPECT_FALSE(written.contains("detached")) << "nodes made along the way must not be written";
 
     XmlDocument back;
@@ -59,7 +59,8 @@ TEST(XmlDocumentTest, DetachedNodesStayOutOfQueriesNavigationAndText)
     EXPECT_EQ(names(doc.xql(QStringLiteral("/*"))), (QStringList{"r="}));
     EXPECT_TRUE(doc.documentElement().nextSibling().isNil());
     EXPECT_TRUE(first.parent().isNil());
-    EXPECT_EQ(doc.toString(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n\t<a id=\"2\" />\n</r>\n"));
+    EXPECT_EQ(doc.toString(),
+              QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>\n\t<a id=\"2\" />\n</r>\n"));
 
     // A removed node is still the caller's to put back.
     doc.documentElement().appendChild(first);
@@ -69,8 +70,9 @@ TEST(XmlDocumentTest, DetachedNodesStayOutOfQueriesNavigationAndText)
 
 TEST(XmlDocumentTest, WhitespaceIsKeptAndWrittenBackAsItStood)
 {
-    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
-                                        "<dict>\n\t<key>a</key>\n\t<string>x</string>\n</dict>\n</plist>");
+    const QString text =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n"
+                       "<dict>\n\t<key>a</key>\n\t<string>x</string>\n</dict>\n</plist>");
     XmlDocument doc;
     doc.setPreserveWhitespace(true);
     doc.loadXml(text);
