@@ -153,28 +153,30 @@ XmlNode XmlNode::parent() const
     return wrap(checked().parent());
 }
 
+XmlNode XmlNode::visible(pugi::xml_node node, Step onward) const
+{
+    // The holder of detached nodes is stepped over: it is never part of what a walk sees.
+    return wrap(isLimbo(node) ? (node.*onward)() : node);
+}
+
 XmlNode XmlNode::firstChild() const
 {
-    pugi::xml_node child = checked().first_child();
-    return wrap(isLimbo(child) ? child.next_sibling() : child);
+    return visible(checked().first_child(), &pugi::xml_node::next_sibling);
 }
 
 XmlNode XmlNode::lastChild() const
 {
-    pugi::xml_node child = checked().last_child();
-    return wrap(isLimbo(child) ? child.previous_sibling() : child);
+    return visible(checked().last_child(), &pugi::xml_node::previous_sibling);
 }
 
 XmlNode XmlNode::nextSibling() const
 {
-    pugi::xml_node sibling = checked().next_sibling();
-    return wrap(isLimbo(sibling) ? sibling.next_sibling() : sibling);
+    return visible(checked().next_sibling(), &pugi::xml_node::next_sibling);
 }
 
 XmlNode XmlNode::previousSibling() const
 {
-    pugi::xml_node sibling = checked().previous_sibling();
-    return wrap(isLimbo(sibling) ? sibling.previous_sibling() : sibling);
+    return visible(checked().previous_sibling(), &pugi::xml_node::previous_sibling);
 }
 
 int XmlNode::childCount() const

@@ -75,6 +75,8 @@ private:
     pugi::xml_node checked() const;
     bool isLimbo(const pugi::xml_node& node) const;
     XmlNode wrap(const pugi::xml_node& node) const;
+    using Step = pugi::xml_node (pugi::xml_node::*)() const;
+    XmlNode visible(pugi::xml_node node, Step onward) const;
 
     std::shared_ptr<detail::XmlStore> m_store;
     pugi::xml_node m_node;
