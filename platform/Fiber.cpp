@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeException.h"
 
+#include <cxxabi.h>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -26,6 +27,24 @@ namespace platform {
 namespace {
 
 thread_local Fiber* t_current = nullptr;
+
+// The C++ run time keeps the exceptions being handled (the ones `throw;` and
+// std::current_exception see) and the count of those in flight once per OS thread. A fiber
+// that switches away inside a catch block would otherwise hand its exception to the other
+// side, or take the other side's, so each side keeps its own copy across every switch.
+// This is the layout of the run time's per-thread record (libstdc++ and libc++ agree).
+#if defined(__ARM_EABI_UNWINDER__)
+#error "The per-thread exception record has a further field with this unwinder; keep it per fiber too."
+#endif
+struct ExceptionState {
+    void* caughtExceptions = nullptr;
+    unsigned int uncaughtExceptions = 0;
+};
+
+ExceptionState& runtimeExceptionState()
+{
+    return *reinterpret_cast<ExceptionState*>(abi::__cxa_get_globals());
+}
 
 // AddressSanitizer tracks one stack per thread; every switch tells it which stack comes
 // next, or it reports the other stack's frames as overflows. Without it these do nothing.
@@ -98,6 +117,8 @@ struct Fiber::Context {
     Stack stack;
     ucontext_t own{};
     ucontext_t resumer{};
+    // The fiber's exceptions while it is switched out.
+    ExceptionState exceptions;
     // The resumer's stack as the sanitizer reported it when control last came in.
     const void* resumerBottom = nullptr;
     std::size_t resumerSize = 0;
@@ -138,10 +159,15 @@ void Fiber::resume()
     t_current = this;
     m_running = true;
     m_started = true;
+    ExceptionState& exceptions = runtimeExceptionState();
+    const ExceptionState resumerExceptions = exceptions;
+    exceptions = m_context->exceptions;
     void* fakeStack = nullptr;
     startSwitch(&fakeStack, m_context->stack.bottom(), m_context->stack.size());
     swapcontext(&m_context->resumer, &m_context->own);
     finishSwitch(fakeStack, nullptr, nullptr);
+    m_context->exceptions = exceptions;
+    exceptions = resumerExceptions;
     t_current = m_resumer;
     m_resumer = nullptr;
     m_running = false;

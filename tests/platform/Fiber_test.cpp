@@ -61,6 +61,39 @@ TEST(FiberTest, ExceptionStaysInsideAndIsCarriedOut)
     }
 }
 
+TEST(FiberTest, EachSideKeepsItsOwnCaughtExceptionAcrossSwitches)
+{
+    QString seenInFiber;
+    Fiber fiber([&] {
+        try {
+            throw std::runtime_error("fiber's");
+        } catch (const std::runtime_error&) {
+            Fiber::yield(); // switches away in the middle of a handler
+            try {
+                throw;
+            } catch (const std::runtime_error& again) {
+                seenInFiber = QString::fromUtf8(again.what());
+            }
+        }
+    });
+
+    fiber.resume();
+    try {
+        throw std::logic_error("main's");
+    } catch (const std::logic_error&) {
+        fiber.resume(); // the fiber leaves its handler while main is inside one
+        EXPECT_TRUE(fiber.finished());
+        try {
+            throw;
+        } catch (const std::logic_error& again) {
+            EXPECT_STREQ(again.what(), "main's");
+        }
+    }
+    EXPECT_EQ(seenInFiber, QStringLiteral("fiber's"));
+    EXPECT_FALSE(std::current_exception());
+    EXPECT_EQ(std::uncaught_exceptions(), 0);
+}
+
 TEST(FiberTest, NestedFibersReturnToTheirOwnResumer)
 {
     QStringList trace;
