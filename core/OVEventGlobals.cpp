@@ -24,16 +24,18 @@ struct Orphan {
     QString broadcasterName;
 };
 
+// The tables outlive every other static, so that objects released at exit (the
+// application log above all) still find them when they leave the bus.
 QList<Registration>& registry()
 {
-    static QList<Registration> table;
-    return table;
+    static auto* table = new QList<Registration>;
+    return *table;
 }
 
 QList<Orphan>& orphans()
 {
-    static QList<Orphan> table;
-    return table;
+    static auto* table = new QList<Orphan>;
+    return *table;
 }
 
 qsizetype registrationIndex(OVBroadcasterInterface* broadcaster)
