@@ -5,18 +5,12 @@
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTable.h"
 
-#include "core/OVEventGlobals.h"
 #include "core/OVException.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace recordstest {
 
@@ -67,9 +61,6 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The application log stops broadcasting when it is destroyed at exit, so the bus's
-        // tables must be made before it to be destroyed after it.
-        OVEventGlobals::getBroadcastersGroup(nullptr);
         folder = testsupport::makeScratchFolder(QStringLiteral("records"));
         path = folder + QStringLiteral("/Hourmark.xdb");
         database = openDatabase();
