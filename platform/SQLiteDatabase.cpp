@@ -4,10 +4,8 @@
 
 #include <QByteArray>
 #include <QLocale>
-
-#include <sqlite3.h>
-
 #include <charconv>
+#include <sqlite3.h>
 
 namespace platform {
 
@@ -50,7 +48,8 @@ void appendCell(sqlite3_stmt* statement, int column, SQLiteRecordSet::Builder& r
         break;
     case SQLITE_INTEGER: { // plain decimal, as the engine writes it, without its conversion
         char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column)).ptr;
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column)).ptr;
         rows.appendCell(digits, static_cast<int>(end - digits));
         break;
     }

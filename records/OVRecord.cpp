@@ -1,13 +1,12 @@
 #include "records/OVRecord.h"
 
+#include "core/OVLog.h"
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteRecordSet.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVNullEncoder.h"
 #include "records/OVTable.h"
-
-#include "core/OVLog.h"
-#include "platform/RuntimeException.h"
-#include "platform/SQLiteRecordSet.h"
 
 #include <QDateTime>
 
@@ -26,7 +25,8 @@ bool typeTextHasAny(const QString& typeText, std::initializer_list<const char*> 
 
 OVRecord::OVRecord(std::shared_ptr<OVTable> table) : table(std::move(table))
 {
-    const platform::TextDictionary& columns = platform::deref(this->table.get(), "table").fieldNamesAndTypes();
+    const platform::TextDictionary& columns =
+        platform::deref(this->table.get(), "table").fieldNamesAndTypes();
     for (int i = 0; i < columns.count(); ++i)
         values.setValue(columns.key(i), QVariant());
     myDefaultsPending = true;
@@ -127,7 +127,8 @@ void OVRecord::setField(const QString& name, const QVariant& value)
 {
     settle();
     if (!validField(name))
-        throw OVDatabaseException(QStringLiteral("table %1 has no column named %2").arg(owner().tableName(), name));
+        throw OVDatabaseException(
+            QStringLiteral("table %1 has no column named %2").arg(owner().tableName(), name));
     if (value.typeId() == QMetaType::QString)
         values.setValue(name, OVNullEncoder::nullEncode(value.toString()));
     else

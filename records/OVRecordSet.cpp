@@ -1,14 +1,14 @@
 #include "records/OVRecordSet.h"
 
+#include "core/OVArrayObject.h"
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteRecordSet.h"
 #include "records/OVNullEncoder.h"
 #include "records/OVTable.h"
 
-#include "core/OVArrayObject.h"
-
-#include "platform/RuntimeException.h"
-#include "platform/SQLiteRecordSet.h"
-
-OVRecordSet::OVRecordSet(std::shared_ptr<platform::SQLiteRecordSet> cursor) : myRecordSet(std::move(cursor)) {}
+OVRecordSet::OVRecordSet(std::shared_ptr<platform::SQLiteRecordSet> cursor) : myRecordSet(std::move(cursor))
+{
+}
 
 OVRecordSet::~OVRecordSet() = default;
 
@@ -22,7 +22,9 @@ QVariant OVRecordSet::field(const QString& name)
     return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;
 }
 
-void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/) {}
+void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/)
+{
+}
 
 int OVRecordSet::id()
 {

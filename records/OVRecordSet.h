@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/TextDictionary.h"
 #include "records/OVRecord.h"
 
-#include "platform/TextDictionary.h"
-
 #include <QMap>
-
 #include <memory>
 
 namespace platform {

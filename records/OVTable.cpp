@@ -1,14 +1,13 @@
 #include "records/OVTable.h"
 
+#include "core/OVLog.h"
+#include "platform/RuntimeException.h"
+#include "platform/XmlDocument.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVQuery.h"
 #include "records/OVRecord.h"
 #include "records/OVRecordSet.h"
-
-#include "core/OVLog.h"
-#include "platform/RuntimeException.h"
-#include "platform/XmlDocument.h"
 
 #include <QSaveFile>
 
@@ -20,7 +19,8 @@ void writeWhole(const QString& filePath, const QByteArray& content)
 {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw platform::IOException(QStringLiteral("could not write %1: %2").arg(filePath, file.errorString()));
+        throw platform::IOException(
+            QStringLiteral("could not write %1: %2").arg(filePath, file.errorString()));
 }
 
 } // namespace
@@ -84,7 +84,8 @@ std::shared_ptr<OVRecord> OVTable::getNewRecord()
 {
     std::shared_ptr<OVRecord> record = getNewRecordEvent();
     if (!record)
-        throw OVDatabaseException(QStringLiteral("need to create a record in a subclass's getNewRecordEvent"));
+        throw OVDatabaseException(
+            QStringLiteral("need to create a record in a subclass's getNewRecordEvent"));
     return record;
 }
 
@@ -136,16 +137,18 @@ void OVTable::exportToFile(const QString& filePath, int format, const QString& s
             for (const QString& name : fields.split(QLatin1Char(',')))
                 checkColumn(name);
         }
-        selectText = QStringLiteral("Select %1 from %2").arg(fields.isEmpty() ? QStringLiteral("*") : fields,
-                                                             tableName());
+        selectText = QStringLiteral("Select %1 from %2")
+                         .arg(fields.isEmpty() ? QStringLiteral("*") : fields, tableName());
     }
-    const bool asXml = filePath.right(4).compare(QLatin1String(".xml"), Qt::CaseInsensitive) == 0 || format == 2;
+    const bool asXml =
+        filePath.right(4).compare(QLatin1String(".xml"), Qt::CaseInsensitive) == 0 || format == 2;
     const std::shared_ptr<OVRecordSet> rows = query(selectText);
     if (!rows || rows->eof())
         return;
     if (asXml) {
         platform::XmlDocument document;
-        platform::XmlNode root = document.appendChild(document.createElement(QStringLiteral("table_") + tableName()));
+        platform::XmlNode root =
+            document.appendChild(document.createElement(QStringLiteral("table_") + tableName()));
         for (; !rows->eof(); rows->moveNext())
             root.appendChild(platform::deref(rows->record().get(), "record").toXML(document));
         document.saveFile(filePath);

@@ -1,8 +1,6 @@
 #include "RecordsFixture.h"
-
-#include "records/OVRecordSet.h"
-
 #include "core/OVArrayObject.h"
+#include "records/OVRecordSet.h"
 
 using namespace recordstest;
 
@@ -98,7 +96,8 @@ TEST_F(RecordsTest, QueryRefusesTextsThatAreNotOneReadOnlySelect)
         SCOPED_TRACE(text.toStdString());
         EXPECT_EQ(tags->query(text), nullptr);
     }
-    EXPECT_EQ(fileRows(QStringLiteral("select label from tags")), QList<QStringList>{{QStringLiteral("Work")}});
+    EXPECT_EQ(fileRows(QStringLiteral("select label from tags")),
+              QList<QStringList>{{QStringLiteral("Work")}});
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/OVException.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteRecordSet.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVRecord.h"
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTable.h"
-
-#include "core/OVException.h"
-#include "platform/SQLiteDatabase.h"
-#include "platform/SQLiteRecordSet.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +46,10 @@ protected:
         addField(QStringLiteral("color"), QStringLiteral("string"));
         declareIndex({QStringLiteral("color")});
     }
-    std::shared_ptr<OVRecord> getNewRecordEvent() override { return std::make_shared<TagRecord>(shared_from_this()); }
+    std::shared_ptr<OVRecord> getNewRecordEvent() override
+    {
+        return std::make_shared<TagRecord>(shared_from_this());
+    }
     std::shared_ptr<OVRecord> getRecordEvent(int id) override
     {
         auto record = std::make_shared<TagRecord>(shared_from_this());
@@ -110,8 +112,7 @@ protected:
 };
 
 // Runs the action and answers the exception it raised; fails the test when it raised none.
-template <typename Action>
-OVException raisedOVException(Action&& action)
+template <typename Action> OVException raisedOVException(Action&& action)
 {
     try {
         action();
@@ -122,8 +123,7 @@ OVException raisedOVException(Action&& action)
     return OVException();
 }
 
-template <typename Action>
-QString databaseErrorOf(Action&& action)
+template <typename Action> QString databaseErrorOf(Action&& action)
 {
     try {
         action();
