@@ -9,7 +9,7 @@
 #include <QSize>
 #include <sqlite3.h>
 
-using namespace recordstest;
+using namespace recordsdbtest;
 
 namespace {
 

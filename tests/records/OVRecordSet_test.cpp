@@ -2,7 +2,7 @@
 #include "core/OVArrayObject.h"
 #include "records/OVRecordSet.h"
 
-using namespace recordstest;
+using namespace recordsdbtest;
 
 namespace {
 

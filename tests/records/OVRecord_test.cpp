@@ -3,7 +3,7 @@
 
 #include <QDateTime>
 
-using namespace recordstest;
+using namespace recordsdbtest;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-using namespace recordstest;
+using namespace recordsdbtest;
 
 namespace {
 

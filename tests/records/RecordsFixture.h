@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace recordstest {
+namespace recordsdbtest {
 
 // A tag record whose colour defaults to blue, as a product record sets its defaults.
 class TagRecord final : public OVRecord {
@@ -141,4 +141,4 @@ inline QString wrappedMessage(const OVException& error)
     return original ? original->message() : QString();
 }
 
-} // namespace recordstest
+} // namespace recordsdbtest
