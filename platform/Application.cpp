@@ -172,8 +172,10 @@ void Application::updateMenus()
             item->beginMenuUpdate();
     }
     guardedCall([this] { onEnableMenuItems(); }, "Application.EnableMenuItems");
-    if (front)
-        guardedCall([&] { front->onEnableMenuItems(); }, "Window.EnableMenuItems");
+    if (front) {
+        MenuCommandTarget& window = *front;
+        guardedCall([&] { window.onEnableMenuItems(); }, "Window.EnableMenuItems");
+    }
     for (const FocusTarget& control : focusTargets(front)) {
         if (control.widget)
             guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");
