@@ -96,6 +96,9 @@ void Application::launch(const QStringList& documents)
 
 int Application::run(const QStringList& documents)
 {
+    // A quit that came before the loop started has nothing left to end.
+    if (m_quitting)
+        return m_exitCode;
     const SignalQuit termination([this](int) { quit(0); });
     // The launch runs inside the loop, so that a quit asked for during Open ends the loop.
     QMetaObject::invokeMethod(this, [this, documents] { launch(documents); }, Qt::QueuedConnection);

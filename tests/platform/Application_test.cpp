@@ -51,6 +51,7 @@ TEST(ApplicationTest, AQuitDuringOpenEndsTheLaunchAndTheRun)
     app.whenOpened = [&] { app.quit(4); };
     EXPECT_EQ(app.run(), 4);
     EXPECT_EQ(app.events, (QStringList{"Open", "Close"}));
+    EXPECT_EQ(app.run(), 4) << "a program that has quit does not start its loop again";
 }
 
 TEST(ApplicationTest, TerminationSignalQuitsThroughTheCloseProtocol)
