@@ -74,18 +74,6 @@ QString valueText(const QVariant& value)
     return value.toString();
 }
 
-// Restores the model's readyForUser however reading ends.
-class ReadingScope final {
-public:
-    explicit ReadingScope(OVModel& model) : m_model(model) { m_model.readyForUser = false; }
-    ~ReadingScope() { m_model.readyForUser = true; }
-    ReadingScope(const ReadingScope&) = delete;
-    ReadingScope& operator=(const ReadingScope&) = delete;
-
-private:
-    OVModel& m_model;
-};
-
 } // namespace
 
 OVFlatFileIO::OVFlatFileIO(const QString& file)
@@ -142,7 +130,7 @@ void OVFlatFileIO::readFromFile()
 
     LoadProblems problems;
     {
-        ReadingScope reading(model);
+        OVModel::NotReadyScope reading(model, true);
         for (qsizetype i = 0; i < lines.size(); i += 2) {
             const bool hasValueLine = i + 1 < lines.size();
             if (!hasValueLine) {

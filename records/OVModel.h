@@ -78,6 +78,20 @@ public:
     // loaded values are neither saved nor recorded for undo.
     bool readyForUser = true;
 
+    // Turns readyForUser off for a scope and sets it to `after` however the scope is left, so
+    // a failing back end never leaves a model that stops saving the user's changes.
+    class NotReadyScope final {
+    public:
+        NotReadyScope(OVModel& model, bool after) : m_model(model), m_after(after) { m_model.readyForUser = false; }
+        ~NotReadyScope() { m_model.readyForUser = m_after; }
+        NotReadyScope(const NotReadyScope&) = delete;
+        NotReadyScope& operator=(const NotReadyScope&) = delete;
+
+    private:
+        OVModel& m_model;
+        bool m_after;
+    };
+
 protected:
     // Raised after a back end was assigned; a subclass may write default values here.
     virtual void SetDefaults() {}
