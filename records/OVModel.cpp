@@ -137,8 +137,6 @@ void OVModel::destroy()
     OVEventGlobals::stopBroadcasting(this, false);
 }
 
-void OVModel::listenerAdded(OVListenerInterface*) {}
-
 void OVModel::setUndoManager(std::shared_ptr<OVUndoManager> manager)
 {
     myUndoManager = std::move(manager);

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 class OVIOManager;
@@ -69,7 +68,7 @@ public:
 
     QString getBroadcasterName() const override { return myName; }
     // A new listener gets no replay of the values.
-    void listenerAdded(OVListenerInterface* listener) override;
+    void listenerAdded(OVListenerInterface*) override {}
 
     std::shared_ptr<OVUndoManager> undoManager() const { return myUndoManager; }
     void setUndoManager(std::shared_ptr<OVUndoManager> manager);
@@ -82,7 +81,10 @@ public:
     // a failing back end never leaves a model that stops saving the user's changes.
     class NotReadyScope final {
     public:
-        NotReadyScope(OVModel& model, bool after) : m_model(model), m_after(after) { m_model.readyForUser = false; }
+        NotReadyScope(OVModel& model, bool after) : m_model(model), m_after(after)
+        {
+            m_model.readyForUser = false;
+        }
         ~NotReadyScope() { m_model.readyForUser = m_after; }
         NotReadyScope(const NotReadyScope&) = delete;
         NotReadyScope& operator=(const NotReadyScope&) = delete;
