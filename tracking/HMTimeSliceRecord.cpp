@@ -68,7 +68,7 @@ std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create()
 
 QDateTime HMTimeSliceRecord::wholeSeconds(const QDateTime& when)
 {
-    return QDateTime::fromSecsSinceEpoch(when.toSecsSinceEpoch(), when.timeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime);
+    return when.addMSecs(-when.time().msec());
 }
 
 void HMTimeSliceRecord::setDefaultValues()
