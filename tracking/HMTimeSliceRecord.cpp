@@ -12,13 +12,12 @@
 #include "reports/HMGlobals.h"
 
 #include "core/OVLog.h"
-#include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "core/OVException.h"
 #include "records/OVRecordSet.h"
 
-#include <QLocale>
 
 namespace {
 
@@ -32,15 +31,19 @@ bool is(const QString& name, const QString& wanted)
     return name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-// A held value as a date: a date itself, or the stored text of one. Nil, the text NULL and
-// any other text are no date.
+// A held value as a date: a date itself, or the stored text of one. Nil, the empty text and
+// the text NULL (a slice never stopped, read from its row) are no date; any other text that is
+// no date raises.
 QDateTime asDate(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
-    if (value.typeId() == QMetaType::QString)
-        return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return {};
+    if (value.typeId() != QMetaType::QString)
+        return {};
+    const QString text = value.toString();
+    if (text.isEmpty() || text == QLatin1String("NULL"))
+        return {};
+    return platform::DateText::fromSqlDateTime(text);
 }
 
 // Whole seconds between the two times, as the stored texts of both differ.
@@ -73,7 +76,7 @@ QDateTime HMTimeSliceRecord::wholeSeconds(const QDateTime& when)
 
 void HMTimeSliceRecord::setDefaultValues()
 {
-    setField(kStart, wholeSeconds(platform::Clock::current().now()));
+    setField(kStart, wholeSeconds(platform::DateText::now()));
 }
 
 // ---- times ----
@@ -169,14 +172,13 @@ QString HMTimeSliceRecord::TagsAndNotes()
 QString HMTimeSliceRecord::formattedField(const QString& name)
 {
     try {
-        const QLocale locale = QLocale::system();
         if (is(name, QStringLiteral("start_date")) || is(name, kStart) || is(name, kStop)) {
             // A slice that has not been stopped has no stop to show.
             const QDateTime when = is(name, kStop) ? stop_time() : start_time();
             if (!when.isValid())
                 return {};
-            return is(name, QStringLiteral("start_date")) ? locale.toString(when.date(), QLocale::ShortFormat)
-                                                          : locale.toString(when.time(), QLocale::ShortFormat);
+            return is(name, QStringLiteral("start_date")) ? platform::DateText::shortDate(when)
+                                                          : platform::DateText::shortTime(when);
         }
         if (is(name, kElapsed))
             return HMGlobals::ElapsedTimeAsString(elapsed_time());

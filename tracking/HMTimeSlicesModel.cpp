@@ -1,13 +1,13 @@
 #include "tracking/HMTimeSlicesModel.h"
 
-#include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
 
 bool HMTimeSlicesModel::HasOldSlices()
 {
     const auto table = Table();
-    const QDateTime midnight(platform::Clock::current().now().date(), QTime(0, 0));
+    const QDateTime midnight(platform::DateText::now().date(), QTime(0, 0));
     // A slice never stopped holds the text NULL, which sorts after every date-time text and
     // so never counts.
     const std::shared_ptr<OVRecordSet> rows =

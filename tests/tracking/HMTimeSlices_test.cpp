@@ -9,6 +9,7 @@
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
 
+#include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 
 using trackingtest::EventRecorder;
@@ -244,10 +245,10 @@ TEST_F(HMTimeSlicesTest, FormattedFields)
     const auto slice = HMTimeSliceRecord::create();
     clock->advance(90 * 60 * 1000);
     slice->setStop_time(clock->now());
-    const QLocale locale = QLocale::system();
-    EXPECT_EQ(slice->formattedField(QStringLiteral("start_date")), locale.toString(kMorning.date(), QLocale::ShortFormat));
-    EXPECT_EQ(slice->formattedField(QStringLiteral("start_time")), locale.toString(QTime(9, 0), QLocale::ShortFormat));
-    EXPECT_EQ(slice->formattedField(QStringLiteral("stop_time")), locale.toString(QTime(10, 30), QLocale::ShortFormat));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("start_date")), platform::DateText::shortDate(kMorning));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("start_time")), platform::DateText::shortTime(kMorning));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("stop_time")),
+              platform::DateText::shortTime(kMorning.addSecs(90 * 60)));
     EXPECT_EQ(slice->formattedField(QStringLiteral("elapsed_time")), QStringLiteral("1:30"));
     EXPECT_EQ(slice->formattedField(QStringLiteral("id")), QString::number(slice->id()));
     EXPECT_EQ(slice->formattedField(QStringLiteral("no_such_field")), QString());
