@@ -1,23 +1,20 @@
 #include "tracking/HMTimeSliceRecord.h"
 
+#include "core/OVException.h"
+#include "core/OVLog.h"
+#include "mainwindow/TimeSliceNotesModel.h"
+#include "mainwindow/TimeSliceNotesRecord.h"
+#include "platform/DateText.h"
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "records/OVRecordSet.h"
+#include "reports/HMGlobals.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
-
-#include "mainwindow/TimeSliceNotesModel.h"
-#include "mainwindow/TimeSliceNotesRecord.h"
-#include "reports/HMGlobals.h"
-
-#include "core/OVLog.h"
-#include "platform/DateText.h"
-#include "platform/LocalizedText.h"
-#include "platform/RuntimeException.h"
-#include "core/OVException.h"
-#include "records/OVRecordSet.h"
-
 
 namespace {
 
@@ -60,7 +57,9 @@ HMTimeSliceRecord::EditHandler& editHandler()
 
 } // namespace
 
-HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create()
 {
@@ -236,8 +235,8 @@ void HMTimeSliceRecord::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
 QList<std::shared_ptr<HMTimeTagRecord>> HMTimeSliceRecord::TimeTags()
 {
     const auto links = Models::TimeTagsModel()->Table();
-    return HMTableQueries::records<HMTimeTagRecord>(
-        links->query(QStringLiteral("select * from %1 where time_slice_id = %2").arg(links->tableName()).arg(id())));
+    return HMTableQueries::records<HMTimeTagRecord>(links->query(
+        QStringLiteral("select * from %1 where time_slice_id = %2").arg(links->tableName()).arg(id())));
 }
 
 QList<std::shared_ptr<HMTag>> HMTimeSliceRecord::ActiveTags()
@@ -305,7 +304,8 @@ QString HMTimeSliceRecord::kStopExistingSlice()
 
 QString HMTimeSliceRecord::kStopExistingSliceExplanation()
 {
-    return platform::localized("HMTimeSliceRecord.kStopExistingSliceExplanation",
-                               "Is it OK to turn off all tags and stop tracking time for them before editing the "
-                               "selected time slice?");
+    return platform::localized(
+        "HMTimeSliceRecord.kStopExistingSliceExplanation",
+        "Is it OK to turn off all tags and stop tracking time for them before editing the "
+        "selected time slice?");
 }
