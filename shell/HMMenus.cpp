@@ -3,6 +3,7 @@
 #include "shell/HMStrings.h"
 #include "shell/MenuBuilder.h"
 #include "shell/MenuStrings.h"
+#include "shell/QuitMenuItem.h"
 #include "shell/WindowMenuItem.h"
 
 using MenuBuilder::command;
@@ -49,7 +50,8 @@ void HMMenus::FileMenu()
     // This menu replaces the basic File menu and with it the basic Quit item; a Linux
     // desktop has no application menu to offer Quit instead, so it stays here.
     menu->append(separator(QStringLiteral("FileQuitSeparator")));
-    menu->append(command(QStringLiteral("FileQuit"), MenuStrings::kFileQuit(), QStringLiteral("Cmd+Q")));
+    menu->append(std::make_shared<QuitMenuItem>(QStringLiteral("FileQuit"), MenuStrings::kFileQuit(),
+                                                QStringLiteral("Cmd+Q")));
 }
 
 void HMMenus::Tag()

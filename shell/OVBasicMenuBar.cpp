@@ -2,6 +2,7 @@
 
 #include "shell/MenuBuilder.h"
 #include "shell/MenuStrings.h"
+#include "shell/QuitMenuItem.h"
 #include "shell/WindowMenuItem.h"
 
 using MenuBuilder::command;
@@ -52,7 +53,8 @@ void OVBasicMenuBar::FileMenu()
     menu->append(command(QStringLiteral("FileRevert"), MenuStrings::kFileRevert()));
     menu->append(separator(QStringLiteral("FileSaveSeparator2")));
     menu->append(command(QStringLiteral("FileUninstallMenu"), MenuStrings::kUninstall()));
-    menu->append(command(QStringLiteral("FileQuit"), MenuStrings::kFileQuit(), QStringLiteral("Cmd+Q")));
+    menu->append(std::make_shared<QuitMenuItem>(QStringLiteral("FileQuit"), MenuStrings::kFileQuit(),
+                                                QStringLiteral("Cmd+Q")));
 }
 
 void OVBasicMenuBar::EditMenu()

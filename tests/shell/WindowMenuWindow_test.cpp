@@ -137,14 +137,19 @@ TEST_F(WindowMenuWindowTest, CancelOnTheQuestionStopsTheQuit)
     answerWith({QStringLiteral("Cancel")});
     log.clear();
 
-    EXPECT_FALSE(app.quit());
+    // File > Quit, as the user chooses it.
+    const auto quit = item(QStringLiteral("FileQuit"));
+    app.updateMenus();
+    EXPECT_TRUE(quit->isEnabled()) << "the framework's own command";
+    quit->choose();
     EXPECT_FALSE(app.isQuitting());
     EXPECT_EQ(log, (QStringList{"Front CancelClose quitting"}));
     EXPECT_TRUE(back->isOpen());
     EXPECT_EQ(questions.size(), 1);
 
     answerWith({QStringLiteral("Don\u2019t Save")});
-    EXPECT_TRUE(app.quit());
+    quit->choose();
+    EXPECT_TRUE(app.isQuitting());
 }
 
 TEST_F(WindowMenuWindowTest, AnInstalledQuestionReplacesThePlainOne)
