@@ -21,6 +21,7 @@
 #include "shell/OVFramework.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QHash>
 #include <QStringList>
 
@@ -129,6 +130,8 @@ protected:
     // Every slice in the file, by id, read through a connection of its own.
     QList<SliceRow> slices() const
     {
+        if (!QFile::exists(Models::dataFilePath()))
+            return {};
         platform::SQLiteDatabase reader;
         reader.setDatabaseFile(Models::dataFilePath());
         EXPECT_TRUE(reader.connect()) << reader.errorMessage().toStdString();
