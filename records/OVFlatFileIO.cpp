@@ -27,9 +27,9 @@ public:
         constexpr qsizetype shown = 10;
         QStringList parts = m_problems.mid(0, shown);
         if (m_problems.size() > shown) {
-            parts.append(OVLog::fillintheBlanks(
-                platform::localized("OVFlatFileIO.kMoreProblems", "and \\1 more"),
-                {QString::number(m_problems.size() - shown)}));
+            parts.append(
+                OVLog::fillintheBlanks(platform::localized("OVFlatFileIO.kMoreProblems", "and \\1 more"),
+                                       {QString::number(m_problems.size() - shown)}));
         }
         return parts.join(QStringLiteral("; "));
     }
@@ -73,18 +73,6 @@ QString valueText(const QVariant& value)
 {
     return value.toString();
 }
-
-// Restores the model's readyForUser however reading ends.
-class ReadingScope final {
-public:
-    explicit ReadingScope(OVModel& model) : m_model(model) { m_model.readyForUser = false; }
-    ~ReadingScope() { m_model.readyForUser = true; }
-    ReadingScope(const ReadingScope&) = delete;
-    ReadingScope& operator=(const ReadingScope&) = delete;
-
-private:
-    OVModel& m_model;
-};
 
 } // namespace
 
@@ -131,10 +119,11 @@ void OVFlatFileIO::readFromFile()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        OVLog::AddLogEntry(OVLog::fillintheBlanks(platform::localized("OVFlatFileIO.kCannotRead",
-                                                                      "Could not read the settings file \\1: \\2"),
-                                                  {myFile, file.errorString()}),
-                           OVLogLevel::Warning);
+        OVLog::AddLogEntry(
+            OVLog::fillintheBlanks(
+                platform::localized("OVFlatFileIO.kCannotRead", "Could not read the settings file \\1: \\2"),
+                {myFile, file.errorString()}),
+            OVLogLevel::Warning);
         return;
     }
     const QByteArrayList lines = splitLines(file.readAll());
@@ -142,7 +131,7 @@ void OVFlatFileIO::readFromFile()
 
     LoadProblems problems;
     {
-        ReadingScope reading(model);
+        OVModel::NotReadyScope reading(model, true);
         for (qsizetype i = 0; i < lines.size(); i += 2) {
             const bool hasValueLine = i + 1 < lines.size();
             if (!hasValueLine) {
@@ -158,18 +147,20 @@ void OVFlatFileIO::readFromFile()
                 continue;
             }
             if (isDamagedEncoding(*key) || isDamagedEncoding(*value)) {
-                problems.add(lineProblem("OVFlatFileIO.kDamagedEncoding",
-                                         "line \\1 holds a damaged line-end encoding and was kept as it stands",
-                                         isDamagedEncoding(*key) ? i + 1 : i + 2));
+                problems.add(
+                    lineProblem("OVFlatFileIO.kDamagedEncoding",
+                                "line \\1 holds a damaged line-end encoding and was kept as it stands",
+                                isDamagedEncoding(*key) ? i + 1 : i + 2));
             }
             keyloaded(*key, *value);
         }
     }
     if (!problems.isEmpty()) {
-        OVLog::AddLogEntry(OVLog::fillintheBlanks(platform::localized("OVFlatFileIO.kLoadProblems",
-                                                                      "The settings file \\1 is damaged: \\2"),
-                                                  {myFile, problems.summary()}),
-                           OVLogLevel::Warning);
+        OVLog::AddLogEntry(
+            OVLog::fillintheBlanks(
+                platform::localized("OVFlatFileIO.kLoadProblems", "The settings file \\1 is damaged: \\2"),
+                {myFile, problems.summary()}),
+            OVLogLevel::Warning);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <mutex>
 
 // Keeps a model's keys and values in one settings file: for each key a key line and a value

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QVariant>
-
 #include <memory>
 
 class OVModel;

@@ -6,27 +6,6 @@
 #include "records/OVIOManager.h"
 #include "records/OVUndoManager.h"
 
-namespace {
-
-// Sets readyForUser for a scope and puts the given value back however the scope is left,
-// so a failing back end never leaves a model that stops saving the user's changes.
-class ReadyForUserScope final {
-public:
-    ReadyForUserScope(OVModel& model, bool during, bool after) : m_model(model), m_after(after)
-    {
-        m_model.readyForUser = during;
-    }
-    ~ReadyForUserScope() { m_model.readyForUser = m_after; }
-    ReadyForUserScope(const ReadyForUserScope&) = delete;
-    ReadyForUserScope& operator=(const ReadyForUserScope&) = delete;
-
-private:
-    OVModel& m_model;
-    bool m_after;
-};
-
-} // namespace
-
 OVModel::OVModel()
 {
     OVEventGlobals::startBroadcasting(this);
@@ -123,7 +102,7 @@ void OVModel::loadValue(const QVariant& key)
 {
     if (!myIO)
         return;
-    ReadyForUserScope loading(*this, false, true);
+    NotReadyScope loading(*this, true);
     myIO->loadValue(key);
 }
 
@@ -132,7 +111,7 @@ void OVModel::uncacheValue(const QVariant& key)
     const QString text = key.toString();
     if (!myData.hasKey(text))
         return;
-    ReadyForUserScope uncaching(*this, false, readyForUser);
+    NotReadyScope uncaching(*this, readyForUser);
     myData.remove(text);
 }
 
@@ -157,8 +136,6 @@ void OVModel::destroy()
     }
     OVEventGlobals::stopBroadcasting(this, false);
 }
-
-void OVModel::listenerAdded(OVListenerInterface*) {}
 
 void OVModel::setUndoManager(std::shared_ptr<OVUndoManager> manager)
 {

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 class OVIOManager;
@@ -69,7 +68,7 @@ public:
 
     QString getBroadcasterName() const override { return myName; }
     // A new listener gets no replay of the values.
-    void listenerAdded(OVListenerInterface* listener) override;
+    void listenerAdded(OVListenerInterface*) override {}
 
     std::shared_ptr<OVUndoManager> undoManager() const { return myUndoManager; }
     void setUndoManager(std::shared_ptr<OVUndoManager> manager);
@@ -77,6 +76,23 @@ public:
     // True while changes come from the user; a back end turns it off while it loads, so
     // loaded values are neither saved nor recorded for undo.
     bool readyForUser = true;
+
+    // Turns readyForUser off for a scope and sets it to `after` however the scope is left, so
+    // a failing back end never leaves a model that stops saving the user's changes.
+    class NotReadyScope final {
+    public:
+        NotReadyScope(OVModel& model, bool after) : m_model(model), m_after(after)
+        {
+            m_model.readyForUser = false;
+        }
+        ~NotReadyScope() { m_model.readyForUser = m_after; }
+        NotReadyScope(const NotReadyScope&) = delete;
+        NotReadyScope& operator=(const NotReadyScope&) = delete;
+
+    private:
+        OVModel& m_model;
+        bool m_after;
+    };
 
 protected:
     // Raised after a back end was assigned; a subclass may write default values here.

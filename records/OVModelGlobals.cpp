@@ -1,6 +1,7 @@
 #include "records/OVModelGlobals.h"
 
 #include "core/OVDisplayPrefs.h"
+#include "core/OVEventGlobals.h"
 #include "records/OVModel.h"
 
 #include <QHash>
@@ -9,9 +10,17 @@ namespace OVModelGlobals {
 
 namespace {
 
-QHash<QString, std::shared_ptr<OVModel>>& registry()
+using Registry = QHash<QString, std::shared_ptr<OVModel>>;
+
+Registry& registry()
 {
-    static QHash<QString, std::shared_ptr<OVModel>> models;
+    // The models released with the registry at exit leave the event bus as they go, so the
+    // bus's tables must outlive it. Statics go in the reverse order of their making: asking
+    // the bus first makes its tables first.
+    static Registry models = [] {
+        OVEventGlobals::getBroadcastersGroup(nullptr);
+        return Registry();
+    }();
     return models;
 }
 

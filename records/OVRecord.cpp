@@ -94,8 +94,8 @@ void OVRecord::loadStored()
         const QString name = row->columnName(i);
         if (values.hasKey(name))
             continue; // set by setField and not saved yet
-        QString text = row->text(i);
-        values.setValue(name, text.isNull() ? QLatin1String("") : text);
+        const QString text = row->text(i);
+        values.setValue(name, text.isNull() ? QStringLiteral("") : text);
     }
 }
 

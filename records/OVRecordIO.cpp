@@ -1,10 +1,9 @@
 #include "records/OVRecordIO.h"
 
-#include "records/OVModel.h"
-#include "records/OVTableIO.h"
-
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
+#include "records/OVModel.h"
+#include "records/OVTableIO.h"
 
 void OVRecordIO::setField(const QString& name, const QVariant& value)
 {

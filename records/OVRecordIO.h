@@ -1,11 +1,9 @@
 #pragma once
 
+#include "platform/TextDictionary.h"
 #include "records/OVRecord.h"
 
-#include "platform/TextDictionary.h"
-
 #include <QVariant>
-
 #include <memory>
 #include <optional>
 
@@ -23,7 +21,7 @@ class OVRecordIO : public OVRecord {
 public:
     using OVRecord::OVRecord;
 
-    // A table name a field it lacks raises before anything is recorded.
+    // A column the table lacks raises before anything is recorded.
     void setField(const QString& name, const QVariant& value) override;
     void save() override;
     // Only an existing row is deleted and announced; a new record does nothing.
@@ -40,8 +38,7 @@ public:
 
     static QVariant toVariant(const std::shared_ptr<OVRecord>& record);
     // The record a variant carries, as the class asked for; null when it carries none.
-    template <typename Record = OVRecordIO>
-    static std::shared_ptr<Record> fromVariant(const QVariant& value)
+    template <typename Record = OVRecordIO> static std::shared_ptr<Record> fromVariant(const QVariant& value)
     {
         return std::dynamic_pointer_cast<Record>(value.value<std::shared_ptr<OVRecord>>());
     }

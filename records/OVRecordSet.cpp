@@ -14,10 +14,10 @@ QVariant OVRecordSet::field(const QString& name)
 {
     if (!myRecordSet || myRecordSet->eof())
         return {};
-    const QVariant value = myRecordSet->field(name);
-    if (value.typeId() == QMetaType::QString)
-        return OVNullEncoder::nullDecode(value.toString());
-    return value;
+    const QString text = myRecordSet->text(myRecordSet->columnIndex(name));
+    if (text.isNull())
+        return {};
+    return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;
 }
 
 void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/) {}

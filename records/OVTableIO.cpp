@@ -1,12 +1,11 @@
 #include "records/OVTableIO.h"
 
-#include "records/OVModel.h"
-#include "records/OVRecordIO.h"
-#include "records/OVRecordSet.h"
-
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "platform/RuntimeException.h"
+#include "records/OVModel.h"
+#include "records/OVRecordIO.h"
+#include "records/OVRecordSet.h"
 
 QVariant OVTableIO::Key(const QVariant& key)
 {
@@ -35,8 +34,9 @@ void OVTableIO::loadValue(const QVariant& key)
             } catch (const std::exception& error) {
                 // The cached record stays as the failure left it; a later read of its row
                 // reports what is wrong with it.
-                OVLog::AddDebugEntry(QStringLiteral("OVTableIO.loadValue %1: the cached record was not reloaded: %2")
-                                         .arg(text, QString::fromUtf8(error.what())));
+                OVLog::AddDebugEntry(
+                    QStringLiteral("OVTableIO.loadValue %1: the cached record was not reloaded: %2")
+                        .arg(text, QString::fromUtf8(error.what())));
             }
         }
         if (!taken) {

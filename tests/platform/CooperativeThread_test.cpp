@@ -3,6 +3,8 @@
 #include "platform/UnhandledException.h"
 #include "platform/VirtualClock.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -213,6 +215,24 @@ TEST_F(CooperativeThreadTest, DestroyingALiveThreadUnwindsItsWork)
     }
     EXPECT_TRUE(unwound);
     EXPECT_EQ(clock->pendingTimers(), 0);
+}
+
+TEST(CooperativeThreadOnTheSystemClock, QtTimersGiveTheThreadItsTurns)
+{
+    Clock::install(nullptr);
+    QStringList trace;
+    CooperativeThread thread([&] {
+        for (int step = 1; step <= 3; ++step) {
+            trace << QString::number(step);
+            CooperativeThread::yield();
+        }
+    });
+    thread.run();
+    // Zero-length timers are due at once: each pass of the event loop gives one turn.
+    for (int pass = 0; pass < 1000 && thread.state() != State::NotRunning; ++pass)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(trace, (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(thread.state(), State::NotRunning);
 }
 
 } // namespace

@@ -13,14 +13,6 @@
 
 namespace recordstest {
 
-// The application log leaves the bus when the process ends; when the log is made before the
-// bus's tables, they are gone by then and the exit crashes. Touching the bus first, before
-// anything logs, keeps the tables alive until after the log.
-inline void useBusBeforeLog()
-{
-    OVEventGlobals::getBroadcastersGroup(nullptr);
-}
-
 // A listener that keeps what it heard, in order; react runs inside each delivery.
 class EventRecorder final : public OVListenerInterface {
 public:

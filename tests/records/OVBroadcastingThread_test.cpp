@@ -78,7 +78,6 @@ class OVBroadcastingThreadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        useBusBeforeLog();
         platform::Clock::install(clock);
         platform::setUnhandledExceptionHandler([this](std::exception_ptr) { ++unhandled; });
     }

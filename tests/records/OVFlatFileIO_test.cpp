@@ -1,17 +1,13 @@
-#include "records/OVFlatFileIO.h"
-#include "records/OVModel.h"
-
+#include "RecordsTestSupport.h"
 #include "core/OVException.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
+#include "records/OVFlatFileIO.h"
+#include "records/OVModel.h"
 #include "support/TestHome.h"
 
-#include "RecordsTestSupport.h"
-
 #include <QDir>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 using platform::SafeFile::Step;
@@ -83,7 +79,8 @@ TEST_F(FlatFileTest, WritesOneKeyLineAndOneValueLinePerEntry)
     model->setOVValue(QStringLiteral("note"), QStringLiteral("ab\nc"));
     model->setOVValue(QStringLiteral("size"), 12);
     model->setOVValue(QStringLiteral("empty"), QString());
-    EXPECT_EQ(testsupport::readFile(path), QByteArray("note\nOVNEWLINEENCODER_START-3--abxc\nsize\n12\nempty\n\n"));
+    EXPECT_EQ(testsupport::readFile(path),
+              QByteArray("note\nOVNEWLINEENCODER_START-3--abxc\nsize\n12\nempty\n\n"));
     EXPECT_EQ(folderEntries(), QStringList{"Display Settings.xpref"});
 }
 

@@ -1,9 +1,8 @@
-#include "records/OVModelGlobals.h"
-
 #include "core/OVDisplayPrefs.h"
 #include "core/OVLog.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,8 @@
+#include "RecordsTestSupport.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
 #include "records/OVUndoManager.h"
-
 #include "support/TestHome.h"
-
-#include "RecordsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +50,10 @@ protected:
         model.setIo(io);
         return io;
     }
-    QString flatFilePath() { return testsupport::makeScratchFolder(QStringLiteral("model")) + "/Model.xpref"; }
+    QString flatFilePath()
+    {
+        return testsupport::makeScratchFolder(QStringLiteral("model")) + "/Model.xpref";
+    }
 
     OVModel model;
     EventRecorder events;
@@ -104,7 +105,8 @@ TEST_F(ModelTest, ChangeOfFlatFileModelSavesBeforeItAnnouncesTheKey)
     model.setOVValue(QStringLiteral("size"), 12);
     model.setOVValue(QStringLiteral("size"), 12);
 
-    EXPECT_EQ(events.names(), (QStringList{"ModelSaved", "ModelKeyChanged", "ModelSaved", "ModelKeyChanged"}));
+    EXPECT_EQ(events.names(),
+              (QStringList{"ModelSaved", "ModelKeyChanged", "ModelSaved", "ModelKeyChanged"}));
     EXPECT_EQ(events.events[1].getNamedParameter(QStringLiteral("key")), QVariant(QStringLiteral("size")));
     EXPECT_EQ(events.events[1].getNamedParameter(QStringLiteral("value")), QVariant(12));
     EXPECT_EQ(events.sources[1], &model);

@@ -26,17 +26,17 @@ TEST_P(NewlineEncoding, EncodesAndDecodesBack)
     EXPECT_EQ(newlineDecode(encoded), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NewlineEncoding,
-    ::testing::Values(EncodingCase{"ab\nc\n", "OVNEWLINEENCODER_START-3-5--abxcx"},
-                      EncodingCase{"\n", "OVNEWLINEENCODER_START-1--x"},
-                      EncodingCase{"OVNEWLINEENCODER_START-z", "OVNEWLINEENCODER_START--OVNEWLINEENCODER_START-z"},
-                      EncodingCase{"plain", "plain"}, EncodingCase{"", ""},
-                      // Positions count UTF-8 bytes: "é" takes two.
-                      EncodingCase{"é\nx", "OVNEWLINEENCODER_START-3--éxx"},
-                      EncodingCase{"a--b\nc", "OVNEWLINEENCODER_START-5--a--bxc"},
-                      EncodingCase{"-a\n", "OVNEWLINEENCODER_START-3---ax"},
-                      EncodingCase{"\n\n", "OVNEWLINEENCODER_START-1-2--xx"}));
+INSTANTIATE_TEST_SUITE_P(Cases, NewlineEncoding,
+                         ::testing::Values(EncodingCase{"ab\nc\n", "OVNEWLINEENCODER_START-3-5--abxcx"},
+                                           EncodingCase{"\n", "OVNEWLINEENCODER_START-1--x"},
+                                           EncodingCase{"OVNEWLINEENCODER_START-z",
+                                                        "OVNEWLINEENCODER_START--OVNEWLINEENCODER_START-z"},
+                                           EncodingCase{"plain", "plain"}, EncodingCase{"", ""},
+                                           // Positions count UTF-8 bytes: "é" takes two.
+                                           EncodingCase{"é\nx", "OVNEWLINEENCODER_START-3--éxx"},
+                                           EncodingCase{"a--b\nc", "OVNEWLINEENCODER_START-5--a--bxc"},
+                                           EncodingCase{"-a\n", "OVNEWLINEENCODER_START-3---ax"},
+                                           EncodingCase{"\n\n", "OVNEWLINEENCODER_START-1-2--xx"}));
 
 TEST(NewlineEncoderTest, MalformedEncodingsDecodeToThemselves)
 {

@@ -69,11 +69,7 @@ private:
 
 class OVScheduleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        useBusBeforeLog();
-        platform::Clock::install(clock);
-    }
+    void SetUp() override { platform::Clock::install(clock); }
     void TearDown() override
     {
         OVLog::setDebugMode(false);

@@ -1,16 +1,13 @@
-#include "records/OVTableIO.h"
-
+#include "RecordsTestSupport.h"
+#include "core/OVException.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteRecordSet.h"
 #include "records/OVModel.h"
 #include "records/OVRecordIO.h"
 #include "records/OVRecordSet.h"
 #include "records/OVSQLiteDatabase.h"
-
-#include "core/OVException.h"
-#include "platform/SQLiteDatabase.h"
-#include "platform/SQLiteRecordSet.h"
+#include "records/OVTableIO.h"
 #include "support/TestHome.h"
-
-#include "RecordsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +17,8 @@ namespace {
 
 class NoteRecord final : public OVRecordIO {
 public:
-    NoteRecord(std::shared_ptr<OVTable> table, bool uncachable) : OVRecordIO(std::move(table)), m_uncachable(uncachable)
+    NoteRecord(std::shared_ptr<OVTable> table, bool uncachable)
+        : OVRecordIO(std::move(table)), m_uncachable(uncachable)
     {
     }
 
@@ -84,10 +82,7 @@ protected:
         record->save();
         return record;
     }
-    std::shared_ptr<OVRecordIO> stored(int id)
-    {
-        return OVRecordIO::fromVariant(model.OVValue(id));
-    }
+    std::shared_ptr<OVRecordIO> stored(int id) { return OVRecordIO::fromVariant(model.OVValue(id)); }
     // A value read straight from the file, as another program would see it.
     QString fileValue(const QString& select)
     {
@@ -102,7 +97,8 @@ protected:
         return events.events.at(index).getNamedParameter(QLatin1String(name));
     }
 
-    QString path = testsupport::makeScratchFolder(QStringLiteral("tableio")) + QStringLiteral("/Hourmark.xdb");
+    QString path =
+        testsupport::makeScratchFolder(QStringLiteral("tableio")) + QStringLiteral("/Hourmark.xdb");
     std::shared_ptr<OVSQLiteDatabase> database = OVSQLiteDatabase::open(path);
     NotesModel model{database};
     EventRecorder events;
@@ -112,7 +108,9 @@ protected:
 TEST_F(TableIOTest, FirstSaveInsertsAndAnnouncesTheRecordAfterTheSqlRan)
 {
     QString seenInFile;
-    events.onEvent = [&](const OVEvent&) { seenInFile = fileValue(QStringLiteral("select label from notes")); };
+    events.onEvent = [&](const OVEvent&) {
+        seenInFile = fileValue(QStringLiteral("select label from notes"));
+    };
 
     auto record = std::dynamic_pointer_cast<OVRecordIO>(model.Table().getNewRecord());
     record->setField(QStringLiteral("label"), QStringLiteral("first"));
@@ -132,7 +130,9 @@ TEST_F(TableIOTest, UpdateAnnouncesOnlyTheFieldsSetSinceTheLastSave)
     const int id = newNote(QStringLiteral("a"))->id();
     events.clear();
     QString seenInFile;
-    events.onEvent = [&](const OVEvent&) { seenInFile = fileValue(QStringLiteral("select label from notes")); };
+    events.onEvent = [&](const OVEvent&) {
+        seenInFile = fileValue(QStringLiteral("select label from notes"));
+    };
 
     auto record = stored(id);
     record->setField(QStringLiteral("label"), QStringLiteral("b"));
@@ -190,7 +190,9 @@ TEST_F(TableIOTest, DeleteAnnouncesExistingRowsOnly)
     const int id = newNote(QStringLiteral("gone"))->id();
     events.clear();
     QString seenInFile;
-    events.onEvent = [&](const OVEvent&) { seenInFile = fileValue(QStringLiteral("select count(*) from notes")); };
+    events.onEvent = [&](const OVEvent&) {
+        seenInFile = fileValue(QStringLiteral("select count(*) from notes"));
+    };
     stored(id)->deleteRecord();
     ASSERT_EQ(events.names(), QStringList{"RecordDeleted"});
     EXPECT_EQ(named(0, "recordID"), QVariant(id));
@@ -246,7 +248,8 @@ TEST_F(TableIOTest, BoundedCacheDropsTheOldestAndNeverItsOwnKey)
     stored(ids[1])->cacheRecord(); // already cached: handed out as is, then cached again
     EXPECT_EQ(model.data().count(), 3);
     stored(ids[3]);
-    EXPECT_EQ(model.data().keys(), (QStringList{QString::number(ids[2]), QString::number(ids[1]), QString::number(ids[3])}));
+    EXPECT_EQ(model.data().keys(),
+              (QStringList{QString::number(ids[2]), QString::number(ids[1]), QString::number(ids[3])}));
 }
 
 TEST_F(TableIOTest, RecordClassThatRefusesCachingIsNeverCached)

@@ -1,9 +1,7 @@
-#include "records/OVUndoManager.h"
-
+#include "RecordsTestSupport.h"
 #include "platform/RuntimeException.h"
 #include "records/OVModel.h"
-
-#include "RecordsTestSupport.h"
+#include "records/OVUndoManager.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +73,8 @@ TEST_F(UndoManagerTest, ListenerRestoringTheValueDuringUndoIsNotRecorded)
     model.setOVValue(QStringLiteral("k"), 2);
     events.onEvent = [this](const OVEvent& event) {
         if (event.hasNamedParameter(QStringLiteral("Undo")))
-            model.setOVValue(event.getNamedParameter(QStringLiteral("key")), event.getNamedParameter(QStringLiteral("value")));
+            model.setOVValue(event.getNamedParameter(QStringLiteral("key")),
+                             event.getNamedParameter(QStringLiteral("value")));
     };
 
     undo->undo();

@@ -5,6 +5,7 @@
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTable.h"
 
+#include "core/OVEventGlobals.h"
 #include "core/OVException.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
@@ -66,6 +67,9 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The application log stops broadcasting when it is destroyed at exit, so the bus's
+        // tables must be made before it to be destroyed after it.
+        OVEventGlobals::getBroadcastersGroup(nullptr);
         folder = testsupport::makeScratchFolder(QStringLiteral("records"));
         path = folder + QStringLiteral("/Hourmark.xdb");
         database = openDatabase();

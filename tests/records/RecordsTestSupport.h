@@ -10,7 +10,6 @@
 
 #include <QList>
 #include <QStringList>
-
 #include <functional>
 
 namespace recordstest {

@@ -1,0 +1,266 @@
+#include "platform/Application.h"
+
+#include "platform/ApplicationQuit.h"
+#include "platform/MenuBar.h"
+#include "platform/RuntimeException.h"
+#include "platform/SignalQuit.h"
+#include "platform/UnhandledException.h"
+#include "platform/Window.h"
+#include "platform/WindowList.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+Application* theApplication = nullptr;
+
+void printUnhandled(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Unhandled exception, quitting: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unhandled exception of unknown type, quitting\n");
+    }
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr;
+}
+
+} // namespace
+
+struct Application::FocusTarget {
+    QPointer<QWidget> widget;
+    MenuCommandTarget* target;
+};
+
+Application::Application()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        throw NilObjectException(QStringLiteral("the application object needs a QApplication"));
+    if (theApplication)
+        throw RuntimeException(QStringLiteral("there is already an application object"));
+    theApplication = this;
+    // The close protocol decides when the program ends, not the last window.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            guardedCall([this] { onActivate(); }, "Application.Activate");
+    });
+    setUnhandledExceptionHandler([this](std::exception_ptr error) { handleUnhandledException(error); });
+    setQuitHandler([this](int exitCode) { quit(exitCode); });
+}
+
+Application::~Application()
+{
+    setQuitHandler(nullptr);
+    setUnhandledExceptionHandler(nullptr);
+    theApplication = nullptr;
+}
+
+Application* Application::instance()
+{
+    return theApplication;
+}
+
+Application& Application::current()
+{
+    return deref(theApplication, "application object");
+}
+
+void Application::launch(const QStringList& documents)
+{
+    guardedCall([this] { onOpen(); }, "Application.Open");
+    if (documents.isEmpty()) {
+        if (!m_quitting)
+            guardedCall([this] { onNewDocument(); }, "Application.NewDocument");
+        return;
+    }
+    for (const QString& document : documents) {
+        if (m_quitting)
+            return;
+        guardedCall([&] { onOpenDocument(document); }, "Application.OpenDocument");
+    }
+}
+
+int Application::run(const QStringList& documents)
+{
+    // A quit that came before the loop started has nothing left to end.
+    if (m_quitting)
+        return m_exitCode;
+    const SignalQuit termination([this](int) { quit(0); });
+    // The launch runs inside the loop, so that a quit asked for during Open ends the loop.
+    QMetaObject::invokeMethod(this, [this, documents] { launch(documents); }, Qt::QueuedConnection);
+    return QApplication::exec();
+}
+
+bool Application::quit(int exitCode)
+{
+    if (m_quitting)
+        return true;
+    if (m_askingToQuit)
+        return false;
+    m_askingToQuit = true;
+    // A window's question may run a nested loop in which other windows go away.
+    QList<QPointer<Window>> windows;
+    for (Window* window : WindowList::frontToBack())
+        windows.append(window);
+    for (const QPointer<Window>& window : windows) {
+        if (window && window->isOpen() && !window->closeForQuit()) {
+            m_askingToQuit = false;
+            return false;
+        }
+    }
+    m_askingToQuit = false;
+    m_quitting = true;
+    m_exitCode = exitCode;
+    guardedCall([this] { onClose(); }, "Application.Close");
+    QCoreApplication::exit(exitCode);
+    return true;
+}
+
+void Application::setMenuBar(std::shared_ptr<MenuBar> bar)
+{
+    m_menuBar = std::move(bar);
+    for (Window* window : WindowList::frontToBack())
+        window->refreshMenuBarView();
+}
+
+Window* Application::frontWindow() const
+{
+    if (auto* active = qobject_cast<Window*>(QApplication::activeWindow()); active && active->isOpen())
+        return active;
+    for (Window* window : WindowList::frontToBack()) {
+        if (window->isOpen() && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<MenuBar> Application::frontMenuBar() const
+{
+    const Window* front = frontWindow();
+    return front ? front->menuBarModel() : m_menuBar;
+}
+
+std::vector<Application::FocusTarget> Application::focusTargets(const Window* front) const
+{
+    std::vector<FocusTarget> targets;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (front && focus->window() != front))
+        return targets;
+    for (QWidget* widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (auto* target = dynamic_cast<MenuCommandTarget*>(widget))
+            targets.push_back({widget, target});
+    }
+    return targets;
+}
+
+void Application::updateMenus()
+{
+    const QPointer<Window> front = frontWindow();
+    if (const auto bar = front ? front->menuBarModel() : m_menuBar) {
+        for (const auto& item : bar->descendants())
+            item->beginMenuUpdate();
+    }
+    guardedCall([this] { onEnableMenuItems(); }, "Application.EnableMenuItems");
+    if (front) {
+        MenuCommandTarget& window = *front;
+        guardedCall([&] { window.onEnableMenuItems(); }, "Window.EnableMenuItems");
+    }
+    for (const FocusTarget& control : focusTargets(front)) {
+        if (control.widget)
+            guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");
+    }
+}
+
+bool Application::dispatchMenuCommand(const QString& itemName)
+{
+    const QPointer<Window> front = frontWindow();
+    for (const FocusTarget& control : focusTargets(front)) {
+        if (control.widget && control.target->handleMenuCommand(itemName))
+            return true;
+    }
+    if (front && front->handleMenuCommand(itemName))
+        return true;
+    return handleMenuCommand(itemName);
+}
+
+void Application::bringToFront()
+{
+    if (Window* front = frontWindow())
+        front->bringToFront();
+}
+
+bool Application::anyDocumentWindowOpen() const
+{
+    for (const Window* window : WindowList::frontToBack()) {
+        if (window->isOpen() && (window->kind() == Window::Kind::Document || window->kind() == Window::Kind::Metal))
+            return true;
+    }
+    return false;
+}
+
+void Application::noteWindowClosed(Window& window)
+{
+    Q_UNUSED(window);
+    if (!m_autoQuit || m_quitting || m_askingToQuit || anyDocumentWindowOpen())
+        return;
+    // Quit from the loop, not from inside the closing window's event.
+    QMetaObject::invokeMethod(this, [this] { quit(0); }, Qt::QueuedConnection);
+}
+
+bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const
+{
+    // Qt offers a key press first to the focus widget (or the window when nothing has focus),
+    // then to its containers; one update per key press is enough.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus ? &receiver != focus : !receiver.isWindow())
+        return false;
+    if (isModifierKey(key.key()))
+        return false;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return true;
+    const auto bar = frontMenuBar();
+    if (!bar)
+        return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (const auto& item : bar->descendants()) {
+        if (!item->keySequence().isEmpty() && item->keySequence() == pressed)
+            return true;
+    }
+    return false;
+}
+
+bool Application::eventFilter(QObject* watched, QEvent* event)
+{
+    // Items are enabled on demand: before Qt looks for the shortcut's action, the enabling
+    // code decides whether that action may fire.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        if (opensAMenuShortcut(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+            updateMenus();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Application::handleUnhandledException(std::exception_ptr error)
+{
+    if (onUnhandledException(error))
+        return;
+    printUnhandled(error);
+    m_exitCode = 1;
+    QCoreApplication::exit(1);
+}
+
+} // namespace platform

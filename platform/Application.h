@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/MenuCommandTarget.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <exception>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+class QWidget;
+
+namespace platform {
+
+class MenuBar;
+class Window;
+
+// The application object of the framework: the one object that hears the application's
+// events (Open, NewDocument or OpenDocument, Activate, Close and unhandled exceptions) as
+// hooks, ends the chain of menu commands, owns the application's menu bar and runs the quit.
+// It sits beside the process's QApplication rather than being it, so that it can be made
+// (and subclassed) wherever a QApplication already exists, tests included; GuiApplication is
+// the QApplication that guards events against exceptions in the running program.
+class Application : public QObject, public MenuCommandTarget {
+    Q_OBJECT
+public:
+    // Needs a QApplication; only one application object may exist at a time. It becomes the
+    // handler of unhandled exceptions and of quit requests (platform::requestQuit).
+    Application();
+    ~Application() override;
+
+    // The application object, or nullptr before it is made.
+    static Application* instance();
+    // The same, raising NilObjectException when there is none.
+    static Application& current();
+
+    // Raises Open, then OpenDocument for each document or NewDocument when there is none.
+    // A quit requested along the way stops the launch.
+    void launch(const QStringList& documents = {});
+    // Runs the program: the launch on the first turn of the event loop, then the loop until
+    // the application quits; SIGTERM and SIGINT ask it to quit. Returns the exit code.
+    int run(const QStringList& documents = {});
+
+    // The framework's quit: asks each open window, front to back, to close, with
+    // appQuitting true; the first that refuses stops the quit. Once all have closed, raises
+    // Close and ends the event loop with the exit code. True when the application quits.
+    bool quit(int exitCode = 0);
+    bool isQuitting() const { return m_quitting; }
+    int exitCode() const { return m_exitCode; }
+    // With auto-quit on, closing the last document window quits the application.
+    bool autoQuit() const { return m_autoQuit; }
+    void setAutoQuit(bool on) { m_autoQuit = on; }
+
+    std::shared_ptr<MenuBar> menuBar() const { return m_menuBar; }
+    // Every window that shows the application's bar follows the change.
+    void setMenuBar(std::shared_ptr<MenuBar> bar);
+
+    // The window that menu commands and menu enabling go to: the active window when it is
+    // one of ours, else the front visible window of the window list; nullptr when none.
+    Window* frontWindow() const;
+    // A menu update for the bar the front window shows: each item's automatic enabling and
+    // own hook, then EnableMenuItems of the application, the front window and the controls
+    // from the one in focus outwards. Runs before a menu opens and before a shortcut fires.
+    void updateMenus();
+    // Offers a chosen item's command to the control in focus and its containers, then the
+    // front window, then the application; the first handler answering true ends it.
+    // True when some handler handled it.
+    bool dispatchMenuCommand(const QString& itemName);
+
+    // Brings the program's front window forward and activates it.
+    void bringToFront();
+
+    // Told by a window that it has closed.
+    void noteWindowClosed(Window& window);
+
+protected:
+    virtual void onOpen() {}
+    virtual void onNewDocument() {}
+    virtual void onOpenDocument(const QString& path) { Q_UNUSED(path); }
+    virtual void onActivate() {}
+    virtual void onClose() {}
+    // An exception escaped an event, a timer or a menu command. True: it was dealt with and
+    // the program goes on. False, the default, ends the program with exit code 1.
+    virtual bool onUnhandledException(std::exception_ptr error)
+    {
+        Q_UNUSED(error);
+        return false;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct FocusTarget;
+    std::vector<FocusTarget> focusTargets(const Window* front) const;
+    std::shared_ptr<MenuBar> frontMenuBar() const;
+    bool opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const;
+    void handleUnhandledException(std::exception_ptr error);
+    bool anyDocumentWindowOpen() const;
+
+    std::shared_ptr<MenuBar> m_menuBar;
+    bool m_autoQuit = false;
+    bool m_askingToQuit = false;
+    bool m_quitting = false;
+    int m_exitCode = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,181 @@
+#include "platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <map>
+
+namespace platform::Dialogs {
+
+namespace {
+
+MessageAnswerer& messageAnswerer()
+{
+    static MessageAnswerer answerer;
+    return answerer;
+}
+
+ModalAnswerer& modalAnswerer()
+{
+    static ModalAnswerer answerer;
+    return answerer;
+}
+
+bool isOffscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+// Ends a modal loop when its window is hidden or goes away.
+class CloseWatcher final : public QObject {
+public:
+    CloseWatcher(QWidget& window, QEventLoop& loop) : m_loop(loop)
+    {
+        window.installEventFilter(this);
+        connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !static_cast<QWidget*>(watched)->isVisible())
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& m_loop;
+};
+
+// Ends what the answerer left open: a dialog is rejected, a window closed, and a window
+// that refuses to close is hidden, so that the modal call returns in any case.
+void dismiss(const QPointer<QWidget>& window)
+{
+    if (window && window->isVisible()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window.data()))
+            dialog->reject();
+        else
+            window->close();
+    }
+    if (window && window->isVisible())
+        window->hide();
+}
+
+QMessageBox::Icon boxIcon(MessageRequest::Icon icon)
+{
+    switch (icon) {
+    case MessageRequest::Icon::Note:
+        return QMessageBox::Information;
+    case MessageRequest::Icon::Caution:
+        return QMessageBox::Warning;
+    case MessageRequest::Icon::Stop:
+        return QMessageBox::Critical;
+    case MessageRequest::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString captionAt(const QStringList& buttons, int index)
+{
+    return index >= 0 && index < buttons.size() ? buttons[index] : QString();
+}
+
+MessageAnswer askThroughMessageBox(const MessageRequest& request)
+{
+    QMessageBox box(request.parent);
+    box.setWindowModality(request.parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowTitle(request.title);
+    box.setIcon(boxIcon(request.icon));
+    // The texts are ours or the log's, never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(request.message);
+    box.setInformativeText(request.explanation);
+    std::map<const QAbstractButton*, QString> captions;
+    for (int i = 0; i < request.buttons.size(); ++i) {
+        const QString& caption = request.buttons[i];
+        if (caption.isEmpty())
+            continue;
+        QString text = caption;
+        // One role for all keeps the buttons in the order given.
+        QPushButton* button = box.addButton(text.replace(QLatin1Char('&'), QStringLiteral("&&")),
+                                            QMessageBox::ActionRole);
+        captions[button] = caption;
+        if (i == request.defaultButton)
+            box.setDefaultButton(button);
+        if (i == request.cancelButton)
+            box.setEscapeButton(button);
+    }
+    if (!request.checkBoxText.isEmpty()) {
+        auto* check = new QCheckBox(request.checkBoxText, &box);
+        check->setChecked(request.checkBoxChecked);
+        box.setCheckBox(check);
+    }
+    runModal(box);
+    MessageAnswer answer;
+    if (const auto it = captions.find(box.clickedButton()); it != captions.end())
+        answer.button = it->second;
+    answer.checkBoxChecked = box.checkBox() ? box.checkBox()->isChecked() : request.checkBoxChecked;
+    return answer;
+}
+
+} // namespace
+
+bool answersWithoutUser()
+{
+    return isOffscreen() && !messageAnswerer() && !modalAnswerer();
+}
+
+MessageAnswer showMessage(const MessageRequest& request)
+{
+    if (const auto answerer = messageAnswerer())
+        return answerer(request);
+    if (answersWithoutUser())
+        return {captionAt(request.buttons, request.defaultButton), request.checkBoxChecked};
+    return askThroughMessageBox(request);
+}
+
+void setMessageAnswerer(MessageAnswerer answerer)
+{
+    messageAnswerer() = std::move(answerer);
+}
+
+void runModal(QWidget& window)
+{
+    if (window.windowModality() == Qt::NonModal)
+        window.setWindowModality(Qt::ApplicationModal);
+    const QPointer<QWidget> guard(&window);
+    const ModalAnswerer answerer = modalAnswerer();
+    if (answerer || isOffscreen()) {
+        // Answered from inside the modal loop, just as a person would answer it.
+        QMetaObject::invokeMethod(
+            &window,
+            [guard, answerer] {
+                if (guard && answerer)
+                    answerer(*guard);
+                dismiss(guard);
+            },
+            Qt::QueuedConnection);
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+        // A dialog's own exec may do more than wait (the page setup applies its choice).
+        dialog->exec();
+        return;
+    }
+    QEventLoop loop;
+    CloseWatcher watcher(window, loop);
+    window.show();
+    if (guard && window.isVisible())
+        loop.exec(QEventLoop::DialogExec);
+}
+
+void setModalAnswerer(ModalAnswerer answerer)
+{
+    modalAnswerer() = std::move(answerer);
+}
+
+} // namespace platform::Dialogs

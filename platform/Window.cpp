@@ -1,0 +1,302 @@
+#include "platform/Window.h"
+
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/MenuBar.h"
+#include "platform/UnhandledException.h"
+#include "platform/WindowList.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace platform {
+
+namespace {
+
+Qt::WindowFlags flagsFor(Window::Kind kind)
+{
+    switch (kind) {
+    case Window::Kind::Document:
+    case Window::Kind::Metal:
+        return Qt::Window;
+    case Window::Kind::Sheet:
+    case Window::Kind::ModalDialog:
+    case Window::Kind::MovableModalDialog:
+        return Qt::Dialog;
+    case Window::Kind::Floating:
+        return Qt::Tool;
+    case Window::Kind::GlobalFloating:
+        return Qt::Tool | Qt::WindowStaysOnTopHint;
+    }
+    return Qt::Window;
+}
+
+bool isDocumentKind(Window::Kind kind)
+{
+    return kind == Window::Kind::Document || kind == Window::Kind::Metal;
+}
+
+} // namespace
+
+Window::Window(Kind kind, QWidget* parentWindow) : QMainWindow(parentWindow, flagsFor(kind)), m_kind(kind)
+{
+    // Closing a window discards it, as the framework's windows are discarded.
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(new QWidget(this));
+    setWindowTitle(QStringLiteral("[*]"));
+    m_showsMenuBar = isDocumentKind(kind);
+    if (kind == Kind::Sheet)
+        setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    else if (isModalKind())
+        setWindowModality(Qt::ApplicationModal);
+    if (!isDocumentKind(kind)) {
+        setHasZoomBox(false);
+        setHasMinimizeBox(false);
+    }
+}
+
+Window::~Window()
+{
+    WindowList::remove(*this);
+}
+
+bool Window::isModalKind() const
+{
+    return m_kind == Kind::Sheet || m_kind == Kind::ModalDialog || m_kind == Kind::MovableModalDialog;
+}
+
+void Window::setTitle(const QString& title)
+{
+    m_title = title;
+    // The placeholder is where Qt draws the modified mark.
+    setWindowTitle(title + QStringLiteral("[*]"));
+}
+
+void Window::bringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+    if (isOpen())
+        WindowList::moveToFront(*this);
+}
+
+void Window::minimize()
+{
+    showMinimized();
+}
+
+bool Window::hasZoomBox() const
+{
+    return !windowFlags().testFlag(Qt::CustomizeWindowHint) || windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+}
+
+void Window::setHasZoomBox(bool zoomBox)
+{
+    setHint(Qt::WindowMaximizeButtonHint, zoomBox);
+}
+
+bool Window::hasMinimizeBox() const
+{
+    return !windowFlags().testFlag(Qt::CustomizeWindowHint) || windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+}
+
+void Window::setHasMinimizeBox(bool minimizeBox)
+{
+    setHint(Qt::WindowMinimizeButtonHint, minimizeBox);
+}
+
+void Window::setHint(Qt::WindowType hint, bool on)
+{
+    Qt::WindowFlags flags = windowFlags();
+    if (!flags.testFlag(Qt::CustomizeWindowHint)) {
+        // Taking over the decorations: keep what the window had by default.
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint;
+    }
+    flags.setFlag(hint, on);
+    if (flags == windowFlags())
+        return;
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);
+    // Changing the flags hides a shown window.
+    if (wasVisible)
+        show();
+}
+
+bool Window::closeForQuit()
+{
+    if (m_closed)
+        return true;
+    const QPointer<Window> self(this);
+    m_appQuitting = true;
+    const bool closed = close();
+    if (self)
+        m_appQuitting = false;
+    return closed;
+}
+
+void Window::showModal()
+{
+    Dialogs::runModal(*this);
+}
+
+std::shared_ptr<MenuBar> Window::menuBarModel() const
+{
+    if (m_ownMenuBar)
+        return m_ownMenuBar;
+    if (Application* app = Application::instance())
+        return app->menuBar();
+    return nullptr;
+}
+
+void Window::setMenuBarModel(std::shared_ptr<MenuBar> model)
+{
+    m_ownMenuBar = std::move(model);
+    refreshMenuBarView();
+}
+
+void Window::setShowsMenuBar(bool shows)
+{
+    m_showsMenuBar = shows;
+    refreshMenuBarView();
+}
+
+void Window::refreshMenuBarView()
+{
+    const std::shared_ptr<MenuBar> wanted = m_showsMenuBar ? menuBarModel() : nullptr;
+    const std::shared_ptr<MenuBar> shown = m_shownMenuBar.lock();
+    auto* view = qobject_cast<QMenuBar*>(menuWidget());
+    if (wanted && wanted == shown && view && wanted->isShownIn(*view))
+        return;
+    if (shown && view)
+        shown->stopShowingIn(*view);
+    m_shownMenuBar.reset();
+    if (!wanted) {
+        if (view)
+            view->hide();
+        return;
+    }
+    wanted->showIn(*menuBar());
+    menuBar()->show();
+    m_shownMenuBar = wanted;
+}
+
+void Window::open()
+{
+    m_opened = true;
+    m_closed = false;
+    WindowList::moveToFront(*this);
+    refreshMenuBarView();
+    guardedCall([this] { onOpen(); }, "Window.Open");
+}
+
+void Window::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!isOpen())
+        open();
+}
+
+void Window::closeEvent(QCloseEvent* event)
+{
+    if (m_closed || !m_opened) {
+        event->accept();
+        m_closed = true;
+        WindowList::remove(*this);
+        return;
+    }
+    if (askCancelClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    finishClose();
+}
+
+bool Window::askCancelClose()
+{
+    bool keepOpen = false;
+    bool failed = true;
+    guardedCall(
+        [&] {
+            keepOpen = onCancelClose(m_appQuitting);
+            failed = false;
+        },
+        "Window.CancelClose");
+    // A question that failed keeps the window, and whatever it holds, open.
+    return keepOpen || failed;
+}
+
+void Window::finishClose()
+{
+    m_closed = true;
+    WindowList::remove(*this);
+    guardedCall([this] { onClose(); }, "Window.Close");
+    emit windowClosed();
+    if (Application* app = Application::instance())
+        app->noteWindowClosed(*this);
+}
+
+void Window::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isOpen())
+        return;
+    if (isActiveWindow()) {
+        WindowList::moveToFront(*this);
+        guardedCall([this] { onActivate(); }, "Window.Activate");
+    } else {
+        guardedCall([this] { onDeactivate(); }, "Window.Deactivate");
+    }
+}
+
+void Window::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isOpen())
+        guardedCall([this] { onMoved(); }, "Window.Moved");
+}
+
+void Window::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isOpen())
+        guardedCall([this] { onResized(); }, "Window.Resized");
+}
+
+void Window::mousePressEvent(QMouseEvent* event)
+{
+    bool taken = false;
+    const QPoint at = event->position().toPoint();
+    guardedCall([&] { taken = onMouseDown(at.x(), at.y()); }, "Window.MouseDown");
+    m_dragging = taken;
+    if (taken)
+        event->accept();
+    else
+        QMainWindow::mousePressEvent(event);
+}
+
+void Window::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        QMainWindow::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    guardedCall([&] { onMouseDrag(at.x(), at.y()); }, "Window.MouseDrag");
+    event->accept();
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    QMainWindow::mouseReleaseEvent(event);
+}
+
+} // namespace platform

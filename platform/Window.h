@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/MenuCommandTarget.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+namespace platform {
+
+class MenuBar;
+
+// A top-level window of the framework: a document window, a sheet (window-modal over its
+// parent window), a floating tool window, or a modal dialog. It raises its life events as
+// hooks for subclasses: Open when first shown, CancelClose before it closes (true keeps it
+// open, also while the application quits), Close once it has closed, Activate and
+// Deactivate, Moved and Resized after open, and MouseDown and MouseDrag on its background.
+// A closed window is gone: it leaves the window list and is deleted soon after.
+class Window : public QMainWindow, public MenuCommandTarget {
+    Q_OBJECT
+public:
+    enum class Kind { Document, Metal, Sheet, ModalDialog, MovableModalDialog, Floating, GlobalFloating };
+
+    // A sheet needs the window it belongs to; other kinds may have a parent window to stay
+    // above.
+    explicit Window(Kind kind = Kind::Document, QWidget* parentWindow = nullptr);
+    ~Window() override;
+
+    Kind kind() const { return m_kind; }
+    bool isFloating() const { return m_kind == Kind::Floating || m_kind == Kind::GlobalFloating; }
+    bool isModalKind() const;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString& title);
+    // The modified mark: an asterisk after the title.
+    bool isModified() const { return isWindowModified(); }
+    void setModified(bool modified) { setWindowModified(modified); }
+
+    // Shown at least once and not closed since.
+    bool isOpen() const { return m_opened && !m_closed; }
+    bool isClosed() const { return m_closed; }
+
+    // Shows the window if needed, raises and activates it, and puts it at the front of the
+    // window list even where the window system does not tell us of the activation.
+    void bringToFront();
+    void minimize();
+    bool hasZoomBox() const;
+    void setHasZoomBox(bool zoomBox);
+    bool hasMinimizeBox() const;
+    void setHasMinimizeBox(bool minimizeBox);
+
+    // Closes as the application's quit does: the CancelClose hook hears appQuitting true.
+    // True when the window closed.
+    bool closeForQuit();
+    // Shows the window modally and returns once it has closed (see Dialogs::runModal).
+    void showModal();
+
+    // The menu bar this window shows: its own, else the application's. Document windows show
+    // one by default, other kinds none; shortcuts work in any of our windows either way.
+    std::shared_ptr<MenuBar> menuBarModel() const;
+    void setMenuBarModel(std::shared_ptr<MenuBar> model);
+    bool showsMenuBar() const { return m_showsMenuBar; }
+    void setShowsMenuBar(bool shows);
+    // Shows the current model again; the application calls it when its own bar changes.
+    void refreshMenuBarView();
+
+    // Where controls go: the area below the menu bar.
+    QWidget* content() const { return centralWidget(); }
+
+signals:
+    void windowClosed();
+
+protected:
+    virtual void onOpen() {}
+    virtual void onClose() {}
+    virtual bool onCancelClose(bool appQuitting)
+    {
+        Q_UNUSED(appQuitting);
+        return false;
+    }
+    virtual void onActivate() {}
+    virtual void onDeactivate() {}
+    virtual void onMoved() {}
+    virtual void onResized() {}
+    // Mouse presses on the window's background, in window coordinates; true takes the
+    // press, and only then do drags follow.
+    virtual bool onMouseDown(int x, int y)
+    {
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+        return false;
+    }
+    virtual void onMouseDrag(int x, int y)
+    {
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+    }
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void open();
+    bool askCancelClose();
+    void finishClose();
+    void setHint(Qt::WindowType hint, bool on);
+
+    Kind m_kind;
+    QString m_title;
+    bool m_opened = false;
+    bool m_closed = false;
+    bool m_appQuitting = false;
+    bool m_dragging = false;
+    bool m_showsMenuBar = false;
+    std::shared_ptr<MenuBar> m_ownMenuBar;
+    std::weak_ptr<MenuBar> m_shownMenuBar;
+};
+
+} // namespace platform

@@ -1,0 +1,389 @@
+#include "GuiTestSupport.h"
+
+#include "platform/GuiApplication.h"
+#include "platform/MenuBar.h"
+#include "platform/UnhandledException.h"
+#include "platform/WindowList.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace platform;
+using guitest::ProbeWindow;
+using guitest::RecordingApplication;
+
+namespace {
+
+// ---- launch, run and quit -------------------------------------------------------------
+
+TEST(ApplicationTest, IsTheOneApplicationObject)
+{
+    EXPECT_THROW(Application::current(), NilObjectException);
+    {
+        RecordingApplication app;
+        EXPECT_EQ(&Application::current(), &app);
+        EXPECT_THROW(RecordingApplication(), RuntimeException);
+    }
+    EXPECT_EQ(Application::instance(), nullptr);
+}
+
+TEST(ApplicationTest, LaunchRaisesOpenThenNewDocumentOrEachOpenDocument)
+{
+    RecordingApplication app;
+    app.launch();
+    EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument"}));
+    app.events.clear();
+    app.launch({QStringLiteral("/a.hmrk"), QStringLiteral("/b.hmrk")});
+    EXPECT_EQ(app.events, (QStringList{"Open", "OpenDocument /a.hmrk", "OpenDocument /b.hmrk"}));
+}
+
+TEST(ApplicationTest, AQuitDuringOpenEndsTheLaunchAndTheRun)
+{
+    RecordingApplication app;
+    app.whenOpened = [&] { app.quit(4); };
+    EXPECT_EQ(app.run(), 4);
+    EXPECT_EQ(app.events, (QStringList{"Open", "Close"}));
+    EXPECT_EQ(app.run(), 4) << "a program that has quit does not start its loop again";
+}
+
+TEST(ApplicationTest, TerminationSignalQuitsThroughTheCloseProtocol)
+{
+    RecordingApplication app;
+    QStringList log;
+    QPointer<ProbeWindow> window;
+    app.whenOpened = [&] {
+        window = new ProbeWindow(log, QStringLiteral("Main"));
+        window->show();
+        std::raise(SIGTERM);
+        // The handler only wrote to the pipe; nothing has quit yet.
+        app.events << (app.isQuitting() ? QStringLiteral("quit inside the handler") : QStringLiteral("raised"));
+    };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.events, (QStringList{"Open", "raised", "NewDocument", "Close"}));
+    log.removeAll(QStringLiteral("Main Activate"));
+    EXPECT_EQ(log, (QStringList{"Main Open", "Main CancelClose quitting", "Main Close"}));
+}
+
+// Refuses the first close and asks to quit once more afterwards, as a user who cancelled
+// the save question and then chose Quit again.
+class ReluctantWindow final : public Window {
+public:
+    explicit ReluctantWindow(QStringList& log) : m_log(log) {}
+
+protected:
+    bool onCancelClose(bool appQuitting) override
+    {
+        m_log << (appQuitting ? QStringLiteral("asked while quitting") : QStringLiteral("asked"));
+        if (m_asked++ > 0)
+            return false;
+        QMetaObject::invokeMethod(qApp, [] { Application::current().quit(0); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QStringList& m_log;
+    int m_asked = 0;
+};
+
+TEST(ApplicationTest, RefusedQuitKeepsTheProgramRunning)
+{
+    RecordingApplication app;
+    QStringList log;
+    app.whenOpened = [&] {
+        (new ReluctantWindow(log))->show();
+        std::raise(SIGINT);
+    };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(log, (QStringList{"asked while quitting", "asked while quitting"}));
+    EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument", "Close"}));
+}
+
+// ---- exceptions ---------------------------------------------------------------------------
+
+TEST(ApplicationTest, ExceptionInAnEventReachesTheHookAndTheProgramGoesOn)
+{
+    RecordingApplication app;
+    app.whenOpened = [] { throw OutOfBoundsException(QStringLiteral("open failed")); };
+    app.launch();
+    EXPECT_EQ(app.unhandled, (QStringList{"open failed"}));
+    EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument"}));
+}
+
+TEST(ApplicationTest, UnhandledExceptionThatNobodyHandlesEndsTheRunWithCode1)
+{
+    RecordingApplication app;
+    app.handlesUnhandled = false;
+    app.whenOpened = [] { throw NilObjectException(QStringLiteral("nobody")); };
+    EXPECT_EQ(app.run(), 1);
+    EXPECT_EQ(app.unhandled, (QStringList{"nobody"}));
+}
+
+// Throws from its own event handler, as a control's slot or paint code might.
+class ThrowingObject final : public QObject {
+public:
+    int delivered = 0;
+    bool throwNext = true;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ++delivered;
+        if (std::exchange(throwNext, false))
+            throw KeyNotFoundException(QStringLiteral("escaped a handler"));
+        return true;
+    }
+};
+
+TEST(ApplicationTest, GuardedDeliveryTurnsAnEscapingExceptionIntoAReport)
+{
+    RecordingApplication app;
+    ThrowingObject receiver;
+    QEvent first(QEvent::User);
+    QEvent second(QEvent::User);
+    const auto deliver = [&](QEvent& event) {
+        return GuiApplication::deliverGuarded([&] { return QCoreApplication::instance()->notify(&receiver, &event); });
+    };
+
+    EXPECT_TRUE(deliver(first));
+    EXPECT_EQ(app.unhandled, (QStringList{"escaped a handler"}));
+    EXPECT_TRUE(deliver(second));
+    EXPECT_EQ(receiver.delivered, 2) << "the program goes on with the next event";
+    EXPECT_EQ(app.unhandled.size(), 1);
+}
+
+TEST(ApplicationTest, WindowHooksThatThrowReachTheHookAndTheWindowStaysUsable)
+{
+    RecordingApplication app;
+    class FailingWindow final : public Window {
+    protected:
+        bool onCancelClose(bool) override { throw RuntimeException(QStringLiteral("cannot decide")); }
+        void onOpen() override { throw RuntimeException(QStringLiteral("cannot open")); }
+    };
+    QPointer<FailingWindow> window = new FailingWindow;
+    window->show();
+    EXPECT_TRUE(window->isOpen());
+    EXPECT_FALSE(window->close()) << "a failed question keeps the window and its changes";
+    EXPECT_EQ(app.unhandled, (QStringList{"cannot open", "cannot decide"}));
+    delete window;
+}
+
+// ---- menus --------------------------------------------------------------------------------
+
+// A control that takes menu commands and menu enabling, as the tag canvas will.
+class CommandField final : public QLineEdit, public MenuCommandTarget {
+public:
+    explicit CommandField(QWidget* parent) : QLineEdit(parent) {}
+    std::function<void()> whenEnablingMenus;
+    void onEnableMenuItems() override
+    {
+        if (whenEnablingMenus)
+            whenEnablingMenus();
+    }
+};
+
+class CommandPanel final : public QWidget, public MenuCommandTarget {
+public:
+    explicit CommandPanel(QWidget* parent) : QWidget(parent) {}
+};
+
+// An item whose own action runs before any handler, as a Window-menu item does.
+class OwnActionItem final : public MenuItem {
+public:
+    using MenuItem::MenuItem;
+    QStringList* log = nullptr;
+    bool answer = false;
+
+protected:
+    bool onAction() override
+    {
+        *log << QStringLiteral("item");
+        return answer;
+    }
+};
+
+class MenuDispatchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fileMenu->append(close);
+        fileMenu->append(special);
+        fileMenu->append(own);
+        own->log = &calls;
+        bar->append(fileMenu);
+        app.setMenuBar(bar);
+
+        window = new ProbeWindow(windowLog, QStringLiteral("Doc"));
+        panel = new CommandPanel(window->content());
+        field = new CommandField(panel);
+        auto* layout = new QVBoxLayout(window->content());
+        layout->addWidget(panel);
+        auto* inner = new QVBoxLayout(panel);
+        inner->addWidget(field);
+        window->show();
+        guitest::activate(*window);
+        field->setFocus();
+
+        for (const QString& name : {QStringLiteral("FileClose"), QStringLiteral("Special"), QStringLiteral("Own")}) {
+            field->bindMenuHandler(name, [this] { return answer(QStringLiteral("control")); });
+            panel->bindMenuHandler(name, [this] { return answer(QStringLiteral("container")); });
+            window->bindMenuHandler(name, [this] { return answer(QStringLiteral("window")); });
+            app.bindMenuHandler(name, [this] { return answer(QStringLiteral("application")); });
+        }
+    }
+
+    void TearDown() override { delete window; }
+
+    bool answer(const QString& who)
+    {
+        calls << who;
+        return handledBy.contains(who);
+    }
+
+    RecordingApplication app;
+    std::shared_ptr<MenuBar> bar = std::make_shared<MenuBar>();
+    std::shared_ptr<MenuItem> fileMenu = std::make_shared<MenuItem>(QStringLiteral("FileMenu"), QStringLiteral("File"));
+    std::shared_ptr<MenuItem> close =
+        std::make_shared<MenuItem>(QStringLiteral("FileClose"), QStringLiteral("Close"), QStringLiteral("Cmd+W"));
+    std::shared_ptr<MenuItem> special =
+        std::make_shared<MenuItem>(QStringLiteral("Special"), QStringLiteral("Special"), QStringLiteral("Cmd+Option+K"));
+    std::shared_ptr<OwnActionItem> own =
+        std::make_shared<OwnActionItem>(QStringLiteral("Own"), QStringLiteral("Own"), QStringLiteral("cmd-T"));
+    QStringList windowLog;
+    ProbeWindow* window = nullptr;
+    CommandPanel* panel = nullptr;
+    CommandField* field = nullptr;
+    QStringList calls;
+    QStringList handledBy;
+};
+
+struct ChainCase {
+    QStringList handledBy;
+    QStringList expectedCalls;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os)
+{
+    *os << "handled by " << (c.handledBy.isEmpty() ? std::string("nobody") : c.handledBy.join(QLatin1Char(',')).toStdString());
+}
+
+class DispatchChainTest : public MenuDispatchTest, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(DispatchChainTest, CommandGoesFromTheFocusOutwardsUntilHandled)
+{
+    handledBy = GetParam().handledBy;
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(calls, GetParam().expectedCalls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chain, DispatchChainTest,
+    ::testing::Values(ChainCase{{"control"}, {"control"}},
+                      ChainCase{{"container"}, {"control", "container"}},
+                      ChainCase{{"window"}, {"control", "container", "window"}},
+                      ChainCase{{"application"}, {"control", "container", "window", "application"}},
+                      ChainCase{{}, {"control", "container", "window", "application"}}));
+
+TEST_F(MenuDispatchTest, WithoutFocusTheWindowComesFirst)
+{
+    field->clearFocus();
+    window->setFocus();
+    handledBy = {QStringLiteral("application")};
+    QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(calls, (QStringList{"window", "application"}));
+}
+
+TEST_F(MenuDispatchTest, TheItemsOwnActionRunsFirst)
+{
+    handledBy = {QStringLiteral("window")};
+    QTest::keyClick(field, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(calls, (QStringList{"item", "control", "container", "window"}));
+    calls.clear();
+    own->answer = true;
+    QTest::keyClick(field, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(calls, (QStringList{"item"}));
+}
+
+TEST_F(MenuDispatchTest, ChoosingFromTheMenuEnablesItemsThenDispatches)
+{
+    handledBy = {QStringLiteral("application")};
+    special->setAutoEnable(false);
+    special->setEnabled(false);
+    window->whenEnablingMenus = [&] { special->setEnabled(true); };
+    field->whenEnablingMenus = [&] { close->setEnabled(false); };
+
+    QMenuBar* menuBar = window->menuBar();
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(fileMenu->action()).center());
+    QMenu* menu = fileMenu->submenu();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_TRUE(special->isEnabled()) << "the window's enabling ran before the menu showed";
+    EXPECT_FALSE(close->isEnabled()) << "and the control in focus had the last word";
+
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(special->action()).center());
+    EXPECT_EQ(calls, (QStringList{"control", "container", "window", "application"}));
+}
+
+TEST_F(MenuDispatchTest, EnablingRunsBeforeAShortcutFires)
+{
+    handledBy = {QStringLiteral("application")};
+    special->setAutoEnable(false);
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(calls.isEmpty()) << "an item that nothing enables stays off";
+
+    window->whenEnablingMenus = [&] { special->setEnabled(true); };
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(calls, (QStringList{"control", "container", "window", "application"}));
+
+    calls.clear();
+    app.whenEnablingMenus = [&] { close->setEnabled(false); };
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(calls.isEmpty()) << "a disabled item's shortcut does nothing";
+}
+
+TEST_F(MenuDispatchTest, AHandlerThatThrowsReachesTheHookAndTheNextCommandWorks)
+{
+    window->bindMenuHandler(QStringLiteral("FileClose"), [&]() -> bool {
+        throw RuntimeException(QStringLiteral("command failed"));
+    });
+    QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(app.unhandled, (QStringList{"command failed"}));
+    handledBy = {QStringLiteral("application")};
+    calls.clear();
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(calls.last(), QStringLiteral("application"));
+}
+
+TEST_F(MenuDispatchTest, HandlersAreBoundByNameWithoutRegardToCaseBeforeTheItemExists)
+{
+    app.bindMenuHandler(QStringLiteral("menualertbetas"), [&] { return answer(QStringLiteral("betas")); });
+    EXPECT_FALSE(app.dispatchMenuCommand(QStringLiteral("Nothing")));
+    auto betas = std::make_shared<MenuItem>(QStringLiteral("MenuAlertBetas"), QStringLiteral("Betas"),
+                                            QStringLiteral("Cmd+Shift+B"));
+    fileMenu->append(betas);
+    QTest::keyClick(field, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(calls, (QStringList{"betas"}));
+}
+
+TEST_F(MenuDispatchTest, ShortcutsReachFloatingWindowsToo)
+{
+    QStringList log;
+    auto* floater = new ProbeWindow(log, QStringLiteral("Floater"), Window::Kind::Floating);
+    floater->bindMenuHandler(QStringLiteral("FileClose"), [&] { return answer(QStringLiteral("floater")); });
+    floater->show();
+    guitest::activate(*floater);
+    handledBy = {QStringLiteral("floater")};
+    QTest::keyClick(floater, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(calls, (QStringList{"floater"}));
+    delete floater;
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "GuiTestSupport.h"
+
+#include "platform/ApplicationQuit.h"
+#include "platform/MenuBar.h"
+#include "platform/WindowList.h"
+
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using guitest::ProbeWindow;
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    ProbeWindow* open(const QString& title, Window::Kind kind = Window::Kind::Document)
+    {
+        auto* window = new ProbeWindow(log, title, kind);
+        window->show();
+        // Let the window system's answer (the activation of a new window) arrive.
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    QStringList titles() const
+    {
+        QStringList all;
+        for (Window* window : WindowList::frontToBack())
+            all << window->title();
+        return all;
+    }
+
+    void TearDown() override
+    {
+        for (Window* window : WindowList::frontToBack())
+            delete window;
+    }
+
+    guitest::RecordingApplication app;
+    QStringList log;
+};
+
+TEST_F(WindowTest, WindowListKeepsTheOrderOfActivation)
+{
+    ProbeWindow* a = open(QStringLiteral("A"));
+    ProbeWindow* b = open(QStringLiteral("B"));
+    ProbeWindow* c = open(QStringLiteral("C"));
+    EXPECT_EQ(titles(), (QStringList{"C", "B", "A"})) << "a window opens in front";
+
+    guitest::activate(*a);
+    EXPECT_EQ(titles(), (QStringList{"A", "C", "B"}));
+    guitest::activate(*b);
+    EXPECT_EQ(titles(), (QStringList{"B", "A", "C"}));
+    EXPECT_EQ(WindowList::at(0), b);
+    EXPECT_THROW(WindowList::at(3), OutOfBoundsException);
+
+    c->close();
+    EXPECT_EQ(titles(), (QStringList{"B", "A"}));
+    // Bringing a window forward puts it in front even before the window system answers.
+    a->bringToFront();
+    EXPECT_EQ(titles(), (QStringList{"A", "B"}));
+}
+
+TEST_F(WindowTest, ActivationAndDeactivationReachTheHooks)
+{
+    ProbeWindow* a = open(QStringLiteral("A"));
+    ProbeWindow* b = open(QStringLiteral("B"));
+    guitest::activate(*a);
+    log.clear();
+    guitest::activate(*b);
+    log.sort();
+    EXPECT_EQ(log, (QStringList{"A Deactivate", "B Activate"}));
+}
+
+TEST_F(WindowTest, CancelCloseKeepsTheWindowOpenUntilItAgrees)
+{
+    QPointer<ProbeWindow> window = open(QStringLiteral("Doc"));
+    window->refuseClose = true;
+    log.clear();
+
+    EXPECT_FALSE(window->close());
+    guitest::settle();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isOpen());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(WindowList::contains(window));
+    EXPECT_EQ(log, (QStringList{"Doc CancelClose"}));
+
+    window->refuseClose = false;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(log, (QStringList{"Doc CancelClose", "Doc CancelClose", "Doc Close"}));
+    EXPECT_FALSE(WindowList::contains(window));
+    guitest::settle();
+    EXPECT_FALSE(window) << "a closed window is discarded";
+}
+
+TEST_F(WindowTest, QuitAsksWindowsFrontToBackAndTheFirstRefusalStopsIt)
+{
+    QPointer<ProbeWindow> back = open(QStringLiteral("Back"));
+    QPointer<ProbeWindow> middle = open(QStringLiteral("Middle"));
+    QPointer<ProbeWindow> front = open(QStringLiteral("Front"));
+    middle->refuseClose = true;
+    log.clear();
+
+    EXPECT_FALSE(app.quit());
+    EXPECT_EQ(log, (QStringList{"Front CancelClose quitting", "Front Close", "Middle CancelClose quitting"}));
+    EXPECT_FALSE(app.isQuitting());
+    EXPECT_FALSE(app.events.contains(QStringLiteral("Close")));
+    EXPECT_EQ(titles(), (QStringList{"Middle", "Back"}));
+
+    // A later plain close tells the window that the application is not quitting.
+    log.clear();
+    middle->close();
+    EXPECT_EQ(log, (QStringList{"Middle CancelClose"}));
+
+    middle->refuseClose = false;
+    log.clear();
+    EXPECT_TRUE(app.quit(3));
+    EXPECT_EQ(log, (QStringList{"Middle CancelClose quitting", "Middle Close", "Back CancelClose quitting",
+                                "Back Close"}));
+    EXPECT_EQ(app.events, (QStringList{"Close"}));
+    EXPECT_TRUE(app.isQuitting());
+    EXPECT_EQ(app.exitCode(), 3);
+}
+
+TEST_F(WindowTest, QuitRequestsOfTheFrameworkRunTheSameProtocol)
+{
+    ProbeWindow* window = open(QStringLiteral("Doc"));
+    window->refuseClose = true;
+    requestQuit(0);
+    EXPECT_FALSE(app.isQuitting());
+    window->refuseClose = false;
+    requestQuit(0);
+    EXPECT_TRUE(app.isQuitting());
+    EXPECT_EQ(app.events, (QStringList{"Close"}));
+}
+
+TEST_F(WindowTest, AutoQuitFollowsTheLastDocumentWindowOnly)
+{
+    ProbeWindow* doc = open(QStringLiteral("Doc"));
+    open(QStringLiteral("Floater"), Window::Kind::Floating);
+    doc->close();
+    guitest::settle();
+    EXPECT_FALSE(app.isQuitting()) << "auto-quit starts off";
+
+    app.setAutoQuit(true);
+    ProbeWindow* other = open(QStringLiteral("Other"));
+    other->close();
+    guitest::settle();
+    EXPECT_TRUE(app.isQuitting()) << "a floating window does not keep the program running";
+    EXPECT_TRUE(log.contains(QStringLiteral("Floater Close")));
+    EXPECT_EQ(WindowList::count(), 0);
+}
+
+TEST_F(WindowTest, DocumentWindowsShowTheApplicationsMenuBarAndFollowItsChanges)
+{
+    auto bar = std::make_shared<MenuBar>();
+    bar->append(std::make_shared<MenuItem>(QStringLiteral("FileMenu"), QStringLiteral("File")));
+    app.setMenuBar(bar);
+    ProbeWindow* doc = open(QStringLiteral("Doc"));
+    ProbeWindow* floater = open(QStringLiteral("Floater"), Window::Kind::Floating);
+
+    ASSERT_NE(doc->menuWidget(), nullptr);
+    EXPECT_EQ(doc->menuBar()->actions().size(), 1);
+    EXPECT_EQ(floater->menuWidget(), nullptr);
+
+    bar->insert(0, std::make_shared<MenuItem>(QStringLiteral("AppMenu"), QStringLiteral("App")));
+    ASSERT_EQ(doc->menuBar()->actions().size(), 2);
+    EXPECT_EQ(doc->menuBar()->actions()[0]->text(), QStringLiteral("App"));
+
+    auto own = std::make_shared<MenuBar>();
+    doc->setMenuBarModel(own);
+    EXPECT_TRUE(doc->menuBar()->actions().isEmpty());
+    EXPECT_EQ(doc->menuBarModel(), own);
+}
+
+TEST_F(WindowTest, TitleAndModifiedMark)
+{
+    ProbeWindow* window = open(QStringLiteral("Report"));
+    EXPECT_EQ(window->title(), QStringLiteral("Report"));
+    EXPECT_FALSE(window->isModified());
+    window->setModified(true);
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Report[*]"));
+}
+
+TEST_F(WindowTest, KindsGiveTheirDecorationsAndModality)
+{
+    ProbeWindow* doc = open(QStringLiteral("Doc"));
+    EXPECT_TRUE(doc->hasZoomBox());
+    doc->setHasMinimizeBox(false);
+    EXPECT_FALSE(doc->hasMinimizeBox());
+    EXPECT_TRUE(doc->hasZoomBox());
+    EXPECT_TRUE(doc->isVisible()) << "changing decorations keeps a shown window shown";
+
+    auto* sheet = new ProbeWindow(log, QStringLiteral("Sheet"), Window::Kind::Sheet, doc);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_FALSE(sheet->hasZoomBox());
+    auto* floater = new ProbeWindow(log, QStringLiteral("Floater"), Window::Kind::GlobalFloating);
+    EXPECT_TRUE(floater->isFloating());
+    EXPECT_TRUE(floater->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(floater->windowModality(), Qt::NonModal);
+    delete floater;
+}
+
+// A window that follows the mouse once its press was taken, as a metal window's background.
+class DragWindow final : public Window {
+public:
+    bool takePress = false;
+    QList<QPoint> presses;
+    QList<QPoint> drags;
+
+protected:
+    bool onMouseDown(int x, int y) override
+    {
+        presses << QPoint(x, y);
+        return takePress;
+    }
+    void onMouseDrag(int x, int y) override { drags << QPoint(x, y); }
+};
+
+TEST_F(WindowTest, DragsFollowOnlyATakenPress)
+{
+    auto* window = new DragWindow;
+    window->resize(200, 200);
+    window->show();
+    QWidget* background = window->content();
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(background, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, to, background->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(background, &move);
+        QTest::mouseRelease(background, Qt::LeftButton, {}, to);
+    };
+
+    drag(QPoint(10, 20), QPoint(30, 40));
+    EXPECT_EQ(window->drags.size(), 0);
+    window->takePress = true;
+    drag(QPoint(10, 20), QPoint(30, 40));
+    const QPoint offset = background->mapTo(window, QPoint(0, 0));
+    EXPECT_EQ(window->presses.last(), QPoint(10, 20) + offset) << "in window coordinates";
+    EXPECT_EQ(window->drags, (QList<QPoint>{QPoint(30, 40) + offset}));
+}
+
+} // namespace
