@@ -2,6 +2,7 @@
 
 #include "records/BusRecorder.h"
 
+#include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
 
 #include <QStringList>
@@ -54,7 +55,7 @@ TEST(OVScreenSaverMonitor, OneStartAndOneStopInOrderAndStrayStopsIgnored)
 
 TEST(OVScreenSaverMonitor, AFailingReactionIsLoggedAndTheMonitorGoesOn)
 {
-    recordstest::useBusBeforeLog();
+    OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives the log at exit
     recordstest::LogRecorder log(1);
     CountingMonitor monitor;
     monitor.failStart = true;

@@ -3,6 +3,8 @@
 // locks, and real signals reach the session.
 #include "SessionTestSupport.h"
 
+#include "records/BusRecorder.h"
+
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
 

@@ -231,7 +231,7 @@ TEST_F(SessionTest, ANewListenerHearsTheStateAloneAndSettersSendAsDocumented)
 {
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);
     clearEvents();
-    recordstest::EventRecorder late;
+    trackingtest::EventRecorder late;
     OVEventGlobals::ListenTo(&late, session.get());
     EXPECT_EQ(late.names,
               (QStringList{QStringLiteral("ActiveSliceIsEditable"), QStringLiteral("ActiveSliceChanged")}));

@@ -1,5 +1,7 @@
 #include "SessionTestSupport.h"
 
+#include "records/BusRecorder.h"
+
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
 #include "tracking/HMTimeSlicesModel.h"

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(MidnightTest, TheTimerComesTrueOncePerChangeOfDayAlsoAfterASleep)
 {
-    recordstest::EventRecorder heard;
+    trackingtest::EventRecorder heard;
     OVEventGlobals::ListenTo(&heard, &session->MidnightTimer());
     advanceSeconds(9 * 60);
     EXPECT_TRUE(heard.names.isEmpty());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/BusRecorder.h"
+#include "TrackingFixture.h"
 
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
@@ -10,15 +10,10 @@
 #include "tracking/Models.h"
 
 #include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
 #include "platform/Clock.h"
 #include "platform/DBusBuses.h"
-#include "platform/SQLiteDatabase.h"
-#include "platform/SQLiteRecordSet.h"
 #include "platform/VirtualClock.h"
 #include "records/OVRecordIO.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -74,15 +69,13 @@ struct Hooks {
 
 // A fresh data file in the test's home, a virtual clock at Monday 2 March 2026 09:00, no
 // message bus, hooks that answer and count, and a listener that keeps the session's events.
-class SessionTest : public ::testing::Test {
+class SessionTest : public trackingtest::TrackingTest {
 protected:
     void SetUp() override
     {
-        recordstest::useBusBeforeLog();
+        trackingtest::TrackingTest::SetUp();
         clock = std::make_shared<platform::VirtualClock>(startTime());
         platform::Clock::install(clock);
-        OVFileTypes::_Initialize();
-        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
         platform::DBusBuses::useAddresses(QString(), QString());
         hooks.install();
         hooks.settings.insert(QStringLiteral("StopTagsOnSleep"), true);
@@ -98,6 +91,7 @@ protected:
         Hooks::uninstall();
         platform::DBusBuses::useEnvironment();
         platform::Clock::install(nullptr);
+        trackingtest::TrackingTest::TearDown();
     }
 
     virtual QDateTime startTime() const { return QDateTime(QDate(2026, 3, 2), QTime(9, 0)); }
@@ -105,17 +99,12 @@ protected:
     void startSession()
     {
         session = Models::Session();
-        events = std::make_unique<recordstest::EventRecorder>();
+        events = std::make_unique<trackingtest::EventRecorder>();
         OVEventGlobals::ListenTo(events.get(), session.get());
         clearEvents();
     }
 
-    void clearEvents()
-    {
-        events->names.clear();
-        events->events.clear();
-        events->sources.clear();
-    }
+    void clearEvents() { events->clear(); }
 
     std::shared_ptr<HMTag> tag(const QString& label)
     {
@@ -127,45 +116,25 @@ protected:
     void advanceSeconds(int seconds) { clock->advance(qint64(seconds) * 1000); }
     QDateTime now() const { return platform::Clock::current().now(); }
 
-    // Every slice in the file, by id, read through a connection of its own.
+    // Every slice in the file, by id, with the labels of its tags.
     QList<SliceRow> slices() const
     {
-        if (!QFile::exists(Models::dataFilePath()))
+        if (!QFile::exists(path))
             return {};
-        platform::SQLiteDatabase reader;
-        reader.setDatabaseFile(Models::dataFilePath());
-        EXPECT_TRUE(reader.connect()) << reader.errorMessage().toStdString();
         QList<SliceRow> rows;
-        const auto cursor =
-            reader.sqlSelect(QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices order by id"));
-        for (; cursor && !cursor->eof(); cursor->moveNext()) {
-            SliceRow row;
-            row.id = cursor->text(0).toInt();
-            row.start = cursor->text(1);
-            row.stop = cursor->text(2);
-            row.elapsed = cursor->text(3);
-            rows.append(row);
-        }
-        for (SliceRow& row : rows) {
-            const auto labels = reader.sqlSelect(
-                QStringLiteral("select tags.label from time_tags, tags where time_tags.tag_id = tags.id and "
-                               "time_tags.time_slice_id = %1")
-                    .arg(row.id));
-            for (; labels && !labels->eof(); labels->moveNext())
-                row.tags.append(labels->text(0));
-            row.tags.sort();
+        for (const QStringList& row :
+             fileRows(QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices order by id"))) {
+            SliceRow slice{row[0].toInt(), row[1], row[2], row[3], {}};
+            slice.tags = fileColumn(QStringLiteral("select tags.label from time_tags, tags where time_tags.tag_id = "
+                                                   "tags.id and time_tags.time_slice_id = %1")
+                                        .arg(slice.id));
+            slice.tags.sort();
+            rows.append(slice);
         }
         return rows;
     }
 
-    int linkCount() const
-    {
-        platform::SQLiteDatabase reader;
-        reader.setDatabaseFile(Models::dataFilePath());
-        EXPECT_TRUE(reader.connect());
-        const auto cursor = reader.sqlSelect(QStringLiteral("select count(*) from time_tags"));
-        return cursor && !cursor->eof() ? cursor->text(0).toInt() : -1;
-    }
+    int linkCount() const { return fileColumn(QStringLiteral("select count(*) from time_tags")).value(0).toInt(); }
 
     // The named value of the event at the index, a record as its id (nil: -1).
     int recordIdAt(int index, const char* name) const
@@ -181,7 +150,7 @@ protected:
 
     std::shared_ptr<platform::VirtualClock> clock;
     std::shared_ptr<HMSession> session;
-    std::unique_ptr<recordstest::EventRecorder> events;
+    std::unique_ptr<trackingtest::EventRecorder> events;
     Hooks hooks;
 };
 
