@@ -23,8 +23,8 @@ bool DBusSignalWatch::listen(const QDBusConnection& connection)
     if (m_listening || !connection.isConnected())
         return m_listening;
     m_connection = connection;
-    m_listening = m_connection.connect(m_signal.service, m_signal.path, m_signal.interface, m_signal.name, this,
-                                       SLOT(deliver(QDBusMessage)));
+    m_listening = m_connection.connect(m_signal.service, m_signal.path, m_signal.interface, m_signal.name,
+                                       this, SLOT(deliver(QDBusMessage)));
     return m_listening;
 }
 

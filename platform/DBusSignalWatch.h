@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 class QDBusMessage;
@@ -18,8 +17,8 @@ class DBusSignalWatch final : public QObject {
 
 public:
     struct Signal {
-        QString service;   // empty: any sender
-        QString path;      // empty: any object
+        QString service; // empty: any sender
+        QString path;    // empty: any object
         QString interface;
         QString name;
     };

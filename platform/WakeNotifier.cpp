@@ -50,7 +50,8 @@ bool WakeNotifier::listen(const QDBusConnection& systemBus)
     if (m_watch)
         return true;
     auto watch = std::make_unique<DBusSignalWatch>(
-        DBusSignalWatch::Signal{kLogindService, kLogindPath, kLogindManager, QStringLiteral("PrepareForSleep")},
+        DBusSignalWatch::Signal{kLogindService, kLogindPath, kLogindManager,
+                                QStringLiteral("PrepareForSleep")},
         [this](bool goingToSleep) { prepareForSleep(goingToSleep); }, "WakeNotifier.PrepareForSleep");
     if (!watch->listen(systemBus))
         return false;
@@ -92,21 +93,20 @@ void WakeNotifier::requestLock()
     // Asked without blocking: the answer comes through the event loop.
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(inhibit), m_requests.get());
     m_requestPending = true;
-    QObject::connect(pending, &QDBusPendingCallWatcher::finished, m_requests.get(),
-                     [this](QDBusPendingCallWatcher* call) {
-                         call->deleteLater();
-                         m_requestPending = false;
-                         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
-                         if (reply.isError()) {
-                             SleepLockRefused(reply.error().name() + QStringLiteral(": ") +
-                                              reply.error().message());
-                             return;
-                         }
-                         // A lock granted while the machine goes to sleep would only hold
-                         // the next sleep up for no one; waking asks again.
-                         if (!m_asleep && !m_lock && reply.value().isValid())
-                             m_lock = reply.value();
-                     });
+    QObject::connect(
+        pending, &QDBusPendingCallWatcher::finished, m_requests.get(), [this](QDBusPendingCallWatcher* call) {
+            call->deleteLater();
+            m_requestPending = false;
+            const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
+            if (reply.isError()) {
+                SleepLockRefused(reply.error().name() + QStringLiteral(": ") + reply.error().message());
+                return;
+            }
+            // A lock granted while the machine goes to sleep would only hold
+            // the next sleep up for no one; waking asks again.
+            if (!m_asleep && !m_lock && reply.value().isValid())
+                m_lock = reply.value();
+        });
 }
 
 void WakeNotifier::releaseLock()

@@ -3,7 +3,6 @@
 #include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QString>
-
 #include <memory>
 #include <optional>
 

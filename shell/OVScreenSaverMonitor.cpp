@@ -47,7 +47,8 @@ void OVScreenSaverMonitor::started()
     try {
         ScreenSaverStarted();
     } catch (...) {
-        OVLog::process(std::current_exception(), QStringLiteral("OVScreenSaverMonitor.ApplicationLaunched"), false);
+        OVLog::process(std::current_exception(), QStringLiteral("OVScreenSaverMonitor.ApplicationLaunched"),
+                       false);
     }
 }
 

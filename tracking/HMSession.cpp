@@ -1,5 +1,12 @@
 #include "tracking/HMSession.h"
 
+#include "core/CommonStrings.h"
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVLog.h"
+#include "platform/Clock.h"
+#include "platform/RuntimeException.h"
+#include "records/OVDatabase.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSessionHooks.h"
@@ -10,14 +17,6 @@
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
-
-#include "core/CommonStrings.h"
-#include "core/OVEvent.h"
-#include "core/OVEventGlobals.h"
-#include "core/OVLog.h"
-#include "platform/Clock.h"
-#include "platform/RuntimeException.h"
-#include "records/OVDatabase.h"
 
 #include <utility>
 
@@ -140,7 +139,8 @@ void HMSession::CancelActiveSlice()
 void HMSession::CancelInterruption()
 {
     if (!myPreInterruptionSlice)
-        throw platform::NilObjectException(QStringLiteral("HMSession.CancelInterruption: no interruption runs"));
+        throw platform::NilObjectException(
+            QStringLiteral("HMSession.CancelInterruption: no interruption runs"));
     CancelActiveSlice();
     StopActiveSlice();
     // Cancelling means the interruption never happened: the parts of it that a midnight
@@ -163,7 +163,8 @@ void HMSession::CancelInterruption()
 void HMSession::FinishInterruption()
 {
     if (!myPreInterruptionSlice)
-        throw platform::NilObjectException(QStringLiteral("HMSession.FinishInterruption: no interruption runs"));
+        throw platform::NilObjectException(
+            QStringLiteral("HMSession.FinishInterruption: no interruption runs"));
     const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
     // The suspended slice ends where the interruption began, also when a midnight split
     // has replaced the interruption's slice since, and also when nothing is active now.
@@ -318,7 +319,8 @@ bool HMSession::CanInterrupt() const
 HMActiveSliceTimer& HMSession::ActiveSliceTimer()
 {
     if (!myActiveSliceTimer)
-        myActiveSliceTimer = std::make_unique<HMActiveSliceTimer>([this] { setActiveSliceIsEditable(false); });
+        myActiveSliceTimer =
+            std::make_unique<HMActiveSliceTimer>([this] { setActiveSliceIsEditable(false); });
     return *myActiveSliceTimer;
 }
 
@@ -332,7 +334,8 @@ void HMSession::handleOVEvent(const OVEvent&, OVBroadcasterInterface* source)
 
 void HMSession::listenerAdded(OVListenerInterface* listener)
 {
-    OVEventGlobals::broadcastEvent(this, valueEvent("ActiveSliceIsEditable", ActiveSliceIsEditable()), listener);
+    OVEventGlobals::broadcastEvent(this, valueEvent("ActiveSliceIsEditable", ActiveSliceIsEditable()),
+                                   listener);
     OVEventGlobals::broadcastEvent(this, valueEvent("ActiveSliceChanged", asValue(myActiveSlice)), listener);
 }
 
@@ -377,6 +380,7 @@ void HMSession::broadcast(const OVEvent& event)
 std::shared_ptr<HMTimeSliceRecord> HMSession::activeSliceOrRaise(const char* operation) const
 {
     if (!myActiveSlice)
-        throw platform::NilObjectException(QStringLiteral("HMSession.%1: no active slice").arg(QLatin1String(operation)));
+        throw platform::NilObjectException(
+            QStringLiteral("HMSession.%1: no active slice").arg(QLatin1String(operation)));
     return myActiveSlice;
 }

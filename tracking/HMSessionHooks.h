@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 // What the session asks of services that belong to later parts of the program: a question

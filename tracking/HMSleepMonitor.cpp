@@ -1,9 +1,8 @@
 #include "tracking/HMSleepMonitor.h"
 
+#include "core/OVLog.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
-
-#include "core/OVLog.h"
 
 void HMSleepMonitor::SleepDemand()
 {
@@ -28,8 +27,9 @@ void HMSleepMonitor::WakeUp()
 
 void HMSleepMonitor::SleepLockRefused(const QString& reason)
 {
-    OVLog::AddLogEntry(QStringLiteral("The running slice may not be stopped in time before the computer sleeps: "
-                                      "no sleep delay lock (") +
-                           reason + QStringLiteral(")"),
-                       OVLogLevel::Status);
+    OVLog::AddLogEntry(
+        QStringLiteral("The running slice may not be stopped in time before the computer sleeps: "
+                       "no sleep delay lock (") +
+            reason + QStringLiteral(")"),
+        OVLogLevel::Status);
 }

@@ -19,13 +19,6 @@
 //
 // The virtual clock moves time, so the editable window closes without waiting.
 
-#include "tracking/HMSession.h"
-#include "tracking/HMTag.h"
-#include "tracking/HMTagsModel.h"
-#include "tracking/HMTimeSlicesModel.h"
-#include "tracking/HMTimeTagsModel.h"
-#include "tracking/Models.h"
-
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
 #include "core/OVListenerInterface.h"
@@ -36,18 +29,22 @@
 #include "records/OVDatabase.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/Models.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
 
@@ -115,12 +112,12 @@ void storeHistory(const QString& path, int slices, int alpha, int beta, int gamm
     file.run("BEGIN");
     sqlite3_stmt* slice = nullptr;
     sqlite3_stmt* link = nullptr;
-    check(sqlite3_prepare_v2(file.db,
-                             "INSERT INTO time_slices (start_time, stop_time, elapsed_time) VALUES (?, ?, '480')",
-                             -1, &slice, nullptr),
+    check(sqlite3_prepare_v2(
+              file.db, "INSERT INTO time_slices (start_time, stop_time, elapsed_time) VALUES (?, ?, '480')",
+              -1, &slice, nullptr),
           file.db);
-    check(sqlite3_prepare_v2(file.db, "INSERT INTO time_tags (tag_id, time_slice_id) VALUES (?, ?)", -1, &link,
-                             nullptr),
+    check(sqlite3_prepare_v2(file.db, "INSERT INTO time_tags (tag_id, time_slice_id) VALUES (?, ?)", -1,
+                             &link, nullptr),
           file.db);
     for (int i = slices; i >= 1; --i) {
         const QDateTime start = kNow.addSecs(-600LL * i);
@@ -142,7 +139,8 @@ void storeHistory(const QString& path, int slices, int alpha, int beta, int gamm
     sqlite3_finalize(link);
     file.run("COMMIT");
     if (pairIndex)
-        file.run("CREATE INDEX IF NOT EXISTS time_tags_time_slice_id_tag_id_index ON time_tags(time_slice_id, tag_id)");
+        file.run("CREATE INDEX IF NOT EXISTS time_tags_time_slice_id_tag_id_index ON "
+                 "time_tags(time_slice_id, tag_id)");
     file.run("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
@@ -250,11 +248,12 @@ void print(const char* what, int stored, const Timings& timings, bool showSql)
     const double sessionMedian = percentile(timings.session, 0.5);
     const double rawMedian = percentile(timings.raw, 0.5);
     const auto count = double(timings.session.size());
-    std::printf("%-22s %7d slices  session median %6.3f ms  p99 %6.3f ms | raw median %6.3f ms  p99 %6.3f ms | "
-                "x%.2f  (%.1f statements, %.1f events per switch)\n",
-                what, stored, sessionMedian, percentile(timings.session, 0.99), rawMedian,
-                percentile(timings.raw, 0.99), sessionMedian / rawMedian, double(timings.statements) / count,
-                double(timings.events) / count);
+    std::printf(
+        "%-22s %7d slices  session median %6.3f ms  p99 %6.3f ms | raw median %6.3f ms  p99 %6.3f ms | "
+        "x%.2f  (%.1f statements, %.1f events per switch)\n",
+        what, stored, sessionMedian, percentile(timings.session, 0.99), rawMedian,
+        percentile(timings.raw, 0.99), sessionMedian / rawMedian, double(timings.statements) / count,
+        double(timings.events) / count);
     if (showSql) {
         for (const QByteArray& sql : timings.lastStatements)
             std::printf("    %s\n", sql.constData());

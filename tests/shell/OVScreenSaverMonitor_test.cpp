@@ -1,14 +1,10 @@
-#include "shell/OVScreenSaverMonitor.h"
-
-#include "records/BusRecorder.h"
-
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
+#include "records/BusRecorder.h"
+#include "shell/OVScreenSaverMonitor.h"
 
 #include <QStringList>
-
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {

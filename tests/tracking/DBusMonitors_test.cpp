@@ -2,15 +2,11 @@
 // desktop session's bus and the machine's bus, a fake logind on the latter hands out delay
 // locks, and real signals reach the session.
 #include "SessionTestSupport.h"
-
+#include "core/OVLog.h"
 #include "records/BusRecorder.h"
-
+#include "support/TestHome.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
-
-#include "support/TestHome.h"
-
-#include "core/OVLog.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -20,7 +16,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,17 +28,16 @@ public:
     bool start(const QString& daemon, const QString& folder)
     {
         const QString config = folder + QStringLiteral("/bus.conf");
-        const QStringList lines = {
-            QStringLiteral("<busconfig>"),
-            QStringLiteral("  <type>session</type>"),
-            QStringLiteral("  <listen>unix:dir=%1</listen>").arg(folder),
-            QStringLiteral("  <auth>EXTERNAL</auth>"),
-            QStringLiteral("  <policy context='default'>"),
-            QStringLiteral("    <allow send_destination='*' eavesdrop='true'/>"),
-            QStringLiteral("    <allow eavesdrop='true'/>"),
-            QStringLiteral("    <allow own='*'/>"),
-            QStringLiteral("  </policy>"),
-            QStringLiteral("</busconfig>")};
+        const QStringList lines = {QStringLiteral("<busconfig>"),
+                                   QStringLiteral("  <type>session</type>"),
+                                   QStringLiteral("  <listen>unix:dir=%1</listen>").arg(folder),
+                                   QStringLiteral("  <auth>EXTERNAL</auth>"),
+                                   QStringLiteral("  <policy context='default'>"),
+                                   QStringLiteral("    <allow send_destination='*' eavesdrop='true'/>"),
+                                   QStringLiteral("    <allow eavesdrop='true'/>"),
+                                   QStringLiteral("    <allow own='*'/>"),
+                                   QStringLiteral("  </policy>"),
+                                   QStringLiteral("</busconfig>")};
         testsupport::writeFile(config, lines.join(QLatin1Char('\n')).toUtf8());
         m_process.setProgram(daemon);
         m_process.setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
@@ -156,9 +150,9 @@ protected:
 
     static void roundTrip(const QDBusConnection& connection)
     {
-        connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        connection.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     }
 
     void sendScreenSaverActive(bool active)
@@ -180,8 +174,7 @@ protected:
     }
 
     // The buses are real processes: their answers take real time to arrive.
-    template <typename Condition>
-    static bool arrives(Condition condition)
+    template <typename Condition> static bool arrives(Condition condition)
     {
         return QTest::qWaitFor(condition, 10000);
     }
@@ -239,8 +232,10 @@ TEST_F(DBusMonitorsTest, WithoutLogindNoLockIsHeldAndTheMonitorSaysSo)
     recordstest::LogRecorder log(OVLogLevel::Status);
     HMSleepMonitor monitor(*session);
     logindConnection.unregisterService(QStringLiteral("org.freedesktop.login1"));
-    ASSERT_TRUE(monitor.listen(QDBusConnection::connectToBus(systemBus.address, QStringLiteral("test-monitor"))));
-    ASSERT_TRUE(arrives([&] { return !log.messages.filter(QStringLiteral("no sleep delay lock")).isEmpty(); }));
+    ASSERT_TRUE(
+        monitor.listen(QDBusConnection::connectToBus(systemBus.address, QStringLiteral("test-monitor"))));
+    ASSERT_TRUE(
+        arrives([&] { return !log.messages.filter(QStringLiteral("no sleep delay lock")).isEmpty(); }));
     EXPECT_FALSE(monitor.holdsSleepLock());
 
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);

@@ -1,5 +1,4 @@
 #include "SessionTestSupport.h"
-
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMTimeSlicesModel.h"
 

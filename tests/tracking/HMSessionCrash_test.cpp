@@ -5,7 +5,6 @@
 #include "SessionTestSupport.h"
 
 #include <QSet>
-
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>

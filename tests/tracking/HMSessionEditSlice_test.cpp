@@ -1,5 +1,4 @@
 #include "SessionTestSupport.h"
-
 #include "tracking/HMTimeSlicesModel.h"
 
 using sessiontest::SessionTest;
@@ -25,7 +24,8 @@ protected:
 
     std::shared_ptr<HMTimeSliceRecord> opened(int id)
     {
-        return std::dynamic_pointer_cast<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table()->getRecord(id));
+        return std::dynamic_pointer_cast<HMTimeSliceRecord>(
+            Models::TimeSlicesModel()->Table()->getRecord(id));
     }
 
     // Opens the stored slice as a list does.
@@ -71,9 +71,10 @@ TEST_F(EditSliceTest, WhileIdleThePastSliceBecomesOldAndEditableWithoutATimer)
     EXPECT_FALSE(session->CanInterrupt());
     EXPECT_EQ(hooks.mainWindowShown, 1);
     EXPECT_TRUE(hooks.questions.isEmpty());
-    EXPECT_EQ(events->names,
-              (QStringList{QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsOld"),
-                           QStringLiteral("ActiveSliceIsEditable"), QStringLiteral("ActiveSliceTagsChanged")}));
+    EXPECT_EQ(
+        events->names,
+        (QStringList{QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsOld"),
+                     QStringLiteral("ActiveSliceIsEditable"), QStringLiteral("ActiveSliceTagsChanged")}));
 
     // Its tags change in place, with no window to close; stopping keeps its own times.
     session->setTagStatus(tag(QStringLiteral("Beta")), true);
@@ -132,9 +133,10 @@ TEST_F(EditSliceTest, AnotherSliceWhileOneRunsAsksFirstAndCancelChangesNothing)
     EXPECT_TRUE(question.allowSkipping);
     EXPECT_EQ(question.buttons, QStringLiteral("D:OK|C:Cancel"));
     EXPECT_EQ(question.message, QStringLiteral("There is an active slice being tracked right now."));
-    EXPECT_EQ(question.explanation,
-              QStringLiteral("Is it OK to turn off all tags and stop tracking time for them before editing the "
-                             "selected time slice?"));
+    EXPECT_EQ(
+        question.explanation,
+        QStringLiteral("Is it OK to turn off all tags and stop tracking time for them before editing the "
+                       "selected time slice?"));
     EXPECT_TRUE(events->names.isEmpty());
     EXPECT_EQ(session->ActiveSlice()->id(), runningId);
     EXPECT_FALSE(session->ActiveSliceIsOld());

@@ -1,8 +1,6 @@
 #include "SessionTestSupport.h"
-
-#include "tracking/HMActiveSliceTimer.h"
-
 #include "platform/RuntimeException.h"
+#include "tracking/HMActiveSliceTimer.h"
 
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
@@ -41,7 +39,8 @@ protected:
 };
 
 // The label "Interruption" may or may not be on a tag: both run the same way.
-class InterruptionWithOrWithoutTagTest : public InterruptionTest, public ::testing::WithParamInterface<bool> {};
+class InterruptionWithOrWithoutTagTest : public InterruptionTest,
+                                         public ::testing::WithParamInterface<bool> {};
 
 QStringList interruptionTags(bool withTag)
 {
@@ -56,7 +55,8 @@ TEST_P(InterruptionWithOrWithoutTagTest, StartingSuspendsTheRunningSliceAndKeeps
     {
         startInterrupted(withTag);
 
-        QStringList expected = {QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsEditable")};
+        QStringList expected = {QStringLiteral("ActiveSliceChanged"),
+                                QStringLiteral("ActiveSliceIsEditable")};
         if (withTag)
             expected << QStringLiteral("EditorTimerRestarted") << QStringLiteral("ActiveSliceTagsChanged");
         expected << QStringLiteral("ActiveSliceTagsChanged");
@@ -80,7 +80,8 @@ TEST_P(InterruptionWithOrWithoutTagTest, StartingSuspendsTheRunningSliceAndKeeps
     }
 }
 
-TEST_P(InterruptionWithOrWithoutTagTest, FinishingEndsTheSuspendedSliceWhereTheInterruptionBeganAndContinuesItsTags)
+TEST_P(InterruptionWithOrWithoutTagTest,
+       FinishingEndsTheSuspendedSliceWhereTheInterruptionBeganAndContinuesItsTags)
 {
     const bool withTag = GetParam();
     {
@@ -174,7 +175,8 @@ TEST_F(InterruptionTest, ATagSwitchDuringAnInterruptionChangesTheInterruptionSli
     session->setTagStatus(tag(QStringLiteral("Beta")), true);
 
     EXPECT_EQ(session->ActiveSlice()->id(), interruptionId);
-    EXPECT_EQ(row(interruptionId).tags, (QStringList{QStringLiteral("Beta"), QStringLiteral("Interruption")}));
+    EXPECT_EQ(row(interruptionId).tags,
+              (QStringList{QStringLiteral("Beta"), QStringLiteral("Interruption")}));
     advanceSeconds(600);
     EXPECT_TRUE(session->ActiveSliceIsEditable());
 }

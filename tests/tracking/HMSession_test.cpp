@@ -1,9 +1,7 @@
 #include "SessionTestSupport.h"
-
+#include "platform/RuntimeException.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMTimeTagRecord.h"
-
-#include "platform/RuntimeException.h"
 
 using sessiontest::SessionTest;
 using sessiontest::sqlTime;
@@ -51,8 +49,8 @@ TEST_F(SessionTest, SwitchesInsideTheWindowShapeOneSlice)
     clearEvents();
     session->setTagStatus(alpha, false);
 
-    EXPECT_EQ(events->names,
-              (QStringList{QStringLiteral("EditorTimerRestarted"), QStringLiteral("ActiveSliceTagsChanged")}));
+    EXPECT_EQ(events->names, (QStringList{QStringLiteral("EditorTimerRestarted"),
+                                          QStringLiteral("ActiveSliceTagsChanged")}));
     EXPECT_EQ(recordIdAt(1, "off"), alpha->id());
     auto rows = slices();
     ASSERT_EQ(rows.size(), 1);
@@ -130,8 +128,8 @@ TEST_F(SessionTest, AnUntaggedSliceIsDeletedWhenItsWindowCloses)
 
         EXPECT_TRUE(slices().isEmpty());
         EXPECT_EQ(session->ActiveSlice(), nullptr);
-        EXPECT_EQ(events->names,
-                  (QStringList{QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsEditable")}));
+        EXPECT_EQ(events->names, (QStringList{QStringLiteral("ActiveSliceChanged"),
+                                              QStringLiteral("ActiveSliceIsEditable")}));
         EXPECT_EQ(recordIdAt(0, "value"), -1);
     }
 }

@@ -1,12 +1,9 @@
 #include "SessionTestSupport.h"
-
+#include "core/OVLog.h"
 #include "records/BusRecorder.h"
-
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
 #include "tracking/HMTimeSlicesModel.h"
-
-#include "core/OVLog.h"
 
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;

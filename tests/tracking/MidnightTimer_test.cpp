@@ -1,5 +1,4 @@
 #include "SessionTestSupport.h"
-
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/MidnightTimer.h"
 
@@ -16,9 +15,11 @@ class MidnightTest : public SessionTest {
 protected:
     QDateTime startTime() const override { return QDateTime(QDate(2026, 3, 2), QTime(23, 50, 1)); }
 
-    void passMidnight() { clock->advance(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 2)).toMSecsSinceEpoch() -
-                                         now().toMSecsSinceEpoch()); }
-
+    void passMidnight()
+    {
+        clock->advance(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 2)).toMSecsSinceEpoch() -
+                       now().toMSecsSinceEpoch());
+    }
 };
 
 } // namespace
@@ -92,7 +93,8 @@ TEST_F(MidnightTest, AnOldSliceUnderEditKeepsItsStoredTimes)
     session->StopActiveSlice();
     const auto before = slices();
     ASSERT_EQ(before.size(), 1);
-    auto stored = std::dynamic_pointer_cast<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table()->getRecord(before[0].id));
+    auto stored = std::dynamic_pointer_cast<HMTimeSliceRecord>(
+        Models::TimeSlicesModel()->Table()->getRecord(before[0].id));
     session->EditSlice(stored);
     ASSERT_TRUE(session->ActiveSliceIsOld());
     clearEvents();

@@ -1,7 +1,11 @@
 #pragma once
 
 #include "TrackingFixture.h"
-
+#include "core/OVEventGlobals.h"
+#include "platform/Clock.h"
+#include "platform/DBusBuses.h"
+#include "platform/VirtualClock.h"
+#include "records/OVRecordIO.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
@@ -9,19 +13,11 @@
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
 
-#include "core/OVEventGlobals.h"
-#include "platform/Clock.h"
-#include "platform/DBusBuses.h"
-#include "platform/VirtualClock.h"
-#include "records/OVRecordIO.h"
-
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace sessiontest {
@@ -122,25 +118,29 @@ protected:
         if (!QFile::exists(path))
             return {};
         QList<SliceRow> rows;
-        for (const QStringList& row :
-             fileRows(QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices order by id"))) {
+        for (const QStringList& row : fileRows(QStringLiteral(
+                 "select id, start_time, stop_time, elapsed_time from time_slices order by id"))) {
             SliceRow slice{row[0].toInt(), row[1], row[2], row[3], {}};
-            slice.tags = fileColumn(QStringLiteral("select tags.label from time_tags, tags where time_tags.tag_id = "
-                                                   "tags.id and time_tags.time_slice_id = %1")
-                                        .arg(slice.id));
+            slice.tags =
+                fileColumn(QStringLiteral("select tags.label from time_tags, tags where time_tags.tag_id = "
+                                          "tags.id and time_tags.time_slice_id = %1")
+                               .arg(slice.id));
             slice.tags.sort();
             rows.append(slice);
         }
         return rows;
     }
 
-    int linkCount() const { return fileColumn(QStringLiteral("select count(*) from time_tags")).value(0).toInt(); }
+    int linkCount() const
+    {
+        return fileColumn(QStringLiteral("select count(*) from time_tags")).value(0).toInt();
+    }
 
     // The named value of the event at the index, a record as its id (nil: -1).
     int recordIdAt(int index, const char* name) const
     {
-        const auto record =
-            OVRecordIO::fromVariant<OVRecord>(events->events.at(index).getNamedParameter(QString::fromLatin1(name)));
+        const auto record = OVRecordIO::fromVariant<OVRecord>(
+            events->events.at(index).getNamedParameter(QString::fromLatin1(name)));
         return record ? record->id() : -1;
     }
     QVariant valueAt(int index, const char* name) const
