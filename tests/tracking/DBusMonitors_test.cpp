@@ -155,22 +155,24 @@ protected:
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     }
 
+    // A real signal with one Boolean argument, as the desktop or logind sends it.
+    static void sendSignal(const QDBusConnection& from, const QString& path, const QString& interface,
+                           const QString& name, bool value)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+        signal << value;
+        ASSERT_TRUE(from.send(signal));
+    }
     void sendScreenSaverActive(bool active)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                         QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                         QStringLiteral("ActiveChanged"));
-        signal << active;
-        ASSERT_TRUE(saverConnection.send(signal));
+        sendSignal(saverConnection, QStringLiteral("/org/freedesktop/ScreenSaver"),
+                   QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"), active);
     }
-
     void sendPrepareForSleep(bool sleeping)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                         QStringLiteral("org.freedesktop.login1.Manager"),
-                                                         QStringLiteral("PrepareForSleep"));
-        signal << sleeping;
-        ASSERT_TRUE(logindConnection.send(signal));
+        sendSignal(logindConnection, QStringLiteral("/org/freedesktop/login1"),
+                   QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
+                   sleeping);
     }
 
     // The buses are real processes: their answers take real time to arrive.

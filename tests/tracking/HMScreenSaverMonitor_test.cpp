@@ -1,6 +1,5 @@
 #include "SessionTestSupport.h"
 #include "tracking/HMScreenSaverMonitor.h"
-#include "tracking/HMTimeSlicesModel.h"
 
 using sessiontest::SessionTest;
 
@@ -74,7 +73,7 @@ TEST_F(ScreenSaverTest, NoSecondInterruptionYetTheWindowComesForward)
 
     session->FinishInterruption();
     session->StopActiveSlice();
-    Models::TimeSlicesModel()->Table()->getRecord(slices().first().id)->edit();
+    storedSlice(slices().first().id)->edit();
     ASSERT_TRUE(session->ActiveSliceIsOld());
     started();
     EXPECT_FALSE(session->isInterrupted());

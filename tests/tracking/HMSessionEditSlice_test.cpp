@@ -1,5 +1,4 @@
 #include "SessionTestSupport.h"
-#include "tracking/HMTimeSlicesModel.h"
 
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
@@ -22,27 +21,12 @@ protected:
         clearEvents();
     }
 
-    std::shared_ptr<HMTimeSliceRecord> opened(int id)
-    {
-        return std::dynamic_pointer_cast<HMTimeSliceRecord>(
-            Models::TimeSlicesModel()->Table()->getRecord(id));
-    }
-
     // Opens the stored slice as a list does.
     std::shared_ptr<HMTimeSliceRecord> openPast()
     {
-        auto record = opened(pastId);
+        auto record = storedSlice(pastId);
         record->edit();
         return record;
-    }
-
-    SliceRow row(int id) const
-    {
-        for (const SliceRow& each : slices()) {
-            if (each.id == id)
-                return each;
-        }
-        return {};
     }
 
     void runBeta()
@@ -94,7 +78,7 @@ TEST_F(EditSliceTest, TheRunningSliceItselfStaysCurrentAndItsWindowOpensAgain)
 {
     runBeta();
     ASSERT_FALSE(session->ActiveSliceIsEditable());
-    const auto record = opened(runningId);
+    const auto record = storedSlice(runningId);
     record->edit();
 
     EXPECT_EQ(session->ActiveSlice(), record);
@@ -195,7 +179,7 @@ TEST_F(EditSliceTest, AnotherSliceWhileAnOldOneIsUnderEditStoresTheFirstWithoutA
     const SliceRow betaRow = row(runningId);
     openPast();
     advanceSeconds(300);
-    opened(runningId)->edit();
+    storedSlice(runningId)->edit();
 
     EXPECT_TRUE(hooks.questions.isEmpty());
     EXPECT_EQ(session->ActiveSlice()->id(), runningId);

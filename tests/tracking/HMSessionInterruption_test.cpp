@@ -24,15 +24,6 @@ protected:
         interruptionId = session->ActiveSlice()->id();
     }
 
-    SliceRow row(int id) const
-    {
-        for (const SliceRow& each : slices()) {
-            if (each.id == id)
-                return each;
-        }
-        return {};
-    }
-
     int suspendedId = -1;
     int interruptionId = -1;
     QDateTime interruptionStart;
@@ -52,83 +43,76 @@ QStringList interruptionTags(bool withTag)
 TEST_P(InterruptionWithOrWithoutTagTest, StartingSuspendsTheRunningSliceAndKeepsTheInterruptionUntimed)
 {
     const bool withTag = GetParam();
-    {
-        startInterrupted(withTag);
+    startInterrupted(withTag);
 
-        QStringList expected = {QStringLiteral("ActiveSliceChanged"),
-                                QStringLiteral("ActiveSliceIsEditable")};
-        if (withTag)
-            expected << QStringLiteral("EditorTimerRestarted") << QStringLiteral("ActiveSliceTagsChanged");
-        expected << QStringLiteral("ActiveSliceTagsChanged");
-        EXPECT_EQ(events->names, expected);
-        EXPECT_FALSE(events->events.back().hasNamedParameter(QStringLiteral("on")));
+    QStringList expected = {QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsEditable")};
+    if (withTag)
+        expected << QStringLiteral("EditorTimerRestarted") << QStringLiteral("ActiveSliceTagsChanged");
+    expected << QStringLiteral("ActiveSliceTagsChanged");
+    EXPECT_EQ(events->names, expected);
+    EXPECT_FALSE(events->events.back().hasNamedParameter(QStringLiteral("on")));
 
-        EXPECT_TRUE(session->isInterrupted());
-        EXPECT_FALSE(session->CanInterrupt());
-        EXPECT_EQ(session->PreInterruptionSlice()->id(), suspendedId);
-        EXPECT_EQ(row(suspendedId).stop, QStringLiteral("NULL"));
-        EXPECT_EQ(row(interruptionId).tags, interruptionTags(withTag));
+    EXPECT_TRUE(session->isInterrupted());
+    EXPECT_FALSE(session->CanInterrupt());
+    EXPECT_EQ(session->PreInterruptionSlice()->id(), suspendedId);
+    EXPECT_EQ(row(suspendedId).stop, QStringLiteral("NULL"));
+    EXPECT_EQ(row(interruptionId).tags, interruptionTags(withTag));
 
-        // No window closes during an interruption, however long it lasts.
-        advanceSeconds(600);
-        EXPECT_TRUE(session->ActiveSliceIsEditable());
-        EXPECT_EQ(session->ActiveSlice()->id(), interruptionId);
-        // A second start does nothing.
-        clearEvents();
-        session->StartInterruption();
-        EXPECT_TRUE(events->names.isEmpty());
-    }
+    // No window closes during an interruption, however long it lasts.
+    advanceSeconds(600);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+    EXPECT_EQ(session->ActiveSlice()->id(), interruptionId);
+    // A second start does nothing.
+    clearEvents();
+    session->StartInterruption();
+    EXPECT_TRUE(events->names.isEmpty());
 }
 
 TEST_P(InterruptionWithOrWithoutTagTest,
        FinishingEndsTheSuspendedSliceWhereTheInterruptionBeganAndContinuesItsTags)
 {
     const bool withTag = GetParam();
-    {
-        startInterrupted(withTag);
-        advanceSeconds(300);
+    startInterrupted(withTag);
+    advanceSeconds(300);
 
-        session->FinishInterruption();
+    session->FinishInterruption();
 
-        EXPECT_FALSE(session->isInterrupted());
-        const SliceRow suspended = row(suspendedId);
-        EXPECT_EQ(suspended.stop, sqlTime(interruptionStart));
-        EXPECT_EQ(suspended.elapsed, QStringLiteral("40"));
-        const SliceRow interruption = row(interruptionId);
-        EXPECT_EQ(interruption.start, sqlTime(interruptionStart));
-        EXPECT_EQ(interruption.stop, sqlTime(now()));
-        EXPECT_EQ(interruption.tags, interruptionTags(withTag)); // kept, also when empty
-        const auto rows = slices();
-        ASSERT_EQ(rows.size(), 3);
-        EXPECT_EQ(rows[2].start, sqlTime(now()));
-        EXPECT_EQ(rows[2].stop, QStringLiteral("NULL"));
-        EXPECT_EQ(rows[2].tags, QStringList{QStringLiteral("Alpha")});
-        // The continued slice is closed at once: the next switch starts another one.
-        EXPECT_EQ(session->ActiveSlice()->id(), rows[2].id);
-        EXPECT_FALSE(session->ActiveSliceIsEditable());
-        EXPECT_FALSE(session->hasActiveSliceTimer());
-    }
+    EXPECT_FALSE(session->isInterrupted());
+    const SliceRow suspended = row(suspendedId);
+    EXPECT_EQ(suspended.stop, sqlTime(interruptionStart));
+    EXPECT_EQ(suspended.elapsed, QStringLiteral("40"));
+    const SliceRow interruption = row(interruptionId);
+    EXPECT_EQ(interruption.start, sqlTime(interruptionStart));
+    EXPECT_EQ(interruption.stop, sqlTime(now()));
+    EXPECT_EQ(interruption.tags, interruptionTags(withTag)); // kept, also when empty
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].start, sqlTime(now()));
+    EXPECT_EQ(rows[2].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(rows[2].tags, QStringList{QStringLiteral("Alpha")});
+    // The continued slice is closed at once: the next switch starts another one.
+    EXPECT_EQ(session->ActiveSlice()->id(), rows[2].id);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+    EXPECT_FALSE(session->hasActiveSliceTimer());
 }
 
 TEST_P(InterruptionWithOrWithoutTagTest, CancellingLeavesNoRowOfTheInterruptionAndTheSuspendedSliceRunsOn)
 {
     const bool withTag = GetParam();
-    {
-        startInterrupted(withTag);
-        advanceSeconds(300);
+    startInterrupted(withTag);
+    advanceSeconds(300);
 
-        session->CancelInterruption();
+    session->CancelInterruption();
 
-        EXPECT_FALSE(session->isInterrupted());
-        const auto rows = slices();
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows[0].id, suspendedId);
-        EXPECT_EQ(rows[0].start, QStringLiteral("2026-03-02 09:00:00"));
-        EXPECT_EQ(rows[0].stop, QStringLiteral("NULL"));
-        EXPECT_EQ(linkCount(), 1);
-        EXPECT_EQ(session->ActiveSlice()->id(), suspendedId);
-        EXPECT_FALSE(session->ActiveSliceIsEditable());
-    }
+    EXPECT_FALSE(session->isInterrupted());
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].id, suspendedId);
+    EXPECT_EQ(rows[0].start, QStringLiteral("2026-03-02 09:00:00"));
+    EXPECT_EQ(rows[0].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(linkCount(), 1);
+    EXPECT_EQ(session->ActiveSlice()->id(), suspendedId);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
 }
 
 INSTANTIATE_TEST_SUITE_P(Session, InterruptionWithOrWithoutTagTest, ::testing::Bool(),

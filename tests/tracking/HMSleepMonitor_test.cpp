@@ -3,7 +3,6 @@
 #include "records/BusRecorder.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
-#include "tracking/HMTimeSlicesModel.h"
 
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
@@ -95,7 +94,7 @@ TEST_F(SleepTest, AnOldSliceUnderEditKeepsItsOwnStop)
     advanceSeconds(60);
     session->StopActiveSlice();
     const SliceRow before = slices().first();
-    Models::TimeSlicesModel()->Table()->getRecord(before.id)->edit();
+    storedSlice(before.id)->edit();
     advanceSeconds(600);
 
     sleepNotice();

@@ -1,5 +1,4 @@
 #include "SessionTestSupport.h"
-#include "tracking/HMTimeSlicesModel.h"
 #include "tracking/MidnightTimer.h"
 
 using sessiontest::SessionTest;
@@ -93,8 +92,7 @@ TEST_F(MidnightTest, AnOldSliceUnderEditKeepsItsStoredTimes)
     session->StopActiveSlice();
     const auto before = slices();
     ASSERT_EQ(before.size(), 1);
-    auto stored = std::dynamic_pointer_cast<HMTimeSliceRecord>(
-        Models::TimeSlicesModel()->Table()->getRecord(before[0].id));
+    auto stored = storedSlice(before[0].id);
     session->EditSlice(stored);
     ASSERT_TRUE(session->ActiveSliceIsOld());
     clearEvents();

@@ -11,6 +11,7 @@
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
 
 #include <QDateTime>
@@ -129,6 +130,23 @@ protected:
             rows.append(slice);
         }
         return rows;
+    }
+
+    // The row of one slice; an empty row (id -1) when there is none.
+    SliceRow row(int id) const
+    {
+        for (const SliceRow& each : slices()) {
+            if (each.id == id)
+                return each;
+        }
+        return {};
+    }
+
+    // A stored slice as a list of slices makes it: a record object of its own, loaded by id.
+    static std::shared_ptr<HMTimeSliceRecord> storedSlice(int id)
+    {
+        return std::dynamic_pointer_cast<HMTimeSliceRecord>(
+            Models::TimeSlicesModel()->Table()->getRecord(id));
     }
 
     int linkCount() const
