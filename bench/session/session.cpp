@@ -2,10 +2,11 @@
 //
 // Run:   scripts/build --bench && build/bench/session/bench_session [switches] [--sql] [--pair-index]
 //
-// For a data file holding 100,000 stored slices (two tags each), and again for one holding
-// 1,000, it runs the switches (1,000 unless given) of two kinds through HMSession, each with
-// every statement and every event a real switch has (listeners on the session and on the
-// slice and link models):
+// For a data file holding 100,000 stored slices (two tags each), and for one holding 1,000,
+// it runs the switches (1,000 of each kind and size unless given) through HMSession, each
+// with every statement and every event a real switch has (listeners on the session and on
+// the slice and link models). The two files take turns in ten rounds, so that a change in
+// the disk's mood between them does not pass for a difference of size. Two kinds:
 //   - after the editable window has closed: the running slice is stopped, a new one is
 //     inserted, its tags are copied, and the tag is switched;
 //   - inside the window: the tag's link is inserted or deleted in place.
@@ -174,74 +175,103 @@ struct Result {
 
 struct Options {
     int switches = 1000;
+    int rounds = 10;
     bool showSql = false;
     bool pairIndex = false;
 };
 
-Result measure(int storedSlices, const Options& options, platform::VirtualClock& clock)
-{
-    Models::releaseAll();
-    const QString path = Models::dataFilePath();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-    const QString rawPath = path + QStringLiteral(".raw");
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(rawPath + QLatin1String(suffix));
-
-    // The schema and the tags come from the program; the history from a bulk insert.
-    const auto slicesModel = Models::TimeSlicesModel();
-    const auto linksModel = Models::TimeTagsModel();
-    const auto alpha = HMTag::create(QStringLiteral("Alpha"));
-    const auto beta = HMTag::create(QStringLiteral("Beta"));
-    const auto gamma = HMTag::create(QStringLiteral("Gamma"));
-    storeHistory(path, storedSlices, alpha->id(), beta->id(), gamma->id(), options.pairIndex);
-    if (!QFile::copy(path, rawPath))
-        throw std::runtime_error("cannot copy the data file");
-    RawFile raw(rawPath);
-
-    const auto session = Models::Session();
-    CountingListener listener;
-    OVEventGlobals::ListenTo(&listener, session.get());
-    OVEventGlobals::ListenTo(&listener, slicesModel.get());
-    OVEventGlobals::ListenTo(&listener, linksModel.get());
-
-    QList<QByteArray> captured;
-    Models::Database()->connection()->setStatementObserver(
-        [&captured](const QString& sql) { captured.append(sql.toUtf8()); });
-    // Replays on the copy what the session ran since the last call, keeping both files in step.
-    const auto replay = [&]() {
-        const QList<QByteArray> statements = std::exchange(captured, {});
-        return std::pair(millisecondsOf([&] { raw.run(statements); }), statements);
-    };
-
-    session->setTagStatus(alpha, true);
-    replay();
-
-    Result result;
-    const auto timeSwitch = [&](Timings& timings, const std::shared_ptr<HMTag>& tag) {
-        // Whether the tag is on is the caller's knowledge, not part of the switch.
-        const bool on = !session->TagStatus(tag);
-        replay();
-        const long before = listener.heard;
-        timings.session.push_back(millisecondsOf([&] { session->setTagStatus(tag, on); }));
-        timings.events += listener.heard - before;
-        const auto [rawMs, statements] = replay();
-        timings.raw.push_back(rawMs);
-        timings.statements += statements.size();
-        timings.lastStatements = statements;
-    };
-    for (int i = 0; i < options.switches; ++i) {
-        // The window closes here, outside the timing; its statements are replayed untimed.
-        clock.advance(31000);
-        replay();
-        timeSwitch(result.closed, beta);
+// One data file of a given history, and its copy for the raw floor. Between rounds it rests
+// under a name of its own; a round puts it where the program looks for its data file.
+class Workload {
+public:
+    Workload(int storedSlices, const Options& options) : stored(storedSlices)
+    {
+        const QString live = Models::dataFilePath();
+        restingPath = live + QStringLiteral(".%1").arg(storedSlices);
+        rawPath = restingPath + QStringLiteral(".raw");
+        {
+            // The schema and the tags come from the program; the history from a bulk insert.
+            Models::TimeSlicesModel();
+            Models::TimeTagsModel();
+            const auto alpha = HMTag::create(QStringLiteral("Alpha"));
+            const auto beta = HMTag::create(QStringLiteral("Beta"));
+            const auto gamma = HMTag::create(QStringLiteral("Gamma"));
+            storeHistory(live, storedSlices, alpha->id(), beta->id(), gamma->id(), options.pairIndex);
+        }
+        Models::releaseAll();
+        if (!QFile::copy(live, rawPath) || !QFile::rename(live, restingPath))
+            throw std::runtime_error("cannot set the data files aside");
     }
-    for (int i = 0; i < options.switches; ++i)
-        timeSwitch(result.open, gamma);
 
-    Models::Database()->connection()->setStatementObserver(nullptr);
-    return result;
-}
+    // Runs one round of switches of each kind and adds their timings.
+    void round(int switches, platform::VirtualClock& clock)
+    {
+        const QString live = Models::dataFilePath();
+        if (!QFile::rename(restingPath, live))
+            throw std::runtime_error("cannot put the data file in place");
+        run(switches, clock);
+        Models::releaseAll();
+        if (!QFile::rename(live, restingPath))
+            throw std::runtime_error("cannot set the data file aside");
+    }
+
+    const int stored;
+    Result result;
+
+private:
+    void run(int switches, platform::VirtualClock& clock)
+    {
+        RawFile raw(rawPath);
+        const auto tags = Models::TagsModel()->Table();
+        const auto alpha = tags->Record_(QStringLiteral("Alpha"));
+        const auto beta = tags->Record_(QStringLiteral("Beta"));
+        const auto gamma = tags->Record_(QStringLiteral("Gamma"));
+        const auto session = Models::Session();
+        CountingListener listener;
+        OVEventGlobals::ListenTo(&listener, session.get());
+        OVEventGlobals::ListenTo(&listener, Models::TimeSlicesModel().get());
+        OVEventGlobals::ListenTo(&listener, Models::TimeTagsModel().get());
+
+        QList<QByteArray> captured;
+        const auto connection = Models::Database()->connection();
+        connection->setStatementObserver([&captured](const QString& sql) { captured.append(sql.toUtf8()); });
+        // Replays on the copy what the session ran since the last call, keeping both files in
+        // step.
+        const auto replay = [&]() {
+            const QList<QByteArray> statements = std::exchange(captured, {});
+            return std::pair(millisecondsOf([&] { raw.run(statements); }), statements);
+        };
+        const auto timeSwitch = [&](Timings& timings, const std::shared_ptr<HMTag>& tag) {
+            // Whether the tag is on is the caller's knowledge, not part of the switch.
+            const bool on = !session->TagStatus(tag);
+            replay();
+            const long before = listener.heard;
+            timings.session.push_back(millisecondsOf([&] { session->setTagStatus(tag, on); }));
+            timings.events += listener.heard - before;
+            const auto [rawMs, statements] = replay();
+            timings.raw.push_back(rawMs);
+            timings.statements += statements.size();
+            timings.lastStatements = statements;
+        };
+
+        session->setTagStatus(alpha, true);
+        replay();
+        for (int i = 0; i < switches; ++i) {
+            // The window closes here, outside the timing; its statements are replayed untimed.
+            clock.advance(31000);
+            replay();
+            timeSwitch(result.closed, beta);
+        }
+        for (int i = 0; i < switches; ++i)
+            timeSwitch(result.open, gamma);
+        session->StopActiveSlice();
+        replay();
+        connection->setStatementObserver(nullptr);
+    }
+
+    QString restingPath;
+    QString rawPath;
+};
 
 void print(const char* what, int stored, const Timings& timings, bool showSql)
 {
@@ -280,6 +310,7 @@ int main(int argc, char* argv[])
     }
     if (options.switches <= 0)
         return 2;
+    options.rounds = std::min(options.rounds, options.switches);
 
     OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
     OVFileTypes::_Initialize();
@@ -289,17 +320,27 @@ int main(int argc, char* argv[])
     platform::Clock::install(clock);
 
     try {
-        std::printf("%d switches of each kind; autocommit, WAL, synchronous=FULL%s\n", options.switches,
+        std::printf("%d switches of each kind in %d rounds; autocommit, WAL, synchronous=FULL%s\n",
+                    options.switches, options.rounds,
                     options.pairIndex ? "; with an index on time_tags (time_slice_id, tag_id)" : "");
-        const Result large = measure(100000, options, *clock);
-        print("after window closed", 100000, large.closed, options.showSql);
-        print("inside the window", 100000, large.open, options.showSql);
-        const Result small = measure(1000, options, *clock);
-        print("after window closed", 1000, small.closed, options.showSql);
-        print("inside the window", 1000, small.open, options.showSql);
+        Workload large(100000, options);
+        Workload small(1000, options);
+        // The two files take turns, so that both meet the same disk.
+        const int perRound = std::max(1, options.switches / options.rounds);
+        for (int round = 0; round < options.rounds; ++round) {
+            Workload& first = round % 2 ? small : large;
+            Workload& second = round % 2 ? large : small;
+            first.round(perRound, *clock);
+            second.round(perRound, *clock);
+        }
+        for (const Workload* workload : {&large, &small}) {
+            print("after window closed", workload->stored, workload->result.closed, options.showSql);
+            print("inside the window", workload->stored, workload->result.open, options.showSql);
+        }
         std::printf("median 100k / 1k: after window closed %.2f, inside the window %.2f\n",
-                    percentile(large.closed.session, 0.5) / percentile(small.closed.session, 0.5),
-                    percentile(large.open.session, 0.5) / percentile(small.open.session, 0.5));
+                    percentile(large.result.closed.session, 0.5) /
+                        percentile(small.result.closed.session, 0.5),
+                    percentile(large.result.open.session, 0.5) / percentile(small.result.open.session, 0.5));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "failed: %s\n", error.what());
         return 1;
