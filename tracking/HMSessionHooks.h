@@ -10,7 +10,7 @@
 // its harmless least, as described below. Tests install their own to answer and to count.
 namespace HMSessionHooks {
 
-// A message sheet's question: a button spec ("D:OK|C:Cancel": captions separated by "|",
+// A message sheet's question: its buttons ("D:OK|C:Cancel": captions separated by "|",
 // "D:" marking the default and "C:" the cancel button), the bold message, the smaller
 // explanation, and whether the user may ask not to be asked again.
 struct Question {
@@ -43,7 +43,7 @@ void installSettings(std::function<QVariant(const QString&)> settings);
 // A setting read as a Boolean; a missing key reads as false.
 bool settingIsTrue(const QString& key);
 
-// The caption of the button that the spec marks with the prefix ("D:" or "C:"), without it;
+// The caption of the button that the list marks with the prefix ("D:" or "C:"), without it;
 // "" when no button carries the prefix.
 QString markedCaption(const QString& buttons, const QString& prefix);
 
