@@ -17,14 +17,12 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace {
@@ -48,7 +46,10 @@ protected:
         addField(kColor, QStringLiteral("string"));
         addField(kNote, QStringLiteral("text"));
     }
-    std::shared_ptr<OVRecord> getNewRecordEvent() override { return std::make_shared<ItemRecord>(shared_from_this()); }
+    std::shared_ptr<OVRecord> getNewRecordEvent() override
+    {
+        return std::make_shared<ItemRecord>(shared_from_this());
+    }
     std::shared_ptr<OVRecord> getRecordEvent(int id) override
     {
         auto record = std::make_shared<ItemRecord>(shared_from_this());
@@ -110,7 +111,8 @@ public:
     static void bindText(sqlite3_stmt* statement, int index, const QString& text)
     {
         const QByteArray bytes = text.toUtf8();
-        sqlite3_bind_text(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, index, bytes.constData(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
     }
     static QString column(sqlite3_stmt* statement, int index)
     {
@@ -163,7 +165,8 @@ private:
 
 void report(const char* what, double record, double raw)
 {
-    std::printf("%-28s record %9.1f ms   raw %9.1f ms   ratio %5.2f\n", what, record * 1000, raw * 1000, record / raw);
+    std::printf("%-28s record %9.1f ms   raw %9.1f ms   ratio %5.2f\n", what, record * 1000, raw * 1000,
+                record / raw);
 }
 
 } // namespace
@@ -203,8 +206,8 @@ int main(int argc, char* argv[])
         recordTotal = 0;
         for (int i = 1; i <= rows; ++i) {
             auto item = items->getRecord(i);
-            recordTotal += item->field(kLabel).toString().size() + item->field(kColor).toString().size()
-                           + item->field(kNote).toString().size();
+            recordTotal += item->field(kLabel).toString().size() + item->field(kColor).toString().size() +
+                           item->field(kNote).toString().size();
         }
     });
     qsizetype rawTotal = 0;
@@ -215,8 +218,8 @@ int main(int argc, char* argv[])
         setTotal = 0;
         auto set = items->query(QStringLiteral("select * from items"));
         for (; !set->eof(); set->moveNext())
-            setTotal += set->field(kLabel).toString().size() + set->field(kColor).toString().size()
-                        + set->field(kNote).toString().size();
+            setTotal += set->field(kLabel).toString().size() + set->field(kColor).toString().size() +
+                        set->field(kNote).toString().size();
     });
     qsizetype walkTotal = 0;
     const double rawWalk = bestSecondsOf([&] { walkTotal = raw.walk(); });

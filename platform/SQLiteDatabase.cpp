@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QLocale>
-
+#include <charconv>
 #include <sqlite3.h>
 
 namespace platform {
@@ -46,12 +46,19 @@ void appendCell(sqlite3_stmt* statement, int column, SQLiteRecordSet::Builder& r
     case SQLITE_NULL:
         rows.appendNull();
         break;
+    case SQLITE_INTEGER: { // plain decimal, as the engine writes it, without its conversion
+        char digits[24];
+        const auto end =
+            std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column)).ptr;
+        rows.appendCell(digits, static_cast<int>(end - digits));
+        break;
+    }
     case SQLITE_FLOAT: {
         const QByteArray text = realText(statement, column).toUtf8();
         rows.appendCell(text.constData(), static_cast<int>(text.size()));
         break;
     }
-    default: { // integers as the engine writes them: plain decimal
+    default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         rows.appendCell(text, sqlite3_column_bytes(statement, column));
         break;

@@ -3,7 +3,6 @@
 #include "platform/SQLiteStatementCache.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 

@@ -22,7 +22,8 @@ std::shared_ptr<SQLiteRecordSet> SQLiteRecordSet::Builder::finish(QStringList co
     return std::make_shared<SQLiteRecordSet>(std::move(columnNames), std::move(m_chunks), std::move(m_cells));
 }
 
-SQLiteRecordSet::SQLiteRecordSet(QStringList columnNames, std::vector<QByteArray> chunks, std::deque<Cell> cells)
+SQLiteRecordSet::SQLiteRecordSet(QStringList columnNames, std::vector<QByteArray> chunks,
+                                 std::deque<Cell> cells)
     : m_columns(std::move(columnNames)), m_chunks(std::move(chunks)), m_cells(std::move(cells))
 {
     m_rowCount = m_columns.isEmpty() ? 0 : static_cast<int>(m_cells.size() / m_columns.size());

@@ -11,8 +11,8 @@ constexpr qsizetype kMaxShapes = 200;
 
 bool isNameChar(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
-           || static_cast<unsigned char>(c) >= 0x80;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 
 // The index just past a quoted name or literal opened at `at` and closed by `close`, whose
@@ -58,8 +58,8 @@ SQLiteStatementCache::Use::Use(sqlite3_stmt* statement, std::vector<QByteArray> 
 {
     for (size_t i = 0; i < m_literals.size(); ++i) {
         const QByteArray& literal = m_literals[i];
-        sqlite3_bind_text(m_statement, static_cast<int>(i + 1), literal.constData(), static_cast<int>(literal.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(m_statement, static_cast<int>(i + 1), literal.constData(),
+                          static_cast<int>(literal.size()), SQLITE_STATIC);
     }
 }
 
@@ -104,7 +104,8 @@ bool SQLiteStatementCache::split(const QByteArray& text, QByteArray& shape, std:
             if (end < 0)
                 return false;
             // x'0A' is a blob literal, not text: it stays in the shape.
-            const bool blob = i > 0 && (data[i - 1] == 'x' || data[i - 1] == 'X') && (i < 2 || !isNameChar(data[i - 2]));
+            const bool blob =
+                i > 0 && (data[i - 1] == 'x' || data[i - 1] == 'X') && (i < 2 || !isNameChar(data[i - 2]));
             if (!blob) {
                 shape.append(data + copied, i - copied).append('?');
                 QByteArray literal(data + i + 1, end - i - 2);
@@ -135,13 +136,14 @@ bool SQLiteStatementCache::split(const QByteArray& text, QByteArray& shape, std:
 }
 
 std::optional<sqlite3_stmt*> SQLiteStatementCache::compile(sqlite3* db, const QByteArray& shape,
-                                                          qsizetype literalCount)
+                                                           qsizetype literalCount)
 {
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     // A shape that fails to compile now (its table not made yet, say) may compile later,
     // so that is not remembered; what follows from the text alone is.
-    if (sqlite3_prepare_v2(db, shape.constData(), static_cast<int>(shape.size()), &raw, &tail) != SQLITE_OK || !raw) {
+    if (sqlite3_prepare_v2(db, shape.constData(), static_cast<int>(shape.size()), &raw, &tail) != SQLITE_OK ||
+        !raw) {
         sqlite3_finalize(raw);
         return std::nullopt;
     }
@@ -163,7 +165,8 @@ SQLiteStatementCache::Use SQLiteStatementCache::take(sqlite3* db, const QByteArr
         return {};
     auto found = m_statements.constFind(shape);
     if (found == m_statements.constEnd()) {
-        const std::optional<sqlite3_stmt*> compiled = compile(db, shape, static_cast<qsizetype>(literals.size()));
+        const std::optional<sqlite3_stmt*> compiled =
+            compile(db, shape, static_cast<qsizetype>(literals.size()));
         if (!compiled)
             return {};
         if (m_statements.size() >= kMaxShapes)

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QHash>
-
 #include <optional>
 #include <vector>
 
@@ -17,10 +16,9 @@ namespace platform {
 // values as the literals (text, no affinity) without parsing the text again.
 //
 // A text is served only when that is exactly equivalent: one SELECT, INSERT, UPDATE, DELETE
-// or REPLACE statement, no parameters of its own, and no literal where SQLite would take it for a name or where a parameter is not
-// allowed (those shapes do not compile). A statement whose
-// result columns would be named after a literal is not served either, since the parameter
-// would rename the column.
+// or REPLACE statement, no parameters of its own, and no literal where SQLite would take it for a name or
+// where a parameter is not allowed (those shapes do not compile). A statement whose result columns would be
+// named after a literal is not served either, since the parameter would rename the column.
 class SQLiteStatementCache final {
 public:
     // A statement taken from the cache with its literals bound; reset and unbound when it

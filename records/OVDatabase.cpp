@@ -1,5 +1,9 @@
 #include "records/OVDatabase.h"
 
+#include "core/OVLog.h"
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteRecordSet.h"
 #include "records/DatabaseGlobals.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVNullEncoder.h"
@@ -8,21 +12,14 @@
 #include "records/OutputModule.h"
 #include "records/SQLNames.h"
 
-#include "core/OVLog.h"
-#include "platform/RuntimeException.h"
-#include "platform/SQLiteDatabase.h"
-#include "platform/SQLiteRecordSet.h"
-
 #include <QDateTime>
 #include <QMetaType>
-
 #include <charconv>
 
 namespace {
 
 // The shortest text that reads back as the same number.
-template <typename Number>
-QString shortestText(Number value)
+template <typename Number> QString shortestText(Number value)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -31,8 +28,7 @@ QString shortestText(Number value)
 
 // One digit after the point, as the stored form has it, wherever that reads back as the
 // same number; otherwise every digit it takes, so that no value is stored rounded.
-template <typename Number>
-QString numberLiteral(Number value)
+template <typename Number> QString numberLiteral(Number value)
 {
     const QString oneDecimal = QString::number(static_cast<double>(value), 'f', 1);
     bool ok = false;
@@ -52,8 +48,9 @@ QString textLiteral(const QString& text)
 
 bool isObject(const QMetaType& type)
 {
-    const auto objectFlags = QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject
-                             | QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject;
+    const auto objectFlags = QMetaType::PointerToQObject | QMetaType::IsPointer |
+                             QMetaType::SharedPointerToQObject | QMetaType::WeakPointerToQObject |
+                             QMetaType::TrackingPointerToQObject;
     return (type.flags() & objectFlags) || type.id() >= QMetaType::User;
 }
 
@@ -127,7 +124,9 @@ void OVDatabase::SetupConnectionSettings(platform::SQLiteDatabase& /*connection*
 {
 }
 
-void OVDatabase::translateTypes(const QStringList& /*types*/, QStringList& /*translated*/) {}
+void OVDatabase::translateTypes(const QStringList& /*types*/, QStringList& /*translated*/)
+{
+}
 
 // ---- tables ----
 
@@ -145,9 +144,10 @@ void OVDatabase::createDeclaredIndexes(OVTable& table)
     for (const QStringList& columns : table.declaredIndexes()) {
         table.createIndex(columns);
         if (engine().error()) {
-            OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
-                                   .arg(table.tableName(), columns.join(QLatin1Char(',')), engine().errorMessage()),
-                               OVLogLevel::Warning);
+            OVLog::AddLogEntry(
+                QStringLiteral("Could not create the index on %1(%2): %3")
+                    .arg(table.tableName(), columns.join(QLatin1Char(',')), engine().errorMessage()),
+                OVLogLevel::Warning);
         }
     }
 }
@@ -183,10 +183,11 @@ QString OVDatabase::AssembleCreateString(OVTable& table, const platform::TextDic
 {
     QStringList definitions;
     for (int i = 0; i < columnTypes.count(); ++i)
-        definitions.append(SQLNames::check(columnTypes.key(i)) + QLatin1Char(' ') + columnTypes.valueAt(i).toString());
+        definitions.append(SQLNames::check(columnTypes.key(i)) + QLatin1Char(' ') +
+                           columnTypes.valueAt(i).toString());
     return QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY, %4)")
-        .arg(SQLNames::check(table.tableName()), SQLNames::check(table.primaryKeyName()), AutoIncrementTypeName(),
-             definitions.join(QLatin1String(", ")));
+        .arg(SQLNames::check(table.tableName()), SQLNames::check(table.primaryKeyName()),
+             AutoIncrementTypeName(), definitions.join(QLatin1String(", ")));
 }
 
 bool OVDatabase::TableExists(const QString& name)
@@ -226,7 +227,8 @@ namespace {
 
 // The held entries other than the key, as column names and quoted literals; every name must
 // be a declared column of the table.
-void writtenColumns(OVDatabase& database, OVTable& table, OVRecord& record, QStringList& names, QStringList& literals)
+void writtenColumns(OVDatabase& database, OVTable& table, OVRecord& record, QStringList& names,
+                    QStringList& literals)
 {
     const platform::TextDictionary& held = record.heldValues();
     const QString& key = table.primaryKeyName();
@@ -235,7 +237,8 @@ void writtenColumns(OVDatabase& database, OVTable& table, OVRecord& record, QStr
         if (name.compare(key, Qt::CaseInsensitive) == 0)
             continue;
         if (!table.isColumn(name))
-            throw OVDatabaseException(QStringLiteral("table %1 has no column named %2").arg(table.tableName(), name));
+            throw OVDatabaseException(
+                QStringLiteral("table %1 has no column named %2").arg(table.tableName(), name));
         names.append(name);
         literals.append(QLatin1Char('\'') + database.asString(held.valueAt(i)) + QLatin1Char('\''));
     }
@@ -261,7 +264,8 @@ int OVDatabase::InsertRecord(OVTable& table, OVRecord& record)
     } catch (const std::exception&) {
         if (guard.owns_lock())
             guard.unlock();
-        OVLog::reraise(std::current_exception(), QStringLiteral("OVDatabase.InsertRecord.") + table.tableName());
+        OVLog::reraise(std::current_exception(),
+                       QStringLiteral("OVDatabase.InsertRecord.") + table.tableName());
     }
 }
 
@@ -276,17 +280,19 @@ void OVDatabase::UpdateRecord(OVTable& table, OVRecord& record)
         QStringList assignments;
         for (qsizetype i = 0; i < names.size(); ++i)
             assignments.append(names[i] + QLatin1String(" = ") + literals[i]);
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
-                                .arg(SQLNames::check(table.tableName()), assignments.join(QLatin1String(", ")),
-                                     SQLNames::check(table.primaryKeyName()), asString(key));
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                .arg(SQLNames::check(table.tableName()), assignments.join(QLatin1String(", ")),
+                     SQLNames::check(table.primaryKeyName()), asString(key));
         engine().sqlExecute(sql);
         OutputModule::show(sql);
         raiseOnEngineError();
         // A record that only believes its row exists (its key set by hand, or its row deleted)
         // would otherwise report a save that stored nothing.
         if (engine().changes() == 0)
-            throw OVDatabaseException(
-                QStringLiteral("%1 is not the ID of a valid record in the %2 table").arg(key).arg(table.tableName()));
+            throw OVDatabaseException(QStringLiteral("%1 is not the ID of a valid record in the %2 table")
+                                          .arg(key)
+                                          .arg(table.tableName()));
     } catch (const std::exception&) {
         OVLog::reraise(std::current_exception(),
                        QStringLiteral("OVDatabase.UpdateRecord.%1.%2").arg(table.tableName()).arg(key));
@@ -336,7 +342,8 @@ QString OVDatabase::asString(const QVariant& value)
 
 QString OVDatabase::MakeSelect(const QString& tableName, const QString& columnList, const QString& condition)
 {
-    QString sql = QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + SQLNames::check(tableName);
+    QString sql =
+        QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + SQLNames::check(tableName);
     if (!condition.isEmpty())
         sql += QStringLiteral(" WHERE ") + condition;
     return sql;
@@ -347,8 +354,8 @@ QString OVDatabase::MakeSelect(const QString& tableName, const QStringList& colu
 {
     QStringList tests;
     for (int i = 0; i < conditions.count(); ++i) {
-        tests.append(SQLNames::check(conditions.key(i)) + QLatin1String(" = '") + asString(conditions.valueAt(i))
-                     + QLatin1Char('\''));
+        tests.append(SQLNames::check(conditions.key(i)) + QLatin1String(" = '") +
+                     asString(conditions.valueAt(i)) + QLatin1Char('\''));
     }
     return MakeSelect(tableName, joined(columns, QStringLiteral(", ")), tests.join(QLatin1String(" AND ")));
 }

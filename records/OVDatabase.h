@@ -1,13 +1,11 @@
 #pragma once
 
-#include "records/OVDatabaseConnectionSettings.h"
-
 #include "platform/TextDictionary.h"
+#include "records/OVDatabaseConnectionSettings.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <memory>
 #include <mutex>
 

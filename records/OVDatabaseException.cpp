@@ -17,8 +17,8 @@ bool OVDatabaseException::isUniqueViolation() const
 OVDatabaseException OVDatabaseException::engineError(int errorCode, int extendedErrorCode,
                                                      const QString& engineMessage)
 {
-    return OVDatabaseException(QStringLiteral("DB error: %1 - %2").arg(errorCode).arg(engineMessage), errorCode,
-                               extendedErrorCode);
+    return OVDatabaseException(QStringLiteral("DB error: %1 - %2").arg(errorCode).arg(engineMessage),
+                               errorCode, extendedErrorCode);
 }
 
 const OVDatabaseException* OVDatabaseException::find(const std::exception_ptr& error)

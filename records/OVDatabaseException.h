@@ -18,7 +18,8 @@ public:
     bool isUniqueViolation() const;
 
     // The failure of a statement the engine refused: "DB error: <code> - <engine message>".
-    static OVDatabaseException engineError(int errorCode, int extendedErrorCode, const QString& engineMessage);
+    static OVDatabaseException engineError(int errorCode, int extendedErrorCode,
+                                           const QString& engineMessage);
 
     // The OVDatabaseException inside an exception: the exception itself, or the original
     // exception of an OVException; null when there is none.

@@ -1,9 +1,8 @@
 #include "records/OVQuery.h"
 
+#include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
 #include "records/OVTable.h"
-
-#include "platform/RuntimeException.h"
 
 OVQuery::OVQuery() = default;
 
@@ -29,7 +28,8 @@ QString OVQuery::generateWhereClause(OVDatabase& database) const
     for (int i = 0; i < myParams.count(); ++i) {
         if (!clause.isEmpty())
             clause += QLatin1String(" AND ");
-        clause += myParams.key(i) + QLatin1String(" = '") + database.asString(myParams.valueAt(i)) + QLatin1Char('\'');
+        clause += myParams.key(i) + QLatin1String(" = '") + database.asString(myParams.valueAt(i)) +
+                  QLatin1Char('\'');
     }
     return clause;
 }

@@ -1,12 +1,14 @@
 #include "records/OVRecordSet.h"
 
+#include "core/OVArrayObject.h"
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteRecordSet.h"
 #include "records/OVNullEncoder.h"
 #include "records/OVTable.h"
 
-#include "platform/RuntimeException.h"
-#include "platform/SQLiteRecordSet.h"
-
-OVRecordSet::OVRecordSet(std::shared_ptr<platform::SQLiteRecordSet> cursor) : myRecordSet(std::move(cursor)) {}
+OVRecordSet::OVRecordSet(std::shared_ptr<platform::SQLiteRecordSet> cursor) : myRecordSet(std::move(cursor))
+{
+}
 
 OVRecordSet::~OVRecordSet() = default;
 
@@ -20,7 +22,9 @@ QVariant OVRecordSet::field(const QString& name)
     return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;
 }
 
-void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/) {}
+void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/)
+{
+}
 
 int OVRecordSet::id()
 {
@@ -51,12 +55,12 @@ QMap<int, platform::TextDictionary> OVRecordSet::group_concat(const QString& nam
         const QVariant value = row.value(name);
         const auto group = groups.find(key);
         if (group != groups.end()) {
-            QVariantList collected = group->value(name).toList();
-            collected.append(value);
-            group->setValue(name, collected);
+            group->value(name).value<std::shared_ptr<OVArrayObject>>()->Append(value);
             continue;
         }
-        row.setValue(name, QVariantList{value});
+        auto collected = std::make_shared<OVArrayObject>();
+        collected->Append(value);
+        row.setValue(name, QVariant::fromValue(collected));
         groups.insert(key, row);
     }
     return groups;

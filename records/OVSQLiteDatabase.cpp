@@ -1,8 +1,7 @@
 #include "records/OVSQLiteDatabase.h"
 
-#include "records/OVDatabaseException.h"
-
 #include "platform/SQLiteDatabase.h"
+#include "records/OVDatabaseException.h"
 
 #include <QFileInfo>
 
@@ -50,8 +49,8 @@ void OVSQLiteDatabase::SetupConnectionSettings(platform::SQLiteDatabase& connect
     if (!opened) {
         const QString text = exists ? QStringLiteral("Unable to open database file '%1': %2")
                                     : QStringLiteral("Unable to create database file '%1': %2");
-        throw OVDatabaseException(text.arg(settings.databaseFile, connection.errorMessage()), connection.errorCode(),
-                                  connection.extendedErrorCode());
+        throw OVDatabaseException(text.arg(settings.databaseFile, connection.errorMessage()),
+                                  connection.errorCode(), connection.extendedErrorCode());
     }
 }
 

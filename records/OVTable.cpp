@@ -1,17 +1,15 @@
 #include "records/OVTable.h"
 
+#include "core/OVLog.h"
+#include "platform/RuntimeException.h"
+#include "platform/XmlDocument.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVQuery.h"
 #include "records/OVRecord.h"
 #include "records/OVRecordSet.h"
 
-#include "core/OVLog.h"
-#include "platform/RuntimeException.h"
-
 #include <QSaveFile>
-
-#include <pugixml.hpp>
 
 namespace {
 
@@ -21,17 +19,9 @@ void writeWhole(const QString& filePath, const QByteArray& content)
 {
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw platform::IOException(QStringLiteral("could not write %1: %2").arg(filePath, file.errorString()));
+        throw platform::IOException(
+            QStringLiteral("could not write %1: %2").arg(filePath, file.errorString()));
 }
-
-class ByteWriter final : public pugi::xml_writer {
-public:
-    void write(const void* data, size_t size) override
-    {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-    }
-    QByteArray bytes;
-};
 
 } // namespace
 
@@ -94,7 +84,8 @@ std::shared_ptr<OVRecord> OVTable::getNewRecord()
 {
     std::shared_ptr<OVRecord> record = getNewRecordEvent();
     if (!record)
-        throw OVDatabaseException(QStringLiteral("need to create a record in a subclass's getNewRecordEvent"));
+        throw OVDatabaseException(
+            QStringLiteral("need to create a record in a subclass's getNewRecordEvent"));
     return record;
 }
 
@@ -146,21 +137,21 @@ void OVTable::exportToFile(const QString& filePath, int format, const QString& s
             for (const QString& name : fields.split(QLatin1Char(',')))
                 checkColumn(name);
         }
-        selectText = QStringLiteral("Select %1 from %2").arg(fields.isEmpty() ? QStringLiteral("*") : fields,
-                                                             tableName());
+        selectText = QStringLiteral("Select %1 from %2")
+                         .arg(fields.isEmpty() ? QStringLiteral("*") : fields, tableName());
     }
-    const bool asXml = filePath.right(4).compare(QLatin1String(".xml"), Qt::CaseInsensitive) == 0 || format == 2;
+    const bool asXml =
+        filePath.right(4).compare(QLatin1String(".xml"), Qt::CaseInsensitive) == 0 || format == 2;
     const std::shared_ptr<OVRecordSet> rows = query(selectText);
     if (!rows || rows->eof())
         return;
     if (asXml) {
-        pugi::xml_document document;
-        pugi::xml_node root = document.append_child(QStringLiteral("table_%1").arg(tableName()).toUtf8().constData());
+        platform::XmlDocument document;
+        platform::XmlNode root =
+            document.appendChild(document.createElement(QStringLiteral("table_") + tableName()));
         for (; !rows->eof(); rows->moveNext())
-            platform::deref(rows->record().get(), "record").toXML(root);
-        ByteWriter writer;
-        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-        writeWhole(filePath, writer.bytes);
+            root.appendChild(platform::deref(rows->record().get(), "record").toXML(document));
+        document.saveFile(filePath);
         return;
     }
     QByteArray content;

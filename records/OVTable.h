@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 class OVDatabase;
@@ -78,9 +77,11 @@ protected:
     // For makeFieldSettings.
     void setTableName(const QString& name) { myTableName = name; }
     void setPrimaryKeyName(const QString& name) { myPrimaryKeyName = name; }
-    void addField(const QString& name, const QString& sqlType) { myFieldNamesAndTypes.setValue(name, sqlType); }
+    void addField(const QString& name, const QString& sqlType)
+    {
+        myFieldNamesAndTypes.setValue(name, sqlType);
+    }
     void declareIndex(const QStringList& columns) { myIndexes.append(columns); }
-
 
 private:
     void settle();

@@ -2,6 +2,8 @@
 
 namespace OutputModule {
 
-void show(const QString& /*text*/) {}
+void show(const QString& /*text*/)
+{
+}
 
 } // namespace OutputModule

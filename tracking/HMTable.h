@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/OVRecordSet.h"
 #include "records/OVTableIO.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class OVDatabase;
-class OVRecordSet;
 
 // A table of the data file. Each product table class is final, declares its columns (and
 // the indexes its queries need) in makeFieldSettings, and calls attachToDataFile at the end
@@ -57,8 +57,6 @@ template <typename Record> std::shared_ptr<Record> firstRecord(const std::shared
 bool hasRow(const std::shared_ptr<OVRecordSet>& rows);
 
 } // namespace HMTableQueries
-
-#include "records/OVRecordSet.h"
 
 template <typename Record>
 QList<std::shared_ptr<Record>> HMTableQueries::records(const std::shared_ptr<OVRecordSet>& rows)

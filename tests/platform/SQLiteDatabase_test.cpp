@@ -1,20 +1,12 @@
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
-
 #include "support/TestHome.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 using platform::SQLiteDatabase;
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -25,7 +17,8 @@ protected:
         path = testsupport::makeScratchFolder(QStringLiteral("sqlite")) + QStringLiteral("/data.xdb");
         database.setDatabaseFile(path);
         ASSERT_TRUE(database.createDatabaseFile()) << database.errorMessage().toStdString();
-        database.sqlExecute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name varchar unique, amount real)"));
+        database.sqlExecute(
+            QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name varchar unique, amount real)"));
         ASSERT_FALSE(database.error()) << database.errorMessage().toStdString();
     }
 
@@ -130,8 +123,8 @@ TEST_F(SQLiteDatabaseTest, QueriesRunOneReadOnlyStatement)
 
 TEST_F(SQLiteDatabaseTest, ExecuteRefusesATextWithANulInsteadOfRunningItsFront)
 {
-    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a');") + QChar(u'\0')
-                        + QStringLiteral("DROP TABLE t"));
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a');") + QChar(u'\0') +
+                        QStringLiteral("DROP TABLE t"));
     EXPECT_TRUE(database.error());
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("0"));
 }
@@ -181,7 +174,8 @@ TEST_F(SQLiteDatabaseTest, ObserverSeesEveryTextAsTheEngineGetsIt)
     database.setStatementObserver([&](const QString& text) { seen.append(text); });
     database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('x')"));
     database.sqlSelect(QStringLiteral("SELECT * FROM t"));
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("INSERT INTO t (name) VALUES ('x')"), QStringLiteral("SELECT * FROM t")}));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("INSERT INTO t (name) VALUES ('x')"),
+                                 QStringLiteral("SELECT * FROM t")}));
 }
 
 TEST_F(SQLiteDatabaseTest, SchemaQueriesListTablesAndColumns)
@@ -193,8 +187,10 @@ TEST_F(SQLiteDatabaseTest, SchemaQueriesListTablesAndColumns)
     ASSERT_TRUE(columns);
     QStringList names;
     for (; !columns->eof(); columns->moveNext())
-        names << columns->field(QStringLiteral("name")).toString() + QLatin1Char(':') + columns->field(QStringLiteral("type")).toString();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("id:INTEGER"), QStringLiteral("name:varchar"), QStringLiteral("amount:REAL")}));
+        names << columns->field(QStringLiteral("name")).toString() + QLatin1Char(':') +
+                     columns->field(QStringLiteral("type")).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("id:INTEGER"), QStringLiteral("name:varchar"),
+                                  QStringLiteral("amount:REAL")}));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
 #include "platform/SQLiteStatementCache.h"
-
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +19,11 @@ TEST(SQLiteStatementCache, SplitsTextLiteralsOnly)
     const std::vector<Case> cases = {
         {"SELECT a FROM t WHERE id = '5' LIMIT 1", "SELECT a FROM t WHERE id = ? LIMIT 1", {"5"}},
         {"INSERT INTO t (a, b) VALUES ('O''Neil', '')", "INSERT INTO t (a, b) VALUES (?, ?)", {"O'Neil", ""}},
-        {"SELECT \"it's\" FROM t WHERE b = x'41' AND c = 'x'", "SELECT \"it's\" FROM t WHERE b = x'41' AND c = ?", {"x"}},
-        {"SELECT a -- it's\nFROM t /* 'no' */ WHERE [a'b] = 'é'", "SELECT a -- it's\nFROM t /* 'no' */ WHERE [a'b] = ?",
+        {"SELECT \"it's\" FROM t WHERE b = x'41' AND c = 'x'",
+         "SELECT \"it's\" FROM t WHERE b = x'41' AND c = ?",
+         {"x"}},
+        {"SELECT a -- it's\nFROM t /* 'no' */ WHERE [a'b] = 'é'",
+         "SELECT a -- it's\nFROM t /* 'no' */ WHERE [a'b] = ?",
          {"\xc3\xa9"}},
     };
     for (const Case& c : cases) {
@@ -43,13 +45,15 @@ TEST(SQLiteStatementCache, SplitsTextLiteralsOnly)
 TEST(SQLiteStatementCache, ServedTextsAnswerAsTheirLiteralsWould)
 {
     platform::SQLiteDatabase database;
-    database.setDatabaseFile(testsupport::makeScratchFolder(QStringLiteral("cache")) + QStringLiteral("/c.xdb"));
+    database.setDatabaseFile(testsupport::makeScratchFolder(QStringLiteral("cache")) +
+                             QStringLiteral("/c.xdb"));
     ASSERT_TRUE(database.createDatabaseFile());
     database.sqlExecute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name text, n integer)"));
     for (int i = 0; i < 3; ++i)
         database.sqlExecute(QStringLiteral("INSERT INTO t (name, n) VALUES ('row %1', '%1')").arg(i));
 
-    const auto named = database.sqlSelect(QStringLiteral("SELECT 'label', name || 'x', n FROM t WHERE id = '2'"));
+    const auto named =
+        database.sqlSelect(QStringLiteral("SELECT 'label', name || 'x', n FROM t WHERE id = '2'"));
     ASSERT_TRUE(named);
     EXPECT_EQ(named->columnName(0), QStringLiteral("'label'"));
     EXPECT_EQ(named->columnName(1), QStringLiteral("name || 'x'"));

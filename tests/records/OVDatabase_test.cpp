@@ -1,18 +1,15 @@
 #include "RecordsFixture.h"
-
-#include "records/OVDatabase.h"
-
 #include "core/OVAppLog.h"
 #include "core/OVLog.h"
+#include "records/OVDatabase.h"
 
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
 #include <QSize>
-
 #include <sqlite3.h>
 
-using namespace recordstest;
+using namespace recordsdbtest;
 
 namespace {
 
@@ -65,11 +62,13 @@ TEST_F(RecordsTest, StatementsAreTheDocumentedTexts)
     auto fresh = OVSQLiteDatabase::open(folder2 + QStringLiteral("/fresh.xdb"));
     fresh->connection()->setStatementObserver([&](const QString& text) { created.append(text); });
     TagsTable::make(fresh);
-    EXPECT_EQ(created, (QStringList{
-                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
-                           QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label varchar unique, color string)"),
-                           QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)"),
-                       }));
+    EXPECT_EQ(
+        created,
+        (QStringList{
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
+            QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label varchar unique, color string)"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)"),
+        }));
 
     auto tag = tags->getNewRecord();
     tag->setField(QStringLiteral("label"), QStringLiteral("O'Neil"));
@@ -93,12 +92,14 @@ TEST_F(RecordsTest, ReopeningSendsNoCreateAndMendsMissingIndexes)
     auto reopened = openDatabase();
     sql.clear();
     TagsTable::make(reopened);
-    EXPECT_EQ(sql, (QStringList{QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
-                                QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)")}));
+    EXPECT_EQ(sql,
+              (QStringList{QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
+                           QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)")}));
     EXPECT_FALSE(reopened->dbError());
-    EXPECT_EQ(fileRows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tags' "
-                                      "AND sql IS NOT NULL")),
-              (QList<QStringList>{{QStringLiteral("tags_color_index")}}));
+    EXPECT_EQ(
+        fileRows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tags' "
+                                "AND sql IS NOT NULL")),
+        (QList<QStringList>{{QStringLiteral("tags_color_index")}}));
     EXPECT_TRUE(reopened->TableExists(QStringLiteral("TAGS")));
     EXPECT_FALSE(reopened->TableExists(QStringLiteral("tag")));
 }
@@ -171,8 +172,9 @@ TEST_F(RecordsTest, FilesThatCannotBeUsedRaiseOnOpening)
     EXPECT_EQ(testsupport::readFile(garbage), QByteArray(2048, '#'));
 
     const QString nowhere = folder + QStringLiteral("/missing folder/Hourmark.xdb");
-    EXPECT_EQ(databaseErrorOf([&] { OVSQLiteDatabase::open(nowhere); }),
-              QStringLiteral("Unable to create database file '%1': unable to open database file").arg(nowhere));
+    EXPECT_EQ(
+        databaseErrorOf([&] { OVSQLiteDatabase::open(nowhere); }),
+        QStringLiteral("Unable to create database file '%1': unable to open database file").arg(nowhere));
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
@@ -184,7 +186,8 @@ TEST_F(RecordsTest, AColumnTheStoredTableLacksFailsWithTheEngineMessage)
     OVLog::log().remember(5);
     auto table = TagsTable::make(database); // the table exists: nothing is altered
     // The index on the missing column cannot be made; the file still opens.
-    EXPECT_TRUE(OVLog::log().text().endsWith(QStringLiteral("Could not create the index on tags(color): no such column: color")))
+    EXPECT_TRUE(OVLog::log().text().endsWith(
+        QStringLiteral("Could not create the index on tags(color): no such column: color")))
         << OVLog::log().text().toStdString();
 
     const OVException loadError = raisedOVException([&] { table->getRecord(1); });
@@ -194,8 +197,10 @@ TEST_F(RecordsTest, AColumnTheStoredTableLacksFailsWithTheEngineMessage)
     auto tag = table->getNewRecord();
     tag->setField(QStringLiteral("label"), QStringLiteral("new"));
     const OVException insertError = raisedOVException([&] { tag->save(); });
-    EXPECT_EQ(wrappedMessage(insertError), QStringLiteral("DB error: 1 - table tags has no column named color"));
-    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")), QList<QStringList>{{QStringLiteral("1")}});
+    EXPECT_EQ(wrappedMessage(insertError),
+              QStringLiteral("DB error: 1 - table tags has no column named color"));
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")),
+              QList<QStringList>{{QStringLiteral("1")}});
 }
 
 TEST_F(RecordsTest, CommitAfterSavesNeverFailsAndTheRowsAreInTheFile)
@@ -208,10 +213,12 @@ TEST_F(RecordsTest, CommitAfterSavesNeverFailsAndTheRowsAreInTheFile)
 
     database->beginTransaction();
     newTag(QStringLiteral("Home"));
-    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")), QList<QStringList>{{QStringLiteral("1")}});
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")),
+              QList<QStringList>{{QStringLiteral("1")}});
     database->commitTransaction();
     EXPECT_FALSE(database->dbError());
-    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")), QList<QStringList>{{QStringLiteral("2")}});
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")),
+              QList<QStringList>{{QStringLiteral("2")}});
 }
 
 // A table class without columns, which records when its creation hook ran.
@@ -285,17 +292,19 @@ TEST_F(RecordsTest, SelectBuildersQuoteValuesAndAcceptPlainNamesOnly)
     platform::TextDictionary conditions;
     conditions.setValue(QStringLiteral("label"), QStringLiteral("it's"));
     conditions.setValue(QStringLiteral("color"), QVariant());
-    EXPECT_EQ(database->MakeSelect(QStringLiteral("tags"), QStringList{QStringLiteral("id"), QStringLiteral("label")},
-                                   conditions),
+    EXPECT_EQ(database->MakeSelect(QStringLiteral("tags"),
+                                   QStringList{QStringLiteral("id"), QStringLiteral("label")}, conditions),
               QStringLiteral("SELECT id, label FROM tags WHERE label = 'it''s' AND color = 'NULL'"));
     EXPECT_EQ(database->MakeSelect(QStringLiteral("tags"), QStringLiteral("*"), QString()),
               QStringLiteral("SELECT * FROM tags"));
     platform::TextDictionary hostile;
     hostile.setValue(QStringLiteral("1=1 OR label"), 1);
-    EXPECT_EQ(databaseErrorOf([&] { database->SelectMany(QStringLiteral("tags"), {QStringLiteral("id")}, hostile); }),
+    EXPECT_EQ(databaseErrorOf(
+                  [&] { database->SelectMany(QStringLiteral("tags"), {QStringLiteral("id")}, hostile); }),
               QStringLiteral("\"1=1 OR label\" is not a plain SQL name"));
     EXPECT_EQ(databaseErrorOf([&] {
-                  database->SelectMany(QStringLiteral("tags; DROP TABLE tags"), {QStringLiteral("id")}, QString());
+                  database->SelectMany(QStringLiteral("tags; DROP TABLE tags"), {QStringLiteral("id")},
+                                       QString());
               }),
               QStringLiteral("\"tags; DROP TABLE tags\" is not a plain SQL name"));
     EXPECT_TRUE(sql.isEmpty());

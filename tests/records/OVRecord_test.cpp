@@ -1,10 +1,9 @@
 #include "RecordsFixture.h"
-
 #include "records/OVDatabase.h"
 
 #include <QDateTime>
 
-using namespace recordstest;
+using namespace recordsdbtest;
 
 namespace {
 
@@ -73,7 +72,8 @@ TEST_F(RecordsTest, ColumnNamesAreCheckedOnReadAndWrite)
     // A name slipped into the held values directly still never reaches SQL.
     tag->heldValues().setValue(QStringLiteral("label) VALUES ('x'); --"), 1);
     const OVException error = raisedOVException([&] { tag->save(); });
-    EXPECT_EQ(wrappedMessage(error), QStringLiteral("table tags has no column named label) VALUES ('x'); --"));
+    EXPECT_EQ(wrappedMessage(error),
+              QStringLiteral("table tags has no column named label) VALUES ('x'); --"));
     EXPECT_TRUE(sql.isEmpty());
 }
 
@@ -139,12 +139,14 @@ TEST_F(RecordsTest, ToTextListsNamedColumnsOrEveryHeldValue)
 TEST_F(RecordsTest, ToXmlWritesTheRowWithItsKeyAsAttribute)
 {
     newTag(QStringLiteral("Work & <Play>"));
-    pugi::xml_document document;
+    platform::XmlDocument document;
     auto tag = tags->getRecord(1);
-    tag->toXML(document.append_child("root"));
-    std::ostringstream text;
-    document.save(text, "", pugi::format_raw | pugi::format_no_declaration);
-    EXPECT_EQ(text.str(), "<root><tags id=\"1\"><label>Work &amp; &lt;Play&gt;</label><color>red</color></tags></root>");
+    const platform::XmlNode element = tag->toXML(document);
+    EXPECT_TRUE(element.parent().isNil());
+    EXPECT_EQ(
+        element.toString(),
+        QStringLiteral(
+            "<tags id=\"1\">\n\t<label>Work &amp; &lt;Play&gt;</label>\n\t<color>red</color>\n</tags>\n"));
 }
 
 TEST_F(RecordsTest, HostileTextsRoundTripUnchanged)
@@ -189,13 +191,15 @@ TEST_F(RecordsTest, StoredFormsAreTheFileFormat)
     when->setField(kLabel, QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)));
     when->setField(kColor, 2.5);
     when->save();
-    EXPECT_EQ(fileRows(QStringLiteral("SELECT label, color, typeof(color) FROM tags ORDER BY id")),
-              (QList<QStringList>{
-                  {QStringLiteral("OVNULLENCODER_START\n2\n\naxb"), QStringLiteral("NULL"), QStringLiteral("text")},
-                  // "string" columns have numeric affinity: the engine keeps numbers as numbers.
-                  {QStringLiteral("9007199254740993"), QStringLiteral("0.30000000000000004"), QStringLiteral("real")},
-                  {QStringLiteral("2024-02-29 23:59:58"), QStringLiteral("2.5"), QStringLiteral("real")},
-              }));
+    EXPECT_EQ(
+        fileRows(QStringLiteral("SELECT label, color, typeof(color) FROM tags ORDER BY id")),
+        (QList<QStringList>{
+            {QStringLiteral("OVNULLENCODER_START\n2\n\naxb"), QStringLiteral("NULL"), QStringLiteral("text")},
+            // "string" columns have numeric affinity: the engine keeps numbers as numbers.
+            {QStringLiteral("9007199254740993"), QStringLiteral("0.30000000000000004"),
+             QStringLiteral("real")},
+            {QStringLiteral("2024-02-29 23:59:58"), QStringLiteral("2.5"), QStringLiteral("real")},
+        }));
     auto reread = tags->getRecord(2);
     EXPECT_EQ(reread->field(kLabel), QVariant(QStringLiteral("9007199254740993")));
     EXPECT_EQ(reread->field(kColor).toDouble(), 0.1 + 0.2);
@@ -204,7 +208,8 @@ TEST_F(RecordsTest, StoredFormsAreTheFileFormat)
 TEST_F(RecordsTest, TranslateTypeConvertsByTypeText)
 {
     auto tag = tags->getNewRecord();
-    EXPECT_EQ(tag->translateType(QStringLiteral("7"), QStringLiteral("VARCHAR(20)")), QVariant(QStringLiteral("7")));
+    EXPECT_EQ(tag->translateType(QStringLiteral("7"), QStringLiteral("VARCHAR(20)")),
+              QVariant(QStringLiteral("7")));
     EXPECT_EQ(tag->translateType(QStringLiteral("1"), QStringLiteral("tinyint(1)")), QVariant(true));
     EXPECT_EQ(tag->translateType(QStringLiteral("7"), QStringLiteral("integer")), QVariant(7));
     EXPECT_EQ(tag->translateType(QStringLiteral("2009-01-01 14:00:00"), QStringLiteral("datetime")),

@@ -1,11 +1,10 @@
 #include "RecordsFixture.h"
-
 #include "records/OVQuery.h"
 #include "records/OVRecordSet.h"
 
 #include <QFile>
 
-using namespace recordstest;
+using namespace recordsdbtest;
 
 namespace {
 
@@ -35,7 +34,8 @@ TEST_F(RecordsTest, DeleteRecordByKeyIgnoresAMissingRow)
     sql.clear();
     tags->deleteRecord(5);
     tags->deleteRecord(1);
-    EXPECT_EQ(sql, (QStringList{QStringLiteral("DELETE FROM tags WHERE id = 5"), QStringLiteral("DELETE FROM tags WHERE id = 1")}));
+    EXPECT_EQ(sql, (QStringList{QStringLiteral("DELETE FROM tags WHERE id = 5"),
+                                QStringLiteral("DELETE FROM tags WHERE id = 1")}));
     EXPECT_TRUE(fileRows(QStringLiteral("select * from tags")).isEmpty());
 }
 
@@ -52,11 +52,12 @@ protected:
 
 TEST_F(TableExportTest, FileNameOrFormatChoosesXml)
 {
-    const QByteArray xml = "<?xml version=\"1.0\"?>\n"
-                           "<table_tags>\n"
-                           "  <tags id=\"1\">\n    <label>Work</label>\n    <color>red</color>\n  </tags>\n"
-                           "  <tags id=\"2\">\n    <label>Home &amp; &lt;away&gt;</label>\n    <color>green</color>\n  </tags>\n"
-                           "</table_tags>\n";
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<table_tags>\n"
+        "\t<tags id=\"1\">\n\t\t<label>Work</label>\n\t\t<color>red</color>\n\t</tags>\n"
+        "\t<tags id=\"2\">\n\t\t<label>Home &amp; &lt;away&gt;</label>\n\t\t<color>green</color>\n\t</tags>\n"
+        "</table_tags>\n";
     tags->exportToFile(file(QStringLiteral("Tags.XML")), 1, QString(), QString());
     EXPECT_EQ(testsupport::readFile(file(QStringLiteral("Tags.XML"))).toStdString(), xml.toStdString());
     // The field list does not limit the XML columns.
@@ -64,7 +65,8 @@ TEST_F(TableExportTest, FileNameOrFormatChoosesXml)
                        QStringLiteral("label"));
     EXPECT_EQ(testsupport::readFile(file(QStringLiteral("Tags.txt"))).toStdString(), xml.toStdString());
     tags->exportToFile(file(QStringLiteral("Tags.tab")), 1, QString(), QString());
-    EXPECT_EQ(testsupport::readFile(file(QStringLiteral("Tags.tab"))), QByteArray("1\tWork\tred\n2\tHome & <away>\tgreen\n"));
+    EXPECT_EQ(testsupport::readFile(file(QStringLiteral("Tags.tab"))),
+              QByteArray("1\tWork\tred\n2\tHome & <away>\tgreen\n"));
 }
 
 TEST_F(TableExportTest, FieldListSelectsColumnsAndMustNameDeclaredOnes)
@@ -75,9 +77,11 @@ TEST_F(TableExportTest, FieldListSelectsColumnsAndMustNameDeclaredOnes)
     EXPECT_TRUE(sql.contains(QStringLiteral("Select id,label,color from tags")));
 
     sql.clear();
-    for (const QString& fields : {QStringLiteral("id, label"), QStringLiteral("id,label from tags; drop table tags --")}) {
+    for (const QString& fields :
+         {QStringLiteral("id, label"), QStringLiteral("id,label from tags; drop table tags --")}) {
         SCOPED_TRACE(fields.toStdString());
-        EXPECT_THROW(tags->exportToFile(file(QStringLiteral("bad.txt")), 1, QString(), fields), OVDatabaseException);
+        EXPECT_THROW(tags->exportToFile(file(QStringLiteral("bad.txt")), 1, QString(), fields),
+                     OVDatabaseException);
     }
     EXPECT_TRUE(sql.isEmpty());
     EXPECT_FALSE(QFile::exists(file(QStringLiteral("bad.txt"))));
@@ -102,10 +106,12 @@ TEST_F(RecordsTest, CreateIndexNamesItAfterTableAndColumns)
 {
     tags->createIndex({QStringLiteral("label"), QStringLiteral("color")});
     tags->createIndex({QStringLiteral("label"), QStringLiteral("color")});
-    EXPECT_EQ(sql.first(), QStringLiteral("CREATE INDEX IF NOT EXISTS tags_label_color_index ON tags(label,color)"));
+    EXPECT_EQ(sql.first(),
+              QStringLiteral("CREATE INDEX IF NOT EXISTS tags_label_color_index ON tags(label,color)"));
     EXPECT_FALSE(database->dbError());
-    EXPECT_EQ(fileRows(QStringLiteral("select count(*) from sqlite_master where name = 'tags_label_color_index'")),
-              QList<QStringList>{{QStringLiteral("1")}});
+    EXPECT_EQ(
+        fileRows(QStringLiteral("select count(*) from sqlite_master where name = 'tags_label_color_index'")),
+        QList<QStringList>{{QStringLiteral("1")}});
     EXPECT_EQ(databaseErrorOf([&] { tags->createIndex({QStringLiteral("label);--")}); }),
               QStringLiteral("label);-- is not a valid column on the table named tags"));
 }
@@ -128,7 +134,8 @@ TEST_F(RecordsTest, QueryObjectWritesQuotedConditionsOnDeclaredColumns)
     query.setWhere(QStringLiteral("label"), QStringLiteral("x"));
     query.setWhere(QStringLiteral("Label"), QStringLiteral("it's"));
     query.setWhere(QStringLiteral("color"), QVariant());
-    EXPECT_EQ(query.queryString(*tags), QStringLiteral("SELECT * FROM tags WHERE label = 'it''s' AND color = 'NULL'"));
+    EXPECT_EQ(query.queryString(*tags),
+              QStringLiteral("SELECT * FROM tags WHERE label = 'it''s' AND color = 'NULL'"));
     auto rows = tags->query(query);
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->recordCount(), 1);

@@ -1,24 +1,17 @@
 #pragma once
 
+#include "core/OVException.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteRecordSet.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVRecord.h"
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTable.h"
-
-#include "core/OVEventGlobals.h"
-#include "core/OVException.h"
-#include "platform/SQLiteDatabase.h"
-#include "platform/SQLiteRecordSet.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-namespace recordstest {
+namespace recordsdbtest {
 
 // A tag record whose colour defaults to blue, as a product record sets its defaults.
 class TagRecord final : public OVRecord {
@@ -53,7 +46,10 @@ protected:
         addField(QStringLiteral("color"), QStringLiteral("string"));
         declareIndex({QStringLiteral("color")});
     }
-    std::shared_ptr<OVRecord> getNewRecordEvent() override { return std::make_shared<TagRecord>(shared_from_this()); }
+    std::shared_ptr<OVRecord> getNewRecordEvent() override
+    {
+        return std::make_shared<TagRecord>(shared_from_this());
+    }
     std::shared_ptr<OVRecord> getRecordEvent(int id) override
     {
         auto record = std::make_shared<TagRecord>(shared_from_this());
@@ -67,9 +63,6 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The application log stops broadcasting when it is destroyed at exit, so the bus's
-        // tables must be made before it to be destroyed after it.
-        OVEventGlobals::getBroadcastersGroup(nullptr);
         folder = testsupport::makeScratchFolder(QStringLiteral("records"));
         path = folder + QStringLiteral("/Hourmark.xdb");
         database = openDatabase();
@@ -119,8 +112,7 @@ protected:
 };
 
 // Runs the action and answers the exception it raised; fails the test when it raised none.
-template <typename Action>
-OVException raisedOVException(Action&& action)
+template <typename Action> OVException raisedOVException(Action&& action)
 {
     try {
         action();
@@ -131,8 +123,7 @@ OVException raisedOVException(Action&& action)
     return OVException();
 }
 
-template <typename Action>
-QString databaseErrorOf(Action&& action)
+template <typename Action> QString databaseErrorOf(Action&& action)
 {
     try {
         action();
@@ -150,4 +141,4 @@ inline QString wrappedMessage(const OVException& error)
     return original ? original->message() : QString();
 }
 
-} // namespace recordstest
+} // namespace recordsdbtest
