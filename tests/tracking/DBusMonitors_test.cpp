@@ -3,7 +3,6 @@
 // locks, and real signals reach the session.
 #include "SessionTestSupport.h"
 #include "core/OVLog.h"
-#include "records/BusRecorder.h"
 #include "support/TestHome.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
@@ -231,13 +230,12 @@ TEST_F(DBusMonitorsTest, RealSignalsInterruptOnTheScreenSaverAndStopBeforeSleepU
 // and still reacts to the notice.
 TEST_F(DBusMonitorsTest, WithoutLogindNoLockIsHeldAndTheMonitorSaysSo)
 {
-    recordstest::LogRecorder log(OVLogLevel::Status);
+    trackingtest::LogRecorder log;
     HMSleepMonitor monitor(*session);
     logindConnection.unregisterService(QStringLiteral("org.freedesktop.login1"));
     ASSERT_TRUE(
         monitor.listen(QDBusConnection::connectToBus(systemBus.address, QStringLiteral("test-monitor"))));
-    ASSERT_TRUE(
-        arrives([&] { return !log.messages.filter(QStringLiteral("no sleep delay lock")).isEmpty(); }));
+    ASSERT_TRUE(arrives([&] { return log.anyContains(QStringLiteral("no sleep delay lock")); }));
     EXPECT_FALSE(monitor.holdsSleepLock());
 
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);

@@ -1,6 +1,5 @@
 #include "SessionTestSupport.h"
 #include "core/OVLog.h"
-#include "records/BusRecorder.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
 
@@ -110,17 +109,17 @@ TEST_F(SleepTest, WithoutBusesTheMonitorsLogAStatusAndTrackingGoesOn)
     events.reset();
     session.reset();
     Models::releaseAll();
-    recordstest::LogRecorder log(OVLogLevel::Status);
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Status);
+    log.setMaximum(OVLogLevel::Status);
     startSession();
 
     EXPECT_FALSE(session->SleepMonitor().callEvents());
     EXPECT_FALSE(session->SleepMonitor().holdsSleepLock());
     EXPECT_FALSE(session->ScreenSaverMonitor().isListening());
-    ASSERT_EQ(log.entries.size(), 2u);
-    EXPECT_TRUE(log.messages.filter(QStringLiteral("No session bus")).size() == 1);
-    EXPECT_TRUE(log.messages.filter(QStringLiteral("No system bus")).size() == 1);
-    for (const OVLogEntry& entry : log.entries)
-        EXPECT_EQ(entry.level(), OVLogLevel::Status);
+    ASSERT_EQ(log.messages.size(), 2);
+    EXPECT_TRUE(log.anyContains(QStringLiteral("No session bus")));
+    EXPECT_TRUE(log.anyContains(QStringLiteral("No system bus")));
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);
     EXPECT_EQ(slices().size(), 1);
 }

@@ -1,6 +1,6 @@
+#include "TrackingFixture.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
-#include "records/BusRecorder.h"
 #include "shell/OVScreenSaverMonitor.h"
 
 #include <QStringList>
@@ -52,7 +52,7 @@ TEST(OVScreenSaverMonitor, OneStartAndOneStopInOrderAndStrayStopsIgnored)
 TEST(OVScreenSaverMonitor, AFailingReactionIsLoggedAndTheMonitorGoesOn)
 {
     OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives the log at exit
-    recordstest::LogRecorder log(1);
+    trackingtest::LogRecorder log;
     CountingMonitor monitor;
     monitor.failStart = true;
     monitor.failStop = true;
@@ -61,7 +61,7 @@ TEST(OVScreenSaverMonitor, AFailingReactionIsLoggedAndTheMonitorGoesOn)
     // A failed stop leaves the saver known as running until the next start.
     EXPECT_NO_THROW(monitor.activeChanged(false));
     EXPECT_TRUE(monitor.screenSaverRunning());
-    ASSERT_EQ(log.entries.size(), 2u);
+    ASSERT_EQ(log.messages.size(), 2);
     EXPECT_TRUE(log.messages.at(0).contains(QStringLiteral("start reaction failed")));
 
     monitor.failStop = false;
