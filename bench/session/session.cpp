@@ -1,0 +1,351 @@
+// Speed of a tag switch through the session, against the floor of its own SQL.
+//
+// Run:   scripts/build --bench && build/bench/session/bench_session [switches] [--sql] [--pair-index]
+//
+// For a data file holding 100,000 stored slices (two tags each), and for one holding 1,000,
+// it runs the switches (1,000 of each kind and size unless given) through HMSession, each
+// with every statement and every event a real switch has (listeners on the session and on
+// the slice and link models). The two files take turns in ten rounds, so that a change in
+// the disk's mood between them does not pass for a difference of size. Two kinds:
+//   - after the editable window has closed: the running slice is stopped, a new one is
+//     inserted, its tags are copied, and the tag is switched;
+//   - inside the window: the tag's link is inserted or deleted in place.
+// The statements each switch handed to SQLite are captured and replayed, interleaved with
+// the session's run, on a copy of the same file through sqlite3_prepare_v2 / step /
+// finalize on a connection of their own in autocommit, WAL, synchronous=FULL: the raw floor
+// of that very switch. It prints the median and the 99th percentile per switch for both,
+// the ratio to the floor, and the ratio between the two file sizes. With --sql it also
+// prints the statements of one switch of each kind; with --pair-index the history gets an
+// index on time_tags (time_slice_id, tag_id) before the run, to show what that index gives.
+//
+// The virtual clock moves time, so the editable window closes without waiting.
+
+#include "core/OVEventGlobals.h"
+#include "core/OVFileTypes.h"
+#include "core/OVListenerInterface.h"
+#include "platform/Clock.h"
+#include "platform/DBusBuses.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/VirtualClock.h"
+#include "records/OVDatabase.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/Models.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
+
+// Hears every event, as the views of the main window would.
+class CountingListener final : public OVListenerInterface {
+public:
+    ~CountingListener() override { OVEventGlobals::stopListening(this); }
+    void handleOVEvent(const OVEvent&, OVBroadcasterInterface*) override { ++heard; }
+    long heard = 0;
+};
+
+void check(int code, sqlite3* db)
+{
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// A connection of its own on a file, with the program's pragmas.
+class RawFile {
+public:
+    explicit RawFile(const QString& path)
+    {
+        check(sqlite3_open(path.toUtf8().constData(), &db), db);
+        run("PRAGMA journal_mode=WAL");
+        run("PRAGMA synchronous=FULL");
+    }
+    ~RawFile() { sqlite3_close(db); }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    // Prepares, steps through every row and finalizes one statement.
+    void run(const QByteArray& sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr), db);
+        int code = SQLITE_ROW;
+        while (code == SQLITE_ROW)
+            code = sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        check(code, db);
+    }
+    void run(const QList<QByteArray>& statements)
+    {
+        for (const QByteArray& sql : statements)
+            run(sql);
+    }
+
+    sqlite3* db = nullptr;
+};
+
+QByteArray sqlTime(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+}
+
+// Stored history: slices of 8 minutes every 10 minutes before now, each with Alpha and one
+// of Beta or Gamma, written in one transaction.
+void storeHistory(const QString& path, int slices, int alpha, int beta, int gamma, bool pairIndex)
+{
+    RawFile file(path);
+    file.run("BEGIN");
+    sqlite3_stmt* slice = nullptr;
+    sqlite3_stmt* link = nullptr;
+    check(sqlite3_prepare_v2(
+              file.db, "INSERT INTO time_slices (start_time, stop_time, elapsed_time) VALUES (?, ?, '480')",
+              -1, &slice, nullptr),
+          file.db);
+    check(sqlite3_prepare_v2(file.db, "INSERT INTO time_tags (tag_id, time_slice_id) VALUES (?, ?)", -1,
+                             &link, nullptr),
+          file.db);
+    for (int i = slices; i >= 1; --i) {
+        const QDateTime start = kNow.addSecs(-600LL * i);
+        const QByteArray startText = sqlTime(start);
+        const QByteArray stopText = sqlTime(start.addSecs(480));
+        sqlite3_bind_text(slice, 1, startText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(slice, 2, stopText.constData(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(slice), file.db);
+        sqlite3_reset(slice);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(file.db);
+        for (const int tag : {alpha, i % 2 ? beta : gamma}) {
+            sqlite3_bind_text(link, 1, QByteArray::number(tag).constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(link, 2, QByteArray::number(id).constData(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(link), file.db);
+            sqlite3_reset(link);
+        }
+    }
+    sqlite3_finalize(slice);
+    sqlite3_finalize(link);
+    file.run("COMMIT");
+    if (pairIndex)
+        file.run("CREATE INDEX IF NOT EXISTS time_tags_time_slice_id_tag_id_index ON "
+                 "time_tags(time_slice_id, tag_id)");
+    file.run("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+struct Timings {
+    std::vector<double> session;
+    std::vector<double> raw;
+    long statements = 0;
+    long events = 0;
+    // The statements of the last switch, for a look at what a switch costs.
+    QList<QByteArray> lastStatements;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
+    return values[index];
+}
+
+double millisecondsOf(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Result {
+    Timings closed;
+    Timings open;
+};
+
+struct Options {
+    int switches = 1000;
+    int rounds = 10;
+    bool showSql = false;
+    bool pairIndex = false;
+};
+
+// One data file of a given history, and its copy for the raw floor. Between rounds it rests
+// under a name of its own; a round puts it where the program looks for its data file.
+class Workload {
+public:
+    Workload(int storedSlices, const Options& options) : stored(storedSlices)
+    {
+        const QString live = Models::dataFilePath();
+        restingPath = live + QStringLiteral(".%1").arg(storedSlices);
+        rawPath = restingPath + QStringLiteral(".raw");
+        {
+            // The schema and the tags come from the program; the history from a bulk insert.
+            Models::TimeSlicesModel();
+            Models::TimeTagsModel();
+            const auto alpha = HMTag::create(QStringLiteral("Alpha"));
+            const auto beta = HMTag::create(QStringLiteral("Beta"));
+            const auto gamma = HMTag::create(QStringLiteral("Gamma"));
+            storeHistory(live, storedSlices, alpha->id(), beta->id(), gamma->id(), options.pairIndex);
+        }
+        Models::releaseAll();
+        if (!QFile::copy(live, rawPath) || !QFile::rename(live, restingPath))
+            throw std::runtime_error("cannot set the data files aside");
+    }
+
+    // Runs one round of switches of each kind and adds their timings.
+    void round(int switches, platform::VirtualClock& clock)
+    {
+        const QString live = Models::dataFilePath();
+        if (!QFile::rename(restingPath, live))
+            throw std::runtime_error("cannot put the data file in place");
+        run(switches, clock);
+        Models::releaseAll();
+        if (!QFile::rename(live, restingPath))
+            throw std::runtime_error("cannot set the data file aside");
+    }
+
+    const int stored;
+    Result result;
+
+private:
+    void run(int switches, platform::VirtualClock& clock)
+    {
+        RawFile raw(rawPath);
+        const auto tags = Models::TagsModel()->Table();
+        const auto alpha = tags->Record_(QStringLiteral("Alpha"));
+        const auto beta = tags->Record_(QStringLiteral("Beta"));
+        const auto gamma = tags->Record_(QStringLiteral("Gamma"));
+        const auto session = Models::Session();
+        CountingListener listener;
+        OVEventGlobals::ListenTo(&listener, session.get());
+        OVEventGlobals::ListenTo(&listener, Models::TimeSlicesModel().get());
+        OVEventGlobals::ListenTo(&listener, Models::TimeTagsModel().get());
+
+        QList<QByteArray> captured;
+        const auto connection = Models::Database()->connection();
+        connection->setStatementObserver([&captured](const QString& sql) { captured.append(sql.toUtf8()); });
+        // Replays on the copy what the session ran since the last call, keeping both files in
+        // step.
+        const auto replay = [&]() {
+            const QList<QByteArray> statements = std::exchange(captured, {});
+            return std::pair(millisecondsOf([&] { raw.run(statements); }), statements);
+        };
+        const auto timeSwitch = [&](Timings& timings, const std::shared_ptr<HMTag>& tag) {
+            // Whether the tag is on is the caller's knowledge, not part of the switch.
+            const bool on = !session->TagStatus(tag);
+            replay();
+            const long before = listener.heard;
+            timings.session.push_back(millisecondsOf([&] { session->setTagStatus(tag, on); }));
+            timings.events += listener.heard - before;
+            const auto [rawMs, statements] = replay();
+            timings.raw.push_back(rawMs);
+            timings.statements += statements.size();
+            timings.lastStatements = statements;
+        };
+
+        session->setTagStatus(alpha, true);
+        replay();
+        for (int i = 0; i < switches; ++i) {
+            // The window closes here, outside the timing; its statements are replayed untimed.
+            clock.advance(31000);
+            replay();
+            timeSwitch(result.closed, beta);
+        }
+        for (int i = 0; i < switches; ++i)
+            timeSwitch(result.open, gamma);
+        session->StopActiveSlice();
+        replay();
+        connection->setStatementObserver(nullptr);
+    }
+
+    QString restingPath;
+    QString rawPath;
+};
+
+void print(const char* what, int stored, const Timings& timings, bool showSql)
+{
+    const double sessionMedian = percentile(timings.session, 0.5);
+    const double rawMedian = percentile(timings.raw, 0.5);
+    const auto count = double(timings.session.size());
+    std::printf(
+        "%-22s %7d slices  session median %6.3f ms  p99 %6.3f ms | raw median %6.3f ms  p99 %6.3f ms | "
+        "x%.2f  (%.1f statements, %.1f events per switch)\n",
+        what, stored, sessionMedian, percentile(timings.session, 0.99), rawMedian,
+        percentile(timings.raw, 0.99), sessionMedian / rawMedian, double(timings.statements) / count,
+        double(timings.events) / count);
+    if (showSql) {
+        for (const QByteArray& sql : timings.lastStatements)
+            std::printf("    %s\n", sql.constData());
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOURMARK_HOME", home.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    Options options;
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (argument == QStringLiteral("--sql"))
+            options.showSql = true;
+        else if (argument == QStringLiteral("--pair-index"))
+            options.pairIndex = true;
+        else
+            options.switches = argument.toInt();
+    }
+    if (options.switches <= 0)
+        return 2;
+    options.rounds = std::min(options.rounds, options.switches);
+
+    OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
+    OVFileTypes::_Initialize();
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    platform::DBusBuses::useAddresses(QString(), QString());
+    const auto clock = std::make_shared<platform::VirtualClock>(kNow);
+    platform::Clock::install(clock);
+
+    try {
+        std::printf("%d switches of each kind in %d rounds; autocommit, WAL, synchronous=FULL%s\n",
+                    options.switches, options.rounds,
+                    options.pairIndex ? "; with an index on time_tags (time_slice_id, tag_id)" : "");
+        Workload large(100000, options);
+        Workload small(1000, options);
+        // The two files take turns, so that both meet the same disk.
+        const int perRound = std::max(1, options.switches / options.rounds);
+        for (int round = 0; round < options.rounds; ++round) {
+            Workload& first = round % 2 ? small : large;
+            Workload& second = round % 2 ? large : small;
+            first.round(perRound, *clock);
+            second.round(perRound, *clock);
+        }
+        for (const Workload* workload : {&large, &small}) {
+            print("after window closed", workload->stored, workload->result.closed, options.showSql);
+            print("inside the window", workload->stored, workload->result.open, options.showSql);
+        }
+        std::printf("median 100k / 1k: after window closed %.2f, inside the window %.2f\n",
+                    percentile(large.result.closed.session, 0.5) /
+                        percentile(small.result.closed.session, 0.5),
+                    percentile(large.result.open.session, 0.5) / percentile(small.result.open.session, 0.5));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "failed: %s\n", error.what());
+        return 1;
+    }
+    Models::releaseAll();
+    platform::Clock::install(nullptr);
+    return 0;
+}

@@ -1,0 +1,166 @@
+#include "SessionTestSupport.h"
+#include "platform/RuntimeException.h"
+#include "tracking/HMActiveSliceTimer.h"
+
+using sessiontest::SessionTest;
+using sessiontest::SliceRow;
+using sessiontest::sqlTime;
+
+namespace {
+
+class InterruptionTest : public SessionTest {
+protected:
+    // Alpha runs from 09:00 in a closed slice; the interruption starts at 09:00:40.
+    void startInterrupted(bool withInterruptionTag)
+    {
+        if (withInterruptionTag)
+            tag(QStringLiteral("Interruption"));
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        suspendedId = session->ActiveSlice()->id();
+        advanceSeconds(40);
+        interruptionStart = now();
+        clearEvents();
+        session->StartInterruption();
+        interruptionId = session->ActiveSlice()->id();
+    }
+
+    int suspendedId = -1;
+    int interruptionId = -1;
+    QDateTime interruptionStart;
+};
+
+// The label "Interruption" may or may not be on a tag: both run the same way.
+class InterruptionWithOrWithoutTagTest : public InterruptionTest,
+                                         public ::testing::WithParamInterface<bool> {};
+
+QStringList interruptionTags(bool withTag)
+{
+    return withTag ? QStringList{QStringLiteral("Interruption")} : QStringList{};
+}
+
+} // namespace
+
+TEST_P(InterruptionWithOrWithoutTagTest, StartingSuspendsTheRunningSliceAndKeepsTheInterruptionUntimed)
+{
+    const bool withTag = GetParam();
+    startInterrupted(withTag);
+
+    QStringList expected = {QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsEditable")};
+    if (withTag)
+        expected << QStringLiteral("EditorTimerRestarted") << QStringLiteral("ActiveSliceTagsChanged");
+    expected << QStringLiteral("ActiveSliceTagsChanged");
+    EXPECT_EQ(events->names, expected);
+    EXPECT_FALSE(events->events.back().hasNamedParameter(QStringLiteral("on")));
+
+    EXPECT_TRUE(session->isInterrupted());
+    EXPECT_FALSE(session->CanInterrupt());
+    EXPECT_EQ(session->PreInterruptionSlice()->id(), suspendedId);
+    EXPECT_EQ(row(suspendedId).stop, QStringLiteral("NULL"));
+    EXPECT_EQ(row(interruptionId).tags, interruptionTags(withTag));
+
+    // No window closes during an interruption, however long it lasts.
+    advanceSeconds(600);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+    EXPECT_EQ(session->ActiveSlice()->id(), interruptionId);
+    // A second start does nothing.
+    clearEvents();
+    session->StartInterruption();
+    EXPECT_TRUE(events->names.isEmpty());
+}
+
+TEST_P(InterruptionWithOrWithoutTagTest,
+       FinishingEndsTheSuspendedSliceWhereTheInterruptionBeganAndContinuesItsTags)
+{
+    const bool withTag = GetParam();
+    startInterrupted(withTag);
+    advanceSeconds(300);
+
+    session->FinishInterruption();
+
+    EXPECT_FALSE(session->isInterrupted());
+    const SliceRow suspended = row(suspendedId);
+    EXPECT_EQ(suspended.stop, sqlTime(interruptionStart));
+    EXPECT_EQ(suspended.elapsed, QStringLiteral("40"));
+    const SliceRow interruption = row(interruptionId);
+    EXPECT_EQ(interruption.start, sqlTime(interruptionStart));
+    EXPECT_EQ(interruption.stop, sqlTime(now()));
+    EXPECT_EQ(interruption.tags, interruptionTags(withTag)); // kept, also when empty
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].start, sqlTime(now()));
+    EXPECT_EQ(rows[2].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(rows[2].tags, QStringList{QStringLiteral("Alpha")});
+    // The continued slice is closed at once: the next switch starts another one.
+    EXPECT_EQ(session->ActiveSlice()->id(), rows[2].id);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+    EXPECT_FALSE(session->hasActiveSliceTimer());
+}
+
+TEST_P(InterruptionWithOrWithoutTagTest, CancellingLeavesNoRowOfTheInterruptionAndTheSuspendedSliceRunsOn)
+{
+    const bool withTag = GetParam();
+    startInterrupted(withTag);
+    advanceSeconds(300);
+
+    session->CancelInterruption();
+
+    EXPECT_FALSE(session->isInterrupted());
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].id, suspendedId);
+    EXPECT_EQ(rows[0].start, QStringLiteral("2026-03-02 09:00:00"));
+    EXPECT_EQ(rows[0].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(linkCount(), 1);
+    EXPECT_EQ(session->ActiveSlice()->id(), suspendedId);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, InterruptionWithOrWithoutTagTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithInterruptionTag" : "WithoutInterruptionTag";
+                         });
+
+TEST_F(InterruptionTest, AnUntaggedRunningSliceIsDiscardedAndTheInterruptionRunsAsAnOrdinarySlice)
+{
+    tag(QStringLiteral("Interruption"));
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    session->setTagStatus(tag(QStringLiteral("Alpha")), false);
+
+    session->StartInterruption();
+
+    EXPECT_FALSE(session->isInterrupted());
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].tags, QStringList{QStringLiteral("Interruption")});
+    advanceSeconds(600);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+    EXPECT_TRUE(session->CanInterrupt());
+}
+
+TEST_F(InterruptionTest, FinishingWithNothingActiveStillStoresTheSuspendedSliceAndThenRaises)
+{
+    startInterrupted(true);
+    advanceSeconds(60);
+    session->StopActiveSlice(); // the interruption slice stops; the suspended one waits
+    ASSERT_TRUE(session->isInterrupted());
+
+    EXPECT_THROW(session->FinishInterruption(), platform::NilObjectException);
+
+    EXPECT_FALSE(session->isInterrupted());
+    EXPECT_EQ(row(suspendedId).stop, sqlTime(interruptionStart));
+    EXPECT_EQ(row(interruptionId).stop, sqlTime(now()));
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+}
+
+TEST_F(InterruptionTest, ATagSwitchDuringAnInterruptionChangesTheInterruptionSliceInPlace)
+{
+    startInterrupted(true);
+    advanceSeconds(120);
+    session->setTagStatus(tag(QStringLiteral("Beta")), true);
+
+    EXPECT_EQ(session->ActiveSlice()->id(), interruptionId);
+    EXPECT_EQ(row(interruptionId).tags,
+              (QStringList{QStringLiteral("Beta"), QStringLiteral("Interruption")}));
+    advanceSeconds(600);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+}

@@ -1,0 +1,181 @@
+#include "SessionTestSupport.h"
+#include "tracking/MidnightTimer.h"
+
+using sessiontest::SessionTest;
+using sessiontest::SliceRow;
+using sessiontest::sqlTime;
+
+namespace {
+
+// The clock starts on Monday 2 March 2026 at 23:50:01, so the 3-second ticks of the
+// midnight timer fall one second after each whole minute's multiple of three: the first
+// tick of the new day comes at 00:00:01.
+class MidnightTest : public SessionTest {
+protected:
+    QDateTime startTime() const override { return QDateTime(QDate(2026, 3, 2), QTime(23, 50, 1)); }
+
+    void passMidnight()
+    {
+        clock->advance(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 2)).toMSecsSinceEpoch() -
+                       now().toMSecsSinceEpoch());
+    }
+};
+
+} // namespace
+
+TEST_F(MidnightTest, TheTimerComesTrueOncePerChangeOfDayAlsoAfterASleep)
+{
+    trackingtest::EventRecorder heard;
+    OVEventGlobals::ListenTo(&heard, &session->MidnightTimer());
+    advanceSeconds(9 * 60);
+    EXPECT_TRUE(heard.names.isEmpty());
+    passMidnight();
+    EXPECT_EQ(heard.names, QStringList{QStringLiteral("OVScheduleTrigger")});
+    EXPECT_EQ(heard.events.at(0).getNamedParameter(QStringLiteral("ScheduleName")),
+              QVariant(QStringLiteral("MidnightAlarm")));
+    advanceSeconds(3600);
+    EXPECT_EQ(heard.names.size(), 1);
+
+    // Asleep across the next midnight: the first test after waking notices it.
+    clock->sleep(qint64(24) * 3600 * 1000);
+    EXPECT_EQ(heard.names.size(), 1);
+    advanceSeconds(6);
+    EXPECT_EQ(heard.names.size(), 2);
+    OVEventGlobals::stopListening(&heard);
+}
+
+TEST_F(MidnightTest, ARunningSliceIsSplitIntoTheTwoDaysWithItsTags)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    session->setTagStatus(tag(QStringLiteral("Beta")), true);
+    const int first = session->ActiveSlice()->id();
+    advanceSeconds(60); // closed
+    clearEvents();
+
+    passMidnight();
+
+    auto rows = slices();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].id, first);
+    EXPECT_EQ(rows[0].start, QStringLiteral("2026-03-02 23:50:01"));
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:59:59"));
+    EXPECT_EQ(rows[0].elapsed, QStringLiteral("598"));
+    EXPECT_EQ(rows[1].tags, rows[0].tags);
+    EXPECT_EQ(rows[1].tags, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    // The record holds the day's first second; the row gets it with the slice's next save.
+    EXPECT_EQ(session->ActiveSlice()->start_time(), QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
+    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:01"));
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+    EXPECT_EQ(events->names.last(), QStringLiteral("ActiveSliceTagsChanged"));
+    EXPECT_FALSE(events->events.back().hasNamedParameter(QStringLiteral("on")));
+
+    session->StopActiveSlice();
+    rows = slices();
+    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:00"));
+    EXPECT_EQ(rows[1].stop, QStringLiteral("2026-03-03 00:00:02"));
+}
+
+TEST_F(MidnightTest, NothingHappensWhileIdle)
+{
+    passMidnight();
+    EXPECT_TRUE(events->names.isEmpty());
+    // The session opened no table, so not even the data file exists.
+    EXPECT_FALSE(QFile::exists(Models::dataFilePath()));
+}
+
+// A past slice under edit tracks no time: the split leaves its stored times and the
+// session's state as they are.
+TEST_F(MidnightTest, AnOldSliceUnderEditKeepsItsStoredTimes)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    advanceSeconds(60);
+    session->StopActiveSlice();
+    const auto before = slices();
+    ASSERT_EQ(before.size(), 1);
+    auto stored = storedSlice(before[0].id);
+    session->EditSlice(stored);
+    ASSERT_TRUE(session->ActiveSliceIsOld());
+    clearEvents();
+
+    passMidnight();
+
+    EXPECT_TRUE(events->names.isEmpty());
+    EXPECT_TRUE(session->ActiveSliceIsOld());
+    session->StopActiveSlice();
+    const auto after = slices();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_EQ(after[0].start, before[0].start);
+    EXPECT_EQ(after[0].stop, before[0].stop);
+    EXPECT_EQ(after[0].elapsed, before[0].elapsed);
+}
+
+namespace {
+
+// Alpha runs from 23:50:01; an interruption starts at 23:58:01 and crosses midnight.
+class MidnightInterruptionTest : public MidnightTest {
+protected:
+    void SetUp() override
+    {
+        MidnightTest::SetUp();
+        tag(QStringLiteral("Interruption"));
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        suspendedId = session->ActiveSlice()->id();
+        advanceSeconds(8 * 60);
+        session->StartInterruption();
+        beforeMidnightId = session->ActiveSlice()->id();
+        passMidnight();
+    }
+
+    int suspendedId = -1;
+    int beforeMidnightId = -1;
+};
+
+} // namespace
+
+TEST_F(MidnightInterruptionTest, TheSplitKeepsTheInterruptionRunningAndUntimed)
+{
+    EXPECT_TRUE(session->isInterrupted());
+    EXPECT_NE(session->ActiveSlice()->id(), beforeMidnightId);
+    advanceSeconds(600);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].stop, QStringLiteral("NULL")); // still suspended
+    EXPECT_EQ(rows[1].stop, QStringLiteral("2026-03-02 23:59:59"));
+    EXPECT_EQ(rows[2].tags, QStringList{QStringLiteral("Interruption")});
+}
+
+TEST_F(MidnightInterruptionTest, FinishingEndsTheSuspendedSliceWhenTheInterruptionBeganNotAtMidnight)
+{
+    advanceSeconds(300);
+    session->FinishInterruption();
+
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].id, suspendedId);
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:58:01"));
+    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-02 23:58:01"));
+    EXPECT_EQ(rows[1].stop, QStringLiteral("2026-03-02 23:59:59"));
+    EXPECT_EQ(rows[2].start, QStringLiteral("2026-03-03 00:00:00"));
+    EXPECT_EQ(rows[2].stop, sqlTime(now()));
+    EXPECT_EQ(rows[3].start, sqlTime(now()));
+    EXPECT_EQ(rows[3].tags, QStringList{QStringLiteral("Alpha")});
+}
+
+TEST_F(MidnightInterruptionTest, CancellingRemovesEveryPartAndSplitsTheResumedSliceAtMidnight)
+{
+    advanceSeconds(300);
+    session->CancelInterruption();
+
+    EXPECT_FALSE(session->isInterrupted());
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].id, suspendedId);
+    EXPECT_EQ(rows[0].start, QStringLiteral("2026-03-02 23:50:01"));
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:59:59"));
+    EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(rows[1].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(session->ActiveSlice()->id(), rows[1].id);
+    EXPECT_EQ(session->ActiveSlice()->start_time(), QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
+    EXPECT_EQ(linkCount(), 2);
+}

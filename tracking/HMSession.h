@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/OVBroadcasterInterface.h"
+#include "core/OVListenerInterface.h"
+#include "tracking/hmTagStatusManager.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class HMActiveSliceTimer;
+class HMScreenSaverMonitor;
+class HMSleepMonitor;
+class HMTag;
+class HMTimeSliceRecord;
+class HMTimeTagRecord;
+class MidnightTimer;
+
+// The one object that runs time tracking (Models::Session). It owns the active time slice
+// (the row being tracked now, or a past slice opened for editing), decides when a change of
+// tags changes that slice in place and when it stops it and continues in a new one, and
+// tells every view about each change on the event bus, with itself as the source:
+//
+//   "ActiveSliceChanged"     ("value": the slice or nil)  at every set of ActiveSlice
+//   "ActiveSliceIsEditable"  ("value": Boolean)           when the editable flag changes
+//   "ActiveSliceIsOld"       ("value": Boolean)           at every set of ActiveSliceIsOld
+//   "ActiveSliceTagsChanged" ("on"/"off": the tag, only for a single change in place;
+//                             "TimeSlice": the active slice)
+//   "EditorTimerRestarted"   (nothing)                    at every restart of the window
+//
+// A new slice stays editable for 30 seconds after its last change, so that quick clicks
+// shape one slice; a slice still without tags when that window closes is deleted. Events go
+// out synchronously, in the middle of each operation, so listeners see every intermediate
+// state. The database is committed at the end of a tag switch and at the end of a stop.
+//
+// State lives in memory only and starts idle at every launch. Everything runs on the main
+// thread; every failure passes to the caller, and what was done before it stays done.
+class HMSession final : public hmTagStatusManager, public OVBroadcasterInterface, public OVListenerInterface {
+public:
+    // Makes the screen-saver and sleep monitors and lets them listen (on the buses of
+    // platform::DBusBuses), makes the midnight timer and listens to it, registers the
+    // session on the bus and becomes the editor of time slices opened from a list.
+    HMSession();
+    ~HMSession() override;
+    HMSession(const HMSession&) = delete;
+    HMSession& operator=(const HMSession&) = delete;
+
+    // ---- the tag switch (hmTagStatusManager) ----
+
+    // Switches the tag on or off in the active slice. When no slice is editable, the running
+    // slice (if any) is stopped now and tracking continues in a new slice holding its tags.
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override;
+    // Whether the tag is on in the active slice; false when idle.
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override;
+
+    // ---- operations ----
+
+    // The active slice's time_tags rows. Raises NilObjectException when idle.
+    QList<std::shared_ptr<HMTimeTagRecord>> ActiveTags();
+    // Switches off each tag of the active slice, one switch at a time. Raises
+    // NilObjectException when idle.
+    void AllTagsOff();
+    // Sends "ActiveSliceTagsChanged"; without a tag it means "the whole set may have changed".
+    void broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool on);
+    // Discards the active slice (in its editable window), or stops a closed one now and
+    // discards the empty follow-up. Only for a slice that is not old.
+    void CancelActiveSlice();
+    // Deletes every slice of the interruption; the suspended slice runs on from its own
+    // start. Raises NilObjectException when no interruption runs.
+    void CancelInterruption();
+    // The suspended slice ends where the interruption began, the interruption slice ends
+    // now, and a new slice with the suspended slice's tags starts now, closed at once.
+    // Raises NilObjectException when no interruption runs, or (after storing the suspended
+    // slice's stop) when no slice is active.
+    void FinishInterruption();
+    // Makes old-slice editing of the slice (a list opened its row): asks whether a running
+    // slice may be stopped first, and does nothing unless the answer is OK.
+    void EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice);
+    // The 30 seconds of the editable window count again from now.
+    void RestartEditorTimer();
+    // Does nothing; kept for the notes pane.
+    void SliceNotesChanged(const QString&) {}
+    // Suspends the running slice without a stop and starts a slice holding the tag
+    // "Interruption" (when such a tag exists). Does nothing unless CanInterrupt.
+    void StartInterruption();
+    // A new stored slice starting now becomes the active, editable slice.
+    void StartNewSlice();
+    // Stops and stores the active slice at the given time; with an invalid date, now, or for
+    // an old slice its own stored stop. Does nothing when idle.
+    void StopActiveSlice(const QDateTime& stop = QDateTime());
+
+    // ---- properties ----
+
+    std::shared_ptr<HMTimeSliceRecord> ActiveSlice() const { return myActiveSlice; }
+    void setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice);
+    // A slice is active and the editable flag is set.
+    bool ActiveSliceIsEditable() const;
+    void setActiveSliceIsEditable(bool editable);
+    bool ActiveSliceIsOld() const { return myActiveSliceIsOld; }
+    void setActiveSliceIsOld(bool old);
+    std::shared_ptr<HMTimeSliceRecord> PreInterruptionSlice() const { return myPreInterruptionSlice; }
+    bool isInterrupted() const { return myPreInterruptionSlice != nullptr; }
+    bool CanInterrupt() const;
+    // The editor timer, made (and so ticking) when there is none.
+    HMActiveSliceTimer& ActiveSliceTimer();
+    // Whether an editor timer exists now; nothing is made.
+    bool hasActiveSliceTimer() const { return myActiveSliceTimer != nullptr; }
+    ::MidnightTimer& MidnightTimer() { return *myMidnightTimer; }
+    HMScreenSaverMonitor& ScreenSaverMonitor() { return *myScreenSaverMonitor; }
+    HMSleepMonitor& SleepMonitor() { return *mySleepMonitor; }
+
+    // ---- the event bus ----
+
+    // The midnight timer's trigger splits the running slice; every other event is ignored.
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
+    // Replays "ActiveSliceIsEditable" and "ActiveSliceChanged" to the new listener alone.
+    void listenerAdded(OVListenerInterface* listener) override;
+    QString getBroadcasterName() const override { return {}; }
+
+private:
+    void itsMidnight();
+    // Stops the active slice at the end of the previous day and continues its tags in a
+    // new slice from today's 00:00:00.
+    void splitAtMidnight();
+    void commit();
+    void broadcast(const OVEvent& event);
+    std::shared_ptr<HMTimeSliceRecord> activeSliceOrRaise(const char* operation) const;
+
+    std::unique_ptr<HMScreenSaverMonitor> myScreenSaverMonitor;
+    std::unique_ptr<HMSleepMonitor> mySleepMonitor;
+    std::unique_ptr<::MidnightTimer> myMidnightTimer;
+    std::unique_ptr<HMActiveSliceTimer> myActiveSliceTimer;
+
+    std::shared_ptr<HMTimeSliceRecord> myActiveSlice;
+    bool myActiveSliceIsEditable = false;
+    bool myActiveSliceIsOld = false;
+    std::shared_ptr<HMTimeSliceRecord> myPreInterruptionSlice;
+    // The slice the current interruption began with: the suspended slice ends at its start.
+    std::shared_ptr<HMTimeSliceRecord> myInterruptionStart;
+    // Earlier parts of the current interruption that the midnight split stopped.
+    QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
+};

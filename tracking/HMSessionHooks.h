@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// What the session asks of services that belong to later parts of the program: a question
+// in a sheet, the main window, the application coming to the front and the application
+// settings. Those parts install their own at start-up; until one is installed each hook does
+// its harmless least, as described below. Tests install their own to answer and to count.
+namespace HMSessionHooks {
+
+// A message sheet's question: its buttons ("D:OK|C:Cancel": captions separated by "|",
+// "D:" marking the default and "C:" the cancel button), the bold message, the smaller
+// explanation, and whether the user may ask not to be asked again.
+struct Question {
+    bool allowSkipping = false;
+    QString buttons;
+    QString message;
+    QString explanation;
+};
+
+// Answers the caption of the pushed button, without its "D:" or "C:".
+using Asker = std::function<QString(const Question&)>;
+
+// nullptr uninstalls. Without an asker nobody can answer, so the question is taken as
+// cancelled: the answer is the cancel button's caption (or "" when there is none).
+void installAsker(Asker asker);
+QString ask(const Question& question);
+
+// The main window's accessor and Show: makes the one main window when needed and brings it
+// to the front. Does nothing until the main window installs it.
+void installShowMainWindow(std::function<void()> show);
+void showMainWindow();
+
+// Makes this process the front one. Does nothing until the application installs it.
+void installBringToFront(std::function<void()> bring);
+void bringToFront();
+
+// The application settings' value under a key, nil when missing. Until the application
+// installs its settings every key reads as missing.
+void installSettings(std::function<QVariant(const QString&)> settings);
+// A setting read as a Boolean; a missing key reads as false.
+bool settingIsTrue(const QString& key);
+
+// The caption of the button that the list marks with the prefix ("D:" or "C:"), without it;
+// "" when no button carries the prefix.
+QString markedCaption(const QString& buttons, const QString& prefix);
+
+} // namespace HMSessionHooks
