@@ -6,11 +6,11 @@
 #include "core/OVException.h"
 #include "core/OVLogEntry.h"
 #include "core/OVLogEventHandler.h"
+#include "platform/DateText.h"
 #include "platform/LocalizedText.h"
 #include "platform/TextDictionary.h"
 #include "platform/UnhandledException.h"
 
-#include <QLocale>
 
 namespace OVLog {
 
@@ -185,7 +185,7 @@ void debugBeep() {}
 
 QString longTimeText(const QDateTime& when)
 {
-    return QLocale::system().toString(when.time(), QLocale::LongFormat);
+    return platform::DateText::longTime(when);
 }
 
 } // namespace OVLog

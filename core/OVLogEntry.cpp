@@ -4,7 +4,6 @@
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 
-#include <QLocale>
 
 OVLogEntry::OVLogEntry(const QString& message, int level)
     : OVEvent(QStringLiteral("OVLog")), mytime(platform::Clock::current().now())

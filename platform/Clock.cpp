@@ -21,7 +21,11 @@ public:
     explicit QtTimerEngine(std::function<void()> fire) : m_fire(std::move(fire))
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_fire(); });
+        // The action may destroy this engine's owner, so it runs from a copy that outlives it.
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const auto fire = m_fire;
+            fire();
+        });
     }
     void start(qint64 intervalMs, bool repeating) override
     {

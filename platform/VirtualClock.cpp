@@ -108,7 +108,8 @@ void VirtualClock::advance(qint64 ms)
     const qint64 target = m_elapsed + qMax<qint64>(0, ms);
     while (fireNextDueBy(target)) {
     }
-    m_elapsed = target;
+    // A nested advance from inside a timer action may already have gone further.
+    m_elapsed = qMax(m_elapsed, target);
     if (QCoreApplication::instance())
         QCoreApplication::sendPostedEvents();
 }

@@ -1,0 +1,128 @@
+#include "core/OVFolders.h"
+
+#include "core/OVDisplayPrefs.h"
+#include "core/OVFolderItemExtensions.h"
+#include "core/OVLog.h"
+#include "platform/LocalizedText.h"
+#include "platform/SpecialFolder.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+
+using platform::FolderItem;
+
+namespace OVFolders {
+
+namespace {
+
+const QString kBrowseFolderKey = QStringLiteral("BrowseFolder");
+
+FolderItem checkedFolder(const FolderItem& folder, const QString& problem)
+{
+    OVLog::assertThat(folder.isFolder(), problem, OVLogLevel::Error);
+    return folder;
+}
+
+FolderItem madeUnless(const FolderItem& folder)
+{
+    if (!folder.exists())
+        folder.createAsFolder();
+    return folder;
+}
+
+} // namespace
+
+FolderItem makeFolderInCoreFolder(const FolderItem& core, const QString& name)
+{
+    const OVFramework& framework = DesktopAppGlobals::framework();
+    madeUnless(core);
+    const FolderItem publisher = madeUnless(core.child(framework.publisherName()));
+    return madeUnless(publisher.child(name.isEmpty() ? framework.name() : name));
+}
+
+FolderItem prefFolder(const QString& name)
+{
+    return checkedFolder(makeFolderInCoreFolder(platform::SpecialFolder::preferences(), name),
+                         prefFolderProblem());
+}
+
+FolderItem appSupportFolder(const QString& name)
+{
+    return checkedFolder(makeFolderInCoreFolder(platform::SpecialFolder::applicationSupport(), name),
+                         appSupportFolderProblem());
+}
+
+FolderItem dataFolder(const QString& name)
+{
+    return checkedFolder(makeFolderInCoreFolder(platform::SpecialFolder::library(), name),
+                         dataFolderProblem());
+}
+
+FolderItem logFolder()
+{
+    const FolderItem folder =
+        platform::SpecialFolder::logs().child(DesktopAppGlobals::framework().publisherName());
+    folder.createAsFolder();
+    return checkedFolder(folder, LogfolderProblem());
+}
+
+FolderItem logFile()
+{
+    return logFolder().child(DesktopAppGlobals::framework().name() + QStringLiteral(".log"));
+}
+
+FolderItem resourcesFolder()
+{
+    return platform::SpecialFolder::resources();
+}
+
+std::optional<FolderItem> folderItemFromUnixPath(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return std::nullopt;
+    return FolderItem(path);
+}
+
+std::optional<FolderItem> BrowseFolder()
+{
+    try {
+        const QString remembered = OVDisplayPrefs::value(kBrowseFolderKey).toString();
+        std::optional<FolderItem> folder;
+        if (!remembered.isEmpty())
+            folder = OVFolderItemExtensions::GetFolderitemFromFileID(remembered);
+        return folder ? folder : platform::SpecialFolder::documents();
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("OVFolders.BrowseFolder"), false);
+        return std::nullopt;
+    }
+}
+
+void setBrowseFolder(const FolderItem& folder)
+{
+    OVDisplayPrefs::setValue(kBrowseFolderKey, OVFolderItemExtensions::fileID(folder));
+}
+
+QString prefFolderProblem()
+{
+    return platform::localized("OVFolders.prefFolderProblem",
+                               "There was a problem creating the preferences folder.");
+}
+
+QString appSupportFolderProblem()
+{
+    return platform::localized("OVFolders.appSupportFolderProblem",
+                               "There was a problem creating the Application Support folder.");
+}
+
+QString dataFolderProblem()
+{
+    return platform::localized("OVFolders.dataFolderProblem",
+                               "There was a problem creating the Data folder in your Library.");
+}
+
+QString LogfolderProblem()
+{
+    return platform::localized("OVFolders.LogfolderProblem",
+                               "There was a problem creating the Log folder in your Library.");
+}
+
+} // namespace OVFolders

@@ -1,0 +1,144 @@
+#include "core/OVSystemConsolePrinter.h"
+
+#include "core/OVFolderItemExtensions.h"
+#include "core/OVFolders.h"
+#include "core/OVLog.h"
+#include "core/OVLogEntry.h"
+#include "platform/RuntimeException.h"
+#include "platform/SpecialFolder.h"
+#include "platform/SystemConsole.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+
+#include <cstdio>
+
+OVSystemConsolePrinter::OVSystemConsolePrinter(bool useRoot) : OVLogEventHandler(1), useRootLog(useRoot) {}
+
+void OVSystemConsolePrinter::report(const OVLogEntry& entry)
+{
+    writeToOSXConsole(entry);
+}
+
+void OVSystemConsolePrinter::writeToOSXConsole(const OVLogEntry& entry)
+{
+    std::lock_guard<std::mutex> guard(myLock);
+    const QString time = OVLog::longTimeText(entry.time());
+    writeLogLine(time + QStringLiteral(": ") + entry.message());
+    if (entry.level() >= OVLogLevel::Warning) {
+        platform::SystemConsole::writeLine(time + QLatin1Char(' ') + DesktopAppGlobals::framework().name() +
+                                           QStringLiteral(": ") + entry.message());
+    }
+}
+
+void OVSystemConsolePrinter::writeLogLine(const QString& line)
+{
+    // The log is where failures go, so a failure here has nowhere to be reported but the
+    // console; the line is lost and the next entry tries again.
+    try {
+        const qint64 bytes = line.toUtf8().size();
+        if (logLength() + bytes > kMaximumLogLength)
+            rotateLogs();
+        auto& stream = outputStream();
+        stream.writeLine(line);
+        stream.flush();
+        if (stream.lastErrorCode() != 0)
+            throw platform::IOException(QStringLiteral("write failed"));
+        myLogLength += bytes + platform::TextOutputStream::lineEnd().toUtf8().size();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Hourmark: cannot write the log file: %s\n", e.what());
+    }
+}
+
+qint64 OVSystemConsolePrinter::logLength()
+{
+    if (!myConsoleFile)
+        consoleFile();
+    return myLogLength;
+}
+
+platform::FolderItem OVSystemConsolePrinter::consoleFile()
+{
+    if (!myConsoleFile) {
+        myConsoleFile = currentLogFile();
+        myLogLength = myConsoleFile->exists() ? myConsoleFile->length() : 0;
+    }
+    return *myConsoleFile;
+}
+
+platform::FolderItem OVSystemConsolePrinter::currentLogFile() const
+{
+    return orvelleLogsFolder(useRootLog).child(DesktopAppGlobals::framework().name() + QStringLiteral(".log"));
+}
+
+platform::FolderItem OVSystemConsolePrinter::orvelleLogsFolder(bool) const
+{
+    platform::FolderItem folder = platform::SpecialFolder::logs().child(QStringLiteral("Orvelle Media"));
+    folder.createAsFolder();
+    return folder;
+}
+
+platform::FolderItem OVSystemConsolePrinter::oldLogsFolder() const
+{
+    platform::FolderItem old = platform::SpecialFolder::logs().child(QStringLiteral("Old Logs"));
+    old.createAsFolder();
+    platform::FolderItem mine = old.child(DesktopAppGlobals::framework().name());
+    mine.createAsFolder();
+    return mine;
+}
+
+platform::TextOutputStream& OVSystemConsolePrinter::outputStream()
+{
+    if (!myTextOutputStream) {
+        const platform::FolderItem file = consoleFile();
+        myTextOutputStream = file.exists() ? platform::TextOutputStream::append(file)
+                                           : platform::TextOutputStream::create(file);
+        if (!myTextOutputStream)
+            throw platform::IOException(QStringLiteral("cannot open ") + file.path());
+    }
+    return *myTextOutputStream;
+}
+
+void OVSystemConsolePrinter::rotateLogs()
+{
+    platform::FolderItem current = consoleFile();
+    // With nothing to move, or nowhere to move it, renumbering would only throw away the
+    // oldest file; the line then goes to the current file as it is.
+    if (!current.exists())
+        return;
+    const platform::FolderItem folder = oldLogsFolder();
+    if (!folder.isFolder())
+        return;
+    renumberRotatedFiles(folder);
+    QString stem = current.creationDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    stem.replace(QLatin1Char(':'), QLatin1Char('-'));
+    dropCurrentFile();
+    current.moveTo(folder.child(stem + QStringLiteral(".log")));
+}
+
+void OVSystemConsolePrinter::renumberRotatedFiles(const platform::FolderItem& folder)
+{
+    const QString last = QStringLiteral(".log.%1").arg(kRotatedFilesKept - 1);
+    if (auto oldest = OVFolderItemExtensions::FileEndingWith(folder, last))
+        oldest->remove();
+    for (int n = kRotatedFilesKept - 1; n >= 1; --n) {
+        const QString ending = QStringLiteral(".log.%1").arg(n);
+        if (auto file = OVFolderItemExtensions::FileEndingWith(folder, ending)) {
+            QString name = file->name();
+            name.replace(name.indexOf(ending), ending.size(), QStringLiteral(".log.%1").arg(n + 1));
+            file->rename(name);
+        }
+    }
+    if (auto newest = OVFolderItemExtensions::FileEndingWith(folder, QStringLiteral(".log"))) {
+        QString name = newest->name();
+        name.replace(name.indexOf(QStringLiteral(".log")), 4, QStringLiteral(".log.1"));
+        newest->rename(name);
+    }
+}
+
+void OVSystemConsolePrinter::dropCurrentFile()
+{
+    if (myTextOutputStream)
+        myTextOutputStream->close();
+    myTextOutputStream.reset();
+    myConsoleFile.reset();
+}

@@ -1,0 +1,224 @@
+#include "core/OVUninstaller.h"
+
+#include "core/OVException.h"
+#include "core/OVFolderItemExtensions.h"
+#include "core/OVFolders.h"
+#include "core/OVLog.h"
+#include "platform/LocalizedText.h"
+#include "platform/SpecialFolder.h"
+#include "platform/TextOutputStream.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "shell/QuittingNow.h"
+
+#include <QMessageBox>
+
+namespace Ext = OVFolderItemExtensions;
+using platform::FolderItem;
+
+namespace {
+
+QString kStepWindows()
+{
+    return platform::localized("OVUninstaller.kStepWindows", "closing the windows");
+}
+
+QString kStepOwnWork()
+{
+    return platform::localized("OVUninstaller.kStepOwnWork", "the application's own uninstall work");
+}
+
+QString kStepSettings()
+{
+    return platform::localized("OVUninstaller.kStepSettings", "moving the settings to the Trash");
+}
+
+QString kStepLogFile()
+{
+    return platform::localized("OVUninstaller.kStepLogFile", "deleting the log file");
+}
+
+QString kStepPublisherFolders()
+{
+    return platform::localized("OVUninstaller.kStepPublisherFolders", "deleting the empty publisher folders");
+}
+
+// Runs one step of the flow on its own, so that a failing step never stops the next ones;
+// the failure is remembered for the user.
+template <typename Step> bool runStep(const QString& name, QStringList& failed, Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (...) {
+        if (!failed.contains(name))
+            failed.append(name);
+        return false;
+    }
+}
+
+void createFolder(const FolderItem& folder)
+{
+    if (!folder.createAsFolder())
+        throw platform::IOException(QStringLiteral("Cannot create the folder %1 (error %2).")
+                                        .arg(folder.path())
+                                        .arg(folder.lastErrorCode()));
+}
+
+} // namespace
+
+bool OVUninstaller::uninstall()
+{
+    if (!askOkCancel(kTitle(), ConfirmUninstallMessage()))
+        return false;
+
+    QStringList failed;
+    runStep(kStepWindows(), failed, [&] {
+        if (m_services.closeAllWindows)
+            m_services.closeAllWindows();
+    });
+    runStep(kStepOwnWork(), failed, [&] { DoUninstall(); });
+    bool removedBySubclass = false;
+    runStep(kStepOwnWork(), failed, [&] { removedBySubclass = RemovePrefFiles(); });
+    if (!removedBySubclass)
+        runStep(kStepSettings(), failed, [&] { removePreferencesFolder(); });
+    runStep(kStepLogFile(), failed, [&] { removeLogFiles(); });
+    runStep(kStepPublisherFolders(), failed, [&] { removePublisherFolders(); });
+
+    if (failed.isEmpty())
+        tell(UninstallCompleteMessage());
+    else
+        tell(OVLog::fillintheBlanks(
+            kIncomplete(), {DesktopAppGlobals::framework().name(), failed.join(QStringLiteral(", "))}));
+
+    if (m_services.uninstallHelp)
+        m_services.uninstallHelp();
+    throw QuittingNow();
+}
+
+QString OVUninstaller::readMeData()
+{
+    return ReadMeHeaderText() + platform::TextOutputStream::lineEnd() +
+           platform::TextOutputStream::lineEnd() + kReadMeText();
+}
+
+void OVUninstaller::removePreferencesFolder()
+{
+    const QString holderName =
+        QStringLiteral("Old ") + DesktopAppGlobals::framework().name() + QStringLiteral(" Settings");
+    const FolderItem fresh = platform::SpecialFolder::temporary().child(holderName);
+    if (fresh.exists())
+        Ext::deleteRecursively(fresh);
+    createFolder(fresh);
+    const std::optional<FolderItem> holder =
+        Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName);
+    if (!holder)
+        throw platform::IOException(
+            QStringLiteral("Cannot move %1 into the preferences folder.").arg(fresh.path()));
+
+    const struct {
+        std::function<FolderItem()> folder;
+        const char* subfolder;
+    } moves[] = {
+        {[] { return OVFolders::prefFolder(); }, "In OV Folder in Prefs"},
+        {[] { return OVFolders::appSupportFolder(); }, "In OV Folder in App Support"},
+        {[] { return OVFolders::dataFolder(); }, "In OV Folder in Library"},
+    };
+    bool anyMoved = false;
+    QStringList notMoved;
+    for (const auto& move : moves) {
+        const FolderItem subfolder = holder->child(QString::fromLatin1(move.subfolder));
+        const bool moved = runStep(QString::fromLatin1(move.subfolder), notMoved, [&] {
+            const FolderItem folder = move.folder();
+            createFolder(subfolder);
+            if (!Ext::MoveFileSafelyTo(folder, subfolder))
+                throw platform::IOException(QStringLiteral("Cannot move %1.").arg(folder.path()));
+        });
+        if (moved)
+            anyMoved = true;
+        else if (subfolder.exists())
+            subfolder.removeTree();
+    }
+
+    if (anyMoved) {
+        auto readMe = platform::TextOutputStream::create(holder->child(QStringLiteral("Read Me.txt")));
+        readMe->write(readMeData());
+        readMe->close();
+        if (readMe->lastErrorCode() != 0)
+            throw platform::IOException(
+                QStringLiteral("Cannot write the Read Me in %1.").arg(holder->path()));
+        if (!Ext::TrashThisFile(*holder))
+            throw platform::IOException(QStringLiteral("Cannot move %1 to the Trash.").arg(holder->path()));
+    } else {
+        Ext::deleteRecursively(*holder);
+    }
+    // The folders that stayed behind make this step a failure the user has to hear of.
+    if (!notMoved.isEmpty())
+        throw OVException(QStringLiteral("Not moved: ") + notMoved.join(QStringLiteral(", ")));
+}
+
+void OVUninstaller::removeLogFiles()
+{
+    OVLog::RemoveHandler(QStringLiteral("SystemConsolePrinter"));
+    const FolderItem logFile = OVFolders::logFile();
+    if (logFile.exists() && !logFile.remove())
+        throw platform::IOException(QStringLiteral("Cannot delete %1.").arg(logFile.path()));
+}
+
+void OVUninstaller::removePublisherFolders()
+{
+    const QString publisher = DesktopAppGlobals::framework().publisherName();
+    const FolderItem roots[] = {platform::SpecialFolder::applicationSupport(),
+                                platform::SpecialFolder::library(), platform::SpecialFolder::logs(),
+                                platform::SpecialFolder::preferences()};
+    for (const FolderItem& root : roots) {
+        const FolderItem folder = root.child(publisher);
+        if (folder.isFolder() && Ext::isEmpty(folder))
+            Ext::deleteRecursively(folder);
+    }
+}
+
+bool OVUninstaller::askOkCancel(const QString& title, const QString& message) const
+{
+    if (m_services.askOkCancel)
+        return m_services.askOkCancel(title, message);
+    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Ok | QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok;
+}
+
+void OVUninstaller::tell(const QString& message) const
+{
+    if (m_services.tell) {
+        m_services.tell(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok);
+    box.exec();
+}
+
+QString OVUninstaller::kTitle()
+{
+    return platform::localized("OVUninstaller.kTitle", "Uninstall?");
+}
+
+QString OVUninstaller::kReadMeText()
+{
+    return platform::localized("OVUninstaller.kReadMeText",
+                               "Here's where to move the folder contents.\r"
+                               "\r"
+                               "Contents of \"In OV Folder in Prefs\"\r"
+                               "-> ~/Library/Preferences/Orvelle Media/\r"
+                               "\r"
+                               "Contents of \"In OV Folder in App Support\"\r"
+                               "-> ~/Library/Application Support/Orvelle Media/\r"
+                               "\r"
+                               "Contents of \"In OV Folder in Library\"\r"
+                               "-> ~/Library/Orvelle Media/");
+}
+
+QString OVUninstaller::kIncomplete()
+{
+    return platform::localized("OVUninstaller.kIncomplete",
+                               "\\1 could not be uninstalled completely. These steps failed: \\2. "
+                               "\\1 will now quit.");
+}

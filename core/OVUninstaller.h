@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Removes the program's per-user traces on the user's request, then quits: the
+// preferences, application-support and data folders go to the Trash in one folder with a
+// Read Me that tells how to put them back, the log file and the publisher folders left
+// empty are deleted. Nothing else is deleted outright. When a step fails, the user is told
+// which instead of hearing that all went well.
+class OVUninstaller {
+public:
+    // What the uninstaller needs of the windows and the help system above it; the
+    // application fills these in at launch. Unset ones do nothing, except the two message
+    // boxes, which are the standard ones.
+    struct Services {
+        // A question with OK and Cancel; true for OK.
+        std::function<bool(const QString& title, const QString& message)> askOkCancel;
+        // A message with an OK button.
+        std::function<void(const QString& message)> tell;
+        // Closes every window at once, without asking to save.
+        std::function<void()> closeAllWindows;
+        // Takes the program out of the help registry; it logs its own failures.
+        std::function<void()> uninstallHelp;
+    };
+
+    OVUninstaller() = default;
+    virtual ~OVUninstaller() = default;
+
+    void setServices(Services services) { m_services = std::move(services); }
+
+    // False when the user declines; once confirmed it always ends by raising QuittingNow.
+    virtual bool uninstall();
+    // The header of the subclass, two line ends, then the instructions.
+    virtual QString readMeData();
+
+    static QString kTitle();
+    static QString kReadMeText();
+    static QString kIncomplete();
+
+protected:
+    // Hooks for the application's subclass; unanswered they give "" or false.
+    virtual QString ConfirmUninstallMessage() { return {}; }
+    virtual void DoUninstall() {}
+    virtual QString ReadMeHeaderText() { return {}; }
+    // True when the subclass removed the settings itself.
+    virtual bool RemovePrefFiles() { return false; }
+    virtual QString UninstallCompleteMessage() { return {}; }
+
+private:
+    void removeLogFiles();
+    void removePreferencesFolder();
+    void removePublisherFolders();
+    bool askOkCancel(const QString& title, const QString& message) const;
+    void tell(const QString& message) const;
+
+    Services m_services;
+};

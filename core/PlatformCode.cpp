@@ -1,0 +1,10 @@
+#include "core/PlatformCode.h"
+
+namespace PlatformCode {
+
+bool isAquaAvailable()
+{
+    return true;
+}
+
+} // namespace PlatformCode

@@ -1,0 +1,111 @@
+#include "platform/DateText.h"
+
+#include "platform/Clock.h"
+
+#include <QLocale>
+#include <cmath>
+#include <functional>
+
+namespace platform::DateText {
+
+namespace {
+
+const QString kSqlFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kSqlDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// Rewrites each run of one format letter outside quoted text, so that a locale's own format
+// can be trimmed to the form we need while keeping its order and separators.
+QString rewriteFormat(const QString& format,
+                      const std::function<QString(QChar letter, qsizetype count)>& rewrite)
+{
+    QString result;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? format.size() : close + 1;
+            result += format.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        result += rewrite(c, run);
+        i += run;
+    }
+    return result;
+}
+
+} // namespace
+
+QDateTime now()
+{
+    return Clock::current().now();
+}
+
+QString abbreviatedDate(const QDateTime& date)
+{
+    const QLocale locale;
+    const QString format = rewriteFormat(locale.dateFormat(QLocale::LongFormat), [](QChar c, qsizetype n) {
+        if ((c == u'd' || c == u'M') && n >= 4)
+            return QString(3, c);
+        return QString(n, c);
+    });
+    return locale.toString(date.date(), format);
+}
+
+QString shortDate(const QDateTime& date)
+{
+    return QLocale().toString(date.date(), QLocale::ShortFormat);
+}
+
+QString shortTime(const QDateTime& date)
+{
+    return QLocale().toString(date.time(), QLocale::ShortFormat);
+}
+
+QString longTime(const QDateTime& date)
+{
+    const QLocale locale;
+    const QString format = rewriteFormat(locale.timeFormat(QLocale::LongFormat), [](QChar c, qsizetype n) {
+        return c == u't' ? QString() : QString(n, c);
+    });
+    return locale.toString(date.time(), format.simplified());
+}
+
+QString sqlDateTime(const QDateTime& date)
+{
+    return date.toString(kSqlFormat);
+}
+
+QDateTime fromSqlDateTime(const QString& text)
+{
+    QDateTime date = QDateTime::fromString(text, kSqlFormat);
+    if (!date.isValid()) {
+        const QDate day = QDate::fromString(text, kSqlDateFormat);
+        if (day.isValid())
+            date = day.startOfDay();
+    }
+    if (!date.isValid())
+        throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));
+    return date;
+}
+
+int dayOfWeek(const QDateTime& date)
+{
+    // Qt counts from Monday (1) to Sunday (7).
+    return date.date().dayOfWeek() % 7 + 1;
+}
+
+double totalSeconds(const QDateTime& date)
+{
+    return static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0;
+}
+
+QDateTime fromTotalSeconds(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(std::llround(seconds * 1000.0));
+}
+
+} // namespace platform::DateText

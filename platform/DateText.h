@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/RuntimeException.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace platform {
+
+// Raised when a text cannot be read as a date of the expected form.
+class UnsupportedFormatException final : public RuntimeException {
+public:
+    using RuntimeException::RuntimeException;
+    QString typeName() const override { return QStringLiteral("UnsupportedFormatException"); }
+};
+
+// The framework's date facilities over QDateTime, in local time. The display texts follow
+// the formats of the default QLocale, which is the system's unless the program sets another.
+namespace DateText {
+
+// The current date and time, as the installed clock tells it.
+QDateTime now();
+
+// The long date with the names of day and month abbreviated ("Thu, Mar 5, 2009").
+QString abbreviatedDate(const QDateTime& date);
+QString shortDate(const QDateTime& date);
+QString shortTime(const QDateTime& date);
+// Hours, minutes and seconds without the time zone ("2:07:09 PM").
+QString longTime(const QDateTime& date);
+
+// The stored form of dates: 'YYYY-MM-DD HH:MM:SS'.
+QString sqlDateTime(const QDateTime& date);
+// Reads 'YYYY-MM-DD HH:MM:SS', or 'YYYY-MM-DD' for midnight of that day; any other text
+// raises UnsupportedFormatException.
+QDateTime fromSqlDateTime(const QString& text);
+
+// 1 for Sunday to 7 for Saturday.
+int dayOfWeek(const QDateTime& date);
+// Seconds since the Unix epoch with fractions; only differences carry meaning.
+double totalSeconds(const QDateTime& date);
+QDateTime fromTotalSeconds(double seconds);
+
+} // namespace DateText
+
+} // namespace platform

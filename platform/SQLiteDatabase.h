@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+class SQLiteRecordSet;
+
+// The framework's database object over one SQLite file, on the SQLite C API.
+//
+// A connection runs in autocommit mode with write-ahead logging and full sync, so every
+// statement is in the file when it returns. A second connection that finds the file busy
+// waits up to the busy timeout before it reports SQLITE_BUSY.
+//
+// Operations never raise: each one records the error state of its own outcome (cleared on
+// success), which error(), errorCode(), extendedErrorCode() and errorMessage() report until
+// the next operation.
+class SQLiteDatabase final {
+public:
+    SQLiteDatabase();
+    ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    void setDatabaseFile(const QString& path) { m_file = path; }
+    const QString& databaseFile() const { return m_file; }
+
+    // Opens the existing file; false (with the error state set) when it is missing or is
+    // not a database the engine can use.
+    bool connect();
+    // Creates the file and opens it; false when it cannot be created.
+    bool createDatabaseFile();
+    bool isConnected() const { return m_db != nullptr; }
+    void close();
+
+    // Runs every statement of the text. A bare COMMIT (or END) while no transaction is open
+    // does nothing and reports no error: every statement already committed itself.
+    void sqlExecute(const QString& sql);
+    // Runs one read-only statement and answers its rows; null when the engine refuses the
+    // text, when it holds more than one statement or when the statement would change data.
+    std::shared_ptr<SQLiteRecordSet> sqlSelect(const QString& sql);
+    // The tables of the file: one row per table, its name in the first column.
+    std::shared_ptr<SQLiteRecordSet> tableSchema();
+    // The column description of one table (PRAGMA table_info): cid, name, type, notnull,
+    // dflt_value, pk.
+    std::shared_ptr<SQLiteRecordSet> fieldSchema(const QString& tableName);
+    // Ends an open transaction; with none open (the normal case) it is a no-op.
+    void commit();
+
+    bool error() const { return m_errorCode != 0; }
+    // The primary result code (SQLITE_CONSTRAINT is 19) and the extended one
+    // (SQLITE_CONSTRAINT_UNIQUE is 2067); 0 after a successful operation.
+    int errorCode() const { return m_errorCode; }
+    int extendedErrorCode() const { return m_extendedErrorCode; }
+    const QString& errorMessage() const { return m_errorMessage; }
+
+    long long lastRowID() const;
+    // Rows that the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
+    // Whether a transaction is open (autocommit is off).
+    bool inTransaction() const;
+
+    // How long a statement waits for another connection's lock, in milliseconds.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
+    // Settings the framework's database object carries; SQLite has no use for them.
+    QString userName;
+    QString host;
+    QString databaseName;
+    QString password;
+
+    // Receives every statement text exactly as it is handed to the engine (a COMMIT with no
+    // transaction open and a text the binding refuses are not).
+    using StatementObserver = std::function<void(const QString&)>;
+    void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
+
+private:
+    bool open(int flags);
+    bool configure();
+    void clearError();
+    void takeError();
+    void setError(int code, const QString& message);
+    void notify(const QString& sql) const;
+    std::shared_ptr<SQLiteRecordSet> query(const QString& sql, bool readOnlyOnly);
+    bool isOnlyStatement(const char* tail, const char* end);
+    std::shared_ptr<SQLiteRecordSet> collectRows(sqlite3_stmt* statement);
+
+    QString m_file;
+    sqlite3* m_db = nullptr;
+    int m_busyTimeoutMs = 5000;
+    int m_errorCode = 0;
+    int m_extendedErrorCode = 0;
+    QString m_errorMessage;
+    StatementObserver m_observer;
+};
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/OVBroadcasterInterface.h"
+#include "platform/CooperativeThread.h"
+
+#include <QString>
+
+#include <exception>
+
+// A cooperative worker thread whose life goes out twice: as hooks for a subclass and as
+// events on the bus for any listener ("Started", "Status", "Progress", "Paused",
+// "Resumed", "Cancelled", "Completed", "Error", "CleanUp"). A listener may do the work
+// itself in its reaction to "Started"; that reaction then runs on the thread.
+//
+// The thread is a fiber on the main thread, so its events reach listeners on the main
+// thread and need no lock. It gives the event loop a turn at each progress report (and
+// wherever the work calls platform::CooperativeThread::yield), which is where pause and
+// cancel take effect.
+class OVBroadcastingThread : public OVBroadcasterInterface {
+public:
+    explicit OVBroadcastingThread(const QString& name);
+    // A thread still running is killed first, its work unwound. A subclass whose work uses
+    // members of its own kills the thread in its own destructor.
+    ~OVBroadcastingThread() override;
+    OVBroadcastingThread(const OVBroadcastingThread&) = delete;
+    OVBroadcastingThread& operator=(const OVBroadcastingThread&) = delete;
+
+    // Starts the thread; the work begins on the next turn of the event loop.
+    void Run();
+    // True exactly while the thread runs: not while it waits, is paused, sleeps or has ended.
+    bool Busy() const;
+    void Pause();
+    void Resume();
+    // Stops the work, then sends "Cancelled" and "CleanUp" and takes the thread off the bus.
+    void Cancel();
+    // Takes the thread off the bus and stops the work, without a word to anyone.
+    void kill();
+
+    QString name() const { return myName; }
+    QString status() const { return mystatus; }
+    void setStatus(const QString& status);
+    // Every call reaches the Progress hook; "Progress" events are thinned to a few hundred
+    // per run. A progress report is a yield point of the thread.
+    void setProgress(double value, double maximum);
+
+    QString getBroadcasterName() const override;
+    // The new listener learns the current status at once.
+    void listenerAdded(OVListenerInterface* listener) override;
+
+protected:
+    // Hooks for subclasses, each raised before the event of the same moment.
+    virtual void Action() {}
+    virtual void Cancelled() {}
+    virtual void Completed() {}
+    virtual void Error(std::exception_ptr) {}
+    virtual void Paused() {}
+    virtual void Progress(double /*value*/, double /*maximum*/) {}
+    virtual void Resumed() {}
+    virtual void Started() {}
+    virtual void StatusChanged(const QString&) {}
+    virtual void TimeToCleanUp() {}
+
+    void sendProgress();
+    // To that one listener, or to all of them when null.
+    void sendStatus(OVListenerInterface* listener = nullptr);
+
+    QString mystatus;
+    double value = 0;
+    double maximum = 0;
+
+private:
+    void runWork();
+    void CleanUp();
+    void SendCancelled();
+    void SendCompleted();
+    void SendError(std::exception_ptr error);
+    void SendPause();
+    void SendResume();
+    void SendStarted();
+    void send(const QString& eventName);
+
+    QString myName;
+    // Last, so that it goes first: a thread killed on destruction unwinds while the rest
+    // of the object is still whole.
+    platform::CooperativeThread m_thread{[this] { runWork(); }};
+};

@@ -1,0 +1,427 @@
+#include "records/OVDatabase.h"
+
+#include "records/DatabaseGlobals.h"
+#include "records/OVDatabaseException.h"
+#include "records/OVNullEncoder.h"
+#include "records/OVRecord.h"
+#include "records/OVTable.h"
+#include "records/OutputModule.h"
+#include "records/SQLNames.h"
+
+#include "core/OVLog.h"
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteRecordSet.h"
+
+#include <QDateTime>
+#include <QMetaType>
+
+#include <charconv>
+
+namespace {
+
+// The shortest text that reads back as the same number.
+template <typename Number>
+QString shortestText(Number value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// One digit after the point, as the stored form has it, wherever that reads back as the
+// same number; otherwise every digit it takes, so that no value is stored rounded.
+template <typename Number>
+QString numberLiteral(Number value)
+{
+    const QString oneDecimal = QString::number(static_cast<double>(value), 'f', 1);
+    bool ok = false;
+    if (static_cast<Number>(oneDecimal.toDouble(&ok)) == value && ok)
+        return oneDecimal;
+    return shortestText(value);
+}
+
+// A text without NUL bytes, quotes doubled. Records hold their texts encoded already; a
+// text that reaches SQL another way is encoded here, because the engine would stop reading
+// the statement at its NUL.
+QString textLiteral(const QString& text)
+{
+    const QString stored = OVNullEncoder::containsNull(text) ? OVNullEncoder::forceNullEncode(text) : text;
+    return DatabaseGlobals::singleto2singlequotes(stored);
+}
+
+bool isObject(const QMetaType& type)
+{
+    const auto objectFlags = QMetaType::PointerToQObject | QMetaType::IsPointer | QMetaType::SharedPointerToQObject
+                             | QMetaType::WeakPointerToQObject | QMetaType::TrackingPointerToQObject;
+    return (type.flags() & objectFlags) || type.id() >= QMetaType::User;
+}
+
+QString joined(const QStringList& names, const QString& separator)
+{
+    for (const QString& name : names) {
+        if (name != QLatin1String("*"))
+            SQLNames::check(name);
+    }
+    return names.join(separator);
+}
+
+} // namespace
+
+OVDatabase::OVDatabase() = default;
+
+OVDatabase::~OVDatabase() = default;
+
+// ---- connection ----
+
+bool OVDatabase::ConnectDB(const OVDatabaseConnectionSettings& settings)
+{
+    connSettings = settings;
+    return ConnectDB();
+}
+
+bool OVDatabase::ConnectDB()
+{
+    db = GetDatabase();
+    platform::SQLiteDatabase& connection = engine();
+    connection.userName = connSettings.username;
+    connection.host = connSettings.hostname;
+    connection.databaseName = connSettings.database;
+    connection.password = connSettings.password;
+    SetupConnectionSettings(connection, connSettings);
+    myConnected = Connect();
+    return myConnected;
+}
+
+void OVDatabase::connectOrFail(const OVDatabaseConnectionSettings& settings)
+{
+    if (!ConnectDB(settings))
+        throw OVDatabaseException(QStringLiteral("couldn't connect from DB constructor"));
+}
+
+void OVDatabase::dbClose()
+{
+    engine().close();
+}
+
+platform::SQLiteDatabase& OVDatabase::engine() const
+{
+    return platform::deref(db.get(), "database connection");
+}
+
+void OVDatabase::raiseOnEngineError()
+{
+    const platform::SQLiteDatabase& connection = engine();
+    if (connection.error())
+        throw OVDatabaseException::engineError(connection.errorCode(), connection.extendedErrorCode(),
+                                               connection.errorMessage());
+}
+
+int OVDatabase::getAutoID(OVTable& /*table*/)
+{
+    return 0;
+}
+
+void OVDatabase::SetupConnectionSettings(platform::SQLiteDatabase& /*connection*/,
+                                         const OVDatabaseConnectionSettings& /*settings*/)
+{
+}
+
+void OVDatabase::translateTypes(const QStringList& /*types*/, QStringList& /*translated*/) {}
+
+// ---- tables ----
+
+void OVDatabase::addTable(OVTable& table)
+{
+    table.db = shared_from_this();
+    CreateTable(table);
+    createDeclaredIndexes(table);
+}
+
+// An index only makes queries fast, so a file in which one cannot be made (an older table
+// without the column, say) still opens; the failure goes to the log.
+void OVDatabase::createDeclaredIndexes(OVTable& table)
+{
+    for (const QStringList& columns : table.declaredIndexes()) {
+        table.createIndex(columns);
+        if (engine().error()) {
+            OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
+                                   .arg(table.tableName(), columns.join(QLatin1Char(',')), engine().errorMessage()),
+                               OVLogLevel::Warning);
+        }
+    }
+}
+
+void OVDatabase::CreateTable(OVTable& table)
+{
+    if (TableExists(table.tableName()))
+        return;
+    const platform::TextDictionary& fields = table.fieldNamesAndTypes();
+    QStringList types;
+    for (int i = 0; i < fields.count(); ++i)
+        types.append(fields.valueAt(i).toString());
+    QStringList translated;
+    translateTypes(types, translated);
+    platform::TextDictionary columnTypes;
+    for (int i = 0; i < fields.count(); ++i) {
+        if (i >= translated.size())
+            throw platform::OutOfBoundsException(QStringLiteral("no translated type for column %1").arg(i));
+        columnTypes.setValue(fields.key(i), translated[i]);
+    }
+    platform::SQLiteDatabase& connection = engine();
+    connection.sqlExecute(AssembleCreateString(table, columnTypes));
+    // The creation hook runs even after a failed CREATE; the failure is the CREATE's own.
+    const int code = connection.errorCode();
+    const int extended = connection.extendedErrorCode();
+    const QString message = connection.errorMessage();
+    table.onTableCreationMethod();
+    if (code != 0 && !handleException())
+        throw OVDatabaseException::engineError(code, extended, message);
+}
+
+QString OVDatabase::AssembleCreateString(OVTable& table, const platform::TextDictionary& columnTypes)
+{
+    QStringList definitions;
+    for (int i = 0; i < columnTypes.count(); ++i)
+        definitions.append(SQLNames::check(columnTypes.key(i)) + QLatin1Char(' ') + columnTypes.valueAt(i).toString());
+    return QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY, %4)")
+        .arg(SQLNames::check(table.tableName()), SQLNames::check(table.primaryKeyName()), AutoIncrementTypeName(),
+             definitions.join(QLatin1String(", ")));
+}
+
+bool OVDatabase::TableExists(const QString& name)
+{
+    if (!myConnected && !ConnectDB())
+        throw OVDatabaseException(QStringLiteral("something terrible happened."));
+    const Cursor tables = engine().tableSchema();
+    if (!tables)
+        return false;
+    for (; !tables->eof(); tables->moveNext()) {
+        if (tables->text(0).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+OVDatabase::Cursor OVDatabase::FieldSchema(const QString& tableName)
+{
+    return engine().fieldSchema(tableName);
+}
+
+void OVDatabase::RemoveTable(OVTable& table)
+{
+    dbSQLExecute(QStringLiteral("DROP TABLE ") + SQLNames::check(table.tableName()));
+}
+
+void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns)
+{
+    SQLNames::check(tableName);
+    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_index ON %1(%3)")
+                     .arg(tableName, SQLNames::check(indexName), joined(columns, QStringLiteral(","))));
+}
+
+// ---- rows ----
+
+namespace {
+
+// The held entries other than the key, as column names and quoted literals; every name must
+// be a declared column of the table.
+void writtenColumns(OVDatabase& database, OVTable& table, OVRecord& record, QStringList& names, QStringList& literals)
+{
+    const platform::TextDictionary& held = record.heldValues();
+    const QString& key = table.primaryKeyName();
+    for (int i = 0; i < held.count(); ++i) {
+        const QString name = held.key(i);
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        if (!table.isColumn(name))
+            throw OVDatabaseException(QStringLiteral("table %1 has no column named %2").arg(table.tableName(), name));
+        names.append(name);
+        literals.append(QLatin1Char('\'') + database.asString(held.valueAt(i)) + QLatin1Char('\''));
+    }
+}
+
+} // namespace
+
+int OVDatabase::InsertRecord(OVTable& table, OVRecord& record)
+{
+    std::unique_lock guard(lock);
+    try {
+        QStringList names;
+        QStringList literals;
+        writtenColumns(*this, table, record, names, literals);
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(SQLNames::check(table.tableName()), names.join(QLatin1String(", ")),
+                                     literals.join(QLatin1String(", ")));
+        engine().sqlExecute(sql);
+        OutputModule::show(sql);
+        raiseOnEngineError();
+        guard.unlock();
+        return getAutoID(table);
+    } catch (const std::exception&) {
+        if (guard.owns_lock())
+            guard.unlock();
+        OVLog::reraise(std::current_exception(), QStringLiteral("OVDatabase.InsertRecord.") + table.tableName());
+    }
+}
+
+void OVDatabase::UpdateRecord(OVTable& table, OVRecord& record)
+{
+    int key = -1;
+    try {
+        key = record.id();
+        QStringList names;
+        QStringList literals;
+        writtenColumns(*this, table, record, names, literals);
+        QStringList assignments;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            assignments.append(names[i] + QLatin1String(" = ") + literals[i]);
+        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+                                .arg(SQLNames::check(table.tableName()), assignments.join(QLatin1String(", ")),
+                                     SQLNames::check(table.primaryKeyName()), asString(key));
+        engine().sqlExecute(sql);
+        OutputModule::show(sql);
+        raiseOnEngineError();
+        // A record that only believes its row exists (its key set by hand, or its row deleted)
+        // would otherwise report a save that stored nothing.
+        if (engine().changes() == 0)
+            throw OVDatabaseException(
+                QStringLiteral("%1 is not the ID of a valid record in the %2 table").arg(key).arg(table.tableName()));
+    } catch (const std::exception&) {
+        OVLog::reraise(std::current_exception(),
+                       QStringLiteral("OVDatabase.UpdateRecord.%1.%2").arg(table.tableName()).arg(key));
+    }
+}
+
+QString OVDatabase::asString(const QVariant& value)
+{
+    if (!value.isValid())
+        return QStringLiteral("NULL");
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return QString::number(value.toULongLong());
+    case QMetaType::Double:
+        return numberLiteral(value.toDouble());
+    case QMetaType::Float:
+        return numberLiteral(value.toFloat());
+    case QMetaType::QString:
+        return textLiteral(value.toString());
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QColor:
+        throw OVDatabaseException(QStringLiteral("don't know how to represent a color in a string"));
+    default:
+        if (isObject(value.metaType()))
+            throw OVDatabaseException(QStringLiteral("don't know how to represent an object in a string"));
+        return {};
+    }
+}
+
+// ---- queries ----
+
+QString OVDatabase::MakeSelect(const QString& tableName, const QString& columnList, const QString& condition)
+{
+    QString sql = QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + SQLNames::check(tableName);
+    if (!condition.isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    return sql;
+}
+
+QString OVDatabase::MakeSelect(const QString& tableName, const QStringList& columns,
+                               const platform::TextDictionary& conditions)
+{
+    QStringList tests;
+    for (int i = 0; i < conditions.count(); ++i) {
+        tests.append(SQLNames::check(conditions.key(i)) + QLatin1String(" = '") + asString(conditions.valueAt(i))
+                     + QLatin1Char('\''));
+    }
+    return MakeSelect(tableName, joined(columns, QStringLiteral(", ")), tests.join(QLatin1String(" AND ")));
+}
+
+OVDatabase::Cursor OVDatabase::SelectMany(const QString& tableName, const QStringList& columns,
+                                          const QString& condition)
+{
+    return dbSQLSelect(MakeSelect(tableName, joined(columns, QStringLiteral(", ")), condition));
+}
+
+OVDatabase::Cursor OVDatabase::SelectMany(const QString& tableName, const QStringList& columns,
+                                          const platform::TextDictionary& conditions)
+{
+    return dbSQLSelect(MakeSelect(tableName, columns, conditions));
+}
+
+OVDatabase::Cursor OVDatabase::SelectOne(const QString& tableName, const QStringList& columns,
+                                         const platform::TextDictionary& conditions)
+{
+    return dbSQLSelect(MakeSelect(tableName, columns, conditions) + QStringLiteral(" LIMIT 1"));
+}
+
+// ---- direct engine access ----
+
+void OVDatabase::dbSQLExecute(const QString& sql)
+{
+    engine().sqlExecute(sql);
+}
+
+OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql)
+{
+    const std::lock_guard guard(lock);
+    return engine().sqlSelect(sql);
+}
+
+void OVDatabase::dbCommit()
+{
+    engine().commit();
+}
+
+bool OVDatabase::dbError()
+{
+    return engine().error();
+}
+
+int OVDatabase::dbErrorCode()
+{
+    return engine().errorCode();
+}
+
+int OVDatabase::dbExtendedErrorCode()
+{
+    return engine().extendedErrorCode();
+}
+
+QString OVDatabase::dbErrorMessage()
+{
+    return engine().errorMessage();
+}
+
+// ---- transactions ----
+
+void OVDatabase::beginTransaction()
+{
+    engine().sqlExecute(QStringLiteral("BEGIN"));
+}
+
+void OVDatabase::commitTransaction()
+{
+    engine().sqlExecute(QStringLiteral("COMMIT"));
+}
+
+void OVDatabase::rollbackTransaction()
+{
+    engine().sqlExecute(QStringLiteral("ROLLBACK"));
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "records/OVDatabaseConnectionSettings.h"
+
+#include "platform/TextDictionary.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+namespace platform {
+class SQLiteDatabase;
+class SQLiteRecordSet;
+} // namespace platform
+
+class OVRecord;
+class OVTable;
+
+// Turns tables and records into SQL text and hands it to the engine. Every value goes
+// through asString and is written between single quotes; identifiers come only from the
+// tables' declared columns. The engine's particulars come from hooks that a binding
+// (OVSQLiteDatabase) answers.
+//
+// A database is held by shared_ptr: tables keep theirs alive.
+class OVDatabase : public std::enable_shared_from_this<OVDatabase> {
+public:
+    using Cursor = std::shared_ptr<platform::SQLiteRecordSet>;
+
+    // Unconnected; a binding connects in its own constructor through connectOrFail.
+    OVDatabase();
+    virtual ~OVDatabase();
+    OVDatabase(const OVDatabase&) = delete;
+    OVDatabase& operator=(const OVDatabase&) = delete;
+
+    // Connection.
+    virtual bool ConnectDB(const OVDatabaseConnectionSettings& settings);
+    virtual bool ConnectDB();
+    virtual void dbClose();
+    bool connected() const { return myConnected; }
+    const OVDatabaseConnectionSettings& connectionSettings() const { return connSettings; }
+    // The engine connection; null before the first ConnectDB.
+    std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
+
+    // Tables. addTable binds the table to this database, creates it when the file has no
+    // table of its name, then creates the indexes the table declares when they are missing.
+    virtual void addTable(OVTable& table);
+    virtual void CreateTable(OVTable& table);
+    virtual QString AssembleCreateString(OVTable& table, const platform::TextDictionary& columnTypes);
+    virtual bool TableExists(const QString& name);
+    virtual Cursor FieldSchema(const QString& tableName);
+    virtual void RemoveTable(OVTable& table);
+    // CREATE INDEX IF NOT EXISTS <table>_<indexName>_index ON <table>(<columns>); opening
+    // a file that has the index already is no error.
+    virtual void CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns);
+
+    // Rows. InsertRecord answers the new row's key. UpdateRecord raises when no row has the
+    // record's key, so a save that stored nothing never passes for one that did.
+    virtual int InsertRecord(OVTable& table, OVRecord& record);
+    virtual void UpdateRecord(OVTable& table, OVRecord& record);
+    // The value literal of one value, written between single quotes by every caller.
+    virtual QString asString(const QVariant& value);
+
+    // SELECT texts. Table and column names must be plain identifiers.
+    virtual QString MakeSelect(const QString& tableName, const QString& columnList, const QString& condition);
+    virtual QString MakeSelect(const QString& tableName, const QStringList& columns,
+                               const platform::TextDictionary& conditions);
+    virtual Cursor SelectMany(const QString& tableName, const QStringList& columns, const QString& condition);
+    virtual Cursor SelectMany(const QString& tableName, const QStringList& columns,
+                              const platform::TextDictionary& conditions);
+    virtual Cursor SelectOne(const QString& tableName, const QStringList& columns,
+                             const platform::TextDictionary& conditions);
+
+    // Direct engine access; these leave the engine's error state to dbError and friends.
+    virtual void dbSQLExecute(const QString& sql);
+    // Runs one read-only statement under the insert-and-select lock; null when refused.
+    virtual Cursor dbSQLSelect(const QString& sql);
+    virtual void dbCommit();
+    virtual bool dbError();
+    virtual int dbErrorCode();
+    virtual int dbExtendedErrorCode();
+    virtual QString dbErrorMessage();
+    // Raises the engine's error as "DB error: <code> - <message>" when the last operation
+    // failed.
+    void raiseOnEngineError();
+
+    // Transactions. commitTransaction after a run of saves never fails: with no
+    // transaction open every statement has committed itself already.
+    virtual void beginTransaction();
+    virtual void commitTransaction();
+    virtual void rollbackTransaction();
+
+protected:
+    // For a binding's constructor: connects with the settings or raises
+    // "couldn't connect from DB constructor".
+    void connectOrFail(const OVDatabaseConnectionSettings& settings);
+
+    // Hooks a binding answers; unanswered they give nil, 0, false or empty text.
+    virtual QString AutoIncrementTypeName() { return {}; }
+    virtual bool Connect() { return false; }
+    virtual void createMyTables() {}
+    virtual int getAutoID(OVTable& table);
+    virtual std::shared_ptr<platform::SQLiteDatabase> GetDatabase() { return nullptr; }
+    virtual bool handleException() { return false; }
+    virtual void SetupConnectionSettings(platform::SQLiteDatabase& connection,
+                                         const OVDatabaseConnectionSettings& settings);
+    virtual void translateTypes(const QStringList& types, QStringList& translated);
+
+    // The engine connection, or NilObjectException before ConnectDB made one.
+    platform::SQLiteDatabase& engine() const;
+
+    OVDatabaseConnectionSettings connSettings;
+    std::shared_ptr<platform::SQLiteDatabase> db;
+    // Keeps an insert and a query of two threads apart; never taken twice by one thread.
+    std::mutex lock;
+
+private:
+    void createDeclaredIndexes(OVTable& table);
+
+    bool myConnected = false;
+};

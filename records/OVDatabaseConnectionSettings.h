@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The parameters with which a database connects. SQLite uses only the database file.
+class OVDatabaseConnectionSettings final {
+public:
+    OVDatabaseConnectionSettings() = default;
+    OVDatabaseConnectionSettings(const QString& username, const QString& password, const QString& database,
+                                 const QString& hostname);
+
+    QString database;
+    // The absolute path of the database file; empty when none is set.
+    QString databaseFile;
+    QString hostname;
+    QString password;
+    int port = 0;
+    QString username;
+};

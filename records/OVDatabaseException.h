@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/RuntimeException.h"
+
+// The exception of the record layer. It carries a message and, when the engine refused a
+// statement, the engine's primary and extended result codes (0 otherwise), so that a caller
+// can tell a unique-constraint violation (extended code SQLITE_CONSTRAINT_UNIQUE) from other
+// failures without reading the message. Once it has passed through OVLog::process it is the
+// originalException of an OVException.
+class OVDatabaseException final : public platform::RuntimeException {
+public:
+    explicit OVDatabaseException(const QString& message, int errorCode = 0, int extendedErrorCode = 0);
+
+    QString typeName() const override { return QStringLiteral("OVDatabaseException"); }
+
+    int errorCode() const { return myErrorCode; }
+    int extendedErrorCode() const { return myExtendedErrorCode; }
+    bool isUniqueViolation() const;
+
+    // The failure of a statement the engine refused: "DB error: <code> - <engine message>".
+    static OVDatabaseException engineError(int errorCode, int extendedErrorCode, const QString& engineMessage);
+
+    // The OVDatabaseException inside an exception: the exception itself, or the original
+    // exception of an OVException; null when there is none.
+    static const OVDatabaseException* find(const std::exception_ptr& error);
+
+private:
+    int myErrorCode = 0;
+    int myExtendedErrorCode = 0;
+};

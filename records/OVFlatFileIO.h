@@ -1,0 +1,58 @@
+#pragma once
+
+#include "records/OVIOManager.h"
+
+#include <QString>
+#include <QVariant>
+#include <mutex>
+
+// Keeps a model's keys and values in one settings file: for each key a key line and a value
+// line, both in the newline encoding so that each takes exactly one line, as UTF-8, in the
+// order the model lists its keys. The file is read once, when the back end is attached to
+// its model, and rewritten whole at every save, through a temporary file that replaces it in
+// one step, so a crash leaves the old file or the new one and never a torn one.
+class OVFlatFileIO final : public OVIOManager {
+public:
+    // Reads nothing yet: the file is read when the back end is given to its model.
+    explicit OVFlatFileIO(const QString& file);
+    ~OVFlatFileIO() override;
+    OVFlatFileIO(const OVFlatFileIO&) = delete;
+    OVFlatFileIO& operator=(const OVFlatFileIO&) = delete;
+
+    QString file() const { return myFile; }
+    // An empty path is a nil file and raises NilObjectException.
+    void setFile(const QString& file);
+
+    // Keeps the model; when the file exists, loads it into the model, merging: keys the
+    // file lacks keep their values. A missing file is created by the first save.
+    void setModel(OVModel* model) override;
+    OVModel* model() const override { return myModel; }
+    // Rewrites the file and answers true. A failure is logged at its level and answers false;
+    // the model is then marked modified, since its cache holds changes the file lacks.
+    bool save() override;
+    // The same, with a failure passed to the caller.
+    void saveOrRaise();
+    void destroy() override { setModel(nullptr); }
+    // Reads the whole file into the model, then clears the model's modified flag.
+    void loadAllValues() override;
+    // Sets one loaded pair on the model, both texts newline-decoded.
+    void keyloaded(const QString& key, const QVariant& value);
+
+    // Records need no keys of their own here: a key the model lacks reads as nil.
+    void setKey(const QVariant&, const QVariant&) override {}
+    QVariant Key(const QVariant&) override { return {}; }
+    void loadValue(const QVariant&) override {}
+    std::shared_ptr<OVRecordSet> query(const QString&) override { return nullptr; }
+    // Kept for callers that set it; every save writes the file regardless.
+    void setMaximumSaveFrequency(double seconds) { myMaxSaveFrequency = seconds; }
+
+private:
+    void readFromFile();
+    void writeToFile();
+    [[noreturn]] void raiseSaveError(const QString& message) const;
+
+    QString myFile;
+    OVModel* myModel = nullptr;
+    std::mutex myCriticalSection;
+    double myMaxSaveFrequency = 0;
+};

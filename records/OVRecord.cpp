@@ -1,0 +1,264 @@
+#include "records/OVRecord.h"
+
+#include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
+#include "records/OVNullEncoder.h"
+#include "records/OVTable.h"
+
+#include "core/OVLog.h"
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteRecordSet.h"
+
+#include <QDateTime>
+
+namespace {
+
+bool typeTextHasAny(const QString& typeText, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (typeText.contains(QLatin1String(name), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+OVRecord::OVRecord(std::shared_ptr<OVTable> table) : table(std::move(table))
+{
+    const platform::TextDictionary& columns = platform::deref(this->table.get(), "table").fieldNamesAndTypes();
+    for (int i = 0; i < columns.count(); ++i)
+        values.setValue(columns.key(i), QVariant());
+    myDefaultsPending = true;
+}
+
+OVRecord::OVRecord() = default;
+
+OVRecord::~OVRecord() = default;
+
+void OVRecord::settle()
+{
+    if (!myDefaultsPending)
+        return;
+    myDefaultsPending = false;
+    setDefaultValues();
+}
+
+platform::TextDictionary& OVRecord::heldValues()
+{
+    settle();
+    return values;
+}
+
+// ---- reading the row ----
+
+void OVRecord::load()
+{
+    try {
+        if (mayExist == -1)
+            loadNew();
+        else
+            loadStored();
+    } catch (const std::exception&) {
+        OVLog::reraise(std::current_exception(), QStringLiteral("OVRecord.load"));
+    }
+}
+
+void OVRecord::loadNew()
+{
+    const platform::TextDictionary& columns = table->fieldNamesAndTypes();
+    for (int i = 0; i < columns.count(); ++i)
+        values.setValue(columns.key(i), QVariant());
+    setDefaultValues();
+}
+
+void OVRecord::loadStored()
+{
+    OVTable& owner = *table;
+    const QStringList columns = owner.fieldNamesAndTypes().keys();
+    const QVariant key = values.value(owner.primaryKeyName());
+    platform::TextDictionary conditions;
+    conditions.setValue(owner.primaryKeyName(), key);
+    OVDatabase& database = platform::deref(owner.db.get(), "database");
+    const OVDatabase::Cursor row = database.SelectOne(owner.tableName(), columns, conditions);
+    if (!row) // the engine refused the SELECT: a column the file's table lacks, say
+        database.raiseOnEngineError();
+    if (!row || row->eof()) {
+        throw OVDatabaseException(QStringLiteral("%1 is not the ID of a valid record in the %2 table")
+                                      .arg(key.toInt())
+                                      .arg(owner.tableName()));
+    }
+    mayExist = 1;
+    const int count = std::min(row->fieldCount(), static_cast<int>(columns.size()));
+    for (int i = 0; i < count; ++i) {
+        const QString name = row->columnName(i);
+        if (values.hasKey(name))
+            continue; // set by setField and not saved yet
+        QString text = row->text(i);
+        values.setValue(name, text.isNull() ? QLatin1String("") : text);
+    }
+}
+
+// ---- the record's interface ----
+
+QVariant OVRecord::field(const QString& name)
+{
+    settle();
+    if (name.isEmpty())
+        return {};
+    if (!validField(name)) {
+        throw OVDatabaseException(
+            QStringLiteral("%1 is not a valid column on the table named %2").arg(name, table->tableName()));
+    }
+    if (!values.hasKey(name))
+        load();
+    const QVariant held = values.value(name);
+    if (held.typeId() == QMetaType::QString)
+        return OVNullEncoder::nullDecode(held.toString());
+    return held;
+}
+
+void OVRecord::setField(const QString& name, const QVariant& value)
+{
+    settle();
+    if (!validField(name))
+        throw OVDatabaseException(QStringLiteral("table %1 has no column named %2").arg(table->tableName(), name));
+    if (value.typeId() == QMetaType::QString)
+        values.setValue(name, OVNullEncoder::nullEncode(value.toString()));
+    else
+        values.setValue(name, value);
+}
+
+bool OVRecord::validField(const QString& name)
+{
+    return table->isColumn(name);
+}
+
+QString OVRecord::pkName()
+{
+    return table->primaryKeyName();
+}
+
+bool OVRecord::exists()
+{
+    settle();
+    if (mayExist == 0)
+        load();
+    return mayExist == 1;
+}
+
+int OVRecord::id()
+{
+    return exists() ? field(pkName()).toInt() : -1;
+}
+
+void OVRecord::setId(int key)
+{
+    settle();
+    const bool differs = key != id();
+    setField(pkName(), key);
+    mayExist = 1;
+    if (differs)
+        reload();
+}
+
+void OVRecord::reload()
+{
+    settle();
+    const QString keyName = pkName();
+    const QVariant key = values.value(keyName);
+    values.clear();
+    values.setValue(keyName, key);
+    load();
+}
+
+void OVRecord::save()
+{
+    settle();
+    OVDatabase& database = platform::deref(table->db.get(), "database");
+    if (exists()) {
+        database.UpdateRecord(*table, *this);
+        return;
+    }
+    const int key = database.InsertRecord(*table, *this);
+    values.setValue(pkName(), key);
+    mayExist = 1;
+}
+
+void OVRecord::deleteRecord()
+{
+    if (exists())
+        table->deleteRecord(id());
+}
+
+void OVRecord::edit()
+{
+    editMe();
+}
+
+// A column that cannot be copied is logged and the copy goes on with the next one.
+std::shared_ptr<OVRecord> OVRecord::clone()
+{
+    settle();
+    std::shared_ptr<OVRecord> copy = table->getNewRecord();
+    const QString keyName = pkName();
+    for (const QString& name : values.keys()) {
+        if (name.compare(keyName, Qt::CaseInsensitive) == 0)
+            continue;
+        try {
+            copy->setField(name, field(name));
+        } catch (const std::exception&) {
+            OVLog::process(std::current_exception(), QStringLiteral("OVRecord.clone"), false);
+        }
+    }
+    return copy;
+}
+
+// ---- text and XML ----
+
+QString OVRecord::toText(const QString& columns)
+{
+    settle();
+    QStringList texts;
+    if (!columns.isEmpty()) {
+        for (const QString& name : columns.split(QLatin1Char(',')))
+            texts.append(field(name).toString());
+    } else {
+        for (int i = 0; i < values.count(); ++i)
+            texts.append(values.valueAt(i).toString());
+    }
+    return texts.join(QLatin1Char('\t'));
+}
+
+pugi::xml_node OVRecord::toXML(pugi::xml_node parent)
+{
+    settle();
+    load();
+    pugi::xml_node element = parent.append_child(table->tableName().toUtf8().constData());
+    const QString keyName = pkName();
+    element.append_attribute(keyName.toUtf8().constData()) = QByteArray::number(id()).constData();
+    for (int i = 0; i < values.count(); ++i) {
+        const QString name = values.key(i);
+        if (name.compare(keyName, Qt::CaseInsensitive) == 0)
+            continue;
+        pugi::xml_node column = element.append_child(name.toUtf8().constData());
+        column.append_child(pugi::node_pcdata).set_value(values.valueAt(i).toString().toUtf8().constData());
+    }
+    return element;
+}
+
+QVariant OVRecord::translateType(const QVariant& value, const QString& typeText)
+{
+    if (typeTextHasAny(typeText, {"char", "text", "blob", "enum", "set"}))
+        return value.toString();
+    if (typeTextHasAny(typeText, {"tinyint(1)", "bit", "bool", "boolean"}))
+        return value.toBool();
+    if (typeTextHasAny(typeText, {"int"}))
+        return value.toInt();
+    if (typeTextHasAny(typeText, {"date", "time", "year"}))
+        return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (typeTextHasAny(typeText, {"float", "double", "decimal", "real", "dec", "numeric", "fixed"}))
+        return value.toDouble();
+    throw OVDatabaseException(
+        QStringLiteral("unknown column type \"%1\" cannot be converted to native type.").arg(typeText));
+}

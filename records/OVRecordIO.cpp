@@ -1,0 +1,112 @@
+#include "records/OVRecordIO.h"
+
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "records/OVModel.h"
+#include "records/OVTableIO.h"
+
+void OVRecordIO::setField(const QString& name, const QVariant& value)
+{
+    OVRecord::setField(name, value);
+    storeChangedFields(name, value);
+}
+
+void OVRecordIO::storeChangedFields(const QString& name, const QVariant& value)
+{
+    // A new record's fields travel in its INSERT, which "RecordAdded" announces whole.
+    if (!exists())
+        return;
+    if (!changedFields)
+        changedFields.emplace();
+    changedFields->setValue(name, value);
+}
+
+void OVRecordIO::save()
+{
+    const bool existed = exists();
+    OVRecord::save();
+    if (!existed)
+        cacheRecord();
+    broadcastSave(!existed);
+    changedFields.reset();
+}
+
+void OVRecordIO::broadcastSave(bool inserted)
+{
+    if (inserted) {
+        OVEvent added(QStringLiteral("RecordAdded"));
+        added.addNamedParameter(QStringLiteral("record"), toVariant(shared_from_this()));
+        broadcastEventFromModel(added);
+        return;
+    }
+    OVEvent changed(QStringLiteral("RecordChanged"));
+    changed.addNamedParameter(QStringLiteral("recordID"), id());
+    changed.addNamedParameter(QStringLiteral("changedFields"),
+                              changedFields ? QVariant::fromValue(*changedFields) : QVariant());
+    broadcastEventFromModel(changed);
+}
+
+void OVRecordIO::deleteRecord()
+{
+    if (!exists())
+        return;
+    OVRecord::deleteRecord();
+    removeCache();
+    OVEvent deleted(QStringLiteral("RecordDeleted"));
+    deleted.addNamedParameter(QStringLiteral("recordID"), id());
+    broadcastEventFromModel(deleted);
+}
+
+void OVRecordIO::broadcastEventFromModel(const OVEvent& event)
+{
+    const auto owner = tableIO();
+    if (OVModel* model = owner ? owner->model() : nullptr)
+        OVEventGlobals::broadcastEvent(model, event);
+}
+
+void OVRecordIO::cacheRecord()
+{
+    cacheRecord(id(), toVariant(shared_from_this()));
+}
+
+void OVRecordIO::cacheRecord(const QVariant& key, const QVariant& value)
+{
+    if (dontCache())
+        return;
+    const auto owner = tableIO();
+    if (!owner || owner->cacheMode == 0)
+        return;
+    OVModel* model = owner->model();
+    if (!model)
+        return;
+    if (owner->cacheMode == 2) {
+        // Caching a record again never pushes out another one.
+        removeCache(key);
+        platform::TextDictionary& cache = model->data();
+        while (!cache.isEmpty() && cache.count() >= owner->cacheLimit)
+            model->uncacheValue(cache.key(0));
+    }
+    model->data().setValue(key.toString(), value);
+}
+
+void OVRecordIO::removeCache()
+{
+    removeCache(id());
+}
+
+void OVRecordIO::removeCache(const QVariant& key)
+{
+    const auto owner = tableIO();
+    if (OVModel* model = owner ? owner->model() : nullptr)
+        model->uncacheValue(key);
+}
+
+std::shared_ptr<OVTableIO> OVRecordIO::tableIO() const
+{
+    return std::dynamic_pointer_cast<OVTableIO>(table);
+}
+
+QVariant OVRecordIO::toVariant(const std::shared_ptr<OVRecord>& record)
+{
+    return record ? QVariant::fromValue(record) : QVariant();
+}

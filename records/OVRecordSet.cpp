@@ -1,0 +1,83 @@
+#include "records/OVRecordSet.h"
+
+#include "records/OVNullEncoder.h"
+#include "records/OVTable.h"
+
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteRecordSet.h"
+
+OVRecordSet::OVRecordSet(std::shared_ptr<platform::SQLiteRecordSet> cursor) : myRecordSet(std::move(cursor)) {}
+
+OVRecordSet::~OVRecordSet() = default;
+
+QVariant OVRecordSet::field(const QString& name)
+{
+    if (!myRecordSet || myRecordSet->eof())
+        return {};
+    const QVariant value = myRecordSet->field(name);
+    if (value.typeId() == QMetaType::QString)
+        return OVNullEncoder::nullDecode(value.toString());
+    return value;
+}
+
+void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/) {}
+
+int OVRecordSet::id()
+{
+    return field(pkName()).toInt();
+}
+
+std::shared_ptr<OVRecord> OVRecordSet::record()
+{
+    return platform::deref(table.get(), "table").getRecord(id());
+}
+
+platform::TextDictionary OVRecordSet::values()
+{
+    platform::TextDictionary row;
+    const platform::SQLiteRecordSet& cursor = platform::deref(myRecordSet.get(), "record set");
+    for (int i = 0; i < cursor.fieldCount(); ++i)
+        row.setValue(cursor.columnName(i), cursor.field(i));
+    return row;
+}
+
+QMap<int, platform::TextDictionary> OVRecordSet::group_concat(const QString& name)
+{
+    QMap<int, platform::TextDictionary> groups;
+    const QString keyName = pkName();
+    for (; !eof(); moveNext()) {
+        platform::TextDictionary row = values();
+        const int key = row.value(keyName).toInt();
+        const QVariant value = row.value(name);
+        const auto group = groups.find(key);
+        if (group != groups.end()) {
+            QVariantList collected = group->value(name).toList();
+            collected.append(value);
+            group->setValue(name, collected);
+            continue;
+        }
+        row.setValue(name, QVariantList{value});
+        groups.insert(key, row);
+    }
+    return groups;
+}
+
+void OVRecordSet::moveFirst()
+{
+    platform::deref(myRecordSet.get(), "record set").moveFirst();
+}
+
+void OVRecordSet::moveNext()
+{
+    platform::deref(myRecordSet.get(), "record set").moveNext();
+}
+
+int OVRecordSet::recordCount()
+{
+    return platform::deref(myRecordSet.get(), "record set").recordCount();
+}
+
+bool OVRecordSet::eof() const
+{
+    return !myRecordSet || myRecordSet->eof();
+}

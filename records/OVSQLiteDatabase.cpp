@@ -1,0 +1,61 @@
+#include "records/OVSQLiteDatabase.h"
+
+#include "records/OVDatabaseException.h"
+
+#include "platform/SQLiteDatabase.h"
+
+#include <QFileInfo>
+
+OVSQLiteDatabase::OVSQLiteDatabase(const QString& databaseFile)
+{
+    OVDatabaseConnectionSettings settings;
+    settings.databaseFile = QFileInfo(databaseFile).absoluteFilePath();
+    connectOrFail(settings);
+}
+
+OVSQLiteDatabase::~OVSQLiteDatabase() = default;
+
+std::shared_ptr<OVSQLiteDatabase> OVSQLiteDatabase::open(const QString& databaseFile)
+{
+    return std::make_shared<OVSQLiteDatabase>(databaseFile);
+}
+
+QString OVSQLiteDatabase::AutoIncrementTypeName()
+{
+    return QStringLiteral("INTEGER");
+}
+
+bool OVSQLiteDatabase::Connect()
+{
+    return true;
+}
+
+int OVSQLiteDatabase::getAutoID(OVTable& /*table*/)
+{
+    // Keys are the engine's row numbers; the program's keys fit in 32 bits.
+    return static_cast<int>(static_cast<quint32>(engine().lastRowID()));
+}
+
+std::shared_ptr<platform::SQLiteDatabase> OVSQLiteDatabase::GetDatabase()
+{
+    return std::make_shared<platform::SQLiteDatabase>();
+}
+
+void OVSQLiteDatabase::SetupConnectionSettings(platform::SQLiteDatabase& connection,
+                                               const OVDatabaseConnectionSettings& settings)
+{
+    connection.setDatabaseFile(settings.databaseFile);
+    const bool exists = QFileInfo::exists(settings.databaseFile);
+    const bool opened = exists ? connection.connect() : connection.createDatabaseFile();
+    if (!opened) {
+        const QString text = exists ? QStringLiteral("Unable to open database file '%1': %2")
+                                    : QStringLiteral("Unable to create database file '%1': %2");
+        throw OVDatabaseException(text.arg(settings.databaseFile, connection.errorMessage()), connection.errorCode(),
+                                  connection.extendedErrorCode());
+    }
+}
+
+void OVSQLiteDatabase::translateTypes(const QStringList& types, QStringList& translated)
+{
+    translated.append(types);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "records/OVDatabase.h"
+
+// The database over one SQLite file: opens the file, or creates it when it is missing.
+class OVSQLiteDatabase final : public OVDatabase {
+public:
+    // Raises OVDatabaseException "Unable to open database file '<path>': <engine message>"
+    // (or "Unable to create ...") when the file cannot be used.
+    explicit OVSQLiteDatabase(const QString& databaseFile);
+    ~OVSQLiteDatabase() override;
+
+    static std::shared_ptr<OVSQLiteDatabase> open(const QString& databaseFile);
+
+protected:
+    QString AutoIncrementTypeName() override;
+    bool Connect() override;
+    int getAutoID(OVTable& table) override;
+    std::shared_ptr<platform::SQLiteDatabase> GetDatabase() override;
+    void SetupConnectionSettings(platform::SQLiteDatabase& connection,
+                                 const OVDatabaseConnectionSettings& settings) override;
+    void translateTypes(const QStringList& types, QStringList& translated) override;
+};

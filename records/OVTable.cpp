@@ -1,0 +1,191 @@
+#include "records/OVTable.h"
+
+#include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
+#include "records/OVQuery.h"
+#include "records/OVRecord.h"
+#include "records/OVRecordSet.h"
+
+#include "core/OVLog.h"
+#include "platform/RuntimeException.h"
+
+#include <QSaveFile>
+
+#include <pugixml.hpp>
+
+namespace {
+
+// Writes the whole content through a temporary file, so a failed export leaves any old file
+// as it was.
+void writeWhole(const QString& filePath, const QByteArray& content)
+{
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+        throw platform::IOException(QStringLiteral("could not write %1: %2").arg(filePath, file.errorString()));
+}
+
+class ByteWriter final : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override
+    {
+        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+    QByteArray bytes;
+};
+
+} // namespace
+
+OVTable::OVTable() = default;
+
+OVTable::~OVTable() = default;
+
+void OVTable::settle()
+{
+    if (mySettled || mySettling)
+        return;
+    mySettling = true;
+    try {
+        makeFieldSettings();
+    } catch (const std::exception&) {
+        mySettling = false;
+        throw;
+    }
+    mySettling = false;
+    mySettled = true;
+}
+
+const QString& OVTable::tableName()
+{
+    settle();
+    return myTableName;
+}
+
+const QString& OVTable::primaryKeyName()
+{
+    settle();
+    return myPrimaryKeyName;
+}
+
+const platform::TextDictionary& OVTable::fieldNamesAndTypes()
+{
+    settle();
+    return myFieldNamesAndTypes;
+}
+
+const QList<QStringList>& OVTable::declaredIndexes()
+{
+    settle();
+    return myIndexes;
+}
+
+bool OVTable::isColumn(const QString& name)
+{
+    return fieldNamesAndTypes().hasKey(name) || name.compare(primaryKeyName(), Qt::CaseInsensitive) == 0;
+}
+
+void OVTable::checkColumn(const QString& name)
+{
+    if (!isColumn(name))
+        throw OVDatabaseException(
+            QStringLiteral("%1 is not a valid column on the table named %2").arg(name, tableName()));
+}
+
+std::shared_ptr<OVRecord> OVTable::getNewRecord()
+{
+    std::shared_ptr<OVRecord> record = getNewRecordEvent();
+    if (!record)
+        throw OVDatabaseException(QStringLiteral("need to create a record in a subclass's getNewRecordEvent"));
+    return record;
+}
+
+std::shared_ptr<OVRecord> OVTable::getRecord(int id)
+{
+    return getRecordEvent(id);
+}
+
+// A row that stays in the file after a delete that failed (a locked file) must not look
+// deleted, so an engine error is raised.
+void OVTable::deleteRecord(int id)
+{
+    try {
+        OVDatabase& database = platform::deref(db.get(), "database");
+        database.dbSQLExecute(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+                                  .arg(tableName(), primaryKeyName(), database.asString(id)));
+        database.raiseOnEngineError();
+    } catch (const std::exception&) {
+        OVLog::reraise(std::current_exception(), QStringLiteral("OVTable.deleteRecord"));
+    }
+}
+
+void OVTable::RecordSavedNotify(const std::shared_ptr<OVRecord>& record)
+{
+    RecordSaved(record);
+}
+
+std::shared_ptr<OVRecordSet> OVTable::query(const QString& sql)
+{
+    const OVDatabase::Cursor cursor = platform::deref(db.get(), "database").dbSQLSelect(sql);
+    if (!cursor)
+        return nullptr;
+    auto recordSet = std::make_shared<OVRecordSet>(cursor);
+    recordSet->table = shared_from_this();
+    return recordSet;
+}
+
+std::shared_ptr<OVRecordSet> OVTable::query(const OVQuery& query)
+{
+    return this->query(query.queryString(*this));
+}
+
+void OVTable::exportToFile(const QString& filePath, int format, const QString& sql, const QString& fields)
+{
+    QString selectText = sql;
+    if (selectText.isEmpty()) {
+        // The field list enters the SELECT bare, so it may name the table's columns only.
+        if (!fields.isEmpty()) {
+            for (const QString& name : fields.split(QLatin1Char(',')))
+                checkColumn(name);
+        }
+        selectText = QStringLiteral("Select %1 from %2").arg(fields.isEmpty() ? QStringLiteral("*") : fields,
+                                                             tableName());
+    }
+    const bool asXml = filePath.right(4).compare(QLatin1String(".xml"), Qt::CaseInsensitive) == 0 || format == 2;
+    const std::shared_ptr<OVRecordSet> rows = query(selectText);
+    if (!rows || rows->eof())
+        return;
+    if (asXml) {
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child(QStringLiteral("table_%1").arg(tableName()).toUtf8().constData());
+        for (; !rows->eof(); rows->moveNext())
+            platform::deref(rows->record().get(), "record").toXML(root);
+        ByteWriter writer;
+        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+        writeWhole(filePath, writer.bytes);
+        return;
+    }
+    QByteArray content;
+    for (; !rows->eof(); rows->moveNext())
+        content += platform::deref(rows->record().get(), "record").toText(fields).toUtf8() + '\n';
+    writeWhole(filePath, content);
+}
+
+void OVTable::onTableCreationMethod()
+{
+    onTableCreation();
+}
+
+void OVTable::createIndex(const QStringList& columns)
+{
+    for (const QString& column : columns)
+        checkColumn(column);
+    platform::deref(db.get(), "database").CreateIndex(columns.join(QLatin1Char('_')), tableName(), columns);
+}
+
+void OVTable::empty()
+{
+    OVDatabase& database = platform::deref(db.get(), "database");
+    database.dbSQLExecute(QStringLiteral("delete from ") + tableName());
+    database.raiseOnEngineError();
+    database.dbCommit();
+    database.dbSQLExecute(QStringLiteral("vacuum"));
+}

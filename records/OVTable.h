@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/TextDictionary.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class OVDatabase;
+class OVQuery;
+class OVRecord;
+class OVRecordSet;
+
+// One table of the database: its name, its key column, its declared columns and its
+// database, and the operations on the whole table.
+//
+// A table class answers makeFieldSettings (columns, name, key, indexes) and makes records of
+// its record class in getNewRecordEvent and getRecordEvent. C++ cannot reach a subclass's
+// hook while the base is being built, so the declarations are asked for on first use; a
+// table class's constructor may hand the table to its database (addTable) in its body.
+// Tables are held by shared_ptr: their records keep them alive.
+class OVTable : public std::enable_shared_from_this<OVTable> {
+public:
+    OVTable();
+    virtual ~OVTable();
+    OVTable(const OVTable&) = delete;
+    OVTable& operator=(const OVTable&) = delete;
+
+    // The declarations of makeFieldSettings.
+    const QString& tableName();
+    const QString& primaryKeyName();
+    // Column name to declared SQL type text, the key column excluded, in declared order.
+    const platform::TextDictionary& fieldNamesAndTypes();
+    // The column lists of the indexes the table's queries need.
+    const QList<QStringList>& declaredIndexes();
+    // Whether the name is a declared column or the key column, in any letter case.
+    bool isColumn(const QString& name);
+    // Raises "<name> is not a valid column on the table named <table>" for any other name.
+    void checkColumn(const QString& name);
+
+    // The table's database; null until OVDatabase::addTable.
+    std::shared_ptr<OVDatabase> db;
+
+    // A new, unsaved record of the table's record class, holding its defaults; raises when
+    // the table class makes none.
+    virtual std::shared_ptr<OVRecord> getNewRecord();
+    // The record of a stored row, read afresh; null when the table class makes none.
+    virtual std::shared_ptr<OVRecord> getRecord(int id);
+    // DELETE FROM <table> WHERE <key> = <id>; a missing row is no error, an engine error is.
+    virtual void deleteRecord(int id);
+    virtual void RecordSavedNotify(const std::shared_ptr<OVRecord>& record);
+    // Runs one read-only SELECT; null when the engine refuses the text.
+    virtual std::shared_ptr<OVRecordSet> query(const QString& sql);
+    virtual std::shared_ptr<OVRecordSet> query(const OVQuery& query);
+    // Writes rows to the file as XML (a name ending in ".xml" or format 2) or as tab-separated
+    // lines; no rows, no file. With sql empty the rows are those of "Select <fields> from
+    // <table>", where fields must be declared columns (the key among them) or empty for all.
+    // The file is replaced only once it is complete.
+    virtual void exportToFile(const QString& filePath, int format, const QString& sql, const QString& fields);
+    virtual void onTableCreationMethod();
+    // CREATE INDEX IF NOT EXISTS <table>_<a>_<b>_index ON <table>(a,b); declared columns only.
+    virtual void createIndex(const QStringList& columns);
+    // Removes every row, then compacts the file.
+    virtual void empty();
+
+protected:
+    // Hooks for the table class; unanswered they give nil. getRecordEvent makes a record and
+    // sets its id, which reads the row.
+    virtual std::shared_ptr<OVRecord> getNewRecordEvent() { return nullptr; }
+    virtual std::shared_ptr<OVRecord> getRecordEvent(int /*id*/) { return nullptr; }
+    // Sets the table name, the key column name and the columns, and declares indexes.
+    virtual void makeFieldSettings() {}
+    virtual void RecordSaved(const std::shared_ptr<OVRecord>& /*record*/) {}
+    virtual void onTableCreation() {}
+
+    // For makeFieldSettings.
+    void setTableName(const QString& name) { myTableName = name; }
+    void setPrimaryKeyName(const QString& name) { myPrimaryKeyName = name; }
+    void addField(const QString& name, const QString& sqlType) { myFieldNamesAndTypes.setValue(name, sqlType); }
+    void declareIndex(const QStringList& columns) { myIndexes.append(columns); }
+
+
+private:
+    void settle();
+
+    QString myTableName;
+    QString myPrimaryKeyName;
+    platform::TextDictionary myFieldNamesAndTypes;
+    QList<QStringList> myIndexes;
+    bool mySettled = false;
+    bool mySettling = false;
+};

@@ -1,0 +1,43 @@
+#include "records/OVUndoManager.h"
+
+#include "core/OVEventGlobals.h"
+#include "platform/RuntimeException.h"
+#include "records/OVModel.h"
+
+void OVUndoManager::undo()
+{
+    replay(undoStack, redoStack, QStringLiteral("Undo"));
+}
+
+void OVUndoManager::redo()
+{
+    replay(redoStack, undoStack, QStringLiteral("Redo"));
+}
+
+void OVUndoManager::addUndoEvent(const OVEvent& event)
+{
+    if (!dontAcceptUndo)
+        undoStack.append(event);
+}
+
+void OVUndoManager::replay(QList<OVEvent>& from, QList<OVEvent>& to, const QString& mark)
+{
+    if (from.isEmpty())
+        return;
+    OVModel& model = platform::deref(myModel, "undo manager's model");
+    OVEvent taken = from.takeLast();
+    taken.addNamedParameter(QStringLiteral("Undo"), mark);
+
+    const QVariant key = taken.getNamedParameter(QStringLiteral("key"));
+    OVEvent current(QStringLiteral("ModelKeyChanged"));
+    current.addNamedParameter(QStringLiteral("key"), key);
+    current.addNamedParameter(QStringLiteral("value"), model.OVValue(key));
+    to.append(current);
+
+    dontAcceptUndo = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{dontAcceptUndo};
+    OVEventGlobals::broadcastEvent(&model, taken);
+}

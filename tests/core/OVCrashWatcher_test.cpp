@@ -1,0 +1,228 @@
+#include "CoreTestSupport.h"
+#include "core/OVCrashWatcher.h"
+#include "core/OVFileTypes.h"
+#include "core/OVFolders.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "shell/QuittingNow.h"
+#include "support/TestHome.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using platform::FolderItem;
+
+namespace {
+
+// The application's side of the watcher, with the running processes and the user's
+// answer given by the test.
+class TestWatcher final : public OVCrashWatcher {
+public:
+    TestWatcher(bool allowMultiples, QStringList others, bool answer, bool handleWarnings = false)
+        : OVCrashWatcher(QStringLiteral("Hourmark"), QStringLiteral("Hourmark"), allowMultiples),
+          m_others(std::move(others)), m_answer(answer), m_handleWarnings(handleWarnings)
+    {
+    }
+    QStringList hooks;
+
+protected:
+    bool LastRunCrashed(const QString& text) override
+    {
+        hooks << QStringLiteral("crashed:") + text;
+        return m_handleWarnings;
+    }
+    bool LastRunQuitImproperly() override
+    {
+        hooks << QStringLiteral("badquit");
+        return m_handleWarnings;
+    }
+    bool SecondInstanceOpened(bool allowMultiples) override
+    {
+        hooks << QStringLiteral("second:%1").arg(allowMultiples);
+        return m_answer;
+    }
+    QStringList otherProcessNames() const override { return m_others; }
+
+private:
+    QStringList m_others;
+    bool m_answer;
+    bool m_handleWarnings;
+};
+
+const QString kBadQuitText =
+    QStringLiteral("Hourmark was not quit properly the last time it was run. This probably doesn't indicate "
+                   "a serious problem, but "
+                   "if you are having trouble with Hourmark, please contact tech support.");
+const QString kCrashText = QStringLiteral("It looks like Hourmark crashed the last time it was run. If you "
+                                          "are having trouble with Hourmark, please "
+                                          "contact technical support after you report this error.");
+
+class OVCrashWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+        OVFileTypes::_Initialize();
+        OVLog::log().remember(40);
+    }
+
+    static std::shared_ptr<TestWatcher> launch(QStringList others = {QStringLiteral("bash")},
+                                               bool answer = false, bool allowMultiples = false,
+                                               bool handleWarnings = false)
+    {
+        return OVCrashWatcher::start<TestWatcher>(allowMultiples, std::move(others), answer, handleWarnings);
+    }
+
+    // A tracker left by an earlier launch at a known time.
+    FolderItem leaveTracker(const QString& name = QStringLiteral("Hourmark Crash Watcher.ovlock"))
+    {
+        const FolderItem file = OVFolders::prefFolder(QStringLiteral("Hourmark")).child(name);
+        testsupport::writeFile(file.path(), {});
+        setTime(file, launchTime);
+        return file;
+    }
+
+    static void setTime(const FolderItem& file, const QDateTime& when)
+    {
+        QFile f(file.path());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+
+    static QStringList entries()
+    {
+        QStringList result;
+        for (const auto& entry : OVLog::log().entries)
+            result << QStringLiteral("%1 %2").arg(entry->level()).arg(entry->message());
+        return result;
+    }
+
+    coretest::LogFixture logFixture;
+    const FolderItem tracker = OVFolders::prefFolder(QStringLiteral("Hourmark"))
+                                   .child(QStringLiteral("Hourmark Crash Watcher.ovlock"));
+    const FolderItem crashLog = OVFolders::logFolder().child(QStringLiteral("Hourmark.crash.log"));
+    const FolderItem archive = OVFolders::logFolder().child(QStringLiteral("Hourmark.archive.crash.log"));
+    const QDateTime launchTime = QDateTime::currentDateTime().addSecs(-3600);
+};
+
+TEST_F(OVCrashWatcherTest, CleanLaunchMakesTheTrackerAndNormalQuitDeletesIt)
+{
+    coretest::RecordingSink sink(1);
+    auto watcher = launch();
+    EXPECT_TRUE(tracker.exists());
+    EXPECT_EQ(tracker.length(), 0);
+    EXPECT_TRUE(watcher->hooks.isEmpty());
+    EXPECT_TRUE(sink.messages.isEmpty());
+
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+}
+
+TEST_F(OVCrashWatcherTest, SurvivingTrackerWithoutCrashReportIsABadQuit)
+{
+    leaveTracker();
+    coretest::RecordingSink sink(1);
+    auto watcher = launch({QStringLiteral("bash"), QStringLiteral("HourmarkHelper")});
+
+    EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("badquit")});
+    EXPECT_EQ(sink.messages, QStringList{kBadQuitText});
+    EXPECT_EQ(sink.levels, QList<int>{3});
+    ASSERT_FALSE(OVLog::log().entries.isEmpty());
+    EXPECT_FALSE(OVLog::log().entries.last()->report());
+    EXPECT_EQ(tracker.modificationDate().toSecsSinceEpoch(), launchTime.toSecsSinceEpoch())
+        << "the earlier launch's tracker serves this run";
+
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+}
+
+TEST_F(OVCrashWatcherTest, SubclassThatHandlesTheBadQuitSilencesTheWarning)
+{
+    leaveTracker();
+    coretest::RecordingSink sink(1);
+    launch({}, false, false, true);
+    EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+TEST_F(OVCrashWatcherTest, CrashReportNewerThanTheTrackerIsArchivedAndReported)
+{
+    leaveTracker();
+    testsupport::writeFile(archive.path(), "older crash\n");
+    testsupport::writeFile(crashLog.path(), "Hourmark quit unexpectedly on signal 11");
+    setTime(crashLog, launchTime.addSecs(5));
+    coretest::RecordingSink sink(1);
+
+    auto watcher = launch();
+
+    EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("crashed:Hourmark quit unexpectedly on signal 11")});
+    EXPECT_EQ(testsupport::readFile(archive.path()),
+              "older crash\nHourmark quit unexpectedly on signal 11\n");
+    EXPECT_FALSE(crashLog.exists());
+    ASSERT_GE(entries().size(), 2);
+    EXPECT_EQ(entries().mid(entries().size() - 2),
+              (QStringList{QStringLiteral("2 Hourmark quit unexpectedly on signal 11"),
+                           QStringLiteral("3 ") + kCrashText}));
+    EXPECT_TRUE(OVLog::log().entries.last()->report());
+    EXPECT_EQ(sink.messages, QStringList{kCrashText}) << "the report's own text reaches no sink";
+    EXPECT_TRUE(tracker.exists());
+
+    // The same crash is not reported twice.
+    watcher.reset();
+    leaveTracker();
+    coretest::RecordingSink next(1);
+    launch();
+    EXPECT_EQ(next.messages, QStringList{kBadQuitText});
+}
+
+TEST_F(OVCrashWatcherTest, CrashReportNotNewerThanTheTrackerIsLeftAlone)
+{
+    leaveTracker();
+    testsupport::writeFile(crashLog.path(), "old report");
+    setTime(crashLog, launchTime);
+    auto watcher = launch();
+    EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("badquit")});
+    EXPECT_EQ(testsupport::readFile(crashLog.path()), "old report");
+    EXPECT_FALSE(testsupport::readFile(archive.path()).contains("old report"));
+}
+
+TEST_F(OVCrashWatcherTest, SecondCopyRefusedQuitsAndLeavesTheRunningCopysTracker)
+{
+    leaveTracker();
+    std::shared_ptr<TestWatcher> watcher;
+    EXPECT_THROW(watcher = launch({QStringLiteral("bash"), QStringLiteral("hourmark")}, false), QuittingNow);
+    EXPECT_FALSE(watcher);
+    EXPECT_TRUE(entries().contains(QStringLiteral("2 Second instance has been opened.")));
+    EXPECT_TRUE(tracker.exists());
+    EXPECT_EQ(tracker.modificationDate().toSecsSinceEpoch(), launchTime.toSecsSinceEpoch());
+}
+
+TEST_F(OVCrashWatcherTest, SecondCopyLetInGetsAFreshTracker)
+{
+    for (const bool allowMultiples : {false, true}) {
+        leaveTracker();
+        const FolderItem earlier = leaveTracker(QStringLiteral("Hourmark Crash Watcher"));
+        OVLog::log().entries.clear();
+
+        // Let in by the user's answer, or by the watcher's own setting whatever the answer.
+        auto watcher = launch({QStringLiteral("HOURMARK")}, !allowMultiples, allowMultiples);
+
+        EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("second:%1").arg(allowMultiples)});
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("2 Second instance has been opened.")});
+        EXPECT_TRUE(tracker.exists());
+        EXPECT_GT(tracker.modificationDate(), launchTime.addSecs(60));
+        EXPECT_FALSE(earlier.exists());
+    }
+}
+
+TEST_F(OVCrashWatcherTest, TrackerUnderTheEarlierNameCountsAndIsTakenOver)
+{
+    const FolderItem earlier = leaveTracker(QStringLiteral("Hourmark Crash Watcher"));
+    auto watcher = launch();
+    EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("badquit")});
+    EXPECT_FALSE(earlier.exists());
+    EXPECT_TRUE(tracker.exists());
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+}
+
+} // namespace

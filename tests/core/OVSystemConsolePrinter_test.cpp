@@ -1,0 +1,149 @@
+#include "CoreTestSupport.h"
+#include "core/OVSystemConsolePrinter.h"
+#include "platform/SpecialFolder.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace coretest;
+
+namespace {
+
+class PrinterTest : public ::testing::Test {
+protected:
+    void SetUp() override { DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark")); }
+
+    static QString logsRoot() { return platform::SpecialFolder::logs().path(); }
+    static QString logPath() { return logsRoot() + QStringLiteral("/Orvelle Media/Hourmark.log"); }
+    static QString oldLogs() { return logsRoot() + QStringLiteral("/Old Logs/Hourmark"); }
+    static QStringList oldLogNames()
+    {
+        return QDir(oldLogs()).entryList(QDir::Files, QDir::Name);
+    }
+
+    LogFixture fixture;
+};
+
+// Captures what the process writes to its standard error while it lives.
+class StderrCapture {
+public:
+    StderrCapture() : m_path(testsupport::makeScratchFolder(QStringLiteral("stderr")) + QStringLiteral("/err.txt"))
+    {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        FILE* file = std::fopen(qPrintable(m_path), "w");
+        dup2(fileno(file), 2);
+        std::fclose(file);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        return QString::fromUtf8(testsupport::readFile(m_path));
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+    QString m_path;
+    int m_saved = -1;
+};
+
+TEST_F(PrinterTest, SinkRangeIsInclusiveAndOtherEventsAreIgnored)
+{
+    RecordingSink sink(3);
+    for (int level : {2, 3, 99, 100}) {
+        OVLogEntry entry(QString::number(level), level);
+        OVEventGlobals::broadcastEvent(&OVLog::log(), entry);
+    }
+    OVEvent other(QStringLiteral("NotALog"));
+    other.addNamedParameter(QStringLiteral("level"), 5);
+    OVEventGlobals::broadcastEvent(&OVLog::log(), other);
+    EXPECT_EQ(sink.messages, (QStringList{"3", "99"}));
+}
+
+TEST_F(PrinterTest, EntriesGoToTheFileAndWarningsAlsoToTheConsole)
+{
+    testsupport::writeFile(logPath(), "earlier run\n");
+    OVSystemConsolePrinter printer(false);
+    EXPECT_EQ(printer.logLength(), 12);
+    StderrCapture console;
+    OVLog::setDebugMode(true);
+    OVLog::AddLogEntry(QStringLiteral("a status"), 2);
+    OVLog::AddLogEntry(QStringLiteral("a warning"), 3);
+    const QString consoleText = console.text();
+
+    const QStringList lines = QString::fromUtf8(testsupport::readFile(logPath())).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("earlier run"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(": a status")));
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(": a warning")));
+    EXPECT_FALSE(consoleText.contains(QStringLiteral("a status")));
+    EXPECT_TRUE(consoleText.contains(QStringLiteral(" Hourmark: a warning")));
+    EXPECT_EQ(printer.logLength(), QFileInfo(logPath()).size());
+}
+
+TEST_F(PrinterTest, RotationHappensOnlyAboveTheLimit)
+{
+    const qint64 start = OVSystemConsolePrinter::kMaximumLogLength - 10;
+    testsupport::writeFile(logPath(), QByteArray(start, 'x'));
+    {
+        OVSystemConsolePrinter printer;
+        printer.writeLogLine(QStringLiteral("0123456789"));
+        EXPECT_TRUE(oldLogNames().isEmpty());
+        EXPECT_EQ(printer.logLength(), start + 11);
+    }
+    testsupport::writeFile(logPath(), QByteArray(start, 'x'));
+    OVSystemConsolePrinter printer;
+    printer.writeLogLine(QStringLiteral("0123456789A"));
+    ASSERT_EQ(oldLogNames().size(), 1);
+    EXPECT_TRUE(oldLogNames().first().endsWith(QStringLiteral(".log")));
+    EXPECT_EQ(QFileInfo(oldLogs() + QLatin1Char('/') + oldLogNames().first()).size(), start);
+    EXPECT_EQ(testsupport::readFile(logPath()), QByteArray("0123456789A\n"));
+    EXPECT_EQ(printer.logLength(), 12);
+}
+
+TEST_F(PrinterTest, RotationKeepsSevenFilesRenumberedByAge)
+{
+    const QString stem = QStringLiteral("/2008-03-14 09-05-02");
+    testsupport::writeFile(oldLogs() + stem + QStringLiteral(".log"), "newest");
+    for (int n = 1; n <= 6; ++n)
+        testsupport::writeFile(oldLogs() + stem + QStringLiteral(".log.%1").arg(n), QByteArray::number(n));
+    testsupport::writeFile(logPath(), QByteArray(OVSystemConsolePrinter::kMaximumLogLength, 'x'));
+
+    OVSystemConsolePrinter printer;
+    printer.writeLogLine(QStringLiteral("next"));
+
+    const QStringList names = oldLogNames();
+    ASSERT_EQ(names.size(), 7);
+    EXPECT_EQ(testsupport::readFile(oldLogs() + stem + QStringLiteral(".log.1")), QByteArray("newest"));
+    EXPECT_EQ(testsupport::readFile(oldLogs() + stem + QStringLiteral(".log.6")), QByteArray("5"));
+    EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.log$"))).size(), 1);
+}
+
+TEST_F(PrinterTest, AnOverlongFirstLineIsWrittenNotLost)
+{
+    OVSystemConsolePrinter printer;
+    const QString line(OVSystemConsolePrinter::kMaximumLogLength + 5, QLatin1Char('y'));
+    printer.writeLogLine(line);
+    EXPECT_EQ(QFileInfo(logPath()).size(), line.size() + 1);
+    EXPECT_TRUE(oldLogNames().isEmpty());
+}
+
+} // namespace

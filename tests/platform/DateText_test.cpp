@@ -1,0 +1,62 @@
+#include "platform/DateText.h"
+#include "platform/VirtualClock.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class DateTextTest : public ::testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+    const QDateTime thursday{QDate(2009, 3, 5), QTime(14, 7, 9)};
+};
+
+TEST_F(DateTextTest, DisplayTextsFollowTheLocaleFormats)
+{
+    EXPECT_EQ(DateText::abbreviatedDate(thursday), QStringLiteral("Thu, Mar 5, 2009"));
+    EXPECT_EQ(DateText::shortDate(thursday), QStringLiteral("3/5/09"));
+    EXPECT_EQ(DateText::shortTime(thursday).simplified(), QStringLiteral("2:07 PM"));
+    EXPECT_EQ(DateText::longTime(thursday).simplified(), QStringLiteral("2:07:09 PM"));
+
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(DateText::shortDate(thursday), QStringLiteral("05.03.09"));
+    EXPECT_EQ(DateText::longTime(thursday), QStringLiteral("14:07:09"));
+    EXPECT_TRUE(DateText::abbreviatedDate(thursday).contains(QStringLiteral("2009")));
+}
+
+TEST_F(DateTextTest, SqlDateTimeRoundTripsAndRefusesOtherText)
+{
+    EXPECT_EQ(DateText::sqlDateTime(thursday), QStringLiteral("2009-03-05 14:07:09"));
+    EXPECT_EQ(DateText::fromSqlDateTime(QStringLiteral("2009-03-05 14:07:09")), thursday);
+    EXPECT_EQ(DateText::fromSqlDateTime(QStringLiteral("2009-03-05")),
+              QDateTime(QDate(2009, 3, 5), QTime(0, 0)));
+    for (const char* bad : {"", "NULL", "2009-13-05 00:00:00", "05.03.2009", "2009-03-05 25:00:00"})
+        EXPECT_THROW(DateText::fromSqlDateTime(QString::fromLatin1(bad)), UnsupportedFormatException) << bad;
+}
+
+TEST_F(DateTextTest, DayOfWeekCountsFromSundayAndTotalSecondsMeasureDifferences)
+{
+    EXPECT_EQ(DateText::dayOfWeek(QDateTime(QDate(2009, 3, 1), QTime(12, 0))), 1); // Sunday
+    EXPECT_EQ(DateText::dayOfWeek(thursday), 5);
+    EXPECT_EQ(DateText::dayOfWeek(QDateTime(QDate(2009, 3, 7), QTime(12, 0))), 7); // Saturday
+
+    const QDateTime later = thursday.addSecs(86400);
+    EXPECT_DOUBLE_EQ(DateText::totalSeconds(later) - DateText::totalSeconds(thursday), 86400.0);
+    EXPECT_EQ(DateText::fromTotalSeconds(DateText::totalSeconds(thursday)), thursday);
+}
+
+TEST_F(DateTextTest, NowComesFromTheInstalledClock)
+{
+    auto clock = std::make_shared<VirtualClock>(thursday);
+    Clock::install(clock);
+    clock->advance(61'000);
+    EXPECT_EQ(DateText::now(), thursday.addSecs(61));
+    Clock::install(nullptr);
+}
+
+} // namespace

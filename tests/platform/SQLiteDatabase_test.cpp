@@ -1,0 +1,200 @@
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteRecordSet.h"
+
+#include "support/TestHome.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+using platform::SQLiteDatabase;
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class SQLiteDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = testsupport::makeScratchFolder(QStringLiteral("sqlite")) + QStringLiteral("/data.xdb");
+        database.setDatabaseFile(path);
+        ASSERT_TRUE(database.createDatabaseFile()) << database.errorMessage().toStdString();
+        database.sqlExecute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name varchar unique, amount real)"));
+        ASSERT_FALSE(database.error()) << database.errorMessage().toStdString();
+    }
+
+    QString scalar(const QString& select)
+    {
+        const auto cursor = database.sqlSelect(select);
+        return cursor && !cursor->eof() ? cursor->text(0) : QStringLiteral("<none>");
+    }
+
+    QString path;
+    SQLiteDatabase database;
+};
+
+TEST_F(SQLiteDatabaseTest, NewFileRunsInWalModeWithFullSync)
+{
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT journal_mode FROM pragma_journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT synchronous FROM pragma_synchronous")), QStringLiteral("2"));
+
+    SQLiteDatabase second;
+    second.setDatabaseFile(path);
+    ASSERT_TRUE(second.connect());
+    EXPECT_GT(second.busyTimeout(), 0); // a second connection waits for a lock
+}
+
+TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedReportTheEngineMessage)
+{
+    const QString folder = testsupport::makeScratchFolder(QStringLiteral("sqlite-bad"));
+    struct Case {
+        QString file;
+        bool create;
+        const char* message;
+    };
+    testsupport::writeFile(folder + QStringLiteral("/garbage.xdb"), QByteArray(4096, 'g'));
+    const QList<Case> cases = {
+        {folder + QStringLiteral("/missing.xdb"), false, "unable to open database file"},
+        {folder + QStringLiteral("/garbage.xdb"), false, "file is not a database"},
+        {folder + QStringLiteral("/no folder/new.xdb"), true, "unable to open database file"},
+        {folder, false, "unable to open database file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        SQLiteDatabase other;
+        other.setDatabaseFile(c.file);
+        EXPECT_FALSE(c.create ? other.createDatabaseFile() : other.connect());
+        EXPECT_FALSE(other.isConnected());
+        EXPECT_TRUE(other.error());
+        EXPECT_EQ(other.errorMessage(), QLatin1String(c.message));
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/missing.xdb")));
+    EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/garbage.xdb")), QByteArray(4096, 'g'));
+}
+
+TEST_F(SQLiteDatabaseTest, BareCommitWithoutTransactionIsQuietAndCommitEndsAnOpenOne)
+{
+    database.sqlExecute(QStringLiteral("COMMIT"));
+    EXPECT_FALSE(database.error()) << database.errorMessage().toStdString();
+    database.commit();
+    EXPECT_FALSE(database.error());
+
+    database.sqlExecute(QStringLiteral("BEGIN"));
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a')"));
+    EXPECT_TRUE(database.inTransaction());
+    database.sqlExecute(QStringLiteral(" commit ; "));
+    EXPECT_FALSE(database.error());
+    EXPECT_FALSE(database.inTransaction());
+
+    // A refused statement leaves the error state until the next operation clears it.
+    database.sqlExecute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(database.errorCode(), SQLITE_ERROR);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("1"));
+    EXPECT_FALSE(database.error());
+}
+
+TEST_F(SQLiteDatabaseTest, UniqueViolationCarriesTheExtendedCode)
+{
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a')"));
+    EXPECT_EQ(database.lastRowID(), 1);
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a')"));
+    EXPECT_EQ(database.errorCode(), SQLITE_CONSTRAINT);
+    EXPECT_EQ(database.extendedErrorCode(), SQLITE_CONSTRAINT_UNIQUE);
+    EXPECT_EQ(database.errorMessage(), QStringLiteral("UNIQUE constraint failed: t.name"));
+}
+
+TEST_F(SQLiteDatabaseTest, QueriesRunOneReadOnlyStatement)
+{
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('keep')"));
+    const QStringList refused = {
+        QStringLiteral("DELETE FROM t"),
+        QStringLiteral("SELECT * FROM t; DROP TABLE t"),
+        QStringLiteral("SELEC * FROM t"),
+        QStringLiteral(""),
+        QStringLiteral("SELECT * FROM t WHERE name = 'a") + QChar(u'\0') + QStringLiteral("'"),
+    };
+    for (const QString& text : refused) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(database.sqlSelect(text), nullptr);
+        EXPECT_TRUE(database.error());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM t;  -- one statement")), QStringLiteral("keep"));
+}
+
+TEST_F(SQLiteDatabaseTest, ExecuteRefusesATextWithANulInsteadOfRunningItsFront)
+{
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a');") + QChar(u'\0')
+                        + QStringLiteral("DROP TABLE t"));
+    EXPECT_TRUE(database.error());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("0"));
+}
+
+TEST_F(SQLiteDatabaseTest, CursorGivesTextNilForNullAndWalksAgain)
+{
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name, amount) VALUES ('a', '2.0'), (NULL, 0.1 + 0.2), "
+                                       "('c', '123456789012345678')"));
+    const auto cursor = database.sqlSelect(QStringLiteral("SELECT id, name, amount FROM t ORDER BY id"));
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->recordCount(), 3);
+    EXPECT_EQ(cursor->columnName(1), QStringLiteral("name"));
+    EXPECT_EQ(cursor->columnIndex(QStringLiteral("AMOUNT")), 2);
+    EXPECT_EQ(cursor->field(QStringLiteral("Name")), QVariant(QStringLiteral("a")));
+    EXPECT_EQ(cursor->field(QStringLiteral("amount")), QVariant(QStringLiteral("2.0")));
+    cursor->moveNext();
+    EXPECT_FALSE(cursor->field(QStringLiteral("name")).isValid());
+    // The engine's own text would round this to 0.3.
+    EXPECT_EQ(cursor->text(2), QStringLiteral("0.30000000000000004"));
+    cursor->moveNext();
+    EXPECT_EQ(cursor->text(2), QStringLiteral("123456789012345680"));
+    cursor->moveNext();
+    EXPECT_TRUE(cursor->eof());
+    EXPECT_FALSE(cursor->field(0).isValid());
+    cursor->moveFirst();
+    EXPECT_EQ(cursor->text(0), QStringLiteral("1"));
+}
+
+TEST_F(SQLiteDatabaseTest, BusyFileReportsSqliteBusyWithoutWaitingWhenTimeoutIsZero)
+{
+    SQLiteDatabase writer;
+    writer.setDatabaseFile(path);
+    ASSERT_TRUE(writer.connect());
+    writer.sqlExecute(QStringLiteral("BEGIN IMMEDIATE"));
+    ASSERT_FALSE(writer.error());
+
+    database.setBusyTimeout(0);
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('blocked')"));
+    EXPECT_EQ(database.errorCode(), SQLITE_BUSY);
+    EXPECT_EQ(database.errorMessage(), QStringLiteral("database is locked"));
+    writer.sqlExecute(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(SQLiteDatabaseTest, ObserverSeesEveryTextAsTheEngineGetsIt)
+{
+    QStringList seen;
+    database.setStatementObserver([&](const QString& text) { seen.append(text); });
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('x')"));
+    database.sqlSelect(QStringLiteral("SELECT * FROM t"));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("INSERT INTO t (name) VALUES ('x')"), QStringLiteral("SELECT * FROM t")}));
+}
+
+TEST_F(SQLiteDatabaseTest, SchemaQueriesListTablesAndColumns)
+{
+    const auto tables = database.tableSchema();
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(tables->text(0), QStringLiteral("t"));
+    const auto columns = database.fieldSchema(QStringLiteral("t"));
+    ASSERT_TRUE(columns);
+    QStringList names;
+    for (; !columns->eof(); columns->moveNext())
+        names << columns->field(QStringLiteral("name")).toString() + QLatin1Char(':') + columns->field(QStringLiteral("type")).toString();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("id:INTEGER"), QStringLiteral("name:varchar"), QStringLiteral("amount:REAL")}));
+}
+
+} // namespace

@@ -1,0 +1,342 @@
+#include "BusRecorder.h"
+
+#include "core/OVException.h"
+#include "core/OVLog.h"
+#include "platform/CooperativeThread.h"
+#include "platform/UnhandledException.h"
+#include "platform/VirtualClock.h"
+#include "records/OVBroadcastingThread.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace recordstest;
+
+namespace {
+
+// A worker whose hooks write into the same trace as its listener, so the order of hooks
+// and events shows.
+class ProbeThread final : public OVBroadcastingThread {
+public:
+    ProbeThread(const QString& name, QStringList& trace) : OVBroadcastingThread(name), m_trace(trace) {}
+    // The work uses this object's members, so it must end before they go.
+    ~ProbeThread() override { kill(); }
+
+    std::function<void()> work;
+    int progressHooks = 0;
+
+protected:
+    void Action() override
+    {
+        m_trace << QStringLiteral("hook:Action");
+        if (work)
+            work();
+    }
+    void Cancelled() override { m_trace << QStringLiteral("hook:Cancelled"); }
+    void Completed() override { m_trace << QStringLiteral("hook:Completed"); }
+    void Error(std::exception_ptr) override { m_trace << QStringLiteral("hook:Error"); }
+    void Paused() override { m_trace << QStringLiteral("hook:Paused"); }
+    void Progress(double, double) override { ++progressHooks; }
+    void Resumed() override { m_trace << QStringLiteral("hook:Resumed"); }
+    void Started() override { m_trace << QStringLiteral("hook:Started"); }
+    void StatusChanged(const QString& status) override { m_trace << QStringLiteral("hook:StatusChanged ") + status; }
+    void TimeToCleanUp() override { m_trace << QStringLiteral("hook:TimeToCleanUp"); }
+
+private:
+    QStringList& m_trace;
+};
+
+// Writes each event into the trace, with its values where it has them.
+void traceEvents(EventRecorder& listener, QStringList& trace)
+{
+    listener.react = [&trace](const OVEvent& e) {
+        QString line = e.name;
+        if (e.name == QLatin1String("Status"))
+            line += QLatin1Char(' ') + e.getNamedParameter(QStringLiteral("status")).toString();
+        if (e.name == QLatin1String("Progress"))
+            line += QStringLiteral(" %1/%2").arg(e.getNamedParameter(QStringLiteral("value")).toDouble())
+                        .arg(e.getNamedParameter(QStringLiteral("maximum")).toDouble());
+        trace << line;
+    };
+}
+
+struct Sentinel {
+    bool& destroyed;
+    ~Sentinel() { destroyed = true; }
+};
+
+void sleepOnThread(qint64 ms)
+{
+    platform::CooperativeThread::current()->sleep(ms);
+}
+
+class OVBroadcastingThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::Clock::install(clock);
+        platform::setUnhandledExceptionHandler([this](std::exception_ptr) { ++unhandled; });
+    }
+    void TearDown() override
+    {
+        platform::setUnhandledExceptionHandler(nullptr);
+        platform::Clock::install(nullptr);
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    QStringList trace;
+    int unhandled = 0;
+};
+
+TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainThread)
+{
+    ProbeThread thread(QStringLiteral("Loader"), trace);
+    thread.setStatus(QStringLiteral("Waiting"));
+    trace.clear();
+    EventRecorder listener;
+    traceEvents(listener, trace);
+    bool onMainThread = false;
+    bool onWorker = false;
+    thread.work = [&] {
+        onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        onWorker = platform::CooperativeThread::current() != nullptr;
+        thread.setStatus(QStringLiteral("Loading"));
+        thread.setProgress(1, 2);
+        thread.setProgress(2, 2);
+    };
+
+    OVEventGlobals::ListenTo(&listener, &thread);
+    EXPECT_EQ(trace, (QStringList{"hook:StatusChanged Waiting", "Status Waiting"}));
+    EXPECT_EQ(thread.getBroadcasterName(), QStringLiteral("OVBroadcastingThread|Loader"));
+
+    thread.Run();
+    EXPECT_EQ(trace.size(), 2) << "the work starts on the next turn of the event loop";
+    EXPECT_TRUE(thread.Busy());
+    clock->runPending();
+
+    EXPECT_EQ(trace, (QStringList{"hook:StatusChanged Waiting", "Status Waiting", "hook:Started", "Started",
+                                  "hook:Action", "hook:StatusChanged Loading", "Status Loading", "Progress 1/2",
+                                  "Progress 2/2", "hook:Completed", "Completed", "CleanUp", "hook:TimeToCleanUp"}));
+    EXPECT_TRUE(onWorker);
+    EXPECT_TRUE(onMainThread);
+    EXPECT_FALSE(thread.Busy());
+    EXPECT_EQ(thread.status(), QStringLiteral("Loading"));
+
+    // A late listener learns the status at once; the first one hears nothing of it.
+    const qsizetype before = listener.names.size();
+    EventRecorder late;
+    OVEventGlobals::ListenTo(&late, &thread);
+    EXPECT_EQ(late.names, QStringList{"Status"});
+    EXPECT_EQ(late.events[0].getNamedParameter(QStringLiteral("status")).toString(), QStringLiteral("Loading"));
+    EXPECT_EQ(listener.names.size(), before);
+
+    // A thread never run sends nothing but that replay.
+    OVBroadcastingThread idle(QStringLiteral("Idle"));
+    EventRecorder idleListener;
+    OVEventGlobals::ListenTo(&idleListener, &idle);
+    clock->advance(60'000);
+    EXPECT_EQ(idleListener.names, QStringList{"Status"});
+}
+
+TEST_F(OVBroadcastingThreadTest, ProgressIsThinnedAboveMaximum262ButTheHookSeesEveryCall)
+{
+    struct Case {
+        double maximum;
+        double from;
+        int expectedEvents;
+    };
+    const std::vector<Case> cases = {{100, 0, 101}, {262, 0, 263}, {2620, 0, 263}, {-1, -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maximum);
+        QStringList unused;
+        ProbeThread thread(QStringLiteral("Counter"), unused);
+        EventRecorder listener;
+        OVEventGlobals::ListenTo(&listener, &thread);
+        int calls = 0;
+        for (double v = c.from; v <= c.maximum; ++v, ++calls)
+            thread.setProgress(v, c.maximum);
+
+        EXPECT_EQ(thread.progressHooks, calls);
+        QList<double> values;
+        for (const OVEvent& e : listener.events) {
+            if (e.name == QLatin1String("Progress"))
+                values << e.getNamedParameter(QStringLiteral("value")).toDouble();
+        }
+        EXPECT_EQ(values.size(), c.expectedEvents);
+        if (c.maximum == 2620) {
+            EXPECT_EQ(values.first(), 0);
+            EXPECT_EQ(values[1], 10);
+            EXPECT_EQ(values.last(), 2620);
+        }
+    }
+}
+
+TEST_F(OVBroadcastingThreadTest, PauseHoldsTheWorkUntilResume)
+{
+    ProbeThread thread(QStringLiteral("Slow"), trace);
+    EventRecorder listener;
+    OVEventGlobals::ListenTo(&listener, &thread);
+    traceEvents(listener, trace);
+    thread.work = [&] {
+        for (int step = 1; step <= 3; ++step) {
+            thread.setProgress(step, 3);
+            sleepOnThread(1000);
+        }
+    };
+    thread.Run();
+    clock->runPending();
+    EXPECT_TRUE(trace.contains(QStringLiteral("Progress 1/3")));
+
+    trace.clear();
+    thread.Pause();
+    EXPECT_EQ(trace, (QStringList{"hook:Paused", "Paused"}));
+    EXPECT_FALSE(thread.Busy());
+    clock->advance(10'000);
+    EXPECT_EQ(trace.size(), 2) << "no work while paused";
+
+    thread.Resume();
+    clock->advance(3000);
+    EXPECT_EQ(trace, (QStringList{"hook:Paused", "Paused", "hook:Resumed", "Resumed", "Progress 2/3", "Progress 3/3",
+                                  "hook:Completed", "Completed", "CleanUp", "hook:TimeToCleanUp"}));
+}
+
+TEST_F(OVBroadcastingThreadTest, CancelStopsTheWorkFirstThenSaysCancelledAndCleanUpAndLeavesTheBus)
+{
+    LogRecorder log;
+    OVBroadcastingThread thread(QStringLiteral("OVQueryListboxThread-Tags"));
+    bool workUnwound = false;
+    bool unwoundBeforeCancelled = false;
+    EventRecorder loader; // does the work in its reaction to "Started", as a list box does
+    loader.react = [&](const OVEvent& e) {
+        if (e.name == QLatin1String("Started")) {
+            Sentinel sentinel{workUnwound};
+            for (int row = 0; row < 10; ++row) {
+                thread.setProgress(row, 10);
+                sleepOnThread(1000);
+            }
+        }
+        if (e.name == QLatin1String("Cancelled"))
+            unwoundBeforeCancelled = workUnwound;
+    };
+    OVEventGlobals::ListenTo(&loader, &thread);
+    thread.Run();
+    clock->advance(2500);
+
+    thread.Cancel();
+
+    EXPECT_TRUE(unwoundBeforeCancelled);
+    EXPECT_EQ(loader.names,
+              (QStringList{"Status", "Started", "Progress", "Progress", "Progress", "Cancelled", "CleanUp"}));
+    EXPECT_FALSE(thread.Busy());
+    thread.setStatus(QStringLiteral("after"));
+    clock->advance(20'000);
+    EXPECT_EQ(loader.names.size(), 7) << "the thread left the bus";
+    EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(unhandled, 0);
+}
+
+TEST_F(OVBroadcastingThreadTest, CancelFromAListenerOnTheThreadEndsItAfterTheNotices)
+{
+    ProbeThread thread(QStringLiteral("Self"), trace);
+    EventRecorder listener;
+    OVEventGlobals::ListenTo(&listener, &thread);
+    traceEvents(listener, trace);
+    trace.clear();
+    listener.react = [&, show = listener.react](const OVEvent& e) {
+        show(e);
+        if (e.name == QLatin1String("Progress") && e.getNamedParameter(QStringLiteral("value")).toInt() == 2)
+            thread.Cancel();
+    };
+    thread.work = [&] {
+        for (int step = 1; step <= 5; ++step)
+            thread.setProgress(step, 5);
+    };
+    thread.Run();
+    clock->runPending();
+
+    EXPECT_EQ(trace, (QStringList{"hook:Started", "Started", "hook:Action", "Progress 1/5", "Progress 2/5",
+                                  "hook:Cancelled", "Cancelled", "CleanUp", "hook:TimeToCleanUp", "hook:Error"}));
+    EXPECT_FALSE(thread.Busy());
+    EXPECT_EQ(unhandled, 0);
+}
+
+TEST_F(OVBroadcastingThreadTest, AFailingWorkIsLoggedAndAnnouncedWithoutCompletedOrCleanUp)
+{
+    LogRecorder log(OVLogLevel::Warning);
+    ProbeThread thread(QStringLiteral("Loader"), trace);
+    EventRecorder listener;
+    OVEventGlobals::ListenTo(&listener, &thread);
+    traceEvents(listener, trace);
+    trace.clear();
+    thread.work = [] { throw std::runtime_error("no such table"); };
+
+    thread.Run();
+    clock->runPending();
+
+    EXPECT_EQ(trace, (QStringList{"hook:Started", "Started", "hook:Action", "hook:Error", "Error"}));
+    const auto carried = listener.events.back().getNamedParameter(QStringLiteral("exception")).value<std::exception_ptr>();
+    ASSERT_TRUE(carried);
+    EXPECT_THROW(std::rethrow_exception(carried), std::runtime_error) << "the event carries the exception as it came";
+
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_TRUE(log.messages[0].contains(QStringLiteral("no such table")));
+    try {
+        std::rethrow_exception(log.entries[0].err());
+    } catch (const OVException& logged) {
+        EXPECT_EQ(logged.stack, QStringList{"Loader.Run"});
+    }
+    EXPECT_EQ(unhandled, 0) << "the failure stays with the thread";
+    EXPECT_FALSE(thread.Busy());
+}
+
+TEST_F(OVBroadcastingThreadTest, KillEndsTheWorkSilentlyAndDetachesTheListeners)
+{
+    bool unwound = false;
+    ProbeThread thread(QStringLiteral("Quiet"), trace);
+    EventRecorder listener;
+    OVEventGlobals::ListenTo(&listener, &thread);
+    thread.work = [&] {
+        Sentinel sentinel{unwound};
+        sleepOnThread(60'000);
+    };
+    thread.Run();
+    clock->runPending();
+    const qsizetype heard = listener.names.size();
+
+    thread.kill();
+
+    EXPECT_TRUE(unwound);
+    EXPECT_EQ(listener.names.size(), heard);
+    thread.setStatus(QStringLiteral("after"));
+    EXPECT_EQ(listener.names.size(), heard);
+    EXPECT_FALSE(trace.contains(QStringLiteral("hook:Completed")));
+    EXPECT_EQ(unhandled, 0);
+}
+
+TEST_F(OVBroadcastingThreadTest, DestroyingARunningThreadUnwindsTheWorkOfItsListener)
+{
+    bool unwound = false;
+    EventRecorder loader;
+    {
+        OVBroadcastingThread thread(QStringLiteral("Doomed"));
+        loader.react = [&](const OVEvent& e) {
+            if (e.name != QLatin1String("Started"))
+                return;
+            Sentinel sentinel{unwound};
+            sleepOnThread(60'000);
+        };
+        OVEventGlobals::ListenTo(&loader, &thread);
+        thread.Run();
+        clock->runPending();
+    }
+    EXPECT_TRUE(unwound);
+    EXPECT_EQ(loader.names, (QStringList{"Status", "Started"}));
+    EXPECT_EQ(clock->pendingTimers(), 0);
+    EXPECT_EQ(unhandled, 0);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+#include "RecordsFixture.h"
+
+#include "records/OVDatabase.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFile>
+#include <QSize>
+
+#include <sqlite3.h>
+
+using namespace recordstest;
+
+namespace {
+
+TEST_F(RecordsTest, ValueLiteralsKeepTheStoredForms)
+{
+    struct Case {
+        QVariant value;
+        QString literal;
+    };
+    const QList<Case> cases = {
+        {QVariant(), QStringLiteral("NULL")},
+        {true, QStringLiteral("1")},
+        {false, QStringLiteral("0")},
+        {0, QStringLiteral("0")},
+        {-42, QStringLiteral("-42")},
+        {2.0, QStringLiteral("2.0")},
+        {2.5, QStringLiteral("2.5")},
+        {-0.1, QStringLiteral("-0.1")},
+        {QStringLiteral("O'Neil"), QStringLiteral("O''Neil")},
+        {QString(), QString()},
+        {QDateTime(QDate(2009, 1, 1), QTime(14, 0, 5)), QStringLiteral("2009-01-01 14:00:05")},
+        {QDate(2009, 1, 2), QStringLiteral("2009-01-02 00:00:00")},
+        {QSize(1, 2), QString()}, // a kind without a literal
+        // Written in full, where the stored form would lose them.
+        {Q_INT64_C(9007199254740993), QStringLiteral("9007199254740993")},
+        {Q_UINT64_C(18446744073709551615), QStringLiteral("18446744073709551615")},
+        {1.25, QStringLiteral("1.25")},
+        {0.1 + 0.2, QStringLiteral("0.30000000000000004")},
+        {1e-7, QStringLiteral("1e-07")},
+        {0.1f, QStringLiteral("0.1")},
+        {1.1f, QStringLiteral("1.1")},
+        {QString(QStringLiteral("a") + QChar(u'\0') + QStringLiteral("'")),
+         QStringLiteral("OVNULLENCODER_START\n2\n\nax''")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        EXPECT_EQ(database->asString(c.value), c.literal);
+    }
+    QObject object;
+    EXPECT_EQ(databaseErrorOf([&] { database->asString(QVariant::fromValue(&object)); }),
+              QStringLiteral("don't know how to represent an object in a string"));
+    EXPECT_EQ(databaseErrorOf([&] { database->asString(QColor(Qt::red)); }),
+              QStringLiteral("don't know how to represent a color in a string"));
+}
+
+TEST_F(RecordsTest, StatementsAreTheDocumentedTexts)
+{
+    const QString folder2 = testsupport::makeScratchFolder(QStringLiteral("fresh"));
+    QStringList created;
+    auto fresh = OVSQLiteDatabase::open(folder2 + QStringLiteral("/fresh.xdb"));
+    fresh->connection()->setStatementObserver([&](const QString& text) { created.append(text); });
+    TagsTable::make(fresh);
+    EXPECT_EQ(created, (QStringList{
+                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
+                           QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label varchar unique, color string)"),
+                           QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)"),
+                       }));
+
+    auto tag = tags->getNewRecord();
+    tag->setField(QStringLiteral("label"), QStringLiteral("O'Neil"));
+    tag->setField(QStringLiteral("color"), QVariant());
+    tag->save();
+    tag->setField(QStringLiteral("label"), QStringLiteral("Design"));
+    tag->save();
+    tags->getRecord(1);
+    tag->deleteRecord();
+    EXPECT_EQ(sql, (QStringList{
+                       QStringLiteral("INSERT INTO tags (label, color) VALUES ('O''Neil', 'NULL')"),
+                       QStringLiteral("UPDATE tags SET label = 'Design', color = 'NULL' WHERE id = 1"),
+                       QStringLiteral("SELECT label, color FROM tags WHERE id = '1' LIMIT 1"),
+                       QStringLiteral("DELETE FROM tags WHERE id = 1"),
+                   }));
+}
+
+TEST_F(RecordsTest, ReopeningSendsNoCreateAndMendsMissingIndexes)
+{
+    database->dbSQLExecute(QStringLiteral("DROP INDEX tags_color_index"));
+    auto reopened = openDatabase();
+    sql.clear();
+    TagsTable::make(reopened);
+    EXPECT_EQ(sql, (QStringList{QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
+                                QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)")}));
+    EXPECT_FALSE(reopened->dbError());
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'tags' "
+                                      "AND sql IS NOT NULL")),
+              (QList<QStringList>{{QStringLiteral("tags_color_index")}}));
+    EXPECT_TRUE(reopened->TableExists(QStringLiteral("TAGS")));
+    EXPECT_FALSE(reopened->TableExists(QStringLiteral("tag")));
+}
+
+TEST_F(RecordsTest, InsertErrorsCarryTheEngineCodeAndLocationAndReleaseTheLock)
+{
+    newTag(QStringLiteral("Work"));
+    auto duplicate = tags->getNewRecord();
+    duplicate->setField(QStringLiteral("label"), QStringLiteral("Work"));
+    const OVException error = raisedOVException([&] { duplicate->save(); });
+    EXPECT_EQ(error.stack, QStringList{QStringLiteral("OVDatabase.InsertRecord.tags")});
+    EXPECT_EQ(wrappedMessage(error), QStringLiteral("DB error: 19 - UNIQUE constraint failed: tags.label"));
+    const OVDatabaseException* cause = OVDatabaseException::find(std::make_exception_ptr(error));
+    ASSERT_TRUE(cause);
+    EXPECT_TRUE(cause->isUniqueViolation());
+    EXPECT_EQ(duplicate->id(), -1);
+    EXPECT_FALSE(duplicate->exists());
+
+    // The lock was left: the next insert and query go through.
+    newTag(QStringLiteral("Home"));
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT label FROM tags ORDER BY id")),
+              (QList<QStringList>{{QStringLiteral("Work")}, {QStringLiteral("Home")}}));
+}
+
+TEST_F(RecordsTest, AValueWithoutALiteralSendsNoStatement)
+{
+    QObject object;
+    auto tag = tags->getNewRecord();
+    tag->setField(QStringLiteral("label"), QVariant::fromValue(&object));
+    const OVException error = raisedOVException([&] { tag->save(); });
+    EXPECT_EQ(wrappedMessage(error), QStringLiteral("don't know how to represent an object in a string"));
+    EXPECT_TRUE(sql.isEmpty());
+}
+
+TEST_F(RecordsTest, LockedFileFailsTheSaveWithItsLocationAndWritesNothing)
+{
+    platform::SQLiteDatabase other;
+    other.setDatabaseFile(path);
+    ASSERT_TRUE(other.connect());
+    other.sqlExecute(QStringLiteral("BEGIN IMMEDIATE"));
+    database->connection()->setBusyTimeout(0);
+
+    auto tag = tags->getNewRecord();
+    tag->setField(QStringLiteral("label"), QStringLiteral("Blocked"));
+    const OVException insertError = raisedOVException([&] { tag->save(); });
+    EXPECT_EQ(wrappedMessage(insertError), QStringLiteral("DB error: 5 - database is locked"));
+    EXPECT_EQ(insertError.stack, QStringList{QStringLiteral("OVDatabase.InsertRecord.tags")});
+    EXPECT_FALSE(tag->exists());
+
+    other.sqlExecute(QStringLiteral("ROLLBACK"));
+    tag->save();
+    other.sqlExecute(QStringLiteral("BEGIN IMMEDIATE"));
+    tag->setField(QStringLiteral("label"), QStringLiteral("Changed"));
+    const OVException updateError = raisedOVException([&] { tag->save(); });
+    EXPECT_EQ(updateError.stack, QStringList{QStringLiteral("OVDatabase.UpdateRecord.tags.1")});
+    const OVException deleteError = raisedOVException([&] { tag->deleteRecord(); });
+    EXPECT_EQ(wrappedMessage(deleteError), QStringLiteral("DB error: 5 - database is locked"));
+    EXPECT_EQ(deleteError.stack, QStringList{QStringLiteral("OVTable.deleteRecord")});
+    other.sqlExecute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT id, label FROM tags")),
+              (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("Blocked")}}));
+}
+
+TEST_F(RecordsTest, FilesThatCannotBeUsedRaiseOnOpening)
+{
+    const QString garbage = folder + QStringLiteral("/garbage.xdb");
+    testsupport::writeFile(garbage, QByteArray(2048, '#'));
+    EXPECT_EQ(databaseErrorOf([&] { OVSQLiteDatabase::open(garbage); }),
+              QStringLiteral("Unable to open database file '%1': file is not a database").arg(garbage));
+    EXPECT_EQ(testsupport::readFile(garbage), QByteArray(2048, '#'));
+
+    const QString nowhere = folder + QStringLiteral("/missing folder/Hourmark.xdb");
+    EXPECT_EQ(databaseErrorOf([&] { OVSQLiteDatabase::open(nowhere); }),
+              QStringLiteral("Unable to create database file '%1': unable to open database file").arg(nowhere));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(RecordsTest, AColumnTheStoredTableLacksFailsWithTheEngineMessage)
+{
+    database->dbSQLExecute(QStringLiteral("DROP TABLE tags"));
+    database->dbSQLExecute(QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label varchar)"));
+    database->dbSQLExecute(QStringLiteral("INSERT INTO tags (label) VALUES ('old')"));
+    auto table = TagsTable::make(database); // the table exists: nothing is altered
+
+    const OVException loadError = raisedOVException([&] { table->getRecord(1); });
+    EXPECT_EQ(wrappedMessage(loadError), QStringLiteral("DB error: 1 - no such column: color"));
+    EXPECT_EQ(loadError.stack, QStringList{QStringLiteral("OVRecord.load")});
+
+    auto tag = table->getNewRecord();
+    tag->setField(QStringLiteral("label"), QStringLiteral("new"));
+    const OVException insertError = raisedOVException([&] { tag->save(); });
+    EXPECT_EQ(wrappedMessage(insertError), QStringLiteral("DB error: 1 - table tags has no column named color"));
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")), QList<QStringList>{{QStringLiteral("1")}});
+}
+
+TEST_F(RecordsTest, CommitAfterSavesNeverFailsAndTheRowsAreInTheFile)
+{
+    newTag(QStringLiteral("Work"));
+    database->commitTransaction();
+    EXPECT_FALSE(database->dbError());
+    database->dbCommit();
+    EXPECT_FALSE(database->dbError());
+
+    database->beginTransaction();
+    newTag(QStringLiteral("Home"));
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")), QList<QStringList>{{QStringLiteral("1")}});
+    database->commitTransaction();
+    EXPECT_FALSE(database->dbError());
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT count(*) FROM tags")), QList<QStringList>{{QStringLiteral("2")}});
+}
+
+// A table class without columns, which records when its creation hook ran.
+class BareTable final : public OVTable {
+public:
+    bool created = false;
+
+protected:
+    void makeFieldSettings() override
+    {
+        setTableName(QStringLiteral("bare"));
+        setPrimaryKeyName(QStringLiteral("id"));
+    }
+    void onTableCreation() override { created = true; }
+};
+
+TEST_F(RecordsTest, RefusedCreateRaisesAfterTheCreationHook)
+{
+    auto bare = std::make_shared<BareTable>();
+    EXPECT_EQ(databaseErrorOf([&] { database->addTable(*bare); }),
+              QStringLiteral("DB error: 1 - near \")\": syntax error"));
+    EXPECT_TRUE(bare->created);
+    EXPECT_EQ(sql.value(1), QStringLiteral("CREATE TABLE bare (id INTEGER PRIMARY KEY, )"));
+}
+
+// A binding that translates only the first column type.
+class ShortTranslation final : public OVDatabase {
+public:
+    explicit ShortTranslation(const QString& file)
+    {
+        OVDatabaseConnectionSettings settings;
+        settings.databaseFile = file;
+        connectOrFail(settings);
+    }
+
+protected:
+    std::shared_ptr<platform::SQLiteDatabase> GetDatabase() override
+    {
+        return std::make_shared<platform::SQLiteDatabase>();
+    }
+    void SetupConnectionSettings(platform::SQLiteDatabase& connection,
+                                 const OVDatabaseConnectionSettings& settings) override
+    {
+        connection.setDatabaseFile(settings.databaseFile);
+        connection.createDatabaseFile();
+    }
+    bool Connect() override { return true; }
+    void translateTypes(const QStringList& types, QStringList& translated) override
+    {
+        translated.append(types.first());
+    }
+};
+
+TEST_F(RecordsTest, BindingHooksDecideConnectionAndTypes)
+{
+    auto shortOne = std::make_shared<ShortTranslation>(folder + QStringLiteral("/short.xdb"));
+    QStringList sent;
+    shortOne->connection()->setStatementObserver([&](const QString& text) { sent.append(text); });
+    auto table = std::make_shared<TagsTable>();
+    EXPECT_THROW(shortOne->addTable(*table), platform::OutOfBoundsException);
+    EXPECT_EQ(sent, QStringList{QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")});
+
+    // Without a binding there is no engine connection to make.
+    auto unbound = std::make_shared<OVDatabase>();
+    EXPECT_THROW(unbound->ConnectDB(OVDatabaseConnectionSettings()), platform::NilObjectException);
+    EXPECT_FALSE(unbound->connected());
+}
+
+TEST_F(RecordsTest, SelectBuildersQuoteValuesAndAcceptPlainNamesOnly)
+{
+    platform::TextDictionary conditions;
+    conditions.setValue(QStringLiteral("label"), QStringLiteral("it's"));
+    conditions.setValue(QStringLiteral("color"), QVariant());
+    EXPECT_EQ(database->MakeSelect(QStringLiteral("tags"), QStringList{QStringLiteral("id"), QStringLiteral("label")},
+                                   conditions),
+              QStringLiteral("SELECT id, label FROM tags WHERE label = 'it''s' AND color = 'NULL'"));
+    EXPECT_EQ(database->MakeSelect(QStringLiteral("tags"), QStringLiteral("*"), QString()),
+              QStringLiteral("SELECT * FROM tags"));
+    platform::TextDictionary hostile;
+    hostile.setValue(QStringLiteral("1=1 OR label"), 1);
+    EXPECT_EQ(databaseErrorOf([&] { database->SelectMany(QStringLiteral("tags"), {QStringLiteral("id")}, hostile); }),
+              QStringLiteral("\"1=1 OR label\" is not a plain SQL name"));
+    EXPECT_EQ(databaseErrorOf([&] {
+                  database->SelectMany(QStringLiteral("tags; DROP TABLE tags"), {QStringLiteral("id")}, QString());
+              }),
+              QStringLiteral("\"tags; DROP TABLE tags\" is not a plain SQL name"));
+    EXPECT_TRUE(sql.isEmpty());
+}
+
+} // namespace

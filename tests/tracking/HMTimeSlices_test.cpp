@@ -1,0 +1,303 @@
+#include "TrackingFixture.h"
+
+#include "mainwindow/TimeSliceNotesModel.h"
+#include "mainwindow/TimeSliceNotesRecord.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagRecord.h"
+#include "tracking/HMTimeTagsModel.h"
+
+#include "platform/VirtualClock.h"
+
+using trackingtest::EventRecorder;
+
+namespace {
+
+const QDateTime kMorning(QDate(2026, 3, 2), QTime(9, 0));
+
+class HMTimeSlicesTest : public trackingtest::TrackingTest {
+protected:
+    void SetUp() override
+    {
+        TrackingTest::SetUp();
+        platform::Clock::install(clock);
+    }
+    void TearDown() override
+    {
+        TrackingTest::TearDown();
+        platform::Clock::install(nullptr);
+    }
+
+    std::shared_ptr<HMTimeSliceRecord> reread(const std::shared_ptr<HMTimeSliceRecord>& slice)
+    {
+        return std::dynamic_pointer_cast<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table()->getRecord(slice->id()));
+    }
+
+    QList<QStringList> links() const
+    {
+        return fileRows(QStringLiteral("select tag_id, time_slice_id from time_tags order by id"));
+    }
+
+    QStringList linkRow(const std::shared_ptr<HMTag>& tag, const std::shared_ptr<HMTimeSliceRecord>& slice) const
+    {
+        return {QString::number(tag->id()), QString::number(slice->id())};
+    }
+
+    void addNotes(const std::shared_ptr<HMTimeSliceRecord>& slice, const QString& text)
+    {
+        auto notes = std::make_shared<TimeSliceNotesRecord>();
+        notes->setTime_slice_id(slice->id());
+        notes->setNotes(text);
+        notes->save();
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>(kMorning);
+};
+
+TEST_F(HMTimeSlicesTest, ANewSliceIsStoredRunning)
+{
+    EventRecorder recorder;
+    OVEventGlobals::ListenTo(&recorder, Models::TimeSlicesModel().get());
+    const auto slice = HMTimeSliceRecord::create();
+
+    EXPECT_EQ(recorder.names, QStringList{QStringLiteral("RecordAdded")});
+    // The stored form of a slice that has never been stopped: the text NULL, not SQL NULL.
+    EXPECT_EQ(fileRows(QStringLiteral("select start_time, stop_time, typeof(stop_time), elapsed_time from time_slices")),
+              (QList<QStringList>{{"2026-03-02 09:00:00", "NULL", "text", "NULL"}}));
+    EXPECT_FALSE(slice->stop_time().isValid());
+    EXPECT_EQ(slice->elapsed_time(), 0);
+
+    const auto read = reread(slice);
+    EXPECT_EQ(read->start_time(), kMorning);
+    EXPECT_FALSE(read->stop_time().isValid());
+    EXPECT_EQ(read->elapsed_time(), 0);
+    EXPECT_EQ(read->formattedField(QStringLiteral("stop_time")), QString());
+    EXPECT_EQ(slice->formattedField(QStringLiteral("stop_time")), QString());
+}
+
+TEST_F(HMTimeSlicesTest, StoppingKeepsTheElapsedSecondsInStep)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    clock->advance(3725 * 1000 + 400);
+    slice->setStop_time(clock->now());
+    slice->save();
+
+    EXPECT_EQ(slice->elapsed_time(), 3725);
+    EXPECT_EQ(slice->formattedField(QStringLiteral("elapsed_time")), QStringLiteral("1:02"));
+    EXPECT_EQ(fileRows(QStringLiteral("select start_time, stop_time, elapsed_time from time_slices")),
+              (QList<QStringList>{{"2026-03-02 09:00:00", "2026-03-02 10:02:05", "3725"}}));
+
+    const auto read = reread(slice);
+    EXPECT_EQ(read->elapsed_time(), 3725);
+    read->setStart_time(kMorning.addSecs(-3600));
+    EXPECT_EQ(read->elapsed_time(), 7325);
+    read->setStart_time(kMorning.addSecs(7200)); // after the stop
+    EXPECT_EQ(read->elapsed_time(), -3475);
+    read->save();
+    EXPECT_EQ(fileColumn(QStringLiteral("select elapsed_time from time_slices")), QStringList{QStringLiteral("-3475")});
+}
+
+TEST_F(HMTimeSlicesTest, MovingTheStartOfARunningSliceLeavesItsElapsedTimeAlone)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    slice->setStart_time(kMorning.addSecs(-3600));
+    EXPECT_FALSE(slice->OVRecordIO::field(QStringLiteral("elapsed_time")).isValid());
+    slice->save();
+    EXPECT_EQ(fileRows(QStringLiteral("select start_time, elapsed_time from time_slices")),
+              (QList<QStringList>{{"2026-03-02 08:00:00", "NULL"}}));
+
+    const auto read = reread(slice);
+    read->setField(QStringLiteral("START_TIME"), kMorning.addSecs(-7200));
+    EXPECT_EQ(read->OVRecordIO::field(QStringLiteral("elapsed_time")).toString(), QStringLiteral("NULL"));
+}
+
+TEST_F(HMTimeSlicesTest, SwitchingTagsWritesOneLinkPerTag)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    const auto alpha = HMTag::create(QStringLiteral("Alpha"));
+    const auto beta = HMTag::create(QStringLiteral("Beta"));
+    EventRecorder recorder;
+    OVEventGlobals::ListenTo(&recorder, Models::TimeTagsModel().get());
+
+    slice->setTagStatus(alpha, true);
+    slice->setTagStatus(alpha, true);
+    EXPECT_EQ(links(), QList<QStringList>{linkRow(alpha, slice)});
+    EXPECT_TRUE(slice->TagStatus(alpha));
+    EXPECT_FALSE(slice->TagStatus(beta));
+
+    slice->setTagStatus(beta, false); // off already: nothing is written
+    slice->setTagStatus(alpha, false);
+    EXPECT_TRUE(links().isEmpty());
+    EXPECT_FALSE(slice->TagStatus(alpha));
+    EXPECT_EQ(recorder.names, (QStringList{"RecordAdded", "RecordChanged", "RecordDeleted"}));
+}
+
+TEST_F(HMTimeSlicesTest, ATagIsSwitchedOnOnlyBetweenStoredRows)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    const auto unstoredSlice =
+        std::dynamic_pointer_cast<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table()->getNewRecord());
+    const auto tag = HMTag::create(QStringLiteral("Alpha"));
+    const auto unstoredTag = std::dynamic_pointer_cast<HMTag>(Models::TagsModel()->Table()->getNewRecord());
+    Models::TimeTagsModel();
+
+    EXPECT_THROW(unstoredSlice->setTagStatus(tag, true), OVException);
+    EXPECT_THROW(slice->setTagStatus(unstoredTag, true), OVException);
+    EXPECT_THROW(slice->setTagStatus(nullptr, true), platform::NilObjectException);
+    EXPECT_THROW(slice->CopyTagsFrom(nullptr), platform::NilObjectException);
+    EXPECT_TRUE(links().isEmpty());
+}
+
+TEST_F(HMTimeSlicesTest, CopyingTagsAddsTheMissingOnes)
+{
+    const auto alpha = HMTag::create(QStringLiteral("Alpha"));
+    const auto beta = HMTag::create(QStringLiteral("Beta"));
+    const auto from = HMTimeSliceRecord::create();
+    from->setTagStatus(alpha, true);
+    from->setTagStatus(beta, true);
+    const auto into = HMTimeSliceRecord::create();
+    into->setTagStatus(beta, true);
+
+    into->CopyTagsFrom(from);
+    EXPECT_EQ(fileRows(QStringLiteral("select tag_id from time_tags where time_slice_id = %1 order by tag_id")
+                           .arg(into->id())),
+              (QList<QStringList>{{QString::number(alpha->id())}, {QString::number(beta->id())}}));
+
+    const auto empty = HMTimeSliceRecord::create();
+    into->CopyTagsFrom(empty);
+    EXPECT_EQ(into->TimeTags().size(), 2);
+}
+
+TEST_F(HMTimeSlicesTest, ALinkToAVanishedTagStopsTheCopy)
+{
+    const auto from = HMTimeSliceRecord::create();
+    const auto gone = HMTag::create(QStringLiteral("Gone"));
+    from->setTagStatus(gone, true);
+    fileExecute(QStringLiteral("delete from tags"));
+    const auto into = HMTimeSliceRecord::create();
+    EXPECT_ANY_THROW(into->CopyTagsFrom(from));
+    EXPECT_TRUE(into->TimeTags().isEmpty());
+}
+
+TEST_F(HMTimeSlicesTest, TagsAndLabelsOfASlice)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    const auto alpha = HMTag::create(QStringLiteral("Alpha"));
+    const auto beta = HMTag::create(QStringLiteral("Beta"));
+    EXPECT_EQ(slice->Tags(), QString()); // read once per record object: none
+    slice->setTagStatus(alpha, true);
+    slice->setTagStatus(beta, true);
+    EXPECT_EQ(slice->Tags(), QString());
+
+    const auto read = reread(slice);
+    EXPECT_EQ(read->Tags(), QStringLiteral("Alpha \u00B7 Beta"));
+    EXPECT_EQ(read->TagNames(), (QStringList{"Alpha", "Beta"}));
+    QStringList active;
+    for (const auto& tag : read->ActiveTags())
+        active.append(tag->label());
+    EXPECT_EQ(active, (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(read->TimeTags().size(), 2);
+    EXPECT_EQ(read->formattedField(QStringLiteral("tags")), QStringLiteral("Alpha \u00B7 Beta"));
+}
+
+TEST_F(HMTimeSlicesTest, NotesJoinTheTags)
+{
+    const auto plain = HMTimeSliceRecord::create();
+    const auto noted = HMTimeSliceRecord::create();
+    const auto tagged = HMTimeSliceRecord::create();
+    tagged->setTagStatus(HMTag::create(QStringLiteral("Alpha")), true);
+    addNotes(noted, QStringLiteral("Called back"));
+    addNotes(tagged, QString());
+
+    EXPECT_EQ(plain->Notes(), QString());
+    EXPECT_EQ(plain->TagsAndNotes(), QString());
+    EXPECT_EQ(noted->Notes(), QStringLiteral("Called back"));
+    EXPECT_EQ(noted->TagsAndNotes(), QStringLiteral(" : Called back"));
+    EXPECT_EQ(reread(tagged)->TagsAndNotes(), QStringLiteral("Alpha"));
+    addNotes(plain, QStringLiteral("later")); // notes are read at every call
+    EXPECT_EQ(plain->formattedField(QStringLiteral("tagsandnotes")), QStringLiteral(" : later"));
+}
+
+TEST_F(HMTimeSlicesTest, DeletingASliceTakesItsLinksButNotItsNotes)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    const auto other = HMTimeSliceRecord::create();
+    for (const QString& label : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")})
+        slice->setTagStatus(HMTag::create(label), true);
+    const auto kept = HMTag::create(QStringLiteral("Kept"));
+    other->setTagStatus(kept, true);
+    addNotes(slice, QStringLiteral("stays"));
+    EventRecorder slices;
+    OVEventGlobals::ListenTo(&slices, Models::TimeSlicesModel().get());
+
+    slice->deleteRecord();
+    EXPECT_EQ(links(), QList<QStringList>{linkRow(kept, other)});
+    EXPECT_EQ(fileColumn(QStringLiteral("select id from time_slices")), QStringList{QString::number(other->id())});
+    EXPECT_EQ(fileColumn(QStringLiteral("select notes from time_slice_notes")), QStringList{QStringLiteral("stays")});
+    EXPECT_EQ(slices.names, QStringList{QStringLiteral("RecordDeleted")});
+}
+
+TEST_F(HMTimeSlicesTest, FormattedFields)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    clock->advance(90 * 60 * 1000);
+    slice->setStop_time(clock->now());
+    const QLocale locale = QLocale::system();
+    EXPECT_EQ(slice->formattedField(QStringLiteral("start_date")), locale.toString(kMorning.date(), QLocale::ShortFormat));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("start_time")), locale.toString(QTime(9, 0), QLocale::ShortFormat));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("stop_time")), locale.toString(QTime(10, 30), QLocale::ShortFormat));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("elapsed_time")), QStringLiteral("1:30"));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("id")), QString::number(slice->id()));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("no_such_field")), QString());
+}
+
+TEST_F(HMTimeSlicesTest, OldSlicesAreThoseStoppedBeforeToday)
+{
+    const auto model = Models::TimeSlicesModel();
+    EXPECT_FALSE(model->HasOldSlices());
+    HMTimeSliceRecord::create(); // never stopped
+
+    const auto stopped = HMTimeSliceRecord::create();
+    stopped->setStop_time(QDateTime(kMorning.date(), QTime(0, 0)));
+    stopped->save();
+    EXPECT_FALSE(model->HasOldSlices());
+
+    stopped->setStop_time(QDateTime(kMorning.date().addDays(-1), QTime(23, 59, 59)));
+    stopped->save();
+    EXPECT_TRUE(model->HasOldSlices());
+
+    clock->setWallClock(QDateTime(kMorning.date().addDays(-2), QTime(12, 0)));
+    EXPECT_FALSE(model->HasOldSlices());
+}
+
+TEST_F(HMTimeSlicesTest, RecentSlicesComeLatestFirst)
+{
+    const auto table = Models::TimeSlicesModel()->Table();
+    EXPECT_TRUE(table->RecentTimeSlices(80).isEmpty());
+    QList<int> made;
+    for (int i = 0; i < 3; ++i) {
+        made.prepend(HMTimeSliceRecord::create()->id());
+        clock->advance(60 * 1000);
+    }
+    EXPECT_TRUE(table->RecentTimeSlices(0).isEmpty());
+    QList<int> recent;
+    for (const auto& slice : table->RecentTimeSlices(80))
+        recent.append(slice->id());
+    EXPECT_EQ(recent, made);
+    EXPECT_EQ(table->RecentTimeSlices(2).size(), 2);
+}
+
+TEST_F(HMTimeSlicesTest, OpeningASliceHandsItToTheInstalledEditor)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    EXPECT_THROW(slice->edit(), platform::NilObjectException);
+    std::shared_ptr<HMTimeSliceRecord> edited;
+    HMTimeSliceRecord::setEditHandler([&](const std::shared_ptr<HMTimeSliceRecord>& opened) { edited = opened; });
+    slice->edit();
+    HMTimeSliceRecord::setEditHandler(nullptr);
+    EXPECT_EQ(edited, slice);
+}
+
+} // namespace

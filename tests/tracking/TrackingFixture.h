@@ -1,0 +1,130 @@
+#pragma once
+
+#include "tracking/Models.h"
+
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVException.h"
+#include "core/OVFileTypes.h"
+#include "core/OVListenerInterface.h"
+#include "core/OVLogEntry.h"
+#include "core/OVLogEventHandler.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteRecordSet.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace trackingtest {
+
+// Keeps the names and the events it hears, in order.
+class EventRecorder final : public OVListenerInterface {
+public:
+    ~EventRecorder() override { OVEventGlobals::stopListening(this); }
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/) override
+    {
+        names << event.name;
+        events.push_back(event);
+    }
+    void clear()
+    {
+        names.clear();
+        events.clear();
+    }
+
+    QStringList names;
+    std::vector<OVEvent> events;
+};
+
+// A log sink that keeps every message from the debug level up.
+class LogRecorder final : public OVLogEventHandler {
+public:
+    LogRecorder() : OVLogEventHandler(1) {}
+    bool anyContains(const QString& text) const
+    {
+        for (const QString& message : messages) {
+            if (message.contains(text))
+                return true;
+        }
+        return false;
+    }
+    QStringList messages;
+
+protected:
+    void report(const OVLogEntry& entry) override { messages << entry.message(); }
+};
+
+// The application named as it is at run time, its data file in the test's own home, and a
+// registry that starts empty for every test.
+class TrackingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives the log at exit
+        OVFileTypes::_Initialize();
+        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+        Models::releaseAll();
+        removeDataFile();
+        path = Models::dataFilePath();
+    }
+
+    void TearDown() override { Models::releaseAll(); }
+
+    static void removeDataFile()
+    {
+        const QString file = Models::dataFilePath();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1String(suffix));
+    }
+
+    // Rows of a SELECT read from the file through a connection of their own: what the file
+    // holds, not what a record object believes. SQL NULL shows as "<SQL NULL>".
+    QList<QStringList> fileRows(const QString& select) const
+    {
+        platform::SQLiteDatabase reader;
+        reader.setDatabaseFile(path);
+        EXPECT_TRUE(reader.connect()) << reader.errorMessage().toStdString();
+        QList<QStringList> rows;
+        const auto cursor = reader.sqlSelect(select);
+        EXPECT_TRUE(cursor) << reader.errorMessage().toStdString();
+        for (; cursor && !cursor->eof(); cursor->moveNext()) {
+            QStringList row;
+            for (int i = 0; i < cursor->fieldCount(); ++i)
+                row.append(cursor->field(i).isValid() ? cursor->text(i) : QStringLiteral("<SQL NULL>"));
+            rows.append(row);
+        }
+        return rows;
+    }
+
+    // The first column of every row.
+    QStringList fileColumn(const QString& select) const
+    {
+        QStringList values;
+        for (const QStringList& row : fileRows(select))
+            values.append(row.value(0));
+        return values;
+    }
+
+    // Runs one statement on the file through a connection of its own, making the file when
+    // there is none yet.
+    void fileExecute(const QString& sql) const
+    {
+        platform::SQLiteDatabase writer;
+        writer.setDatabaseFile(path);
+        const bool connected = QFile::exists(path) ? writer.connect() : writer.createDatabaseFile();
+        ASSERT_TRUE(connected) << writer.errorMessage().toStdString();
+        writer.sqlExecute(sql);
+        ASSERT_FALSE(writer.error()) << writer.errorMessage().toStdString();
+    }
+
+    QString path;
+};
+
+} // namespace trackingtest

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tracking/HMTagRecord.h"
+
+#include <QString>
+
+#include <memory>
+
+// A tag: a label the user switches on and off. Its label is unique among all tags and is
+// stored the moment it is set.
+class HMTag final : public HMTagRecord {
+public:
+    using HMTagRecord::HMTagRecord;
+
+    // A new tag stored at once under the label. An empty label becomes the first free one of
+    // "Untitled", "Untitled 2", "Untitled 3"...; any other label is stored exactly as given.
+    // A taken label raises HMDuplicateTagException (and nothing is stored); any other failure
+    // of the store reaches the caller.
+    static std::shared_ptr<HMTag> create(const QString& label = {});
+
+    // Stores the label at once (label() reads it). A label another tag holds raises
+    // HMDuplicateTagException and the stored row keeps its old label; any other failure of
+    // the store reaches the caller, so a label that was not stored never passes for one that
+    // was.
+    void setLabel(const QString& label) override;
+
+    // Nil for "last_used" and "total", which the tag lists compute; the column otherwise.
+    QVariant field(const QString& name) override;
+
+    // Takes the tag off every view, then deletes its row ("RecordDeleted" from the tags
+    // model). Its time slices and reports keep their links: callers delete only tags that
+    // is_used answers false for.
+    void deleteRecord() override;
+
+    static QString kUntitled();
+};

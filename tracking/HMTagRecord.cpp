@@ -1,0 +1,39 @@
+#include "tracking/HMTagRecord.h"
+
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/HMViewItemsModel.h"
+#include "tracking/Models.h"
+
+#include "reports/HMReportTagsModel.h"
+
+HMTagRecord::HMTagRecord() : OVRecordIO(Models::TagsModel()->Table()) {}
+
+HMTagRecord::HMTagRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+
+bool HMTagRecord::is_used()
+{
+    if (!exists())
+        return false;
+    const QString condition = QStringLiteral(" where tag_id = %1 limit 1").arg(id());
+    const std::shared_ptr<OVTable> referrers[] = {
+        Models::TimeTagsModel()->Table(),
+        Models::ReportTagsModel()->Table(),
+        Models::ViewItemsModel()->Table(),
+    };
+    for (const std::shared_ptr<OVTable>& table : referrers) {
+        if (HMTableQueries::hasRow(table->query(QStringLiteral("select id from ") + table->tableName() + condition)))
+            return true;
+    }
+    return false;
+}
+
+QString HMTagRecord::label()
+{
+    return field(QStringLiteral("label")).toString();
+}
+
+void HMTagRecord::setLabel(const QString& label)
+{
+    setField(QStringLiteral("label"), label);
+}

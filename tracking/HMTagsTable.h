@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tracking/HMTable.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class HMTag;
+
+// The table "tags": one row per tag, its label unique among all tags.
+//   label  "varchar unique"
+//   color  "string" (declared only)
+class HMTagsTable final : public HMTable {
+public:
+    HMTagsTable();
+
+    // The ids of the tags whose label starts with the prefix (ASCII letters in either case),
+    // ordered by label; with a view id other than -1 only the tags on that view. Nil when
+    // the database refuses the query.
+    virtual std::shared_ptr<OVRecordSet> Find(const QString& prefix, int viewID);
+    // The tags Find names, in its order. Raises when the query is refused.
+    virtual QList<std::shared_ptr<HMTag>> FindTags(const QString& prefix, int viewID);
+    // The tag whose label is exactly that text, or null.
+    virtual std::shared_ptr<HMTag> Record_(const QString& label);
+
+    // The label of the tag the session switches on during an interruption.
+    static QString kInterruptionTagLabel();
+
+protected:
+    void makeFieldSettings() override;
+    // Tags made here stand for a stored row or a row to come; the label rule does not run.
+    std::shared_ptr<OVRecord> getNewRecordEvent() override;
+    std::shared_ptr<OVRecord> getRecordEvent(int id) override;
+};

@@ -1,0 +1,309 @@
+#include "tracking/HMTimeSliceRecord.h"
+
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagRecord.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/Models.h"
+
+#include "mainwindow/TimeSliceNotesModel.h"
+#include "mainwindow/TimeSliceNotesRecord.h"
+#include "reports/HMGlobals.h"
+
+#include "core/OVLog.h"
+#include "platform/Clock.h"
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "core/OVException.h"
+#include "records/OVRecordSet.h"
+
+#include <QLocale>
+
+namespace {
+
+const QString kStart = QStringLiteral("start_time");
+const QString kStop = QStringLiteral("stop_time");
+const QString kElapsed = QStringLiteral("elapsed_time");
+const QString kTagsSeparator = QStringLiteral(" \u00B7 ");
+
+bool is(const QString& name, const QString& wanted)
+{
+    return name.compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
+// A held value as a date: a date itself, or the stored text of one. Nil, the text NULL and
+// any other text are no date.
+QDateTime asDate(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QString)
+        return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return {};
+}
+
+// Whole seconds between the two times, as the stored texts of both differ.
+int secondsBetween(const QDateTime& start, const QDateTime& stop)
+{
+    return static_cast<int>(stop.toSecsSinceEpoch() - start.toSecsSinceEpoch());
+}
+
+HMTimeSliceRecord::EditHandler& editHandler()
+{
+    static HMTimeSliceRecord::EditHandler handler;
+    return handler;
+}
+
+} // namespace
+
+HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+
+std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create()
+{
+    auto slice = std::make_shared<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table());
+    slice->save();
+    return slice;
+}
+
+QDateTime HMTimeSliceRecord::wholeSeconds(const QDateTime& when)
+{
+    return when.addMSecs(-when.time().msec());
+}
+
+void HMTimeSliceRecord::setDefaultValues()
+{
+    setField(kStart, wholeSeconds(platform::Clock::current().now()));
+}
+
+// ---- times ----
+
+QDateTime HMTimeSliceRecord::heldDate(const QString& name)
+{
+    return asDate(OVRecordIO::field(name));
+}
+
+QDateTime HMTimeSliceRecord::start_time()
+{
+    return heldDate(kStart);
+}
+
+void HMTimeSliceRecord::setStart_time(const QDateTime& when)
+{
+    setField(kStart, when);
+}
+
+QDateTime HMTimeSliceRecord::stop_time()
+{
+    return heldDate(kStop);
+}
+
+void HMTimeSliceRecord::setStop_time(const QDateTime& when)
+{
+    setField(kStop, when);
+}
+
+int HMTimeSliceRecord::elapsed_time()
+{
+    return OVRecordIO::field(kElapsed).toInt();
+}
+
+void HMTimeSliceRecord::setElapsed_time(int seconds)
+{
+    setField(kElapsed, seconds);
+}
+
+void HMTimeSliceRecord::setField(const QString& name, const QVariant& value)
+{
+    if (is(name, kStart)) {
+        const QDateTime start = asDate(value);
+        const QDateTime stop = heldDate(kStop);
+        if (start.isValid() && stop.isValid())
+            OVRecordIO::setField(kElapsed, secondsBetween(start, stop));
+    } else if (is(name, kStop)) {
+        const QDateTime stop = asDate(value);
+        const QDateTime start = heldDate(kStart);
+        if (stop.isValid() && start.isValid())
+            OVRecordIO::setField(kElapsed, secondsBetween(start, stop));
+    }
+    OVRecordIO::setField(name, value);
+}
+
+// ---- computed fields ----
+
+QVariant HMTimeSliceRecord::field(const QString& name)
+{
+    if (is(name, QStringLiteral("tags"))) {
+        if (!myNoTags && TimeTagLabels.isEmpty()) {
+            TimeTagLabels = TagNames();
+            myNoTags = TimeTagLabels.isEmpty();
+        }
+        return TimeTagLabels.join(kTagsSeparator);
+    }
+    if (is(name, QStringLiteral("notes"))) {
+        const auto notes = Models::TimeSliceNotes()->Table()->GetBySlice(id());
+        return notes ? QVariant(notes->notes()) : QVariant();
+    }
+    if (is(name, QStringLiteral("tagsandnotes"))) {
+        const QString notes = Notes();
+        return notes.isEmpty() ? Tags() : Tags() + QStringLiteral(" : ") + notes;
+    }
+    return OVRecordIO::field(name);
+}
+
+QString HMTimeSliceRecord::Notes()
+{
+    return field(QStringLiteral("notes")).toString();
+}
+
+QString HMTimeSliceRecord::Tags()
+{
+    return field(QStringLiteral("tags")).toString();
+}
+
+QString HMTimeSliceRecord::TagsAndNotes()
+{
+    return field(QStringLiteral("tagsandnotes")).toString();
+}
+
+QString HMTimeSliceRecord::formattedField(const QString& name)
+{
+    try {
+        const QLocale locale = QLocale::system();
+        if (is(name, QStringLiteral("start_date")) || is(name, kStart) || is(name, kStop)) {
+            // A slice that has not been stopped has no stop to show.
+            const QDateTime when = is(name, kStop) ? stop_time() : start_time();
+            if (!when.isValid())
+                return {};
+            return is(name, QStringLiteral("start_date")) ? locale.toString(when.date(), QLocale::ShortFormat)
+                                                          : locale.toString(when.time(), QLocale::ShortFormat);
+        }
+        if (is(name, kElapsed))
+            return HMGlobals::ElapsedTimeAsString(elapsed_time());
+        return field(name).toString();
+    } catch (const std::exception& error) {
+        // A list or a time sheet shows an empty cell rather than stop; the cause is logged.
+        OVLog::AddLogEntry(QStringLiteral("The field %1 of a time slice could not be shown: %2")
+                               .arg(name, QString::fromUtf8(error.what())),
+                           OVLogLevel::Warning);
+        return {};
+    }
+}
+
+// ---- links ----
+
+std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord_(const std::shared_ptr<HMTag>& tag)
+{
+    const int tagID = platform::deref(tag.get(), "tag").id();
+    const auto links = Models::TimeTagsModel()->Table();
+    return HMTableQueries::firstRecord<HMTimeTagRecord>(
+        links->query(QStringLiteral("select * from %1 where tag_id = %2 AND time_slice_id = %3")
+                         .arg(links->tableName(), QString::number(tagID), QString::number(id()))));
+}
+
+std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord(const std::shared_ptr<HMTag>& tag)
+{
+    if (auto stored = TimeTagRecord_(tag))
+        return stored;
+    auto link = std::dynamic_pointer_cast<HMTimeTagRecord>(Models::TimeTagsModel()->Table()->getNewRecord());
+    platform::deref(link.get(), "time tag").setTag_id(tag->id());
+    link->setTime_slice_id(id());
+    return link;
+}
+
+bool HMTimeSliceRecord::TagStatus(const std::shared_ptr<HMTag>& tag)
+{
+    return TimeTagRecord_(tag) != nullptr;
+}
+
+void HMTimeSliceRecord::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
+{
+    if (!on) {
+        if (const auto link = TimeTagRecord_(tag))
+            link->deleteRecord();
+        return;
+    }
+    // A link to a slice or a tag that has no row would name nothing: id -1.
+    if (!exists())
+        throw OVException(QStringLiteral("a tag cannot be switched on in a time slice that is not stored"));
+    if (!platform::deref(tag.get(), "tag").exists())
+        throw OVException(QStringLiteral("a tag that is not stored cannot be switched on"));
+    TimeTagRecord(tag)->save();
+}
+
+QList<std::shared_ptr<HMTimeTagRecord>> HMTimeSliceRecord::TimeTags()
+{
+    const auto links = Models::TimeTagsModel()->Table();
+    return HMTableQueries::records<HMTimeTagRecord>(
+        links->query(QStringLiteral("select * from %1 where time_slice_id = %2").arg(links->tableName()).arg(id())));
+}
+
+QList<std::shared_ptr<HMTag>> HMTimeSliceRecord::ActiveTags()
+{
+    return HMTableQueries::records<HMTag>(Models::TagsModel()->Table()->query(
+        QStringLiteral("select tags.* from time_tags, tags where time_tags.time_slice_id = %1"
+                       " AND time_tags.tag_id = tags.id")
+            .arg(id())));
+}
+
+QStringList HMTimeSliceRecord::TagNames()
+{
+    QStringList labels;
+    const std::shared_ptr<OVRecordSet> rows = Models::TimeTagsModel()->Table()->query(
+        QStringLiteral("select tags.label as label from time_tags, tags where time_tags.time_slice_id = %1"
+                       " AND time_tags.tag_id = tags.id")
+            .arg(id()));
+    if (!rows)
+        return labels;
+    for (; !rows->eof(); rows->moveNext())
+        labels.append(rows->field(QStringLiteral("label")).toString());
+    return labels;
+}
+
+void HMTimeSliceRecord::CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other)
+{
+    QList<int> tagIDs;
+    for (const auto& link : platform::deref(other.get(), "time slice").TimeTags())
+        tagIDs.append(link->tag_id());
+    const auto tags = Models::TagsModel()->Table();
+    for (const int tagID : tagIDs)
+        setTagStatus(std::dynamic_pointer_cast<HMTag>(tags->getRecord(tagID)), true);
+}
+
+void HMTimeSliceRecord::deleteRecord()
+{
+    // A slice without a row has no links; id -1 would name the links of no slice.
+    if (!exists())
+        return;
+    for (const auto& link : TimeTags())
+        link->deleteRecord();
+    OVRecordIO::deleteRecord();
+}
+
+// ---- old-slice editing ----
+
+void HMTimeSliceRecord::setEditHandler(EditHandler handler)
+{
+    editHandler() = std::move(handler);
+}
+
+void HMTimeSliceRecord::editMe()
+{
+    const EditHandler& handler = editHandler();
+    if (!handler)
+        throw platform::NilObjectException(QStringLiteral("no editor of time slices is installed"));
+    handler(std::static_pointer_cast<HMTimeSliceRecord>(shared_from_this()));
+}
+
+QString HMTimeSliceRecord::kStopExistingSlice()
+{
+    return platform::localized("HMTimeSliceRecord.kStopExistingSlice",
+                               "There is an active slice being tracked right now.");
+}
+
+QString HMTimeSliceRecord::kStopExistingSliceExplanation()
+{
+    return platform::localized("HMTimeSliceRecord.kStopExistingSliceExplanation",
+                               "Is it OK to turn off all tags and stop tracking time for them before editing the "
+                               "selected time slice?");
+}

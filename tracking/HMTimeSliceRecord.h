@@ -1,0 +1,105 @@
+#pragma once
+
+#include "records/OVRecordIO.h"
+#include "tracking/hmTagStatusManager.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class HMTag;
+class HMTimeTagRecord;
+
+// A time slice: one span of tracked time, a row of "time_slices", whose tags are its links in
+// "time_tags" and whose notes are its row in "time_slice_notes".
+//
+// Writing start_time or stop_time (through setField or the typed setters) keeps elapsed_time
+// in step whenever both times are set: elapsed_time is stop minus start in whole seconds,
+// negative when the stop lies before the start. A running slice (no stop) keeps elapsed_time
+// nil. Nothing is saved until save.
+//
+// Besides its columns a slice answers three computed fields: "tags" (the labels of its tags
+// joined by " · ", read once per record object), "notes" (its notes, read at every call) and
+// "tagsandnotes" (the tags, then " : " and the notes when there are any).
+class HMTimeSliceRecord final : public OVRecordIO, public hmTagStatusManager {
+public:
+    explicit HMTimeSliceRecord(std::shared_ptr<OVTable> table);
+
+    // A new slice stored at once: start now, stop and elapsed time the text NULL
+    // ("RecordAdded" from the time-slices model). The session starts every slice this way.
+    static std::shared_ptr<HMTimeSliceRecord> create();
+
+    // Nil when the held value is no date (a running slice's stop).
+    QDateTime start_time();
+    void setStart_time(const QDateTime& when);
+    QDateTime stop_time();
+    void setStop_time(const QDateTime& when);
+    // 0 while the slice has never been stopped.
+    int elapsed_time();
+    void setElapsed_time(int seconds);
+
+    QString Notes();
+    QString Tags();
+    QString TagsAndNotes();
+
+    void setField(const QString& name, const QVariant& value) override;
+    QVariant field(const QString& name) override;
+    // The display text of a field: "start_date" and "start_time" as short date and time,
+    // "stop_time" as short time, "elapsed_time" as hours:minutes, any other field as text.
+    // Never raises: an error (a slice not stopped yet has no stop) gives the empty text.
+    QString formattedField(const QString& name);
+
+    // The slice's own links. Switching a tag on saves its link (one link per tag, however
+    // often); switching it off deletes the link, and a tag that is off already writes
+    // nothing. Nothing here commits.
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override;
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override;
+
+    // Every link of the slice.
+    QList<std::shared_ptr<HMTimeTagRecord>> TimeTags();
+    // The tags linked to the slice; a link whose tag is gone gives nothing.
+    QList<std::shared_ptr<HMTag>> ActiveTags();
+    // The labels of the tags linked to the slice.
+    QStringList TagNames();
+    // Switches on here every tag linked to the other slice. A link to a tag whose row is gone
+    // raises the record layer's missing-row error; the tags switched on before it stay on.
+    void CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other);
+    // Has no effect; nothing calls it.
+    void AllTagsOff() {}
+
+    // Deletes the slice's links, then its row. Its notes row stays.
+    void deleteRecord() override;
+
+    // The labels last read for "tags"; kept for the life of the record object.
+    QStringList TimeTagLabels;
+
+    // Opening a slice from a list of slices (OVRecord::edit) hands it to this handler: the
+    // session installs the entry into old-slice editing. Without one, edit raises
+    // NilObjectException.
+    using EditHandler = std::function<void(const std::shared_ptr<HMTimeSliceRecord>&)>;
+    static void setEditHandler(EditHandler handler);
+
+    static QString kStopExistingSlice();
+    static QString kStopExistingSliceExplanation();
+
+    // Local date-time to whole seconds, as the data file stores it.
+    static QDateTime wholeSeconds(const QDateTime& when);
+
+protected:
+    void setDefaultValues() override;
+    void editMe() override;
+
+    // The stored link of the tag to this slice, or null.
+    std::shared_ptr<HMTimeTagRecord> TimeTagRecord_(const std::shared_ptr<HMTag>& tag);
+    // The stored link, or a new unsaved one of the tag to this slice.
+    std::shared_ptr<HMTimeTagRecord> TimeTagRecord(const std::shared_ptr<HMTag>& tag);
+
+private:
+    QDateTime heldDate(const QString& name);
+
+    bool myNoTags = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class HMReportTagsModel;
+class HMReportsModel;
+class HMSession;
+class HMTagsModel;
+class HMTimeSlicesModel;
+class HMTimeTagsModel;
+class HMViewItemsModel;
+class HMViewsModel;
+class OVDatabase;
+class TimeSliceNotesModel;
+
+// The data registry: the one connection to the data file, the one session and one model for
+// each table of the file. Each is made on its first request and kept until releaseAll, so no
+// caller ever builds one itself.
+//
+// Every accessor but Database follows one rule: the object is stored only once its
+// constructor has returned; an exception of the constructor reaches the caller and leaves
+// the slot empty, so the next request tries again.
+namespace Models {
+
+// The data file: the application's name with the database file type's extension
+// ("Hourmark.xdb"), directly in the data folder. Raises when the folder or the file type is
+// not available.
+QString dataFilePath();
+
+// The connection to the data file, opened (or created) on the first call. Nil when the file
+// can be neither opened nor created; the reason goes to the log and the next call tries
+// again.
+std::shared_ptr<OVDatabase> Database();
+
+// The session. It is declared here so that every part of the program reaches it through the
+// registry, but it is defined beside HMSession (tracking/HMSession*.cpp), which makes it with
+// detail::madeOnce(detail::sessionSlot(), ...). Nothing in the registry itself calls it.
+std::shared_ptr<HMSession> Session();
+
+std::shared_ptr<HMTagsModel> TagsModel();
+std::shared_ptr<HMViewsModel> ViewsModel();
+std::shared_ptr<HMViewItemsModel> ViewItemsModel();
+std::shared_ptr<HMTimeSlicesModel> TimeSlicesModel();
+std::shared_ptr<HMTimeTagsModel> TimeTagsModel();
+std::shared_ptr<TimeSliceNotesModel> TimeSliceNotes();
+std::shared_ptr<HMReportsModel> ReportsModel();
+std::shared_ptr<HMReportTagsModel> ReportTagsModel();
+
+// Drops every object, in the order the program has always released them at exit: the
+// database, the reports, the report tags, the session, then the models of tags, notes,
+// slices, time tags, view items and views. Each model is taken off the bus and detached from
+// its table first, so a record that outlives it broadcasts to nobody. Tests call it to start
+// over with another data file.
+void releaseAll();
+
+namespace detail {
+
+// The accessor rule: the object in the slot, else a new one from make, stored only once
+// make has returned.
+template <typename T, typename Make>
+std::shared_ptr<T> madeOnce(std::shared_ptr<T>& slot, Make&& make)
+{
+    if (!slot) {
+        std::shared_ptr<T> made = make();
+        slot = std::move(made);
+    }
+    return slot;
+}
+
+// Where Session keeps the one session; releaseAll empties it in its turn.
+std::shared_ptr<HMSession>& sessionSlot();
+
+} // namespace detail
+
+} // namespace Models
