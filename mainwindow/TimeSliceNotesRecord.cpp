@@ -3,9 +3,13 @@
 #include "mainwindow/TimeSliceNotesModel.h"
 #include "tracking/Models.h"
 
-TimeSliceNotesRecord::TimeSliceNotesRecord() : OVRecordIO(Models::TimeSliceNotes()->Table()) {}
+TimeSliceNotesRecord::TimeSliceNotesRecord() : OVRecordIO(Models::TimeSliceNotes()->Table())
+{
+}
 
-TimeSliceNotesRecord::TimeSliceNotesRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+TimeSliceNotesRecord::TimeSliceNotesRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 QString TimeSliceNotesRecord::notes()
 {

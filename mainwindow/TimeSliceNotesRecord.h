@@ -3,7 +3,6 @@
 #include "records/OVRecordIO.h"
 
 #include <QString>
-
 #include <memory>
 
 // The notes of one time slice, a row of "time_slice_notes".

@@ -30,6 +30,6 @@ std::shared_ptr<OVRecord> TimeSliceNotesTable::getRecordEvent(int id)
 std::shared_ptr<TimeSliceNotesRecord> TimeSliceNotesTable::GetBySlice(int sliceID)
 {
     return HMTableQueries::firstRecord<TimeSliceNotesRecord>(
-        query(QStringLiteral("select * from ") + tableName() + QStringLiteral(" where time_slice_id = ")
-              + QString::number(sliceID)));
+        query(QStringLiteral("select * from ") + tableName() + QStringLiteral(" where time_slice_id = ") +
+              QString::number(sliceID)));
 }

@@ -96,6 +96,9 @@ void Application::launch(const QStringList& documents)
 
 int Application::run(const QStringList& documents)
 {
+    // A quit that came before the loop started has nothing left to end.
+    if (m_quitting)
+        return m_exitCode;
     const SignalQuit termination([this](int) { quit(0); });
     // The launch runs inside the loop, so that a quit asked for during Open ends the loop.
     QMetaObject::invokeMethod(this, [this, documents] { launch(documents); }, Qt::QueuedConnection);
@@ -172,8 +175,10 @@ void Application::updateMenus()
             item->beginMenuUpdate();
     }
     guardedCall([this] { onEnableMenuItems(); }, "Application.EnableMenuItems");
-    if (front)
-        guardedCall([&] { front->onEnableMenuItems(); }, "Window.EnableMenuItems");
+    if (front) {
+        MenuCommandTarget& window = *front;
+        guardedCall([&] { window.onEnableMenuItems(); }, "Window.EnableMenuItems");
+    }
     for (const FocusTarget& control : focusTargets(front)) {
         if (control.widget)
             guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");

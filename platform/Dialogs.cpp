@@ -89,6 +89,7 @@ MessageAnswer askThroughMessageBox(const MessageRequest& request)
 {
     QMessageBox box(request.parent);
     box.setWindowModality(request.parent ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setWindowTitle(request.title);
     box.setIcon(boxIcon(request.icon));
     // The texts are ours or the log's, never markup.
     box.setTextFormat(Qt::PlainText);

@@ -16,6 +16,8 @@ struct MessageRequest {
     enum class Icon { None, Note, Caution, Stop };
 
     QWidget* parent = nullptr;
+    // The alert's window title; sheets have none to show.
+    QString title;
     QString message;
     QString explanation;
     QStringList buttons;
@@ -48,13 +50,14 @@ void setMessageAnswerer(MessageAnswerer answerer);
 // when its modality says so, otherwise application-modal. A dialog's result code is then
 // in the dialog.
 void runModal(QWidget& window);
-// Given the shown window in place of the user; what it leaves open is closed afterwards
-// (a dialog rejected), so the call still returns.
+// Called with the shown window from inside its modal loop, in place of the user; what it
+// leaves open is then dismissed (a dialog rejected, a window closed, or hidden if it refuses
+// to close), so the call always returns.
 using ModalAnswerer = std::function<void(QWidget& window)>;
 void setModalAnswerer(ModalAnswerer answerer);
 
 // True while no person can answer: the offscreen platform without an answerer installed.
-// Then a message takes its default button and any other modal window is closed at once.
+// Then a message takes its default button and any other modal window is dismissed at once.
 bool answersWithoutUser();
 
 } // namespace Dialogs

@@ -7,6 +7,8 @@
 
 namespace platform {
 
+class Application;
+
 // Something that menu commands can reach: the control in focus, a window or the
 // application. Handlers are bound by item name, compared without regard to case, and need
 // no item of that name to exist yet. A handler answers true when it handled the command,
@@ -23,11 +25,14 @@ public:
     // Runs the handler bound to the name; false when none is bound or it did not handle it.
     virtual bool handleMenuCommand(const QString& itemName);
 
+protected:
     // Raised at each menu update while this target is on the chain; the place to enable,
     // check, retitle, show or hide items.
     virtual void onEnableMenuItems() {}
 
 private:
+    friend class Application;
+
     QHash<QString, Handler> m_handlers;
 };
 

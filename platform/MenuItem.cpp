@@ -6,6 +6,7 @@
 #include "platform/UnhandledException.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 
 namespace platform {
@@ -14,8 +15,17 @@ namespace {
 const QString kSeparator = QStringLiteral("-");
 } // namespace
 
+namespace {
+// Actions register their shortcuts with the running application; without one they cannot exist.
+std::unique_ptr<QAction> makeAction()
+{
+    deref(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), "application (menu items need a QApplication)");
+    return std::make_unique<QAction>();
+}
+} // namespace
+
 MenuItem::MenuItem(const QString& name, const QString& caption, const QString& shortcut)
-    : m_name(name), m_action(std::make_unique<QAction>())
+    : m_name(name), m_action(makeAction())
 {
     // Shortcuts work in every window of ours that is not blocked by a modal window, as the
     // one menu bar of the original did; the command then goes to whichever window is in front.
@@ -33,6 +43,13 @@ MenuItem::~MenuItem()
 {
     for (const auto& child : m_children)
         child->m_parent = nullptr;
+    if (!QCoreApplication::instance()) {
+        // A menu kept in a module global outlives the QApplication; its widgets can no
+        // longer be destroyed safely, and the process is ending anyway.
+        (void)m_menu.release();
+        (void)m_action.release();
+        return;
+    }
     m_action->setMenu(static_cast<QMenu*>(nullptr));
     m_menu.reset();
     m_action.reset();
@@ -63,12 +80,8 @@ void MenuItem::applyCaption()
 void MenuItem::setShortcut(const QString& shortcut)
 {
     m_shortcut = shortcut;
-    m_action->setShortcut(keySequence());
-}
-
-QKeySequence MenuItem::keySequence() const
-{
-    return ShortcutText::toKeySequence(m_shortcut);
+    m_keySequence = ShortcutText::toKeySequence(shortcut);
+    m_action->setShortcut(m_keySequence);
 }
 
 void MenuItem::setEnabled(bool enabled)

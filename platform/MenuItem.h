@@ -31,7 +31,7 @@ public:
     // The shortcut in the framework's text, kept as given ("Cmd+Shift+S", "cmd-T").
     const QString& shortcut() const { return m_shortcut; }
     void setShortcut(const QString& shortcut);
-    QKeySequence keySequence() const;
+    QKeySequence keySequence() const { return m_keySequence; }
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
@@ -88,6 +88,7 @@ private:
     QString m_name;
     QString m_caption;
     QString m_shortcut;
+    QKeySequence m_keySequence;
     bool m_enabled = true;
     bool m_checked = false;
     bool m_visible = true;

@@ -39,22 +39,22 @@ QString realText(sqlite3_stmt* statement, int column)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QVariant cellValue(sqlite3_stmt* statement, int column)
+// Appends one cell's value as UTF-8 text. A blob's bytes are taken as text.
+void appendCell(sqlite3_stmt* statement, int column, SQLiteRecordSet::Builder& rows)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
-        return {};
-    case SQLITE_INTEGER:
-        return QString::number(sqlite3_column_int64(statement, column));
-    case SQLITE_FLOAT:
-        return realText(statement, column);
-    case SQLITE_BLOB: {
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QByteArray(bytes, sqlite3_column_bytes(statement, column));
+        rows.appendNull();
+        break;
+    case SQLITE_FLOAT: {
+        const QByteArray text = realText(statement, column).toUtf8();
+        rows.appendCell(text.constData(), static_cast<int>(text.size()));
+        break;
     }
-    default: {
+    default: { // integers as the engine writes them: plain decimal
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+        rows.appendCell(text, sqlite3_column_bytes(statement, column));
+        break;
     }
     }
 }
@@ -122,6 +122,7 @@ bool SQLiteDatabase::configure()
 
 void SQLiteDatabase::close()
 {
+    m_statements.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -179,6 +180,10 @@ void SQLiteDatabase::sqlExecute(const QString& sql)
     if (isBareCommit(text) && sqlite3_get_autocommit(m_db))
         return;
     notify(sql);
+    if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
+        stepToEnd(cached.get());
+        return;
+    }
     const char* tail = text.constData();
     const char* const end = tail + text.size();
     while (tail < end) {
@@ -188,16 +193,21 @@ void SQLiteDatabase::sqlExecute(const QString& sql)
             return;
         }
         const Statement statement(raw);
-        if (!statement) // only blanks or a comment were left
-            continue;
-        int rc = SQLITE_ROW;
-        while (rc == SQLITE_ROW)
-            rc = sqlite3_step(statement.get());
-        if (rc != SQLITE_DONE) {
-            takeError();
+        if (statement && !stepToEnd(statement.get())) // no statement: only blanks or a comment were left
             return;
-        }
     }
+}
+
+bool SQLiteDatabase::stepToEnd(sqlite3_stmt* statement)
+{
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) {
+        takeError();
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::sqlSelect(const QString& sql)
@@ -218,6 +228,13 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
         return nullptr;
     }
     notify(sql);
+    if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
+        if (readOnlyOnly && !sqlite3_stmt_readonly(cached.get())) {
+            setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
+            return nullptr;
+        }
+        return collectRows(cached.get());
+    }
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {
@@ -258,17 +275,17 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::collectRows(sqlite3_stmt* state
     names.reserve(columns);
     for (int i = 0; i < columns; ++i)
         names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
-    std::vector<QVariant> cells;
+    SQLiteRecordSet::Builder rows;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         for (int i = 0; i < columns; ++i)
-            cells.push_back(cellValue(statement, i));
+            appendCell(statement, i, rows);
     }
     if (rc != SQLITE_DONE) {
         takeError();
         return nullptr;
     }
-    return std::make_shared<SQLiteRecordSet>(std::move(names), std::move(cells));
+    return rows.finish(std::move(names));
 }
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::tableSchema()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SQLiteStatementCache.h"
+
 #include <QString>
 
 #include <functional>
@@ -91,6 +93,7 @@ private:
     std::shared_ptr<SQLiteRecordSet> query(const QString& sql, bool readOnlyOnly);
     bool isOnlyStatement(const char* tail, const char* end);
     std::shared_ptr<SQLiteRecordSet> collectRows(sqlite3_stmt* statement);
+    bool stepToEnd(sqlite3_stmt* statement);
 
     QString m_file;
     sqlite3* m_db = nullptr;
@@ -99,6 +102,7 @@ private:
     int m_extendedErrorCode = 0;
     QString m_errorMessage;
     StatementObserver m_observer;
+    SQLiteStatementCache m_statements;
 };
 
 } // namespace platform

@@ -2,8 +2,28 @@
 
 namespace platform {
 
-SQLiteRecordSet::SQLiteRecordSet(QStringList columnNames, std::vector<QVariant> cells)
-    : m_columns(std::move(columnNames)), m_cells(std::move(cells))
+namespace {
+constexpr int kChunkSize = 32 * 1024;
+}
+
+void SQLiteRecordSet::Builder::appendCell(const char* bytes, int size)
+{
+    if (m_chunks.empty() || m_chunks.back().size() + size > m_chunks.back().capacity()) {
+        m_chunks.emplace_back();
+        m_chunks.back().reserve(std::max(kChunkSize, size));
+    }
+    QByteArray& chunk = m_chunks.back();
+    m_cells.push_back(Cell{static_cast<int>(m_chunks.size() - 1), static_cast<int>(chunk.size()), size});
+    chunk.append(bytes, size);
+}
+
+std::shared_ptr<SQLiteRecordSet> SQLiteRecordSet::Builder::finish(QStringList columnNames)
+{
+    return std::make_shared<SQLiteRecordSet>(std::move(columnNames), std::move(m_chunks), std::move(m_cells));
+}
+
+SQLiteRecordSet::SQLiteRecordSet(QStringList columnNames, std::vector<QByteArray> chunks, std::deque<Cell> cells)
+    : m_columns(std::move(columnNames)), m_chunks(std::move(chunks)), m_cells(std::move(cells))
 {
     m_rowCount = m_columns.isEmpty() ? 0 : static_cast<int>(m_cells.size() / m_columns.size());
     // The first of two columns with one name wins, as a lookup by name finds it.
@@ -32,9 +52,20 @@ QVariant SQLiteRecordSet::field(const QString& name) const
 
 QVariant SQLiteRecordSet::field(int index) const
 {
+    const QString cell = text(index);
+    return cell.isNull() ? QVariant() : QVariant(cell);
+}
+
+QString SQLiteRecordSet::text(int index) const
+{
     if (eof() || index < 0 || index >= m_columns.size())
         return {};
-    return m_cells[static_cast<size_t>(m_row) * m_columns.size() + index];
+    const Cell& cell = m_cells[static_cast<size_t>(m_row) * m_columns.size() + index];
+    if (cell.size < 0)
+        return {};
+    if (cell.size == 0)
+        return QStringLiteral("");
+    return QString::fromUtf8(m_chunks[cell.chunk].constData() + cell.start, cell.size);
 }
 
 void SQLiteRecordSet::moveNext()

@@ -51,8 +51,10 @@ Window::Window(Kind kind, QWidget* parentWindow) : QMainWindow(parentWindow, fla
         setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
     else if (isModalKind())
         setWindowModality(Qt::ApplicationModal);
-    if (!isDocumentKind(kind))
+    if (!isDocumentKind(kind)) {
         setHasZoomBox(false);
+        setHasMinimizeBox(false);
+    }
 }
 
 Window::~Window()

@@ -94,8 +94,8 @@ void OVRecord::loadStored()
         const QString name = row->columnName(i);
         if (values.hasKey(name))
             continue; // set by setField and not saved yet
-        QString text = row->text(i);
-        values.setValue(name, text.isNull() ? QLatin1String("") : text);
+        const QString text = row->text(i);
+        values.setValue(name, text.isNull() ? QStringLiteral("") : text);
     }
 }
 
@@ -230,19 +230,19 @@ QString OVRecord::toText(const QString& columns)
     return texts.join(QLatin1Char('\t'));
 }
 
-pugi::xml_node OVRecord::toXML(pugi::xml_node parent)
+platform::XmlNode OVRecord::toXML(platform::XmlDocument& document)
 {
     settle();
     load();
-    pugi::xml_node element = parent.append_child(table->tableName().toUtf8().constData());
+    platform::XmlNode element = document.createElement(table->tableName());
     const QString keyName = pkName();
-    element.append_attribute(keyName.toUtf8().constData()) = QByteArray::number(id()).constData();
+    element.setAttribute(keyName, QString::number(id()));
     for (int i = 0; i < values.count(); ++i) {
         const QString name = values.key(i);
         if (name.compare(keyName, Qt::CaseInsensitive) == 0)
             continue;
-        pugi::xml_node column = element.append_child(name.toUtf8().constData());
-        column.append_child(pugi::node_pcdata).set_value(values.valueAt(i).toString().toUtf8().constData());
+        platform::XmlNode column = element.appendChild(document.createElement(name));
+        column.appendChild(document.createTextNode(values.valueAt(i).toString()));
     }
     return element;
 }

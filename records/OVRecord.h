@@ -1,13 +1,12 @@
 #pragma once
 
 #include "platform/TextDictionary.h"
+#include "platform/XmlDocument.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-
-#include <pugixml.hpp>
 
 class OVTable;
 
@@ -54,9 +53,9 @@ public:
     // The named columns (split at ",", nothing trimmed) as one tab-separated line; with an
     // empty list every held value, key included, in its stored form.
     virtual QString toText(const QString& columns);
-    // Appends the row as an element named after the table to the parent and answers it: the
+    // The row as a new element of the document, not yet attached, named after the table: the
     // key as an attribute, every other held column as a child element with its stored text.
-    virtual pugi::xml_node toXML(pugi::xml_node parent);
+    virtual platform::XmlNode toXML(platform::XmlDocument& document);
     // A value of a cursor converted by its column's SQL type text.
     virtual QVariant translateType(const QVariant& value, const QString& typeText);
     virtual bool validField(const QString& name);

@@ -3,6 +3,8 @@
 #include "records/OVNullEncoder.h"
 #include "records/OVTable.h"
 
+#include "core/OVArrayObject.h"
+
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteRecordSet.h"
 
@@ -14,10 +16,10 @@ QVariant OVRecordSet::field(const QString& name)
 {
     if (!myRecordSet || myRecordSet->eof())
         return {};
-    const QVariant value = myRecordSet->field(name);
-    if (value.typeId() == QMetaType::QString)
-        return OVNullEncoder::nullDecode(value.toString());
-    return value;
+    const QString text = myRecordSet->text(myRecordSet->columnIndex(name));
+    if (text.isNull())
+        return {};
+    return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;
 }
 
 void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/) {}
@@ -51,12 +53,12 @@ QMap<int, platform::TextDictionary> OVRecordSet::group_concat(const QString& nam
         const QVariant value = row.value(name);
         const auto group = groups.find(key);
         if (group != groups.end()) {
-            QVariantList collected = group->value(name).toList();
-            collected.append(value);
-            group->setValue(name, collected);
+            group->value(name).value<std::shared_ptr<OVArrayObject>>()->Append(value);
             continue;
         }
-        row.setValue(name, QVariantList{value});
+        auto collected = std::make_shared<OVArrayObject>();
+        collected->Append(value);
+        row.setValue(name, QVariant::fromValue(collected));
         groups.insert(key, row);
     }
     return groups;

@@ -33,8 +33,9 @@ public:
     // Every column of the current row as the cursor gives it (texts in stored form).
     virtual platform::TextDictionary values();
     // The rows from the current one to the end grouped by key: each key maps to its first
-    // row's values, in which the named column holds the list (QVariantList) of that column's
-    // values from every row of the key, in cursor order. Leaves the cursor past its last row.
+    // row's values, in which the named column holds an OVArrayObject (as
+    // std::shared_ptr<OVArrayObject>) of that column's values from every row of the key, in
+    // cursor order. Leaves the cursor past its last row.
     virtual QMap<int, platform::TextDictionary> group_concat(const QString& name);
     virtual void moveFirst();
     virtual void moveNext();

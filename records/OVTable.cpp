@@ -8,10 +8,9 @@
 
 #include "core/OVLog.h"
 #include "platform/RuntimeException.h"
+#include "platform/XmlDocument.h"
 
 #include <QSaveFile>
-
-#include <pugixml.hpp>
 
 namespace {
 
@@ -23,15 +22,6 @@ void writeWhole(const QString& filePath, const QByteArray& content)
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
         throw platform::IOException(QStringLiteral("could not write %1: %2").arg(filePath, file.errorString()));
 }
-
-class ByteWriter final : public pugi::xml_writer {
-public:
-    void write(const void* data, size_t size) override
-    {
-        bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
-    }
-    QByteArray bytes;
-};
 
 } // namespace
 
@@ -154,13 +144,11 @@ void OVTable::exportToFile(const QString& filePath, int format, const QString& s
     if (!rows || rows->eof())
         return;
     if (asXml) {
-        pugi::xml_document document;
-        pugi::xml_node root = document.append_child(QStringLiteral("table_%1").arg(tableName()).toUtf8().constData());
+        platform::XmlDocument document;
+        platform::XmlNode root = document.appendChild(document.createElement(QStringLiteral("table_") + tableName()));
         for (; !rows->eof(); rows->moveNext())
-            platform::deref(rows->record().get(), "record").toXML(root);
-        ByteWriter writer;
-        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-        writeWhole(filePath, writer.bytes);
+            root.appendChild(platform::deref(rows->record().get(), "record").toXML(document));
+        document.saveFile(filePath);
         return;
     }
     QByteArray content;

@@ -1,6 +1,8 @@
 #include "reports/HMReportRecord.h"
 
-HMReportRecord::HMReportRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMReportRecord::HMReportRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 QString HMReportRecord::name()
 {

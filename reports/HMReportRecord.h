@@ -3,7 +3,6 @@
 #include "records/OVRecordIO.h"
 
 #include <QString>
-
 #include <memory>
 
 // One saved report, a row of "reports".

@@ -3,9 +3,13 @@
 #include "reports/HMReportTagsModel.h"
 #include "tracking/Models.h"
 
-HMReportTagRecord::HMReportTagRecord() : OVRecordIO(Models::ReportTagsModel()->Table()) {}
+HMReportTagRecord::HMReportTagRecord() : OVRecordIO(Models::ReportTagsModel()->Table())
+{
+}
 
-HMReportTagRecord::HMReportTagRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMReportTagRecord::HMReportTagRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 int HMReportTagRecord::report_id()
 {

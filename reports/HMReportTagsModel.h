@@ -4,5 +4,4 @@
 #include "tracking/HMTableModel.h"
 
 // The model of the table "report_tags"; its one instance is Models::ReportTagsModel.
-class HMReportTagsModel final : public HMTableModel<HMReportTagsTable> {
-};
+class HMReportTagsModel final : public HMTableModel<HMReportTagsTable> {};

@@ -4,5 +4,4 @@
 #include "tracking/HMTableModel.h"
 
 // The model of the table "reports"; its one instance is Models::ReportsModel.
-class HMReportsModel final : public HMTableModel<HMReportsTable> {
-};
+class HMReportsModel final : public HMTableModel<HMReportsTable> {};

@@ -2,7 +2,9 @@
 
 #include "tracking/HMTag.h"
 
-HMTagInfo::HMTagInfo(std::shared_ptr<OVTable> table) : HMViewItemRecord(std::move(table)) {}
+HMTagInfo::HMTagInfo(std::shared_ptr<OVTable> table) : HMViewItemRecord(std::move(table))
+{
+}
 
 HMTagInfo::HMTagInfo(int viewID, std::shared_ptr<HMTag> tag)
 {

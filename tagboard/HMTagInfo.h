@@ -3,7 +3,6 @@
 #include "tracking/HMViewItemRecord.h"
 
 #include <QString>
-
 #include <memory>
 
 class HMTag;

@@ -3,7 +3,6 @@
 #include "core/OVException.h"
 
 #include <QString>
-
 #include <memory>
 
 class HMTag;

@@ -1,9 +1,8 @@
 #include "tracking/HMTable.h"
 
-#include "tracking/Models.h"
-
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "tracking/Models.h"
 
 void HMTable::attachToDataFile()
 {

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "records/OVRecordSet.h"
 #include "records/OVTableIO.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 class OVDatabase;
-class OVRecordSet;
 
 // A table of the data file. Each product table class is final, declares its columns (and
 // the indexes its queries need) in makeFieldSettings, and calls attachToDataFile at the end
@@ -24,14 +23,12 @@ protected:
     void attachToDataFile();
 
     // A new record of the record class, bound to this table, without a row.
-    template <typename Record>
-    std::shared_ptr<OVRecord> newRecordOf()
+    template <typename Record> std::shared_ptr<OVRecord> newRecordOf()
     {
         return std::make_shared<Record>(shared_from_this());
     }
     // The record of the stored row with that id, read from the file.
-    template <typename Record>
-    std::shared_ptr<OVRecord> storedRecordOf(int id)
+    template <typename Record> std::shared_ptr<OVRecord> storedRecordOf(int id)
     {
         auto record = std::make_shared<Record>(shared_from_this());
         record->setId(id);
@@ -51,19 +48,15 @@ QString startsWith(OVDatabase& database, const QString& column, const QString& p
 
 // The full record of every row of the record set, as the record class, in the order of the
 // rows; none for a null set. Rows whose record is of another class are skipped.
-template <typename Record>
-QList<std::shared_ptr<Record>> records(const std::shared_ptr<OVRecordSet>& rows);
+template <typename Record> QList<std::shared_ptr<Record>> records(const std::shared_ptr<OVRecordSet>& rows);
 
 // The full record of the first row, or null when there is none.
-template <typename Record>
-std::shared_ptr<Record> firstRecord(const std::shared_ptr<OVRecordSet>& rows);
+template <typename Record> std::shared_ptr<Record> firstRecord(const std::shared_ptr<OVRecordSet>& rows);
 
 // Whether the record set has a row.
 bool hasRow(const std::shared_ptr<OVRecordSet>& rows);
 
 } // namespace HMTableQueries
-
-#include "records/OVRecordSet.h"
 
 template <typename Record>
 QList<std::shared_ptr<Record>> HMTableQueries::records(const std::shared_ptr<OVRecordSet>& rows)

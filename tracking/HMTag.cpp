@@ -1,14 +1,13 @@
 #include "tracking/HMTag.h"
 
-#include "tracking/HMDuplicateTagException.h"
-#include "tracking/HMViewItemsModel.h"
-#include "tracking/Models.h"
-
 #include "core/CommonStrings.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
+#include "tracking/HMDuplicateTagException.h"
+#include "tracking/HMViewItemsModel.h"
+#include "tracking/Models.h"
 
 std::shared_ptr<HMTag> HMTag::create(const QString& label)
 {
@@ -44,8 +43,8 @@ void HMTag::setLabel(const QString& label)
 
 QVariant HMTag::field(const QString& name)
 {
-    if (name.compare(QLatin1String("last_used"), Qt::CaseInsensitive) == 0
-        || name.compare(QLatin1String("total"), Qt::CaseInsensitive) == 0)
+    if (name.compare(QLatin1String("last_used"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("total"), Qt::CaseInsensitive) == 0)
         return {};
     return HMTagRecord::field(name);
 }

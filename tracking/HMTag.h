@@ -3,7 +3,6 @@
 #include "tracking/HMTagRecord.h"
 
 #include <QString>
-
 #include <memory>
 
 // A tag: a label the user switches on and off. Its label is unique among all tags and is

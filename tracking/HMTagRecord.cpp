@@ -1,15 +1,18 @@
 #include "tracking/HMTagRecord.h"
 
+#include "reports/HMReportTagsModel.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
 
-#include "reports/HMReportTagsModel.h"
+HMTagRecord::HMTagRecord() : OVRecordIO(Models::TagsModel()->Table())
+{
+}
 
-HMTagRecord::HMTagRecord() : OVRecordIO(Models::TagsModel()->Table()) {}
-
-HMTagRecord::HMTagRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMTagRecord::HMTagRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 bool HMTagRecord::is_used()
 {
@@ -22,7 +25,8 @@ bool HMTagRecord::is_used()
         Models::ViewItemsModel()->Table(),
     };
     for (const std::shared_ptr<OVTable>& table : referrers) {
-        if (HMTableQueries::hasRow(table->query(QStringLiteral("select id from ") + table->tableName() + condition)))
+        if (HMTableQueries::hasRow(
+                table->query(QStringLiteral("select id from ") + table->tableName() + condition)))
             return true;
     }
     return false;

@@ -3,7 +3,6 @@
 #include "records/OVRecordIO.h"
 
 #include <QString>
-
 #include <memory>
 
 // The base record of a tag: a row of "tags".

@@ -1,10 +1,9 @@
 #include "tracking/HMTagsTable.h"
 
-#include "tracking/HMTag.h"
-
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "tracking/HMTag.h"
 
 HMTagsTable::HMTagsTable()
 {

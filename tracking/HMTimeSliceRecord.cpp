@@ -1,24 +1,20 @@
 #include "tracking/HMTimeSliceRecord.h"
 
+#include "core/OVException.h"
+#include "core/OVLog.h"
+#include "mainwindow/TimeSliceNotesModel.h"
+#include "mainwindow/TimeSliceNotesRecord.h"
+#include "platform/DateText.h"
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "records/OVRecordSet.h"
+#include "reports/HMGlobals.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
-
-#include "mainwindow/TimeSliceNotesModel.h"
-#include "mainwindow/TimeSliceNotesRecord.h"
-#include "reports/HMGlobals.h"
-
-#include "core/OVLog.h"
-#include "platform/Clock.h"
-#include "platform/LocalizedText.h"
-#include "platform/RuntimeException.h"
-#include "core/OVException.h"
-#include "records/OVRecordSet.h"
-
-#include <QLocale>
 
 namespace {
 
@@ -32,15 +28,19 @@ bool is(const QString& name, const QString& wanted)
     return name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-// A held value as a date: a date itself, or the stored text of one. Nil, the text NULL and
-// any other text are no date.
+// A held value as a date: a date itself, or the stored text of one. Nil, the empty text and
+// the text NULL (a slice never stopped, read from its row) are no date; any other text that is
+// no date raises.
 QDateTime asDate(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime();
-    if (value.typeId() == QMetaType::QString)
-        return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return {};
+    if (value.typeId() != QMetaType::QString)
+        return {};
+    const QString text = value.toString();
+    if (text.isEmpty() || text == QLatin1String("NULL"))
+        return {};
+    return platform::DateText::fromSqlDateTime(text);
 }
 
 // Whole seconds between the two times, as the stored texts of both differ.
@@ -57,7 +57,9 @@ HMTimeSliceRecord::EditHandler& editHandler()
 
 } // namespace
 
-HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create()
 {
@@ -73,7 +75,7 @@ QDateTime HMTimeSliceRecord::wholeSeconds(const QDateTime& when)
 
 void HMTimeSliceRecord::setDefaultValues()
 {
-    setField(kStart, wholeSeconds(platform::Clock::current().now()));
+    setField(kStart, wholeSeconds(platform::DateText::now()));
 }
 
 // ---- times ----
@@ -169,14 +171,13 @@ QString HMTimeSliceRecord::TagsAndNotes()
 QString HMTimeSliceRecord::formattedField(const QString& name)
 {
     try {
-        const QLocale locale = QLocale::system();
         if (is(name, QStringLiteral("start_date")) || is(name, kStart) || is(name, kStop)) {
             // A slice that has not been stopped has no stop to show.
             const QDateTime when = is(name, kStop) ? stop_time() : start_time();
             if (!when.isValid())
                 return {};
-            return is(name, QStringLiteral("start_date")) ? locale.toString(when.date(), QLocale::ShortFormat)
-                                                          : locale.toString(when.time(), QLocale::ShortFormat);
+            return is(name, QStringLiteral("start_date")) ? platform::DateText::shortDate(when)
+                                                          : platform::DateText::shortTime(when);
         }
         if (is(name, kElapsed))
             return HMGlobals::ElapsedTimeAsString(elapsed_time());
@@ -234,8 +235,8 @@ void HMTimeSliceRecord::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
 QList<std::shared_ptr<HMTimeTagRecord>> HMTimeSliceRecord::TimeTags()
 {
     const auto links = Models::TimeTagsModel()->Table();
-    return HMTableQueries::records<HMTimeTagRecord>(
-        links->query(QStringLiteral("select * from %1 where time_slice_id = %2").arg(links->tableName()).arg(id())));
+    return HMTableQueries::records<HMTimeTagRecord>(links->query(
+        QStringLiteral("select * from %1 where time_slice_id = %2").arg(links->tableName()).arg(id())));
 }
 
 QList<std::shared_ptr<HMTag>> HMTimeSliceRecord::ActiveTags()
@@ -303,7 +304,8 @@ QString HMTimeSliceRecord::kStopExistingSlice()
 
 QString HMTimeSliceRecord::kStopExistingSliceExplanation()
 {
-    return platform::localized("HMTimeSliceRecord.kStopExistingSliceExplanation",
-                               "Is it OK to turn off all tags and stop tracking time for them before editing the "
-                               "selected time slice?");
+    return platform::localized(
+        "HMTimeSliceRecord.kStopExistingSliceExplanation",
+        "Is it OK to turn off all tags and stop tracking time for them before editing the "
+        "selected time slice?");
 }

@@ -3,9 +3,13 @@
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
 
-HMTimeTagRecord::HMTimeTagRecord() : OVRecordIO(Models::TimeTagsModel()->Table()) {}
+HMTimeTagRecord::HMTimeTagRecord() : OVRecordIO(Models::TimeTagsModel()->Table())
+{
+}
 
-HMTimeTagRecord::HMTimeTagRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMTimeTagRecord::HMTimeTagRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 int HMTimeTagRecord::tag_id()
 {

@@ -4,5 +4,4 @@
 #include "tracking/HMTimeTagsTable.h"
 
 // The model of the table "time_tags"; its one instance is Models::TimeTagsModel.
-class HMTimeTagsModel final : public HMTableModel<HMTimeTagsTable> {
-};
+class HMTimeTagsModel final : public HMTableModel<HMTimeTagsTable> {};

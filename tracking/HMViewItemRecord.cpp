@@ -5,9 +5,13 @@
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
 
-HMViewItemRecord::HMViewItemRecord() : OVRecordIO(Models::ViewItemsModel()->Table()) {}
+HMViewItemRecord::HMViewItemRecord() : OVRecordIO(Models::ViewItemsModel()->Table())
+{
+}
 
-HMViewItemRecord::HMViewItemRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMViewItemRecord::HMViewItemRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 std::shared_ptr<HMTag> HMViewItemRecord::Tag_()
 {

@@ -4,5 +4,4 @@
 #include "tracking/HMViewItemsTable.h"
 
 // The model of the table "view_items"; its one instance is Models::ViewItemsModel.
-class HMViewItemsModel final : public HMTableModel<HMViewItemsTable> {
-};
+class HMViewItemsModel final : public HMTableModel<HMViewItemsTable> {};

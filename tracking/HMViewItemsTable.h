@@ -3,7 +3,6 @@
 #include "tracking/HMTable.h"
 
 #include <QList>
-
 #include <memory>
 
 class HMTagInfo;

@@ -3,9 +3,13 @@
 #include "tracking/HMViewsModel.h"
 #include "tracking/Models.h"
 
-HMViewRecord::HMViewRecord() : OVRecordIO(Models::ViewsModel()->Table()) {}
+HMViewRecord::HMViewRecord() : OVRecordIO(Models::ViewsModel()->Table())
+{
+}
 
-HMViewRecord::HMViewRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table)) {}
+HMViewRecord::HMViewRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
+{
+}
 
 QString HMViewRecord::name()
 {

@@ -3,7 +3,6 @@
 #include "records/OVRecordIO.h"
 
 #include <QString>
-
 #include <memory>
 
 // A view: a named board of tags, a row of "views".

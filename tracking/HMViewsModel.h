@@ -4,5 +4,4 @@
 #include "tracking/HMViewsTable.h"
 
 // The model of the table "views"; its one instance is Models::ViewsModel.
-class HMViewsModel final : public HMTableModel<HMViewsTable> {
-};
+class HMViewsModel final : public HMTableModel<HMViewsTable> {};

@@ -1,9 +1,8 @@
 #include "tracking/HMViewsTable.h"
 
-#include "tracking/HMViewRecord.h"
-
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "tracking/HMViewRecord.h"
 
 HMViewsTable::HMViewsTable()
 {
@@ -31,8 +30,8 @@ std::shared_ptr<OVRecord> HMViewsTable::getRecordEvent(int id)
 std::shared_ptr<HMViewRecord> HMViewsTable::RecordByName(const QString& name)
 {
     OVDatabase& database = platform::deref(db.get(), "database");
-    if (auto found = HMTableQueries::firstRecord<HMViewRecord>(
-            query(QStringLiteral("select * from views where name = ") + HMTableQueries::quoted(database, name))))
+    if (auto found = HMTableQueries::firstRecord<HMViewRecord>(query(
+            QStringLiteral("select * from views where name = ") + HMTableQueries::quoted(database, name))))
         return found;
     auto view = std::make_shared<HMViewRecord>(shared_from_this());
     view->setName(name);

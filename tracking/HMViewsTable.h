@@ -3,7 +3,6 @@
 #include "tracking/HMTable.h"
 
 #include <QString>
-
 #include <memory>
 
 class HMViewRecord;

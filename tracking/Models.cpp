@@ -1,24 +1,22 @@
 #include "tracking/Models.h"
 
+#include "core/OVEventGlobals.h"
+#include "core/OVFileTypes.h"
+#include "core/OVFolders.h"
+#include "core/OVLog.h"
+#include "mainwindow/TimeSliceNotesModel.h"
+#include "platform/FileType.h"
+#include "platform/RuntimeException.h"
+#include "records/OVSQLiteDatabase.h"
+#include "reports/HMReportTagsModel.h"
+#include "reports/HMReportsModel.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewsModel.h"
-
-#include "mainwindow/TimeSliceNotesModel.h"
-#include "reports/HMReportTagsModel.h"
-#include "reports/HMReportsModel.h"
-
-#include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
-#include "core/OVFolders.h"
-#include "core/OVLog.h"
-#include "platform/FileType.h"
-#include "platform/RuntimeException.h"
-#include "records/OVSQLiteDatabase.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 
 namespace Models {
 
@@ -46,16 +44,14 @@ Registry& registry()
     return theRegistry;
 }
 
-template <typename Model>
-std::shared_ptr<Model> model(std::shared_ptr<Model>& slot)
+template <typename Model> std::shared_ptr<Model> model(std::shared_ptr<Model>& slot)
 {
     return detail::madeOnce(slot, [] { return std::make_shared<Model>(); });
 }
 
 // Drops the model, first taking it off the bus and detaching its table, so that a record
 // still holding the table reaches no model.
-template <typename Model>
-void release(std::shared_ptr<Model>& slot)
+template <typename Model> void release(std::shared_ptr<Model>& slot)
 {
     if (slot)
         slot->destroy();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 class HMReportTagsModel;
@@ -59,8 +58,7 @@ namespace detail {
 
 // The accessor rule: the object in the slot, else a new one from make, stored only once
 // make has returned.
-template <typename T, typename Make>
-std::shared_ptr<T> madeOnce(std::shared_ptr<T>& slot, Make&& make)
+template <typename T, typename Make> std::shared_ptr<T> madeOnce(std::shared_ptr<T>& slot, Make&& make)
 {
     if (!slot) {
         std::shared_ptr<T> made = make();

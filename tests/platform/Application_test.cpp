@@ -2,7 +2,6 @@
 
 #include "platform/GuiApplication.h"
 #include "platform/MenuBar.h"
-#include "platform/Timer.h"
 #include "platform/UnhandledException.h"
 #include "platform/WindowList.h"
 
@@ -52,6 +51,7 @@ TEST(ApplicationTest, AQuitDuringOpenEndsTheLaunchAndTheRun)
     app.whenOpened = [&] { app.quit(4); };
     EXPECT_EQ(app.run(), 4);
     EXPECT_EQ(app.events, (QStringList{"Open", "Close"}));
+    EXPECT_EQ(app.run(), 4) << "a program that has quit does not start its loop again";
 }
 
 TEST(ApplicationTest, TerminationSignalQuitsThroughTheCloseProtocol)
@@ -72,28 +72,38 @@ TEST(ApplicationTest, TerminationSignalQuitsThroughTheCloseProtocol)
     EXPECT_EQ(log, (QStringList{"Main Open", "Main CancelClose quitting", "Main Close"}));
 }
 
+// Refuses the first close and asks to quit once more afterwards, as a user who cancelled
+// the save question and then chose Quit again.
+class ReluctantWindow final : public Window {
+public:
+    explicit ReluctantWindow(QStringList& log) : m_log(log) {}
+
+protected:
+    bool onCancelClose(bool appQuitting) override
+    {
+        m_log << (appQuitting ? QStringLiteral("asked while quitting") : QStringLiteral("asked"));
+        if (m_asked++ > 0)
+            return false;
+        QMetaObject::invokeMethod(qApp, [] { Application::current().quit(0); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    QStringList& m_log;
+    int m_asked = 0;
+};
+
 TEST(ApplicationTest, RefusedQuitKeepsTheProgramRunning)
 {
     RecordingApplication app;
     QStringList log;
-    ProbeWindow* window = nullptr;
-    Timer later;
     app.whenOpened = [&] {
-        window = new ProbeWindow(log, QStringLiteral("Main"));
-        window->refuseClose = true;
-        window->show();
+        (new ReluctantWindow(log))->show();
         std::raise(SIGINT);
-        // The signal's quit is refused; the program quits on the next try.
-        later.setAction([&] {
-            window->refuseClose = false;
-            app.quit(0);
-        });
-        later.setPeriod(1);
-        later.setMode(Timer::Mode::Single);
     };
     EXPECT_EQ(app.run(), 0);
-    log.removeAll(QStringLiteral("Main Activate"));
-    EXPECT_EQ(log, (QStringList{"Main Open", "Main CancelClose quitting", "Main CancelClose quitting", "Main Close"}));
+    EXPECT_EQ(log, (QStringList{"asked while quitting", "asked while quitting"}));
+    EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument", "Close"}));
 }
 
 // ---- exceptions ---------------------------------------------------------------------------
@@ -260,6 +270,11 @@ struct ChainCase {
     QStringList handledBy;
     QStringList expectedCalls;
 };
+
+void PrintTo(const ChainCase& c, std::ostream* os)
+{
+    *os << "handled by " << (c.handledBy.isEmpty() ? std::string("nobody") : c.handledBy.join(QLatin1Char(',')).toStdString());
+}
 
 class DispatchChainTest : public MenuDispatchTest, public ::testing::WithParamInterface<ChainCase> {};
 

@@ -11,11 +11,6 @@
 
 using platform::SQLiteDatabase;
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 class SQLiteDatabaseTest : public ::testing::Test {

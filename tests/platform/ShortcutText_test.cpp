@@ -11,6 +11,11 @@ struct ShortcutCase {
     QKeySequence expected;
 };
 
+void PrintTo(const ShortcutCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
 class ShortcutTextTest : public ::testing::TestWithParam<ShortcutCase> {};
 
 TEST_P(ShortcutTextTest, ReadsTheFrameworkNotation)

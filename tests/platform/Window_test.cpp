@@ -142,7 +142,7 @@ TEST_F(WindowTest, QuitRequestsOfTheFrameworkRunTheSameProtocol)
 TEST_F(WindowTest, AutoQuitFollowsTheLastDocumentWindowOnly)
 {
     ProbeWindow* doc = open(QStringLiteral("Doc"));
-    ProbeWindow* floater = open(QStringLiteral("Floater"), Window::Kind::Floating);
+    open(QStringLiteral("Floater"), Window::Kind::Floating);
     doc->close();
     guitest::settle();
     EXPECT_FALSE(app.isQuitting()) << "auto-quit starts off";
@@ -152,7 +152,8 @@ TEST_F(WindowTest, AutoQuitFollowsTheLastDocumentWindowOnly)
     other->close();
     guitest::settle();
     EXPECT_TRUE(app.isQuitting()) << "a floating window does not keep the program running";
-    EXPECT_FALSE(floater->isOpen());
+    EXPECT_TRUE(log.contains(QStringLiteral("Floater Close")));
+    EXPECT_EQ(WindowList::count(), 0);
 }
 
 TEST_F(WindowTest, DocumentWindowsShowTheApplicationsMenuBarAndFollowItsChanges)

@@ -2,6 +2,9 @@
 
 #include "records/OVDatabase.h"
 
+#include "core/OVAppLog.h"
+#include "core/OVLog.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
@@ -178,7 +181,11 @@ TEST_F(RecordsTest, AColumnTheStoredTableLacksFailsWithTheEngineMessage)
     database->dbSQLExecute(QStringLiteral("DROP TABLE tags"));
     database->dbSQLExecute(QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label varchar)"));
     database->dbSQLExecute(QStringLiteral("INSERT INTO tags (label) VALUES ('old')"));
+    OVLog::log().remember(5);
     auto table = TagsTable::make(database); // the table exists: nothing is altered
+    // The index on the missing column cannot be made; the file still opens.
+    EXPECT_TRUE(OVLog::log().text().endsWith(QStringLiteral("Could not create the index on tags(color): no such column: color")))
+        << OVLog::log().text().toStdString();
 
     const OVException loadError = raisedOVException([&] { table->getRecord(1); });
     EXPECT_EQ(wrappedMessage(loadError), QStringLiteral("DB error: 1 - no such column: color"));

@@ -2,9 +2,23 @@
 
 #include "records/OVRecordSet.h"
 
+#include "core/OVArrayObject.h"
+
 using namespace recordstest;
 
 namespace {
+
+// The values an OVArrayObject collected, walked as its users walk it.
+QVariantList collected(const QVariant& array)
+{
+    QVariantList values;
+    const auto walked = array.value<std::shared_ptr<OVArrayObject>>();
+    if (!walked)
+        return {QStringLiteral("<not an array>")};
+    for (walked->MoveFirst(); !walked->IsEmpty(); walked->MoveNext())
+        values.append(walked->Value());
+    return values;
+}
 
 TEST_F(RecordsTest, RecordSetWalksRowsThroughTheRecordInterface)
 {
@@ -50,7 +64,7 @@ TEST_F(RecordsTest, NulTextsAreDecodedByFieldOnly)
     EXPECT_EQ(rows->field(QStringLiteral("label")), QVariant(withNul));
     EXPECT_EQ(rows->values().value(QStringLiteral("label")), QVariant(stored));
     const auto groups = rows->group_concat(QStringLiteral("label"));
-    EXPECT_EQ(groups.value(1).value(QStringLiteral("label")), QVariant(QVariantList{stored}));
+    EXPECT_EQ(collected(groups.value(1).value(QStringLiteral("label"))), QVariantList{stored});
 }
 
 TEST_F(RecordsTest, GroupConcatCollectsAColumnPerKey)
@@ -60,10 +74,10 @@ TEST_F(RecordsTest, GroupConcatCollectsAColumnPerKey)
     ASSERT_TRUE(rows);
     const auto groups = rows->group_concat(QStringLiteral("label"));
     ASSERT_EQ(groups.keys(), (QList<int>{1, 2}));
-    EXPECT_EQ(groups[1].value(QStringLiteral("label")),
-              QVariant(QVariantList{QStringLiteral("Work"), QStringLiteral("Home")}));
+    EXPECT_EQ(collected(groups[1].value(QStringLiteral("label"))),
+              (QVariantList{QStringLiteral("Work"), QStringLiteral("Home")}));
     EXPECT_EQ(groups[1].value(QStringLiteral("note")), QVariant(QStringLiteral("a")));
-    EXPECT_EQ(groups[2].value(QStringLiteral("label")), QVariant(QVariantList{QStringLiteral("Work")}));
+    EXPECT_EQ(collected(groups[2].value(QStringLiteral("label"))), QVariantList{QStringLiteral("Work")});
     EXPECT_TRUE(rows->eof());
     EXPECT_TRUE(rows->group_concat(QStringLiteral("label")).isEmpty());
 

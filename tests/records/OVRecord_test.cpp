@@ -139,12 +139,11 @@ TEST_F(RecordsTest, ToTextListsNamedColumnsOrEveryHeldValue)
 TEST_F(RecordsTest, ToXmlWritesTheRowWithItsKeyAsAttribute)
 {
     newTag(QStringLiteral("Work & <Play>"));
-    pugi::xml_document document;
+    platform::XmlDocument document;
     auto tag = tags->getRecord(1);
-    tag->toXML(document.append_child("root"));
-    std::ostringstream text;
-    document.save(text, "", pugi::format_raw | pugi::format_no_declaration);
-    EXPECT_EQ(text.str(), "<root><tags id=\"1\"><label>Work &amp; &lt;Play&gt;</label><color>red</color></tags></root>");
+    const platform::XmlNode element = tag->toXML(document);
+    EXPECT_TRUE(element.parent().isNil());
+    EXPECT_EQ(element.toString(), QStringLiteral("<tags id=\"1\">\n\t<label>Work &amp; &lt;Play&gt;</label>\n\t<color>red</color>\n</tags>\n"));
 }
 
 TEST_F(RecordsTest, HostileTextsRoundTripUnchanged)

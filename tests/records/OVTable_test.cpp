@@ -52,10 +52,10 @@ protected:
 
 TEST_F(TableExportTest, FileNameOrFormatChoosesXml)
 {
-    const QByteArray xml = "<?xml version=\"1.0\"?>\n"
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                            "<table_tags>\n"
-                           "  <tags id=\"1\">\n    <label>Work</label>\n    <color>red</color>\n  </tags>\n"
-                           "  <tags id=\"2\">\n    <label>Home &amp; &lt;away&gt;</label>\n    <color>green</color>\n  </tags>\n"
+                           "\t<tags id=\"1\">\n\t\t<label>Work</label>\n\t\t<color>red</color>\n\t</tags>\n"
+                           "\t<tags id=\"2\">\n\t\t<label>Home &amp; &lt;away&gt;</label>\n\t\t<color>green</color>\n\t</tags>\n"
                            "</table_tags>\n";
     tags->exportToFile(file(QStringLiteral("Tags.XML")), 1, QString(), QString());
     EXPECT_EQ(testsupport::readFile(file(QStringLiteral("Tags.XML"))).toStdString(), xml.toStdString());

@@ -12,11 +12,6 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace recordstest {
 
 // A tag record whose colour defaults to blue, as a product record sets its defaults.

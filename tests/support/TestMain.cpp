@@ -1,3 +1,5 @@
+#include "platform/GuiApplication.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -32,7 +34,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testsupport::setTemporaryRoot(root.path());
 
-    QApplication app(argc, argv);
+    // The program's own application class, so events in tests are guarded as in the program.
+    platform::GuiApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hourmark"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,10 +1,8 @@
 #include "TrackingFixture.h"
-
+#include "records/OVDatabaseException.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
-
-#include "records/OVDatabaseException.h"
 
 using trackingtest::EventRecorder;
 
@@ -12,11 +10,13 @@ namespace {
 
 class HMTagTest : public trackingtest::TrackingTest {
 protected:
-    QStringList storedLabels() const { return fileColumn(QStringLiteral("select label from tags order by id")); }
+    QStringList storedLabels() const
+    {
+        return fileColumn(QStringLiteral("select label from tags order by id"));
+    }
 
     // The duplicate exception that the action raises; fails the test when it raises none.
-    template <typename Action>
-    std::optional<HMDuplicateTagException> duplicateOf(Action&& action)
+    template <typename Action> std::optional<HMDuplicateTagException> duplicateOf(Action&& action)
     {
         try {
             action();
@@ -56,8 +56,9 @@ TEST_F(HMTagTest, EmptyLabelsTakeTheFirstFreeUntitledNumber)
 
 TEST_F(HMTagTest, LabelsAreStoredExactlyAsGiven)
 {
-    const QStringList labels = {QStringLiteral(" Client "), QStringLiteral("O'Brien"), QStringLiteral("client"),
-                                QStringLiteral("Client"), QStringLiteral("Ünïcode ·")};
+    const QStringList labels = {QStringLiteral(" Client "), QStringLiteral("O'Brien"),
+                                QStringLiteral("client"), QStringLiteral("Client"),
+                                QStringLiteral("Ünïcode ·")};
     for (const QString& label : labels)
         HMTag::create(label);
     EXPECT_EQ(storedLabels(), labels);
@@ -103,7 +104,8 @@ TEST_F(HMTagTest, RelabellingStoresAtOnceAndAnnouncesTheChange)
     tag->setLabel(QStringLiteral("Alpha")); // its own label again
     tag->setLabel(QStringLiteral("Gamma"));
     EXPECT_EQ(storedLabels(), QStringList{QStringLiteral("Gamma")});
-    EXPECT_EQ(recorder.names, (QStringList{QStringLiteral("RecordChanged"), QStringLiteral("RecordChanged")}));
+    EXPECT_EQ(recorder.names,
+              (QStringList{QStringLiteral("RecordChanged"), QStringLiteral("RecordChanged")}));
 }
 
 TEST_F(HMTagTest, OriginalTagIsLookedUpUntilATagHoldsTheLabel)

@@ -1,5 +1,4 @@
 #include "TrackingFixture.h"
-
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
@@ -12,10 +11,11 @@ protected:
     void SetUp() override
     {
         TrackingTest::SetUp();
-        for (const QString& label : {QStringLiteral("Alpha"), QStringLiteral("alpine"), QStringLiteral("Beta"),
-                                     QStringLiteral("O'Brien"), QStringLiteral("50% off"), QStringLiteral("500 club"),
-                                     QStringLiteral("a_b"), QStringLiteral("axb"), QStringLiteral("back\\slash"),
-                                     QStringLiteral("backslash"), QStringLiteral("%"), QStringLiteral("_under")})
+        for (const QString& label :
+             {QStringLiteral("Alpha"), QStringLiteral("alpine"), QStringLiteral("Beta"),
+              QStringLiteral("O'Brien"), QStringLiteral("50% off"), QStringLiteral("500 club"),
+              QStringLiteral("a_b"), QStringLiteral("axb"), QStringLiteral("back\\slash"),
+              QStringLiteral("backslash"), QStringLiteral("%"), QStringLiteral("_under")})
             tags.append(HMTag::create(label));
     }
 
@@ -48,8 +48,8 @@ protected:
 TEST_F(HMTagsTableTest, AnEmptyPrefixFindsEveryTagByLabel)
 {
     // SQLite's text order is by bytes: digits and capitals before small letters.
-    EXPECT_EQ(labelsFound({}), (QStringList{"%", "50% off", "500 club", "Alpha", "Beta", "O'Brien", "_under", "a_b",
-                                            "alpine", "axb", "back\\slash", "backslash"}));
+    EXPECT_EQ(labelsFound({}), (QStringList{"%", "50% off", "500 club", "Alpha", "Beta", "O'Brien", "_under",
+                                            "a_b", "alpine", "axb", "back\\slash", "backslash"}));
 }
 
 TEST_F(HMTagsTableTest, TypedTextMatchesAsTyped)

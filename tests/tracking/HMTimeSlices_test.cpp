@@ -1,15 +1,14 @@
 #include "TrackingFixture.h"
-
 #include "mainwindow/TimeSliceNotesModel.h"
 #include "mainwindow/TimeSliceNotesRecord.h"
+#include "platform/DateText.h"
+#include "platform/VirtualClock.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
-
-#include "platform/VirtualClock.h"
 
 using trackingtest::EventRecorder;
 
@@ -32,7 +31,8 @@ protected:
 
     std::shared_ptr<HMTimeSliceRecord> reread(const std::shared_ptr<HMTimeSliceRecord>& slice)
     {
-        return std::dynamic_pointer_cast<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table()->getRecord(slice->id()));
+        return std::dynamic_pointer_cast<HMTimeSliceRecord>(
+            Models::TimeSlicesModel()->Table()->getRecord(slice->id()));
     }
 
     QList<QStringList> links() const
@@ -40,7 +40,8 @@ protected:
         return fileRows(QStringLiteral("select tag_id, time_slice_id from time_tags order by id"));
     }
 
-    QStringList linkRow(const std::shared_ptr<HMTag>& tag, const std::shared_ptr<HMTimeSliceRecord>& slice) const
+    QStringList linkRow(const std::shared_ptr<HMTag>& tag,
+                        const std::shared_ptr<HMTimeSliceRecord>& slice) const
     {
         return {QString::number(tag->id()), QString::number(slice->id())};
     }
@@ -64,7 +65,8 @@ TEST_F(HMTimeSlicesTest, ANewSliceIsStoredRunning)
 
     EXPECT_EQ(recorder.names, QStringList{QStringLiteral("RecordAdded")});
     // The stored form of a slice that has never been stopped: the text NULL, not SQL NULL.
-    EXPECT_EQ(fileRows(QStringLiteral("select start_time, stop_time, typeof(stop_time), elapsed_time from time_slices")),
+    EXPECT_EQ(fileRows(QStringLiteral(
+                  "select start_time, stop_time, typeof(stop_time), elapsed_time from time_slices")),
               (QList<QStringList>{{"2026-03-02 09:00:00", "NULL", "text", "NULL"}}));
     EXPECT_FALSE(slice->stop_time().isValid());
     EXPECT_EQ(slice->elapsed_time(), 0);
@@ -96,7 +98,8 @@ TEST_F(HMTimeSlicesTest, StoppingKeepsTheElapsedSecondsInStep)
     read->setStart_time(kMorning.addSecs(7200)); // after the stop
     EXPECT_EQ(read->elapsed_time(), -3475);
     read->save();
-    EXPECT_EQ(fileColumn(QStringLiteral("select elapsed_time from time_slices")), QStringList{QStringLiteral("-3475")});
+    EXPECT_EQ(fileColumn(QStringLiteral("select elapsed_time from time_slices")),
+              QStringList{QStringLiteral("-3475")});
 }
 
 TEST_F(HMTimeSlicesTest, MovingTheStartOfARunningSliceLeavesItsElapsedTimeAlone)
@@ -234,8 +237,10 @@ TEST_F(HMTimeSlicesTest, DeletingASliceTakesItsLinksButNotItsNotes)
 
     slice->deleteRecord();
     EXPECT_EQ(links(), QList<QStringList>{linkRow(kept, other)});
-    EXPECT_EQ(fileColumn(QStringLiteral("select id from time_slices")), QStringList{QString::number(other->id())});
-    EXPECT_EQ(fileColumn(QStringLiteral("select notes from time_slice_notes")), QStringList{QStringLiteral("stays")});
+    EXPECT_EQ(fileColumn(QStringLiteral("select id from time_slices")),
+              QStringList{QString::number(other->id())});
+    EXPECT_EQ(fileColumn(QStringLiteral("select notes from time_slice_notes")),
+              QStringList{QStringLiteral("stays")});
     EXPECT_EQ(slices.names, QStringList{QStringLiteral("RecordDeleted")});
 }
 
@@ -244,13 +249,19 @@ TEST_F(HMTimeSlicesTest, FormattedFields)
     const auto slice = HMTimeSliceRecord::create();
     clock->advance(90 * 60 * 1000);
     slice->setStop_time(clock->now());
-    const QLocale locale = QLocale::system();
-    EXPECT_EQ(slice->formattedField(QStringLiteral("start_date")), locale.toString(kMorning.date(), QLocale::ShortFormat));
-    EXPECT_EQ(slice->formattedField(QStringLiteral("start_time")), locale.toString(QTime(9, 0), QLocale::ShortFormat));
-    EXPECT_EQ(slice->formattedField(QStringLiteral("stop_time")), locale.toString(QTime(10, 30), QLocale::ShortFormat));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("start_date")), platform::DateText::shortDate(kMorning));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("start_time")), platform::DateText::shortTime(kMorning));
+    EXPECT_EQ(slice->formattedField(QStringLiteral("stop_time")),
+              platform::DateText::shortTime(kMorning.addSecs(90 * 60)));
     EXPECT_EQ(slice->formattedField(QStringLiteral("elapsed_time")), QStringLiteral("1:30"));
     EXPECT_EQ(slice->formattedField(QStringLiteral("id")), QString::number(slice->id()));
     EXPECT_EQ(slice->formattedField(QStringLiteral("no_such_field")), QString());
+
+    slice->save();
+    fileExecute(QStringLiteral("update time_slices set start_time = 'yesterday'"));
+    const auto damaged = reread(slice);
+    EXPECT_THROW(damaged->start_time(), platform::UnsupportedFormatException);
+    EXPECT_EQ(damaged->formattedField(QStringLiteral("start_time")), QString());
 }
 
 TEST_F(HMTimeSlicesTest, OldSlicesAreThoseStoppedBeforeToday)
@@ -294,7 +305,8 @@ TEST_F(HMTimeSlicesTest, OpeningASliceHandsItToTheInstalledEditor)
     const auto slice = HMTimeSliceRecord::create();
     EXPECT_THROW(slice->edit(), platform::NilObjectException);
     std::shared_ptr<HMTimeSliceRecord> edited;
-    HMTimeSliceRecord::setEditHandler([&](const std::shared_ptr<HMTimeSliceRecord>& opened) { edited = opened; });
+    HMTimeSliceRecord::setEditHandler(
+        [&](const std::shared_ptr<HMTimeSliceRecord>& opened) { edited = opened; });
     slice->edit();
     HMTimeSliceRecord::setEditHandler(nullptr);
     EXPECT_EQ(edited, slice);

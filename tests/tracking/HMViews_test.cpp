@@ -1,5 +1,4 @@
 #include "TrackingFixture.h"
-
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMViewItemsModel.h"
@@ -72,8 +71,9 @@ TEST_F(HMViewsTest, ItemsComeInStackingOrderWithTheirPlaces)
     EXPECT_EQ(texts, (QStringList{"Beta", "Gamma", "Alpha"}));
     EXPECT_TRUE(table->items(3).isEmpty());
     EXPECT_TRUE(table->items(-1).isEmpty());
-    EXPECT_EQ(fileRows(QStringLiteral("select view_id, tag_id, x, y, z, text_size from view_items where z = 5")),
-              (QList<QStringList>{{"1", QString::number(alpha->id()), "50", "100", "5", "NULL"}}));
+    EXPECT_EQ(
+        fileRows(QStringLiteral("select view_id, tag_id, x, y, z, text_size from view_items where z = 5")),
+        (QList<QStringList>{{"1", QString::number(alpha->id()), "50", "100", "5", "NULL"}}));
 }
 
 TEST_F(HMViewsTest, AnItemReadsItsTagOnceAndKeepsIt)
@@ -117,7 +117,8 @@ TEST_F(HMViewsTest, EmptyPlacementsReadZero)
     auto item = std::make_shared<HMTagInfo>(1, nullptr);
     item->save();
     fileExecute(QStringLiteral("update view_items set x = NULL, y = ''"));
-    const auto read = std::dynamic_pointer_cast<HMTagInfo>(Models::ViewItemsModel()->Table()->getRecord(item->id()));
+    const auto read =
+        std::dynamic_pointer_cast<HMTagInfo>(Models::ViewItemsModel()->Table()->getRecord(item->id()));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->x(), 0);
     EXPECT_EQ(read->y(), 0);

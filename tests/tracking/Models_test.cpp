@@ -1,6 +1,9 @@
 #include "TrackingFixture.h"
-
+#include "core/OVFolders.h"
+#include "core/OVLog.h"
 #include "mainwindow/TimeSliceNotesModel.h"
+#include "platform/RuntimeException.h"
+#include "records/OVDatabase.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
 #include "tracking/HMTag.h"
@@ -9,11 +12,6 @@
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewsModel.h"
-
-#include "core/OVFolders.h"
-#include "core/OVLog.h"
-#include "platform/RuntimeException.h"
-#include "records/OVDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +48,8 @@ TEST_F(ModelsTest, EachAccessorHandsOutOneObject)
 TEST_F(ModelsTest, TablesAppearAsTheirModelsAreFirstAsked)
 {
     const auto tables = [this] {
-        return fileColumn(QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+        return fileColumn(
+            QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
     };
     ASSERT_FALSE(QFile::exists(path));
     Models::TagsModel();
@@ -64,11 +63,12 @@ TEST_F(ModelsTest, TablesAppearAsTheirModelsAreFirstAsked)
     Models::TimeSliceNotes();
     Models::ReportsModel();
     Models::ReportTagsModel();
-    EXPECT_EQ(tables(), (QStringList{"report_tags", "reports", "tags", "time_slice_notes", "time_slices", "time_tags",
-                                     "view_items", "views"}));
-    EXPECT_EQ(fileColumn(QStringLiteral("select sql from sqlite_master where name = 'time_slices'")),
-              QStringList{QStringLiteral("CREATE TABLE time_slices (id INTEGER PRIMARY KEY, start_time datetime, "
-                                         "stop_time datetime, elapsed_time integer)")});
+    EXPECT_EQ(tables(), (QStringList{"report_tags", "reports", "tags", "time_slice_notes", "time_slices",
+                                     "time_tags", "view_items", "views"}));
+    EXPECT_EQ(
+        fileColumn(QStringLiteral("select sql from sqlite_master where name = 'time_slices'")),
+        QStringList{QStringLiteral("CREATE TABLE time_slices (id INTEGER PRIMARY KEY, start_time datetime, "
+                                   "stop_time datetime, elapsed_time integer)")});
 }
 
 // Without these a tag switch, today's list or a report reads whole tables.
@@ -102,7 +102,8 @@ TEST_F(ModelsTest, TheQueriesFindTheirIndexes)
 
 TEST_F(ModelsTest, AnExistingFileIsOpenedAsItIs)
 {
-    fileExecute(QStringLiteral("create table tags (id INTEGER PRIMARY KEY, label varchar unique, color string)"));
+    fileExecute(
+        QStringLiteral("create table tags (id INTEGER PRIMARY KEY, label varchar unique, color string)"));
     fileExecute(QStringLiteral("insert into tags (label) values ('Kept')"));
     const auto found = Models::TagsModel()->Table()->Record_(QStringLiteral("Kept"));
     ASSERT_TRUE(found);

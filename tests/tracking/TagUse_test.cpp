@@ -1,13 +1,12 @@
 #include "TrackingFixture.h"
-
-#include <functional>
-
 #include "reports/HMReportTagRecord.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMViewItemsModel.h"
+
+#include <functional>
 
 using trackingtest::EventRecorder;
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "tracking/Models.h"
-
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVException.h"
@@ -13,13 +11,12 @@
 #include "platform/SQLiteRecordSet.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "tracking/Models.h"
 
 #include <QFile>
 #include <QList>
 #include <QStringList>
-
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace trackingtest {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+
+// The record layer writes every value into its SQL text as a quoted literal, so two loads of
+// two rows are two different texts. This cache compiles a statement once per shape: the
+// quoted text literals become parameters and are bound on each use, which gives the same
+// values as the literals (text, no affinity) without parsing the text again.
+//
+// A text is served only when that is exactly equivalent: one SELECT, INSERT, UPDATE, DELETE
+// or REPLACE statement, no parameters of its own, and no literal where SQLite would take it for a name or where a parameter is not
+// allowed (those shapes do not compile). A statement whose
+// result columns would be named after a literal is not served either, since the parameter
+// would rename the column.
+class SQLiteStatementCache final {
+public:
+    // A statement taken from the cache with its literals bound; reset and unbound when it
+    // goes out of scope, ready for the next use.
+    class Use final {
+    public:
+        Use() = default;
+        explicit Use(sqlite3_stmt* statement, std::vector<QByteArray> literals);
+        ~Use();
+        Use(Use&& other) noexcept;
+        Use& operator=(Use&&) = delete;
+        Use(const Use&) = delete;
+
+        sqlite3_stmt* get() const { return m_statement; }
+        explicit operator bool() const { return m_statement != nullptr; }
+
+    private:
+        sqlite3_stmt* m_statement = nullptr;
+        std::vector<QByteArray> m_literals; // bound without copying, so kept until the reset
+    };
+
+    SQLiteStatementCache() = default;
+    ~SQLiteStatementCache();
+    SQLiteStatementCache(const SQLiteStatementCache&) = delete;
+    SQLiteStatementCache& operator=(const SQLiteStatementCache&) = delete;
+
+    // Empty when the text is not served; the caller then runs the text itself.
+    Use take(sqlite3* db, const QByteArray& text);
+    // Finalizes every statement; before the connection closes.
+    void clear();
+
+    // Splits the quoted text literals out of a statement: the shape has "?" in their place.
+    // False when the text has parameters of its own or a literal does not end.
+    static bool split(const QByteArray& text, QByteArray& shape, std::vector<QByteArray>& literals);
+
+private:
+    // The compiled shape, null for a shape that is never served, nothing when it does not
+    // compile now.
+    std::optional<sqlite3_stmt*> compile(sqlite3* db, const QByteArray& shape, qsizetype literalCount);
+
+    // Shape to compiled statement; null for a shape that is not served.
+    QHash<QByteArray, sqlite3_stmt*> m_statements;
+};
+
+} // namespace platform

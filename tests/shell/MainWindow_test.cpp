@@ -1,0 +1,52 @@
+#include "ShellFixture.h"
+#include "mainwindow/MainWindow.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+
+using namespace shelltest;
+
+using MainWindowTest = ShellTest;
+
+TEST_F(MainWindowTest, IsMadeOnFirstUseWithTheApplicationNameAndItsFixedItem)
+{
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    EXPECT_EQ(MainWindow::existing(), nullptr);
+    MainWindow& window = MainWindow::instance();
+    EXPECT_EQ(&MainWindow::instance(), &window);
+    EXPECT_EQ(MainWindow::existing(), &window);
+    EXPECT_TRUE(window.isOpen());
+    EXPECT_EQ(window.title(), QStringLiteral("Hourmark"));
+    EXPECT_EQ(window.size(), QSize(650, 317));
+    EXPECT_EQ(window.minimumSize(), QSize(650, 312));
+    EXPECT_EQ(window.myMenuItem(), item(QStringLiteral("WindowMainMenu")));
+    EXPECT_TRUE(windowListCaptions().isEmpty());
+    ASSERT_NE(window.menuWidget(), nullptr) << "it shows the shared menu bar";
+}
+
+TEST_F(MainWindowTest, ClosingItDoesNotQuitAndTheWindowMenuBringsItBack)
+{
+    // What the application binds to the Window menu's Main Window item.
+    app.bindMenuHandler(QStringLiteral("WindowMainMenu"), [] {
+        MainWindow::instance().bringToFront();
+        return true;
+    });
+    QPointer<MainWindow> first = &MainWindow::instance();
+    ProbeWindow* other = open(QStringLiteral("Other"));
+    first->close();
+    guitest::settle();
+    EXPECT_FALSE(app.isQuitting());
+    EXPECT_EQ(MainWindow::existing(), nullptr);
+
+    guitest::activate(*other);
+    app.updateMenus();
+    EXPECT_TRUE(item(QStringLiteral("WindowMainMenu"))->isEnabled());
+    item(QStringLiteral("WindowMainMenu"))->choose();
+    ASSERT_NE(MainWindow::existing(), nullptr);
+    EXPECT_TRUE(MainWindow::existing()->isOpen());
+    EXPECT_EQ(platform::WindowList::front(), MainWindow::existing());
+
+    other->close();
+    MainWindow::existing()->close();
+    guitest::settle();
+    EXPECT_FALSE(app.isQuitting()) << "not even the last window quits";
+}
