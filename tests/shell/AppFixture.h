@@ -23,6 +23,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
 
@@ -126,6 +128,19 @@ protected:
     static QString dataFile()
     {
         return OVFolders::dataFolder(QStringLiteral("Hourmark")).child(QStringLiteral("Hourmark.xdb")).path();
+    }
+
+    // A crash tracker, as a running copy or a killed run leaves it.
+    static void leaveTracker()
+    {
+        QDir().mkpath(QFileInfo(trackerFile()).path());
+        QFile(trackerFile()).open(QIODevice::WriteOnly);
+    }
+    // The tracker of another running copy, and that copy among the system's processes.
+    void anotherCopyRuns()
+    {
+        leaveTracker();
+        otherProcesses = {QStringLiteral("Hourmark")};
     }
 
     std::shared_ptr<platform::MenuItem> item(const QString& name) const { return app->menuBar()->find(name); }

@@ -164,9 +164,7 @@ TEST_F(AppTest, ADocumentGivenAtLaunchOnlyShowsTheMainWindowAndTheNetworkStartsO
 
 TEST_F(AppTest, ASecondCopyThatTheUserQuitsEndsTheLaunchAndLeavesTheFirstCopysTracker)
 {
-    QDir().mkpath(QFileInfo(trackerFile()).path());
-    QFile(trackerFile()).open(QIODevice::WriteOnly);
-    otherProcesses = {QStringLiteral("Hourmark")};
+    anotherCopyRuns();
     answer = QStringLiteral("Quit This Copy");
     launch();
 
@@ -184,9 +182,7 @@ TEST_F(AppTest, ASecondCopyThatTheUserQuitsEndsTheLaunchAndLeavesTheFirstCopysTr
 
 TEST_F(AppTest, ASecondCopyThatTheUserLetsInRuns)
 {
-    QDir().mkpath(QFileInfo(trackerFile()).path());
-    QFile(trackerFile()).open(QIODevice::WriteOnly);
-    otherProcesses = {QStringLiteral("Hourmark")};
+    anotherCopyRuns();
     answer = QStringLiteral("Let Me Into This Copy");
     launch();
 
@@ -210,7 +206,7 @@ TEST_F(AppTest, ARunThatEndedWithoutQuittingIsReportedAtTheNextLaunch)
 {
     // What a killed run leaves behind: its tracker, and no other copy running.
     leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
-    QFile(trackerFile()).open(QIODevice::WriteOnly);
+    leaveTracker();
     launch();
     const auto reports = log.containing(QStringLiteral("Hourmark was not quit properly the last time it was run."));
     ASSERT_EQ(reports.size(), 1);
