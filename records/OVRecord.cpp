@@ -34,6 +34,11 @@ OVRecord::OVRecord(std::shared_ptr<OVTable> table) : table(std::move(table))
 
 OVRecord::OVRecord() = default;
 
+OVTable& OVRecord::owner() const
+{
+    return platform::deref(table.get(), "table");
+}
+
 OVRecord::~OVRecord() = default;
 
 void OVRecord::settle()
@@ -66,7 +71,7 @@ void OVRecord::load()
 
 void OVRecord::loadNew()
 {
-    const platform::TextDictionary& columns = table->fieldNamesAndTypes();
+    const platform::TextDictionary& columns = owner().fieldNamesAndTypes();
     for (int i = 0; i < columns.count(); ++i)
         values.setValue(columns.key(i), QVariant());
     setDefaultValues();
@@ -74,19 +79,19 @@ void OVRecord::loadNew()
 
 void OVRecord::loadStored()
 {
-    OVTable& owner = *table;
-    const QStringList columns = owner.fieldNamesAndTypes().keys();
-    const QVariant key = values.value(owner.primaryKeyName());
+    OVTable& rowTable = owner();
+    const QStringList columns = rowTable.fieldNamesAndTypes().keys();
+    const QVariant key = values.value(rowTable.primaryKeyName());
     platform::TextDictionary conditions;
-    conditions.setValue(owner.primaryKeyName(), key);
-    OVDatabase& database = platform::deref(owner.db.get(), "database");
-    const OVDatabase::Cursor row = database.SelectOne(owner.tableName(), columns, conditions);
+    conditions.setValue(rowTable.primaryKeyName(), key);
+    OVDatabase& database = platform::deref(rowTable.db.get(), "database");
+    const OVDatabase::Cursor row = database.SelectOne(rowTable.tableName(), columns, conditions);
     if (!row) // the engine refused the SELECT: a column the file's table lacks, say
         database.raiseOnEngineError();
     if (!row || row->eof()) {
         throw OVDatabaseException(QStringLiteral("%1 is not the ID of a valid record in the %2 table")
                                       .arg(key.toInt())
-                                      .arg(owner.tableName()));
+                                      .arg(rowTable.tableName()));
     }
     mayExist = 1;
     const int count = std::min(row->fieldCount(), static_cast<int>(columns.size()));
@@ -108,7 +113,7 @@ QVariant OVRecord::field(const QString& name)
         return {};
     if (!validField(name)) {
         throw OVDatabaseException(
-            QStringLiteral("%1 is not a valid column on the table named %2").arg(name, table->tableName()));
+            QStringLiteral("%1 is not a valid column on the table named %2").arg(name, owner().tableName()));
     }
     if (!values.hasKey(name))
         load();
@@ -122,7 +127,7 @@ void OVRecord::setField(const QString& name, const QVariant& value)
 {
     settle();
     if (!validField(name))
-        throw OVDatabaseException(QStringLiteral("table %1 has no column named %2").arg(table->tableName(), name));
+        throw OVDatabaseException(QStringLiteral("table %1 has no column named %2").arg(owner().tableName(), name));
     if (value.typeId() == QMetaType::QString)
         values.setValue(name, OVNullEncoder::nullEncode(value.toString()));
     else
@@ -131,12 +136,12 @@ void OVRecord::setField(const QString& name, const QVariant& value)
 
 bool OVRecord::validField(const QString& name)
 {
-    return table->isColumn(name);
+    return owner().isColumn(name);
 }
 
 QString OVRecord::pkName()
 {
-    return table->primaryKeyName();
+    return owner().primaryKeyName();
 }
 
 bool OVRecord::exists()
@@ -175,7 +180,7 @@ void OVRecord::reload()
 void OVRecord::save()
 {
     settle();
-    OVDatabase& database = platform::deref(table->db.get(), "database");
+    OVDatabase& database = platform::deref(owner().db.get(), "database");
     if (exists()) {
         database.UpdateRecord(*table, *this);
         return;
@@ -188,7 +193,7 @@ void OVRecord::save()
 void OVRecord::deleteRecord()
 {
     if (exists())
-        table->deleteRecord(id());
+        owner().deleteRecord(id());
 }
 
 void OVRecord::edit()
@@ -200,7 +205,7 @@ void OVRecord::edit()
 std::shared_ptr<OVRecord> OVRecord::clone()
 {
     settle();
-    std::shared_ptr<OVRecord> copy = table->getNewRecord();
+    std::shared_ptr<OVRecord> copy = owner().getNewRecord();
     const QString keyName = pkName();
     for (const QString& name : values.keys()) {
         if (name.compare(keyName, Qt::CaseInsensitive) == 0)
@@ -234,7 +239,7 @@ platform::XmlNode OVRecord::toXML(platform::XmlDocument& document)
 {
     settle();
     load();
-    platform::XmlNode element = document.createElement(table->tableName());
+    platform::XmlNode element = document.createElement(owner().tableName());
     const QString keyName = pkName();
     element.setAttribute(keyName, QString::number(id()));
     for (int i = 0; i < values.count(); ++i) {

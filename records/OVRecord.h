@@ -79,6 +79,8 @@ protected:
     void settle();
 
 private:
+    // The table, or NilObjectException for a record set that was never bound to one.
+    OVTable& owner() const;
     void load();
     void loadNew();
     void loadStored();

@@ -63,6 +63,11 @@ struct BestScreenCase {
     int best;
 };
 
+void PrintTo(const BestScreenCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class FindBestScreenTest : public WindowMenuManagerTest,
                            public ::testing::WithParamInterface<BestScreenCase> {};
 

@@ -96,6 +96,11 @@ struct CloseCase {
     QStringList hooks;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os)
+{
+    *os << "answer \"" << c.answer << "\", saving " << (c.saves ? "works" : "fails");
+}
+
 class CloseProtocolTest : public ShellTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseProtocolTest, AModifiedWindowAsksToSaveOnClose)
