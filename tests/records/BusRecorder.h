@@ -11,8 +11,9 @@
 #include <functional>
 #include <vector>
 
-namespace recordstest {
+namespace busrecorder {
 
+// Its own namespace: the record tests link a recorder of the same name.
 // A listener that keeps what it heard, in order; react runs inside each delivery.
 class EventRecorder final : public OVListenerInterface {
 public:
@@ -47,4 +48,4 @@ protected:
     }
 };
 
-} // namespace recordstest
+} // namespace busrecorder

@@ -14,7 +14,7 @@
 
 #include <stdexcept>
 
-using namespace recordstest;
+using namespace busrecorder;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace recordstest;
+using namespace busrecorder;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-using namespace recordstest;
+using namespace busrecorder;
 
 namespace {
 
