@@ -1,6 +1,5 @@
 #include "shell/AppServices.h"
 
-#include <QGuiApplication>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 
@@ -47,8 +46,5 @@ AppServices AppServices::withSystemDefaults()
 {
     AppServices services;
     services.networkConnected = systemReportsNetwork;
-    services.optionKeyDown = [] {
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-    };
     return services;
 }

@@ -65,8 +65,6 @@ struct AppServices {
     // ---- the system ----
     // Whether the system reports a network connection.
     std::function<bool()> networkConnected;
-    // Whether the Option (Alt) key is held down at this moment.
-    std::function<bool()> optionKeyDown;
 
     // The system's own answers where the platform has them; everything else empty.
     static AppServices withSystemDefaults();

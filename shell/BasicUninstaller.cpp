@@ -16,12 +16,11 @@ QString appName()
     return DesktopAppGlobals::framework().name();
 }
 
-// A message without a title bar of its own: the title leads in bold, the text follows.
 platform::MessageAnswer ask(const QString& title, const QString& text, const QStringList& buttons, int cancel)
 {
     platform::MessageRequest request;
-    request.message = title.isEmpty() ? text : title;
-    request.explanation = title.isEmpty() ? QString() : text;
+    request.title = title;
+    request.message = text;
     request.buttons = buttons;
     request.defaultButton = 0;
     request.cancelButton = cancel;

@@ -7,6 +7,7 @@
 #include "core/OVSystemConsolePrinter.h"
 #include "core/OVUninstaller.h"
 #include "platform/DesktopServices.h"
+#include "platform/Keyboard.h"
 #include "platform/MenuBar.h"
 #include "platform/RuntimeException.h"
 #include "platform/Window.h"
@@ -222,7 +223,7 @@ void OVDesktopApp::enableApplicationItems()
         }
     }
 
-    const bool optionKey = myServices.optionKeyDown && myServices.optionKeyDown();
+    const bool optionKey = platform::Keyboard::optionKey();
     const bool online = (myServices.networkConnected && myServices.networkConnected()) || optionKey;
     for (const auto& item : {HelpSendRequestMenu(), GoVersionsMenu(), HelpVersionHistoryMenu(), HelpDownloadMenu(),
                              GoIncompatibilitiesMenu(), GoOrvelleMenu()})

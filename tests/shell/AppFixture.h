@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
+#include "platform/Keyboard.h"
 #include "platform/MenuBar.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
@@ -55,6 +56,7 @@ protected:
             questions << request.message;
             return platform::MessageAnswer{answer, false};
         });
+        platform::Keyboard::setModifiersForTesting(Qt::NoModifier);
         platform::DesktopServices::setUrlOpener([this](const QUrl& url) {
             opened << QString::fromUtf8(url.toEncoded());
             return true;
@@ -71,6 +73,7 @@ protected:
         app.reset();
         Models::releaseAll();
         platform::DesktopServices::setUrlOpener(nullptr);
+        platform::Keyboard::setModifiersForTesting(std::nullopt);
         platform::Dialogs::setMessageAnswerer(nullptr);
         BasicCrashWatcher::setProcessLister(nullptr);
         BuildSettings::setVersion(std::nullopt);
@@ -92,7 +95,6 @@ protected:
             calls << QStringLiteral("incompatibilities %1").arg(asked);
         };
         services.networkConnected = [this] { return online; };
-        services.optionKeyDown = [this] { return optionKey; };
         return *app;
     }
 
@@ -154,7 +156,6 @@ protected:
     QString answer;
     QStringList otherProcesses{QStringLiteral("bash")};
     bool online = true;
-    bool optionKey = false;
 };
 
 } // namespace shelltest

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "platform/Keyboard.h"
 #include "platform/RuntimeException.h"
 #include "shell/MenuItemGetters.h"
 #include "shell/WindowMenuItem.h"
@@ -76,7 +77,7 @@ TEST_F(AppMenusTest, OnlineItemsNeedTheNetworkOrTheOptionKey)
     app->updateMenus();
     for (const char* name : onlineItems)
         EXPECT_FALSE(enabled(name)) << name;
-    optionKey = true;
+    platform::Keyboard::setModifiersForTesting(Qt::AltModifier);
     app->updateMenus();
     for (const char* name : onlineItems)
         EXPECT_TRUE(enabled(name)) << name;
@@ -86,13 +87,13 @@ TEST_F(AppMenusTest, TheBetaItemShowsForBetasOrTheOptionKeyAndFlipsTheSetting)
 {
     launchAndUpdate();
     EXPECT_FALSE(visible("menuAlertBetas")) << "a final build hides it";
-    optionKey = true;
+    platform::Keyboard::setModifiersForTesting(Qt::AltModifier);
     app->updateMenus();
     EXPECT_TRUE(visible("menuAlertBetas"));
     EXPECT_FALSE(item(QStringLiteral("menuAlertBetas"))->isChecked());
 
     item(QStringLiteral("menuAlertBetas"))->choose();
-    optionKey = false;
+    platform::Keyboard::setModifiersForTesting(Qt::NoModifier);
     app->updateMenus();
     EXPECT_TRUE(visible("menuAlertBetas"));
     EXPECT_TRUE(item(QStringLiteral("menuAlertBetas"))->isChecked());

@@ -33,8 +33,8 @@ TEST_F(BasicUninstallerTest, CancellingTheQuestionChangesNothing)
     BasicUninstaller uninstaller;
     EXPECT_FALSE(uninstaller.uninstall());
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0].message, QStringLiteral("Uninstall?"));
-    EXPECT_EQ(shown[0].explanation, QStringLiteral("Are you sure you want to uninstall Hourmark?"));
+    EXPECT_EQ(shown[0].title, QStringLiteral("Uninstall?"));
+    EXPECT_EQ(shown[0].message, QStringLiteral("Are you sure you want to uninstall Hourmark?"));
     EXPECT_EQ(shown[0].buttons, (QStringList{"OK", "Cancel"}));
     EXPECT_EQ(shown[0].cancelButton, 1);
     EXPECT_TRUE(settings.exists());
