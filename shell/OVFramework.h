@@ -1,29 +1,59 @@
 #pragma once
 
+#include "platform/SystemVersion.h"
+
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class OVModel;
 class OVUninstaller;
 
-// The application's identity: its name, its publisher and the uninstaller attached at
-// launch. Folders, files and log lines are named after it.
+// The application's identity: its name and its publisher's, from which folders, files, log
+// lines, window titles and web addresses are derived; the application settings model; the
+// system's version; and the uninstaller attached at launch. There is one, reached through
+// DesktopAppGlobals::framework().
 class OVFramework final {
 public:
-    OVFramework() = default;
+    // Named "Unknown Application" until the application names itself.
+    OVFramework();
+    explicit OVFramework(const QString& name);
+    ~OVFramework();
+    OVFramework(const OVFramework&) = delete;
+    OVFramework& operator=(const OVFramework&) = delete;
 
-    // "Unknown App" while no name is stored.
+    // Never empty: "Unknown App" while no name is stored.
     QString name() const;
-    void setName(const QString& name) { m_name = name; }
-    // "Orvelle Media" while no publisher is stored.
+    void setName(const QString& name) { myAppName = name; }
+    // Never empty: "Orvelle Media" while no publisher is stored.
     QString publisherName() const;
-    void setPublisherName(const QString& name) { m_publisherName = name; }
+    void setPublisherName(const QString& name) { myPublisherName = name; }
 
-    std::shared_ptr<OVUninstaller> uninstaller() const { return m_uninstaller; }
-    void setUninstaller(std::shared_ptr<OVUninstaller> uninstaller) { m_uninstaller = std::move(uninstaller); }
+    // The settings model; with create true an empty one is made on the first call and kept.
+    // With create false, nil until then.
+    std::shared_ptr<OVModel> settingsModel(bool create);
+    void setSettingsModel(std::shared_ptr<OVModel> model) { mySettingsModel = std::move(model); }
+
+    // The system's version as one number: its version digits read as a decimal number and
+    // divided by 100 (12.1.0 gives 12.1, 10.4.9 gives 10.49), so that the incompatibility
+    // list can name a version exactly. Asked once; -1 when the system does not say, and
+    // then asked again next time.
+    double SystemVersion();
+    // Where SystemVersion asks; nullptr puts the running system back.
+    using SystemFactsReader = std::function<platform::SystemVersion::Facts()>;
+    void setSystemFactsReader(SystemFactsReader reader);
+
+    std::shared_ptr<OVUninstaller> uninstaller() const { return myUninstaller; }
+    void setUninstaller(std::shared_ptr<OVUninstaller> uninstaller) { myUninstaller = std::move(uninstaller); }
+    // False without an uninstaller; otherwise the uninstaller's answer.
+    bool uninstall();
 
 private:
-    QString m_name = QStringLiteral("Unknown Application");
-    QString m_publisherName;
-    std::shared_ptr<OVUninstaller> m_uninstaller;
+    QString myAppName;
+    QString myPublisherName;
+    std::shared_ptr<OVModel> mySettingsModel;
+    double mySystemVersion = 0;
+    SystemFactsReader mySystemFacts;
+    std::shared_ptr<OVUninstaller> myUninstaller;
 };

@@ -1,25 +1,34 @@
-#include "core/OVAppLog.h"
-#include "core/OVFileTypes.h"
-#include "core/OVLog.h"
-#include "core/OVSystemConsolePrinter.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "core/OVCrashWatcher.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/GuiApplication.h"
+#include "shell/App.h"
+#include "shell/AppStartup.h"
 
-#include <QApplication>
-#include <QTimer>
+#include <QStringList>
 
-// The launch grows step by step into the full application chain; for now it names the
-// application, sets up the log and leaves the event loop on its first turn.
+namespace {
+
+// The composition root: the parts of the program above the shell that exist so far hand the
+// application what it calls in them.
+void installServices(AppServices& services)
+{
+    services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Hourmark"));
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
-    OVLog::installUnhandledExceptionHandler();
-    OVLog::log().remember(40);
-    OVLog::AddHandler(std::make_shared<OVSystemConsolePrinter>(false));
-    OVLog::AddLogEntry(QStringLiteral("Hourmark started"));
-    QTimer::singleShot(0, &app, &QApplication::quit);
-    return QApplication::exec();
+    platform::GuiApplication qtApp(argc, argv);
+    QApplication::setApplicationName(App::kName());
+    OVCrashWatcher::installCrashReporting(App::kName());
+    int exitCode = 0;
+    {
+        const auto app = AppStartup::startup();
+        installServices(app->services());
+        // A document handed over at launch raises OpenDocument and is otherwise ignored.
+        exitCode = app->run(QCoreApplication::arguments().mid(1));
+    }
+    AppStartup::releaseModuleGlobals();
+    return exitCode;
 }

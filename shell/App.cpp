@@ -1,0 +1,243 @@
+#include "shell/App.h"
+
+#include "core/OVFileTypes.h"
+#include "core/OVFolders.h"
+#include "core/OVLog.h"
+#include "platform/FileType.h"
+#include "platform/MenuBar.h"
+#include "platform/RuntimeException.h"
+#include "records/OVFlatFileIO.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "shell/BasicCrashWatcher.h"
+#include "shell/BasicUninstaller.h"
+#include "shell/BuildSettings.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/HMMenus.h"
+#include "shell/HMStrings.h"
+#include "shell/OVFramework.h"
+#include "shell/OVPageSetup.h"
+#include "shell/OVUpgradeManager.h"
+#include "shell/Version12b2.h"
+#include "shell/Version13b1.h"
+
+#include <QFile>
+
+namespace {
+
+std::shared_ptr<OVModel> displayPrefs()
+{
+    return OVModelGlobals::displayPrefsModel();
+}
+
+// The model's values live in the settings file of that base name in the preferences folder.
+void attachFile(OVModel& model, const QString& baseName)
+{
+    const QString extension = platform::deref(OVFileTypes::OrvelleSettings().get(), "settings file type").Extensions;
+    model.setIo(std::make_shared<OVFlatFileIO>(OVFolders::prefFolder().child(baseName + extension).path()));
+}
+
+// The child of that name, which the menus are built to have.
+std::shared_ptr<platform::MenuItem> childOf(const platform::MenuItem& menu, const char* name)
+{
+    auto child = menu.child(QString::fromLatin1(name));
+    if (!child)
+        throw platform::NilObjectException(QStringLiteral("no menu item named %1 in %2")
+                                               .arg(QString::fromLatin1(name), menu.name()));
+    return child;
+}
+
+} // namespace
+
+App::App() = default;
+
+App::~App() = default;
+
+App& App::instance()
+{
+    auto* app = dynamic_cast<App*>(platform::Application::instance());
+    if (!app)
+        throw platform::NilObjectException(QStringLiteral("there is no application object"));
+    return *app;
+}
+
+// ---- launch ---------------------------------------------------------------------------
+
+void App::Open()
+{
+    attachSettingsFiles();
+    if (!displayPrefs()->OVValue(QStringLiteral("DefaultsSet")).toBool())
+        writeFirstRunValues();
+    // A second copy that the user does not let in ends the launch here.
+    myCrashWatcher = OVCrashWatcher::start<BasicCrashWatcher>();
+    DesktopAppGlobals::framework().setUninstaller(std::make_shared<BasicUninstaller>(services().uninstallHelp));
+    SetupMenus();
+}
+
+void App::attachSettingsFiles()
+{
+    attachFile(*displayPrefs(), QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile));
+    attachFile(*OVModelGlobals::errorSkipModel(), QString::fromLatin1(OVModelGlobals::kErrorSkipsFile));
+    attachFile(*DesktopAppGlobals::framework().settingsModel(true), QStringLiteral("Settings"));
+    // The log was given the build's error-report address before the user's settings were
+    // read; a user's own address takes over now.
+    OVLog::setBugReportAddress(BuildSettings::errorReportAddress());
+}
+
+void App::writeFirstRunValues()
+{
+    setErrorWindowLevel(3);
+    if (BuildSettings::version().isPreRelease())
+        OVLog::setDebugMode(true);
+
+    const auto settings = DesktopAppGlobals::framework().settingsModel(true);
+    settings->setOVValue(QStringLiteral("TagTextSize"), 13);
+    // Light blue (BAE2F5) for a tag that is off, stronger blue (3F7CF0) for one that is on.
+    settings->setOVValue(QStringLiteral("TagColorOff"), quint32(12247797));
+    settings->setOVValue(QStringLiteral("TagColorOn"), quint32(4160752));
+    settings->setOVValue(QStringLiteral("interruptOnScreenSaver"), false);
+    settings->setOVValue(QStringLiteral("StopTagsOnSleep"), true);
+
+    // Before any table model opens the data file.
+    copyStarterDatabase();
+
+    const auto prefs = displayPrefs();
+    prefs->setOVValue(QStringLiteral("RidezuTourShown"), false);
+    prefs->setOVValue(QStringLiteral("toolbar_Hourmark"), true);
+    prefs->setOVValue(QStringLiteral("weeksUnused"), 8);
+    prefs->setOVValue(QStringLiteral("NotesHeight"), 27);
+}
+
+// A data file already in place is the user's and stays as it is. Without a starter the
+// data layer makes an empty file on first use, so the launch goes on either way.
+void App::copyStarterDatabase()
+{
+    const QString starter = OVFolders::resourcesFolder().child(kStarterDatabase()).path();
+    const QString target = OVFolders::dataFolder().child(kStarterDatabase()).path();
+    if (QFile::exists(target))
+        return;
+    QFile source(starter);
+    if (!source.copy(target)) {
+        OVLog::AddLogEntry(QStringLiteral("The starter database %1 could not be copied to %2: %3")
+                               .arg(starter, target, source.errorString()),
+                           OVLogLevel::Status);
+        return;
+    }
+    // The copy takes the permissions of the shipped file, which may be read-only.
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void App::SetupUpgrades()
+{
+    OVUpgradeManager::Add(std::make_shared<Version12b2>());
+    OVUpgradeManager::Add(std::make_shared<Version13b1>());
+}
+
+void App::SettingsNewDocument()
+{
+    showTourUntilSeen();
+}
+
+void App::SettingsOpenDocument()
+{
+    showTourUntilSeen();
+}
+
+// Closing the last window leaves the program running: the Window menu brings the main
+// window back.
+void App::showTourUntilSeen()
+{
+    setAutoQuit(false);
+    if (!displayPrefs()->OVValue(QStringLiteral("RidezuTourShown")).toBool())
+        call(services().showTourWindow);
+}
+
+// ---- menus ----------------------------------------------------------------------------
+
+void App::SetupMenus()
+{
+    const auto bar = menuBar();
+    if (!bar)
+        throw platform::NilObjectException(QStringLiteral("the application has no menu bar"));
+    const auto product = HMMenus::instance();
+
+    bar->remove(0);
+    bar->insert(0, childOf(*product, "FileMenu"));
+    bar->insert(2, childOf(*product, "view"));
+    bar->insert(2, childOf(*product, "tag"));
+    const auto extra = childOf(*product, "Extra");
+    childOf(*bar, "EditMenu")->append(childOf(*extra, "EditSlice"));
+    childOf(*bar, "HelpMenu")->insert(0, childOf(*extra, "RidezuTour"));
+    const auto windowMenu = childOf(*bar, "WindowMenu");
+    childOf(*windowMenu, "WindowMainMenu")->setShortcut(QStringLiteral("cmd-T"));
+    windowMenu->insert(7, childOf(*extra, "TagsWindow"));
+    windowMenu->insert(8, childOf(*extra, "ReportsWindow"));
+}
+
+void App::SettingsEnableMenuItems()
+{
+    const auto bar = menuBar();
+    const auto windowMenu = bar ? bar->child(QStringLiteral("windowMenu")) : nullptr;
+    if (!windowMenu)
+        return;
+    if (const auto tagsWindow = windowMenu->child(QStringLiteral("tagswindow")))
+        tagsWindow->setChecked(TagsWindowVisible);
+
+    const AppServices::Session& session = services().session;
+    const auto ask = [](const std::function<bool()>& question) { return question && question(); };
+    const auto tagMenu = bar->child(QStringLiteral("Tag"));
+    if (!tagMenu)
+        return;
+    if (const auto interruption = tagMenu->child(QStringLiteral("TagInterruption"))) {
+        if (ask(session.isInterrupted)) {
+            interruption->setEnabled(bool(session.finishInterruption));
+            interruption->setCaption(HMStrings::kFinishInterruption());
+        } else {
+            interruption->setCaption(HMStrings::kStartInterruption());
+            interruption->setEnabled(ask(session.canInterrupt) && bool(session.startInterruption));
+        }
+    }
+    if (const auto allOff = tagMenu->child(QStringLiteral("TagsOff")))
+        allOff->setEnabled(ask(session.hasActiveSlice));
+}
+
+OVPageSetup& App::PageSetup()
+{
+    if (!myPageSetup)
+        myPageSetup = std::make_unique<OVPageSetup>();
+    return *myPageSetup;
+}
+
+bool App::RidezuTourAction()
+{
+    call(services().showTourWindow);
+    return true;
+}
+
+bool App::PageSetupAction()
+{
+    PageSetup().showDialog(nullptr);
+    return true;
+}
+
+bool App::ReportsWindowAction()
+{
+    call(services().showReportsWindow);
+    return false;
+}
+
+bool App::TagInterruptionAction()
+{
+    const AppServices::Session& session = services().session;
+    if (session.canInterrupt && session.canInterrupt())
+        call(session.startInterruption);
+    else if (session.isInterrupted && session.isInterrupted())
+        call(session.finishInterruption);
+    return true;
+}
+
+bool App::TagsWindowAction()
+{
+    call(TagsWindowVisible ? services().closeTagsWindow : services().showTagsWindow);
+    return false;
+}

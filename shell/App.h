@@ -1,0 +1,60 @@
+#pragma once
+
+#include "shell/OVSettingsApp.h"
+
+#include <memory>
+
+class OVPageSetup;
+
+// The product's application object, the end of the application chain: it names the program
+// "Hourmark", attaches the three settings files, writes the first-run settings, copies the
+// starter database, watches for crashes and second copies, attaches the uninstaller, merges
+// the product's menus into the shared menu bar, registers the upgrade steps and answers the
+// product's own application-level commands.
+class App final : public OVSettingsApp {
+    Q_OBJECT
+public:
+    App();
+    ~App() override;
+
+    // The one application object; raises NilObjectException before it is made.
+    static App& instance();
+
+    // The application's page setup, read from its file on first use.
+    OVPageSetup& PageSetup();
+
+    // Whether the Tags window is open; nothing keeps it up to date yet, so the Tag Summary
+    // item is never checked and always opens the window.
+    bool TagsWindowVisible = false;
+
+    // Merges the product menus into the shared menu bar; once, at the end of Open.
+    void SetupMenus();
+
+    bool RidezuTourAction();
+    bool PageSetupAction();
+    bool ReportsWindowAction();
+    bool TagInterruptionAction();
+    bool TagsWindowAction();
+
+    // The program's name, which its folders and files carry.
+    static QString kName() { return QStringLiteral("Hourmark"); }
+    // The starter data file of the resources folder, copied into the data folder at the
+    // first run.
+    static QString kStarterDatabase() { return QStringLiteral("Hourmark.xdb"); }
+
+protected:
+    QString Name() override { return kName(); }
+    void Open() override;
+    void SetupUpgrades() override;
+    void SettingsEnableMenuItems() override;
+    void SettingsNewDocument() override;
+    void SettingsOpenDocument() override;
+
+private:
+    void attachSettingsFiles();
+    void writeFirstRunValues();
+    void copyStarterDatabase();
+    void showTourUntilSeen();
+
+    std::unique_ptr<OVPageSetup> myPageSetup;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+class App;
+
+// The start-up routine: what runs between the process's start and the first event of the
+// application object. main.cpp calls startup(), hands the application its services and runs
+// it; tests call the same steps.
+namespace AppStartup {
+
+// Builds the program's six file types before any file is opened or saved.
+void initFileTypes();
+// Makes the application object with the shared basic menu bar as its menu bar.
+std::unique_ptr<App> newAppInstance();
+// Binds the application-level menu commands to their item names. An item that is not in the
+// bar yet (the product's items appear at Open) is simply not dispatched until it is.
+void addMenuHandlers(App& app);
+// The three steps above, in this order.
+std::unique_ptr<App> startup();
+
+// Drops what lives for the process once the application has quit; nothing is written, since
+// every change was saved when it was made.
+void releaseModuleGlobals();
+
+} // namespace AppStartup

@@ -1,0 +1,419 @@
+#include "shell/OVDesktopApp.h"
+
+#include "core/OVAppLog.h"
+#include "core/OVCrashWatcher.h"
+#include "core/OVLog.h"
+#include "core/OVLogEventHandler.h"
+#include "core/OVSystemConsolePrinter.h"
+#include "core/OVUninstaller.h"
+#include "platform/DesktopServices.h"
+#include "platform/Keyboard.h"
+#include "platform/MenuBar.h"
+#include "platform/RuntimeException.h"
+#include "platform/Window.h"
+#include "platform/WindowList.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "shell/BuildSettings.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/MenuItemGetters.h"
+#include "shell/MenuStrings.h"
+#include "shell/OVBasicMenuBar.h"
+#include "shell/OVFStrings.h"
+#include "shell/OVFramework.h"
+#include "shell/OVUpgradeManager.h"
+#include "shell/PostLaunchTimer.h"
+#include "shell/WindowMenuItem.h"
+#include "shell/WindowMenuManager.h"
+#include "shell/memoryWin.h"
+
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const QString kErrorWindowPopperName = QStringLiteral("ErrorWindowPopper");
+const QString kErrorWindowLevel = QStringLiteral("ErrorWindowLevel");
+const QString kAlertBetas = QStringLiteral("AlertBetas");
+const QString kDefaultsSet = QStringLiteral("DefaultsSet");
+const QString kInstalled = QStringLiteral("Installed");
+
+std::shared_ptr<OVModel> displayPrefs()
+{
+    return OVModelGlobals::displayPrefsModel();
+}
+
+bool prefIsTrue(const QString& key)
+{
+    return displayPrefs()->OVValue(key).toBool();
+}
+
+void setPref(const QString& key, const QVariant& value)
+{
+    displayPrefs()->setOVValue(key, value);
+}
+
+void setEnabled(const std::shared_ptr<platform::MenuItem>& item, bool enabled)
+{
+    if (item)
+        item->setEnabled(enabled);
+}
+
+void setVisible(const std::shared_ptr<platform::MenuItem>& item, bool visible)
+{
+    if (item)
+        item->setVisible(visible);
+}
+
+} // namespace
+
+OVDesktopApp::OVDesktopApp() = default;
+
+OVDesktopApp::~OVDesktopApp() = default;
+
+// ---- launch ---------------------------------------------------------------------------
+
+void OVDesktopApp::onOpen()
+{
+    // Every folder, file name, window title and caption derived from the name comes after
+    // this line.
+    QString name = Name();
+    if (name.isEmpty())
+        name = QStringLiteral("Untitled Application");
+    DesktopAppGlobals::framework().setName(name);
+
+    SetStandardErrorHandling();
+    call(myServices.registerHelpFiles, false);
+    setVisible(MenuItemGetters::GoOrvelleMenu(), false);
+
+    // The product attaches its settings files here; a second copy that must not run ends the
+    // launch inside it.
+    Open();
+
+    SetDisplayDefaults();
+    if (!prefIsTrue(kInstalled)) {
+        // Before any step registers: a first install has no last version to compare with.
+        OVUpgradeManager::setFirstInstall(true);
+        setPref(kInstalled, true);
+    }
+    SetupUpgrades();
+    // The error window's sink was made before the display preferences had their file; now
+    // the stored level applies.
+    if (OVLog::handler(kErrorWindowPopperName))
+        setErrorWindowLevel(displayPrefs()->OVValue(kErrorWindowLevel).toInt());
+    // After Open, which decides whether there is an uninstaller to name.
+    MenuStrings::prepareMenus();
+    myPostLaunch = std::make_unique<PostLaunchTimer>([this] { OpeningIsComplete(); });
+    if (BuildSettings::version().isPreRelease())
+        setPref(kAlertBetas, true);
+}
+
+void OVDesktopApp::SetStandardErrorHandling()
+{
+    OVLog::log().remember(40);
+    if (myServices.makeErrorWindowSink)
+        OVLog::AddHandler(myServices.makeErrorWindowSink());
+    OVLog::AddHandler(std::make_shared<OVSystemConsolePrinter>(false));
+    OVLog::setBugReportAddress(BuildSettings::errorReportAddress());
+}
+
+void OVDesktopApp::SetDisplayDefaults()
+{
+    if (prefIsTrue(kDefaultsSet))
+        return;
+    setPref(kErrorWindowLevel, 3);
+    setPref(QStringLiteral("DebugMode"), false);
+    setPref(QStringLiteral("BeepOnError"), true);
+    setPref(QStringLiteral("alertInBG"), true);
+    setPref(kDefaultsSet, true);
+}
+
+void OVDesktopApp::setErrorWindowLevel(int level)
+{
+    setPref(kErrorWindowLevel, level);
+    if (const auto sink = OVLog::handler(kErrorWindowPopperName))
+        sink->setLevel(level);
+}
+
+void OVDesktopApp::onNewDocument()
+{
+    OVUpgradeManager::Upgrade();
+    NewDocument();
+    StartNetworkServices();
+}
+
+// The document is not opened: the program has no documents of its own.
+void OVDesktopApp::onOpenDocument(const QString& path)
+{
+    OVUpgradeManager::Upgrade();
+    OpenDocument(path);
+    StartNetworkServices();
+}
+
+void OVDesktopApp::StartNetworkServices()
+{
+    if (myNetworkServicesStarted)
+        return;
+    call(myServices.startVersionSchedule);
+    call(myServices.startIncompatibilitySchedule);
+    call(myServices.checkVersion, false);
+    call(myServices.showIncompatibilities, false);
+    myNetworkServicesStarted = true;
+}
+
+void OVDesktopApp::OpeningIsComplete()
+{
+    // The timer is being fired; it may go, since nothing of it runs after this action.
+    myPostLaunch.reset();
+    OpenComplete();
+    myLaunchComplete = true;
+}
+
+void OVDesktopApp::onActivate()
+{
+    Activate();
+}
+
+// Releasing the watcher deletes the crash tracker: the mark of a proper quit. Nothing else
+// is saved here; every model saved each change when it was made.
+void OVDesktopApp::onClose()
+{
+    myCrashWatcher.reset();
+    Close();
+}
+
+bool OVDesktopApp::onUnhandledException(std::exception_ptr error)
+{
+    return OVLog::HandleUnhandledException(error);
+}
+
+// ---- menus ----------------------------------------------------------------------------
+
+void OVDesktopApp::onEnableMenuItems()
+{
+    try {
+        EnableMenuItems();
+        const auto bar = menuBar();
+        if (!OVBasicMenuBar::isInstance(bar.get()))
+            return;
+        enableApplicationItems();
+        disableCommandsWithoutService();
+    } catch (const std::exception& error) {
+        // Enabling runs before every menu opens; a failure there must not put an error in
+        // front of the user each time. The items not reached keep their state.
+        OVLog::AddDebugEntry(QStringLiteral("Menu enabling stopped: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void OVDesktopApp::enableApplicationItems()
+{
+    using namespace MenuItemGetters;
+    setVisible(WindowMemoryMenu(), OVLog::debugMode());
+
+    const bool helpReady = myServices.helpRegistered && myServices.helpRegistered();
+    setEnabled(HelpMainMenu(), helpReady);
+    setEnabled(HelpWithWindowMenu(), helpReady);
+    setEnabled(HelpSupportMenu(), helpReady);
+
+    if (!DesktopAppGlobals::framework().settingsModel(false)) {
+        if (const auto preferences = EditPreferences()) {
+            preferences->setEnabled(false);
+            preferences->setCaption(MenuStrings::kNoPreferences());
+        }
+    }
+
+    const bool optionKey = platform::Keyboard::optionKey();
+    const bool online = (myServices.networkConnected && myServices.networkConnected()) || optionKey;
+    for (const auto& item : {HelpSendRequestMenu(), GoVersionsMenu(), HelpVersionHistoryMenu(), HelpDownloadMenu(),
+                             GoIncompatibilitiesMenu(), GoOrvelleMenu()})
+        setEnabled(item, online);
+
+    setVisible(MenuShowTip(), myServices.tipsEnabled && myServices.tipsEnabled());
+
+    const bool betas = prefIsTrue(kAlertBetas);
+    if (const auto alertBetas = menuAlertBetas()) {
+        alertBetas->setVisible(optionKey || betas || BuildSettings::version().isPreRelease());
+        alertBetas->setChecked(betas);
+    }
+}
+
+// A command whose window or service is not part of the program yet stays disabled instead
+// of doing nothing when chosen.
+void OVDesktopApp::disableCommandsWithoutService()
+{
+    const auto bar = menuBar();
+    const auto disableUnless = [&bar](const char* name, bool available) {
+        if (!available)
+            setEnabled(bar->find(QString::fromLatin1(name)), false);
+    };
+    disableUnless("AppleAbout", bool(myServices.showAboutWindow));
+    disableUnless("EditPreferences", bool(myServices.showPreferencesWindow));
+    disableUnless("GoIncompatibilitiesMenu", bool(myServices.showIncompatibilities));
+    disableUnless("GoVersionsMenu", bool(myServices.checkVersion));
+    disableUnless("HelpDownloadMenu", bool(myServices.downloadURL));
+    disableUnless("MenuShowTip", bool(myServices.showNextTip));
+    disableUnless("WindowLogMenu", bool(myServices.showLogWindow));
+    disableUnless("WindowMainMenu", bool(myServices.showMainWindow));
+    disableUnless("WindowTakePictureMenu", bool(myServices.savePicture));
+    disableUnless("RidezuTour", bool(myServices.showTourWindow));
+    disableUnless("ReportsWindow", bool(myServices.showReportsWindow));
+    disableUnless("TagsWindow", bool(myServices.showTagsWindow));
+}
+
+bool OVDesktopApp::AppleAboutAction()
+{
+    call(myServices.showAboutWindow);
+    return false;
+}
+
+bool OVDesktopApp::EditPreferencesAction()
+{
+    call(myServices.showPreferencesWindow);
+    return false;
+}
+
+bool OVDesktopApp::FileUninstallMenuAction()
+{
+    // Without an uninstaller the item is hidden; reaching here anyway is a fault to log.
+    platform::deref(DesktopAppGlobals::framework().uninstaller().get(), "uninstaller").uninstall();
+    return false;
+}
+
+bool OVDesktopApp::GoIncompatibilitiesMenuAction()
+{
+    call(myServices.showIncompatibilities, true);
+    return false;
+}
+
+bool OVDesktopApp::GoOrvelleMenuAction()
+{
+    openServerPage(QStringLiteral("/main.php?product=\\1"), {nameForAddress()});
+    return false;
+}
+
+bool OVDesktopApp::GoVersionsMenuAction()
+{
+    call(myServices.checkVersion, true);
+    return false;
+}
+
+bool OVDesktopApp::HelpDownloadMenuAction()
+{
+    if (myServices.downloadURL)
+        platform::DesktopServices::openUrl(QUrl(myServices.downloadURL(), QUrl::TolerantMode));
+    return false;
+}
+
+bool OVDesktopApp::HelpMainMenuAction()
+{
+    call(myServices.openHelpFile, QString());
+    return false;
+}
+
+bool OVDesktopApp::HelpSendRequestMenuAction()
+{
+    SendHelpRequest();
+    return false;
+}
+
+bool OVDesktopApp::HelpSupportMenuAction()
+{
+    call(myServices.openHelpPage, OVFStrings::xHelpContact());
+    return false;
+}
+
+bool OVDesktopApp::HelpVersionHistoryMenuAction()
+{
+    QString beta;
+    if (prefIsTrue(kAlertBetas)) {
+        const double number = std::max<double>(BuildSettings::version().nonRelease, 0.5);
+        beta = QStringLiteral("&beta=") + QString::number(number);
+    }
+    // Both values travel as one text, which the filler splits at "|".
+    openServerPage(QStringLiteral("/history.php?product=\\1&version=\\2"),
+                   {nameForAddress() + QLatin1Char('|') + BuildSettings::version().shortVersion()}, beta);
+    return false;
+}
+
+bool OVDesktopApp::HelpWithWindowMenuAction()
+{
+    call(myServices.openHelpFile, QString());
+    return false;
+}
+
+bool OVDesktopApp::MenuAlertBetasAction()
+{
+    setPref(kAlertBetas, !prefIsTrue(kAlertBetas));
+    return false;
+}
+
+bool OVDesktopApp::MenuShowTipAction()
+{
+    call(myServices.showNextTip, false);
+    return false;
+}
+
+bool OVDesktopApp::WindowBringAllToFrontAction()
+{
+    WindowMenuManager::BringAllToFront();
+    return false;
+}
+
+bool OVDesktopApp::WindowLogMenuAction()
+{
+    call(myServices.showLogWindow);
+    return true;
+}
+
+bool OVDesktopApp::WindowMainMenuAction()
+{
+    ShowMainWindow();
+    return true;
+}
+
+bool OVDesktopApp::WindowMemoryMenuAction()
+{
+    memoryWin::instance().bringToFront();
+    return true;
+}
+
+bool OVDesktopApp::WindowTakePictureMenuAction()
+{
+    if (!myServices.savePicture)
+        return false;
+    for (platform::Window* window : platform::WindowList::frontToBack()) {
+        if (!window->isFloating()) {
+            myServices.savePicture(*window);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OVDesktopApp::ShowMainWindow()
+{
+    call(myServices.showMainWindow);
+}
+
+void OVDesktopApp::BringToFront()
+{
+    bringToFront();
+}
+
+void OVDesktopApp::SendHelpRequest()
+{
+    openServerPage(QStringLiteral("/support.php?product=\\1"), {nameForAddress()});
+}
+
+void OVDesktopApp::openServerPage(const QString& pathTemplate, const QStringList& values, const QString& suffix) const
+{
+    const QString address = BuildSettings::applicationServer() + OVLog::fillintheBlanks(pathTemplate, values) + suffix;
+    // What the browser makes of it is not ours to know.
+    platform::DesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+QString OVDesktopApp::nameForAddress()
+{
+    return DesktopAppGlobals::framework().name().replace(QLatin1Char(' '), QStringLiteral("%20"));
+}

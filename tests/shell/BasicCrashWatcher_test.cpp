@@ -1,0 +1,84 @@
+#include "shell/BasicCrashWatcher.h"
+
+#include "core/OVFileTypes.h"
+#include "core/OVFolders.h"
+#include "platform/Dialogs.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "shell/QuittingNow.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class BasicCrashWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+        OVFileTypes::_Initialize();
+        platform::Dialogs::setMessageAnswerer([this](const platform::MessageRequest& request) {
+            asked = request;
+            return platform::MessageAnswer{answer, false};
+        });
+    }
+    void TearDown() override
+    {
+        platform::Dialogs::setMessageAnswerer(nullptr);
+        BasicCrashWatcher::setProcessLister(nullptr);
+    }
+
+    // The first copy runs; then the system lists one more process of the program's name.
+    std::shared_ptr<BasicCrashWatcher> firstCopy()
+    {
+        BasicCrashWatcher::setProcessLister([] { return QStringList{QStringLiteral("bash")}; });
+        auto first = OVCrashWatcher::start<BasicCrashWatcher>();
+        BasicCrashWatcher::setProcessLister([] { return QStringList{QStringLiteral("Hourmark")}; });
+        return first;
+    }
+
+    static platform::FolderItem tracker()
+    {
+        return OVFolders::prefFolder().child(QStringLiteral("Hourmark Crash Watcher.ovlock"));
+    }
+    QString answer;
+    std::optional<platform::MessageRequest> asked;
+};
+
+TEST_F(BasicCrashWatcherTest, ASecondCopyAsksWithQuitAsTheDefault)
+{
+    const auto first = firstCopy();
+    answer = BasicCrashWatcher::kButtonLetMeIn();
+    const auto second = OVCrashWatcher::start<BasicCrashWatcher>();
+
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->message, QStringLiteral("It looks like you may have opened a second copy of Hourmark. Running "
+                                             "two copies of Hourmark can cause problems."));
+    EXPECT_EQ(asked->explanation.count(QStringLiteral("Hourmark")), 2);
+    EXPECT_TRUE(asked->explanation.endsWith(QStringLiteral("you can click 'Let Me In'.")));
+    EXPECT_EQ(asked->buttons, (QStringList{"Quit This Copy", "Let Me Into This Copy"}));
+    EXPECT_EQ(asked->defaultButton, 0);
+    EXPECT_EQ(asked->cancelButton, -1);
+    EXPECT_EQ(asked->icon, platform::MessageRequest::Icon::Stop);
+    EXPECT_TRUE(tracker().exists());
+}
+
+TEST_F(BasicCrashWatcherTest, QuitThisCopyEndsTheLaunchAndLeavesTheFirstCopysTracker)
+{
+    auto first = firstCopy();
+    answer = BasicCrashWatcher::kButtonQuit();
+    EXPECT_THROW(OVCrashWatcher::start<BasicCrashWatcher>(), QuittingNow);
+    EXPECT_TRUE(tracker().exists());
+    first.reset();
+    EXPECT_FALSE(tracker().exists()) << "the first copy's quit still deletes it";
+}
+
+TEST_F(BasicCrashWatcherTest, OneCopyAloneIsNotAsked)
+{
+    const auto only = firstCopy();
+    EXPECT_FALSE(asked);
+}
+
+} // namespace
