@@ -2,7 +2,13 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/GuiApplication.h"
 #include "shell/App.h"
+#include "records/OVModel.h"
 #include "shell/AppStartup.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/Models.h"
 
 #include <QStringList>
 
@@ -13,6 +19,18 @@ namespace {
 void installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    HMSessionHooks::installShowMainWindow(services.showMainWindow);
+    HMSessionHooks::installSettings([](const QString& key) {
+        const auto settings = DesktopAppGlobals::framework().settingsModel(false);
+        return settings ? settings->OVValue(key) : QVariant();
+    });
+
+    // The session opens the data file on first use, so each call reaches it only when asked.
+    services.session.isInterrupted = [] { return Models::Session()->isInterrupted(); };
+    services.session.canInterrupt = [] { return Models::Session()->CanInterrupt(); };
+    services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
+    services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
+    services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
 }
 
 } // namespace

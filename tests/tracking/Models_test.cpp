@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+
 using trackingtest::LogRecorder;
 
 namespace {
@@ -96,7 +98,9 @@ TEST_F(ModelsTest, TheQueriesFindTheirIndexes)
         const QList<QStringList> plan = fileRows(QStringLiteral("explain query plan ") + search);
         ASSERT_FALSE(plan.isEmpty());
         const QString lookup = plan.first().last(); // the detail of the table's lookup
-        EXPECT_TRUE(lookup.contains(QLatin1String("USING INDEX"))) << lookup.toStdString();
+        // A covering index serves the query from the index alone, which is better still.
+        EXPECT_TRUE(lookup.contains(QRegularExpression(QStringLiteral("USING (COVERING )?INDEX"))))
+            << lookup.toStdString();
     }
 }
 
