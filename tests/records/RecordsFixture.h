@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FileRows.h"
+
 #include "core/OVException.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
@@ -86,23 +88,7 @@ protected:
         return record;
     }
 
-    // Rows read from the file through a connection of their own.
-    QList<QStringList> fileRows(const QString& select) const
-    {
-        platform::SQLiteDatabase reader;
-        reader.setDatabaseFile(path);
-        EXPECT_TRUE(reader.connect()) << reader.errorMessage().toStdString();
-        QList<QStringList> rows;
-        const auto cursor = reader.sqlSelect(select);
-        EXPECT_TRUE(cursor) << reader.errorMessage().toStdString();
-        for (; cursor && !cursor->eof(); cursor->moveNext()) {
-            QStringList row;
-            for (int i = 0; i < cursor->fieldCount(); ++i)
-                row.append(cursor->field(i).isValid() ? cursor->text(i) : QStringLiteral("<SQL NULL>"));
-            rows.append(row);
-        }
-        return rows;
-    }
+    QList<QStringList> fileRows(const QString& select) const { return testsupport::fileRows(path, select); }
 
     QString folder;
     QString path;

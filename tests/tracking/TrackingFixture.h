@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/FileRows.h"
+
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVException.h"
@@ -81,24 +83,7 @@ protected:
             QFile::remove(file + QLatin1String(suffix));
     }
 
-    // Rows of a SELECT read from the file through a connection of their own: what the file
-    // holds, not what a record object believes. SQL NULL shows as "<SQL NULL>".
-    QList<QStringList> fileRows(const QString& select) const
-    {
-        platform::SQLiteDatabase reader;
-        reader.setDatabaseFile(path);
-        EXPECT_TRUE(reader.connect()) << reader.errorMessage().toStdString();
-        QList<QStringList> rows;
-        const auto cursor = reader.sqlSelect(select);
-        EXPECT_TRUE(cursor) << reader.errorMessage().toStdString();
-        for (; cursor && !cursor->eof(); cursor->moveNext()) {
-            QStringList row;
-            for (int i = 0; i < cursor->fieldCount(); ++i)
-                row.append(cursor->field(i).isValid() ? cursor->text(i) : QStringLiteral("<SQL NULL>"));
-            rows.append(row);
-        }
-        return rows;
-    }
+    QList<QStringList> fileRows(const QString& select) const { return testsupport::fileRows(path, select); }
 
     // The first column of every row.
     QStringList fileColumn(const QString& select) const
