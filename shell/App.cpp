@@ -135,14 +135,18 @@ bool App::isFirstRun()
 
 // At every launch, not only the first: a copy that failed once (a read-only folder, a full
 // disk) or an empty file left by one must not leave the user without board and tags for
-// good. A data file with anything in it is the user's and stays as it is. Without a starter
-// the data layer makes a new file on first use, so the launch goes on either way.
+// good. A data file with anything in it is the user's and stays as it is, and so is an empty
+// one whose write-ahead log holds pages: that is a new file whose rows the engine has not
+// folded in yet. Without a starter the data layer makes a new file on first use, so the
+// launch goes on either way.
 void App::copyStarterDatabase()
 {
     const QString starter = OVFolders::resourcesFolder().child(kStarterDatabase()).path();
     const QString target = OVFolders::dataFolder().child(kStarterDatabase()).path();
     const QFileInfo existing(target);
-    if ((existing.exists() || existing.isSymLink()) && !(existing.isFile() && existing.size() == 0))
+    const QFileInfo journal(target + QStringLiteral("-wal"));
+    const bool empty = existing.isFile() && existing.size() == 0 && !(journal.exists() && journal.size() > 0);
+    if ((existing.exists() || existing.isSymLink()) && !empty)
         return;
     QFile source(starter);
     try {

@@ -162,6 +162,8 @@ struct DataFileCase {
     const char* name;
     std::optional<QByteArray> dataFile;
     bool copied;
+    // The write-ahead log beside it, where a new file's rows wait to be folded in.
+    QByteArray journal = {};
 };
 
 void PrintTo(const DataFileCase& c, std::ostream* os)
@@ -176,6 +178,8 @@ TEST_P(DataFileAtLaunch, TheStarterIsCopiedWheneverTheDataFileIsMissingOrEmpty)
     const DataFileCase& c = GetParam();
     if (c.dataFile)
         testsupport::writeFile(dataFile(), *c.dataFile);
+    if (!c.journal.isEmpty())
+        testsupport::writeFile(dataFile() + QStringLiteral("-wal"), c.journal);
     leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
     const QByteArray starter =
         contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
@@ -190,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataFileAtLaunch,
                          ::testing::Values(DataFileCase{"missing_on_a_later_run", std::nullopt, true},
                                            DataFileCase{"empty", QByteArray(), true},
                                            DataFileCase{"the_users_own", QByteArray("the user's own data"),
-                                                        false}),
+                                                        false},
+                                           DataFileCase{"empty_with_its_rows_in_the_journal", QByteArray(),
+                                                        false, QByteArray("pages not folded in yet")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A full disk fails the copy: no empty or torn data file is left to pass for the user's,
