@@ -4,7 +4,10 @@
 #include "controls/OVButton.h"
 #include "controls/OVListWithEditors.h"
 #include "controls/OVStopButton.h"
+#include "controls/ScreenShotButton.h"
 #include "core/OVException.h"
+#include "platform/Window.h"
+#include "shell/OVDesktopApp.h"
 
 #include <QMouseEvent>
 #include <QTest>
@@ -191,6 +194,30 @@ TEST_F(OVButtonTest, AListButtonActsOnItsListUnlessTheWindowTakesTheClick)
     list->setListIndex(-1);
     EXPECT_FALSE(edit->isEnabled());
     EXPECT_EQ(edit->presentPicture(), &*edit->disabledPicture());
+}
+
+TEST_F(OVButtonTest, TheCameraButtonSavesAPictureOfItsWindow)
+{
+    OVDesktopApp app;
+    QStringList saved;
+    app.services().savePicture = [&](platform::Window& window) { saved << window.title(); };
+    auto* window = new platform::Window;
+    window->setTitle(QStringLiteral("Today"));
+    auto* camera = new ScreenShotButton(window->content());
+    window->show();
+    QApplication::processEvents();
+    ASSERT_NE(camera->presentPicture(), nullptr);
+    const QPoint middle(camera->width() / 2, camera->height() / 2);
+    QTest::mouseClick(camera, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(saved, (QStringList{"Today"}));
+
+    app.services().savePicture = [](platform::Window&) {
+        throw OVException(QStringLiteral("Problem saving the screenshot"));
+    };
+    QTest::mouseClick(camera, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(camera->state(), QStringLiteral("up"));
+    EXPECT_TRUE(logged(QStringLiteral("Problem saving the screenshot")));
+    delete window;
 }
 
 } // namespace
