@@ -93,3 +93,42 @@ inline int maskGrey(platform::Picture& picture, int x, int y)
 }
 
 } // namespace picturetest
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace picturetest {
+
+// A top-level window of a fixed size for controls under test, shown and painted.
+class ControlWindow {
+public:
+    explicit ControlWindow(QSize size = QSize(600, 400)) { window.resize(size); }
+    void show()
+    {
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    QWidget window;
+};
+
+// What a control shows, as an image of its own size.
+inline QImage shown(QWidget& control)
+{
+    return control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+inline void press(QWidget& control, QPoint at)
+{
+    QTest::mousePress(&control, Qt::LeftButton, Qt::NoModifier, at);
+}
+inline void dragTo(QWidget& control, QPoint at)
+{
+    QTest::mouseMove(&control, at);
+}
+inline void release(QWidget& control, QPoint at)
+{
+    QTest::mouseRelease(&control, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace picturetest
