@@ -1,8 +1,13 @@
 #include "ControlsTestSupport.h"
+#include "controls/IconCanvas.h"
 #include "controls/ListButtonCanvas.h"
+#include "controls/ListDragger.h"
 #include "controls/OVListWithEditors.h"
+#include "controls/OVRadioBar.h"
+#include "controls/OVRadioBarButton.h"
 #include "controls/OVStopButton.h"
 #include "controls/ScreenShotButton.h"
+#include "controls/URLCanvas.h"
 #include "controls/calCanvasClass.h"
 #include "controls/listButtonBevel.h"
 
@@ -23,7 +28,7 @@ protected:
     GalleryTest()
     {
         host.setWindowTitle(QStringLiteral("Controls"));
-        host.resize(420, 260);
+        host.resize(460, 300);
         host.setAutoFillBackground(true);
         host.setPalette(QPalette(QColor(0xEC, 0xEC, 0xEC)));
 
@@ -55,8 +60,23 @@ protected:
         stop->move(370, 10);
         camera = new ScreenShotButton(&host);
         camera->move(370, 40);
+        grip = new ListDragger(&host);
+        grip->setObjectName(QStringLiteral("GalleryGrip"));
+        grip->setGeometry(10, 200, 180, 23);
+        grip->handlers.Bind = [this] { grip->bindTo(list); };
+
+        radio = new OVRadioBar(&host);
+        radio->setObjectName(QStringLiteral("GalleryRadio"));
+        radio->captions = QStringLiteral("Day,Week,Month");
+        radio->move(200, 200);
+
+        link = new URLCanvas(&host);
+        link->setGeometry(200, 240, 200, 20);
+        link->setUrlLabel(QStringLiteral("hourmark.invalid"));
+        icon = new IconCanvas(&host);
+        icon->setGeometry(400, 10, 48, 48);
         auto* caption = new QLabel(QStringLiteral("Hourmark controls"), &host);
-        caption->move(10, 210);
+        caption->move(10, 270);
     }
     ~GalleryTest() override { clearHost(); }
 
@@ -100,7 +120,20 @@ protected:
     calCanvasClass* calendar = nullptr;
     OVStopButton* stop = nullptr;
     ScreenShotButton* camera = nullptr;
+    ListDragger* grip = nullptr;
+    OVRadioBar* radio = nullptr;
+    URLCanvas* link = nullptr;
+    IconCanvas* icon = nullptr;
 };
+
+// What a segment of the radio bar looks like at a point over the window's background.
+QColor segmentOverBackground(OVRadioBarButton& segment, const QPoint& at)
+{
+    const QColor colour(segment.Picture()->colour().pixel(at));
+    const int mask = qGray(segment.Mask()->colour().pixel(at));
+    const auto mix = [&](int c, int background) { return (c * (255 - mask) + background * mask) / 255; };
+    return QColor(mix(colour.red(), 0xEC), mix(colour.green(), 0xEC), mix(colour.blue(), 0xEC));
+}
 
 TEST_F(GalleryTest, EachControlShowsAsTheUserSeesIt)
 {
@@ -108,7 +141,20 @@ TEST_F(GalleryTest, EachControlShowsAsTheUserSeesIt)
     list->setListIndex(1);
     list->setRowSelected(3, false);
     edit->setEnabled(false);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(radio->segment(0).width() + 5, 5));
+    ASSERT_EQ(radio->value(), 1);
     const QImage shown = lookAtTheWindow();
+
+    // The selected segment shows its highlighted fill, the others their normal one.
+    const int firstWidth = radio->segment(0).width();
+    const QPoint selectedFill(3, 20);
+    const QColor selectedShown(shown.pixel(radio->pos() + QPoint(firstWidth, 0) + selectedFill));
+    const QColor normalShown(shown.pixel(radio->pos() + QPoint(firstWidth - 3, 20)));
+    EXPECT_TRUE(near(selectedShown, segmentOverBackground(radio->segment(1), selectedFill)))
+        << qPrintable(selectedShown.name());
+    EXPECT_TRUE(near(normalShown, segmentOverBackground(radio->segment(0), QPoint(firstWidth - 3, 20))))
+        << qPrintable(normalShown.name());
+    EXPECT_FALSE(near(selectedShown, normalShown));
 
     // The disabled button shows its disabled picture, the enabled one its up picture.
     const QPoint middle(remove->width() / 2, remove->height() / 2);
@@ -132,6 +178,7 @@ TEST_F(GalleryTest, EachControlShowsAsTheUserSeesIt)
 
     EXPECT_EQ(stop->size(), QSize(13, 13));
     EXPECT_TRUE(camera->presentPicture() != nullptr);
+    EXPECT_TRUE(grip->isOpen());
 }
 
 } // namespace
