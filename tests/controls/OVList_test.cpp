@@ -323,8 +323,9 @@ TEST_F(OVListTest, LineHeightAndListWidth)
     list->setDefaultRowHeight(-1);
     EXPECT_EQ(list->actualLineHeight(), QFontMetrics(list->font()).height() + 2);
 
-    const std::pair<const char*, int> widths[] = {{"40,*,120", 160}, {"", 0},     {"abc", 0},
-                                                  {"10px, 20", 30},  {"-5,7", 7}, {"99999999999", -1}};
+    const std::pair<const char*, int> widths[] = {{"40,*,120", 160},  {"", 0},     {"abc", 0},
+                                                  {"10px, 20", 30},   {"-5,7", 2}, {"12.7,1.6", 13},
+                                                  {"99999999999", -1}};
     for (const auto& [text, expected] : widths) {
         list->setColumnWidths(QString::fromLatin1(text));
         EXPECT_EQ(list->listWidth(), expected) << text;
