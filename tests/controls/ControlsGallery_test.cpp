@@ -21,8 +21,9 @@
 // Run offscreen (ctest) it reads the window's own picture; run under a real X server
 // (QT_QPA_PLATFORM=xcb, for example inside xvfb-run) it reads the screen itself. With
 // HM_GALLERY_SHOT set, the picture is also saved to that file:
-//   HM_GALLERY_SHOT=/tmp/controls.png xvfb-run -a env QT_QPA_PLATFORM=xcb \
+//   HM_GALLERY_SHOT=/tmp/controls.png xvfb-run -a env QT_QPA_PLATFORM=xcb
 //       build/tests/test_controls --gtest_filter='GalleryTest.*'
+// (one command line).
 namespace {
 
 class GalleryTest : public ::testing::Test, public controlstest::ControlsFixture {
