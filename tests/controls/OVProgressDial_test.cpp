@@ -28,6 +28,12 @@ QRgb at(const QImage& image, int x, int y)
     return qAlpha(image.pixel(x, y)) == 255 ? image.pixel(x, y) & 0xffffff : 0xff000000u;
 }
 
+// Qt 6.4 compares two empty lists with a null memcmp, which the sanitizer reports.
+std::vector<int> asVector(const QList<int>& points)
+{
+    return std::vector<int>(points.begin(), points.end());
+}
+
 class ProbeGetPoints final : public OVProgressDialPicture {
 public:
     using OVProgressDialPicture::getPoints;
@@ -55,11 +61,11 @@ TEST(OVProgressDialPicture, BandsOfTheBorderForA14PixelDial)
     for (const auto& c : cases) {
         QList<int> points;
         dial.getPoints(points, c.value, c.maximum);
-        EXPECT_EQ(points, c.points) << c.value << "/" << c.maximum;
+        EXPECT_EQ(asVector(points), asVector(c.points)) << c.value << "/" << c.maximum;
     }
     QList<int> kept{1, 2};
     dial.getPoints(kept, 15, 30);
-    EXPECT_EQ(kept.mid(0, 4), (QList<int>{1, 2, 7, 0})) << "appends";
+    EXPECT_EQ(asVector(kept.mid(0, 4)), (std::vector<int>{1, 2, 7, 0})) << "appends";
     dial.getPoints(kept, 30, 30);
     EXPECT_TRUE(kept.isEmpty()) << "a full dial empties the whole list";
 }
