@@ -1,5 +1,6 @@
 #include "controls/OVRadioBarButton.h"
 
+#include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "platform/FontNames.h"
@@ -12,17 +13,6 @@ using platform::FolderItem;
 using platform::PicturePtr;
 
 namespace {
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const platform::RuntimeException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-}
 
 QFont captionFont()
 {
@@ -72,8 +62,8 @@ bool OVRadioBarButton::compose()
         buildPicAndMask();
         return true;
     } catch (...) {
-        OVLog::AddDebugEntry(describe(std::current_exception()) +
-                             QStringLiteral(" in OVRadioBarButton.picture"));
+        const OVException wrapped(std::current_exception(), QStringLiteral("OVRadioBarButton.picture"));
+        OVLog::AddDebugEntry(wrapped.originalMessage() + QStringLiteral(" in OVRadioBarButton.picture"));
         return false;
     }
 }
