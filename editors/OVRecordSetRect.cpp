@@ -79,19 +79,19 @@ void OVRecordSetRect::updateScrollbar()
 OVRecordRect* OVRecordSetRect::addRecordRect(const std::shared_ptr<OVRecord>& record)
 {
     scrollToBottom(false);
-    const double before = scrollvalue();
     OVRecordRect& rect = platform::deref(getNewRecordRect(), "new record rect");
     // A rect made at run time opens at once, as a member of this set rect.
     rect.lifecycle().open();
     myRecordRects.append(&rect);
     updateScrollbar();
     scrollToBottom(true);
-    const double delta = scrollvalue() - before;
     if (myRecordRects.size() >= 2) {
+        // The scroll has moved the rect before along with the content, so one pitch below
+        // it is the new rect's place; taking the scroll off again would stack the new rect
+        // on the one before once the stack is taller than the set rect.
         const OVRecordRect& previous =
             platform::deref(myRecordRects.at(myRecordRects.size() - 2).data(), "rect");
-        rect.move(rect.x(),
-                  static_cast<int>(std::lround(previous.y() + previous.height() + myGutter - delta)));
+        rect.move(rect.x(), previous.y() + previous.height() + myGutter);
     }
     rect.setModel(modelForMyRecordRects());
     addControlsToNewRect(rect);
