@@ -1,8 +1,10 @@
 #include "QueryListFixture.h"
 #include "editors/OVQueryListbox.h"
+#include "editors/OVQueryListboxBusySheet.h"
 #include "platform/Dialogs.h"
 #include "platform/RuntimeException.h"
 #include "platform/SpecialFolder.h"
+#include "records/OVBroadcastingThread.h"
 #include "records/OVQuery.h"
 
 #include <QFileDialog>
@@ -423,6 +425,55 @@ TEST_F(QueryListTest, TheExportWritesTheLastQueryAndRemembersTheFolder)
     EXPECT_EQ(list->exportStartFolder(QStringLiteral("/given")), QStringLiteral("/given"));
     QDir(folder).removeRecursively();
     EXPECT_EQ(list->exportStartFolder(QString()), platform::SpecialFolder::documents().path());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QueryListTest, AThreadedLoadAddsTheRowsOnItsWorkerBehindTheBusySheet)
+{
+    threeItems();
+    QStringList shown;
+    OVQueryListboxBusySheet::install([&shown](QWidget*, OVBroadcastingThread& thread) {
+        shown.append(thread.name());
+        return std::shared_ptr<void>();
+    });
+    OVQueryListbox* list = makeList(QStringLiteral("threaded"));
+    list->loadInThread = true;
+    list->showAll();
+    EXPECT_EQ(shown, QStringList{"OVQueryListboxThread-threaded"});
+    EXPECT_TRUE(list->isFrozen());
+    EXPECT_EQ(queryDone, 0);
+    clock->runPending();
+    QApplication::processEvents();
+    EXPECT_EQ(labels(*list), (QStringList{"beta", "alpha", "gamma"}));
+    EXPECT_FALSE(list->isFrozen());
+    EXPECT_EQ(queryDone, 2);
+    EXPECT_FALSE(list->loading);
+
+    // A second load makes a thread of its own.
+    newItem(QStringLiteral("delta"));
+    list->showAll();
+    clock->runPending();
+    QApplication::processEvents();
+    EXPECT_EQ(list->listCount(), 4);
+    EXPECT_EQ(shown.size(), 2);
+    OVQueryListboxBusySheet::install(nullptr);
+}
+
+TEST_F(QueryListTest, OddRowsShowTheStripeColour)
+{
+    threeItems();
+    OVQueryListbox* list = makeList();
+    list->AlternateRowColors = true;
+    list->setDefaultRowHeight(20);
+    list->showAll();
+    list->setListIndex(-1);
+    const QImage picture = list->viewport()->grab().toImage();
+    const int x = list->viewport()->width() - 5;
+    EXPECT_EQ(QColor(picture.pixel(x, 30)), OVList::alternateRowColor());
+    EXPECT_NE(QColor(picture.pixel(x, 10)), OVList::alternateRowColor());
 }
 
 } // namespace
