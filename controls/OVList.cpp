@@ -12,6 +12,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -198,19 +200,18 @@ int OVList::actualLineHeight() const
 
 int OVList::listWidth() const
 {
-    int sum = 0;
+    // Each part counts as the number its leading characters spell ("40", "-5", "12.5px"),
+    // anything else ("*", "") as 0; the sum is a whole number after each addition.
+    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*[+-]?\\d+(\\.\\d*)?"));
+    double sum = 0;
     for (const QString& part : columnWidths().split(QLatin1Char(','))) {
-        const QString trimmed = part.trimmed();
-        qsizetype digits = 0;
-        while (digits < trimmed.size() && trimmed.at(digits).isDigit())
-            ++digits;
-        bool ok = true;
-        const qint64 value = digits == 0 ? 0 : trimmed.left(digits).toLongLong(&ok);
-        if (!ok || value > std::numeric_limits<int>::max() - sum)
+        const QRegularExpressionMatch number = leadingNumber.match(part);
+        const double value = number.hasMatch() ? number.captured(0).trimmed().toDouble() : 0.0;
+        sum = std::trunc(sum + value);
+        if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min())
             return -1;
-        sum += static_cast<int>(value);
     }
-    return sum;
+    return static_cast<int>(sum);
 }
 
 // ---- the frozen look ----

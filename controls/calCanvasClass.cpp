@@ -162,6 +162,8 @@ void calCanvasClass::useEnglish()
 
 QImage calCanvasClass::button(int size, int type, bool highlighted) const
 {
+    if (size < 1)
+        return {};
     QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(highlighted ? buttonHighlightColor() : buttonColor());
     if (type == 1 || type == 3) {
@@ -236,6 +238,9 @@ void calCanvasClass::paintEvent(QPaintEvent* event)
     g.setRenderHint(QPainter::Antialiasing);
     const int n = cellSize();
     const int gap = gutter();
+    // Narrower than seven pixels there is no cell to draw.
+    if (n < 1)
+        return;
     const int textSize = fittedTextSize(n, gap);
     QFont font(textFont);
     font.setPixelSize(std::max(textSize, 1));

@@ -84,6 +84,8 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // As the framework's list box: no horizontal scroll bar unless one is asked for.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { guardedCall([this] { onSelectionChange(); }, "ListBox.Change"); });
 }

@@ -1,6 +1,7 @@
 #include "ControlsTestSupport.h"
 #include "controls/ListButtonInterface.h"
 #include "controls/OVListWithEditors.h"
+#include "controls/listButtonBevel.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -200,6 +201,32 @@ TEST_F(OVListWithEditorsTest, ClosingEmptiesTheTableAndButtonsOutliveTheList)
     delete list;
     EXPECT_EQ(remove->list, nullptr);
     remove->press();
+}
+
+TEST_F(OVListWithEditorsTest, ABevelButtonPassesItsPressToItsList)
+{
+    auto* bevel = new listButtonBevel(&host);
+    bevel->actionType = QStringLiteral("Add");
+    bevel->move(250, 10);
+    int opened = 0;
+    bevel->Open = [&] { ++opened; };
+    auto* loose = new listButtonBevel(&host);
+    loose->actionType = QStringLiteral("remove");
+    loose->move(280, 10);
+    bevel->show();
+    loose->show();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(bevel->size(), QSize(22, 22));
+    EXPECT_FALSE(bevel->icon().isNull()) << "the kit's icon of its action";
+    EXPECT_EQ(bevel->focusPolicy(), Qt::NoFocus);
+
+    list->bindTo(*bevel);
+    events.clear();
+    QTest::mouseClick(bevel, Qt::LeftButton);
+    EXPECT_EQ(events, (QStringList{"add nil"}));
+    list->setListIndex(0);
+    QTest::mouseClick(loose, Qt::LeftButton);
+    EXPECT_EQ(list->listCount(), 4) << "a button never bound does nothing";
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "ControlsTestSupport.h"
 #include "controls/OVList.h"
 #include "core/OVException.h"
+#include "platform/GuiTestSupport.h"
+#include "platform/MenuBar.h"
+#include "platform/MenuItem.h"
 #include "platform/RuntimeException.h"
 
 #include <QTest>
@@ -320,8 +323,9 @@ TEST_F(OVListTest, LineHeightAndListWidth)
     list->setDefaultRowHeight(-1);
     EXPECT_EQ(list->actualLineHeight(), QFontMetrics(list->font()).height() + 2);
 
-    const std::pair<const char*, int> widths[] = {{"40,*,120", 160}, {"", 0},     {"abc", 0},
-                                                  {"10px, 20", 30},  {"-5,7", 7}, {"99999999999", -1}};
+    const std::pair<const char*, int> widths[] = {{"40,*,120", 160},  {"", 0},     {"abc", 0},
+                                                  {"10px, 20", 30},   {"-5,7", 2}, {"12.7,1.6", 13},
+                                                  {"99999999999", -1}};
     for (const auto& [text, expected] : widths) {
         list->setColumnWidths(QString::fromLatin1(text));
         EXPECT_EQ(list->listWidth(), expected) << text;
@@ -359,6 +363,34 @@ TEST_F(OVListTest, TheFrozenLookShowsAPictureOfTheList)
     list->unbufferMyImage();
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(list->hasFocus());
+}
+
+TEST_F(OVListTest, TheListEnablesClearAndAnswersItsCommands)
+{
+    guitest::RecordingApplication app;
+    auto bar = std::make_shared<platform::MenuBar>();
+    auto editMenu = std::make_shared<platform::MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("Edit"));
+    auto clear = std::make_shared<platform::MenuItem>(QStringLiteral("EditClear"), QStringLiteral("Clear"));
+    clear->setAutoEnable(false);
+    editMenu->append(clear);
+    bar->append(editMenu);
+    app.setMenuBar(bar);
+    int enablings = 0;
+    list->handlers.EnableMenuItems = [&] { ++enablings; };
+    list->setFocus();
+    QApplication::processEvents();
+
+    app.updateMenus();
+    EXPECT_FALSE(clear->isEnabled()) << "nothing selected";
+    list->setListIndex(2);
+    enablings = 0;
+    app.updateMenus();
+    EXPECT_TRUE(clear->isEnabled());
+    EXPECT_EQ(enablings, 1);
+
+    EXPECT_TRUE(app.dispatchMenuCommand(QStringLiteral("EditClear")));
+    EXPECT_EQ(rows(), (QStringList{"r0", "r1", "r3", "r4"}));
+    app.setMenuBar(nullptr);
 }
 
 } // namespace

@@ -87,6 +87,13 @@ TEST_F(CalendarTest, GridOfThePopUpsWidth)
     calendar->resize(60, 80);
     EXPECT_EQ(calendar->gutter(), 0);
     EXPECT_EQ(calendar->withinCell(8, 3), 1) << "a shared edge goes to the earlier cell";
+
+    // Too small to show anything: it paints without failing.
+    showHost();
+    for (const QSize size : {QSize(6, 6), QSize(1, 1)}) {
+        calendar->resize(size);
+        EXPECT_FALSE(calendar->grab().isNull());
+    }
 }
 
 TEST_F(CalendarTest, OpeningBuildsTheNamesThenReportsTheDate)
