@@ -1,11 +1,22 @@
 #include "editors/OVModelEditorGlobals.h"
 
 #include "core/OVEvent.h"
+#include "core/OVException.h"
+#include "core/OVFolderItemExtensions.h"
+#include "core/OVLog.h"
 #include "editors/OVModelEditorInterface.h"
 #include "editors/OVRecordRectInterface.h"
 #include "platform/RuntimeException.h"
+#include "platform/SpecialFolder.h"
+#include "platform/Window.h"
 #include "records/OVModel.h"
+#include "shell/SaveChangesQuestion.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTemporaryFile>
+#include <QToolBar>
 #include <QWidget>
 
 namespace OVModelEditorGlobals {
@@ -139,6 +150,72 @@ void setModified(QWidget* window, bool value)
 {
     if (window)
         window->setWindowModified(value);
+}
+
+namespace {
+
+QToolBar& toolbarOf(const QWidget& window)
+{
+    return platform::deref(window.findChild<QToolBar*>(), "toolbar");
+}
+
+QString pictureName(const platform::Window& window)
+{
+    return window.title().isEmpty() ? QStringLiteral("Untitled Window") : window.title();
+}
+
+// The window's picture at the window's own size, as a JPEG in a temporary file that is kept.
+QString writePictureFile(platform::Window& window)
+{
+    QImage picture(window.width(), window.height(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(0, 0, window.grab());
+    }
+    QTemporaryFile file(platform::SpecialFolder::temporary().path() +
+                        QStringLiteral("/hourmark-picture-XXXXXX.jpg"));
+    file.setAutoRemove(false);
+    if (!file.open() || !picture.save(&file, "JPEG")) {
+        file.remove();
+        throw OVException(QStringLiteral("Problem saving the screenshot"));
+    }
+    file.close();
+    return file.fileName();
+}
+
+} // namespace
+
+bool ToolbarVisible(const QWidget& window)
+{
+    return toolbarOf(window).isVisibleTo(&window);
+}
+
+void setToolbarVisible(QWidget& window, bool visible)
+{
+    toolbarOf(window).setVisible(visible);
+}
+
+void savePicture(platform::Window& window)
+{
+    QString name;
+    try {
+        const QString path = writePictureFile(window);
+        name = pictureName(window);
+        const auto moved = OVFolderItemExtensions::MoveFileSafelyTo(
+            platform::FolderItem(path), platform::SpecialFolder::desktop(), name + QStringLiteral(".jpg"));
+        if (!moved || !moved->exists()) {
+            QFile::remove(path);
+            throw OVException(QStringLiteral("Problem saving the screenshot"));
+        }
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("OVModelEditorGlobals.savePicture ") + name);
+    }
+}
+
+int ShowStandardSaveChanges(platform::Window& window, bool saveAs)
+{
+    return SaveChangesQuestion::ask(window, saveAs);
 }
 
 } // namespace OVModelEditorGlobals

@@ -10,6 +10,10 @@ class OVModel;
 class OVModelEditorInterface;
 class QWidget;
 
+namespace platform {
+class Window;
+}
+
 // The steps every bound editor runs in one way: binding at Open, loading a value from the
 // model, committing the user's change, applying the model's events, and the window's
 // modified mark that those steps drive.
@@ -41,5 +45,19 @@ void handleEventForMe(OVModelEditorInterface& editor, const OVEvent& event, OVBr
 // The window's modified mark.
 bool modified(const QWidget* window);
 void setModified(QWidget* window, bool value);
+
+// ---- window utilities ----
+// A window's stored bounds (saveBounds, savePosition, setBounds, setPosition, bounds and
+// isOnAScreen) are shell/WindowGeometry's: the one place the bounds text is read and written.
+
+// Whether the window's toolbar shows; a window without one raises NilObjectException.
+bool ToolbarVisible(const QWidget& window);
+void setToolbarVisible(QWidget& window, bool visible);
+// A JPEG picture of the window on the Desktop, named after its title ("Untitled Window"
+// without one; "/", ":" and "\" become "-"; " copy", " copy 2"... where the name is taken).
+// A failure is raised with the location "OVModelEditorGlobals.savePicture <name>".
+void savePicture(platform::Window& window);
+// The save-changes question: 1 Save, 2 Cancel, 3 Don't Save.
+int ShowStandardSaveChanges(platform::Window& window, bool saveAs);
 
 } // namespace OVModelEditorGlobals
