@@ -68,6 +68,15 @@ FolderItem documents()
     return FolderItem(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
+FolderItem desktop()
+{
+    const QString home = qEnvironmentVariable("HOURMARK_HOME");
+    const QString path = !home.isEmpty() ? QDir(home).absoluteFilePath(QStringLiteral("Desktop"))
+                                         : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QDir().mkpath(path);
+    return FolderItem(path);
+}
+
 FolderItem temporary()
 {
     return FolderItem(QDir::tempPath());

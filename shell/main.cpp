@@ -1,4 +1,5 @@
 #include "core/OVCrashWatcher.h"
+#include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/GuiApplication.h"
 #include "shell/App.h"
@@ -19,6 +20,7 @@ namespace {
 void installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);

@@ -162,7 +162,7 @@ TEST_F(WindowMenuWindowTest, AnInstalledQuestionReplacesThePlainOne)
     ProbeWindow* window = open(QStringLiteral("Doc"));
     window->setModified(true);
     QList<Window*> asked;
-    SaveChangesQuestion::install([&](Window& w) {
+    SaveChangesQuestion::install([&](Window& w, bool) {
         asked << &w;
         return int(SaveChangesQuestion::Cancel);
     });
