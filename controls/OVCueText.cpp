@@ -1,5 +1,7 @@
 #include "controls/OVCueText.h"
 
+#include "platform/EdgeLocks.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -9,6 +11,9 @@ OVCueText::OVCueText(const QString& text, QWidget& area) : QWidget(&area), myTex
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(0, 0, area.width(), area.height());
+    // It follows the area's width, not its height.
+    platform::EdgeLocks::of(area).setLocks(*this, platform::EdgeLocks::Left | platform::EdgeLocks::Right |
+                                                      platform::EdgeLocks::Top);
     show();
 }
 

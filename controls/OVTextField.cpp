@@ -109,14 +109,6 @@ void OVTextField::focusOutEvent(QFocusEvent* event)
         onLostFocus();
 }
 
-void OVTextField::resizeEvent(QResizeEvent* event)
-{
-    QPlainTextEdit::resizeEvent(event);
-    // The cue follows the area's width, not its height.
-    if (myCueText)
-        myCueText->resize(viewport()->width(), myCueText->height());
-}
-
 void OVTextField::handleClose()
 {
     // A run of typing still waiting for its pause is reported now, and the timer goes with

@@ -63,6 +63,15 @@ TEST_F(OVTextFieldTest, TheCueShowsWhileEmptyAndUnfocusedAndIsNeverText)
     EXPECT_EQ(log, QStringList({"LostFocus"}));
 }
 
+TEST_F(OVTextFieldTest, TheCueFollowsTheAreasWidthOnly)
+{
+    ASSERT_TRUE(area->cueOverlay());
+    const int height = area->cueOverlay()->height();
+    area->resize(area->width() + 40, area->height() + 40);
+    EXPECT_EQ(area->cueOverlay()->width(), area->viewport()->width());
+    EXPECT_EQ(area->cueOverlay()->height(), height);
+}
+
 TEST_F(OVTextFieldTest, ABurstOfTypingIsReportedOnceAfterThePause)
 {
     focus(*area);
