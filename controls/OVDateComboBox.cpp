@@ -106,5 +106,5 @@ void OVDateComboBox::Popup()
     picker->move(mapTo(host, QPoint(0, height() + 2)));
     picker->show();
     picker->raise();
-    picker->setFocus(Qt::PopupFocusReason);
+    picker->setFocus(Qt::OtherFocusReason);
 }

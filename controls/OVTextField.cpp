@@ -7,6 +7,8 @@
 #include "platform/MenuItem.h"
 #include "shell/MenuItemGetters.h"
 
+#include <QFocusEvent>
+
 OVTextField::OVTextField(QWidget* parent) : QPlainTextEdit(parent)
 {
     m_life = new platform::ControlLifecycle(
@@ -89,7 +91,9 @@ void OVTextField::reportPendingTyping()
 void OVTextField::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     HideCueText();
     m_focused = true;
@@ -100,7 +104,9 @@ void OVTextField::focusInEvent(QFocusEvent* event)
 void OVTextField::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     reportPendingTyping();
     m_focused = false;

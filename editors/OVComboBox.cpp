@@ -7,6 +7,7 @@
 #include "platform/RuntimeException.h"
 #include "records/OVModel.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -119,7 +120,9 @@ void OVComboBox::TypeTimerAction()
 void OVComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     if (myTimer && myTimer->Mode() == 1) {
         if (onDoneTyping)
