@@ -10,6 +10,7 @@
 #include "records/OVModel.h"
 #include "shell/MenuItemGetters.h"
 
+#include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -43,6 +44,9 @@ QVariant OVEditField::OVValue()
 void OVEditField::setOVValue(const QVariant& value)
 {
     const QString shown = value.isValid() ? value.toString() : QString();
+    // An empty value is what a field showing its cue already holds.
+    if (m_cueShowing && shown.isEmpty())
+        return;
     platform::ChangeEvents::setText(*this, Password() ? TextCipher::Decrypt(shown, kCipherKey, 0) : shown);
 }
 
@@ -94,7 +98,9 @@ void OVEditField::flushPendingCommit(bool announce)
 void OVEditField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     setShowCueText(false);
     if (onGotFocus)
@@ -104,8 +110,9 @@ void OVEditField::focusInEvent(QFocusEvent* event)
 void OVEditField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // A window that closes takes the focus from its controls after they closed.
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     flushPendingCommit(true);
     if (OVValue().toString().isEmpty())
