@@ -1,7 +1,6 @@
 #include "reports/HMReportRecord.h"
 
 #include "core/CommonStrings.h"
-#include "core/OVArrayObject.h"
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "platform/DateText.h"
@@ -15,6 +14,7 @@
 #include "reports/HMReportsModel.h"
 #include "reports/ReportError.h"
 #include "reports/TimeSheetPrinter.h"
+#include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
@@ -47,23 +47,66 @@ HMReportRecord::EditHandler& editHandler()
     return handler;
 }
 
+// One slice of the selection: its columns as its first row gave them, and the labels of all
+// its rows in row order.
+struct SliceRows {
+    QStringList columns;
+    QStringList labels;
+};
+
+// The selection's rows grouped by slice id, in ascending id order. Only the slice's own
+// columns and the label are read: the grouping of the record layer would copy every column
+// of every row into a dictionary, which costs more than the query itself.
+QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QStringList& columns)
+{
+    QMap<int, SliceRows> groups;
+    for (; !rows.eof(); rows.moveNext()) {
+        const int id = rows.field(QStringLiteral("id")).toInt();
+        auto group = groups.find(id);
+        if (group == groups.end()) {
+            group = groups.insert(id, {});
+            for (const QString& column : columns) {
+                const QVariant value = rows.field(column);
+                group->columns.append(value.isNull() ? QStringLiteral("") : value.toString());
+            }
+        }
+        group->labels.append(rows.field(kLabel).toString());
+    }
+    return groups;
+}
+
 // A slice record holding the columns of its row of the selection, as loading it by id would:
 // the selection already read every column of time_slices, so reading the row again per slice
 // would only double the work (and read a second, possibly newer, state of the file).
 std::shared_ptr<HMTimeSliceRecord> sliceOfRow(const std::shared_ptr<OVTable>& table,
-                                              const QStringList& columns, int id,
-                                              const platform::TextDictionary& row)
+                                              const QStringList& columns, int id, const QStringList& values)
 {
     auto slice = std::make_shared<HMTimeSliceRecord>(table);
     platform::TextDictionary& held = slice->heldValues();
     held.clear();
     held.setValue(slice->pkName(), id);
-    for (const QString& column : columns) {
-        const QVariant value = row.value(column);
-        held.setValue(column, value.isNull() ? QStringLiteral("") : value.toString());
-    }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        held.setValue(columns[i], values[i]);
     slice->mayExist = 1;
     return slice;
+}
+
+// A condition that keeps only slices carrying a tag of one of the required labels: no other
+// slice can match, and reading every slice of a year to drop most of them costs seconds. The
+// labels are compared as the matching compares them, so the result is the same. Ids enter as
+// digits.
+QString candidatesOnly(const QStringList& required)
+{
+    if (required.isEmpty())
+        return {};
+    QStringList ids;
+    const auto tags = Models::TagsModel()->Table()->query(QStringLiteral("select id, label from tags"));
+    for (; tags && !tags->eof(); tags->moveNext()) {
+        if (required.contains(tags->field(kLabel).toString(), Qt::CaseInsensitive))
+            ids.append(QString::number(tags->field(QStringLiteral("id")).toInt()));
+    }
+    return QStringLiteral(" AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
+        .arg(ids.join(QLatin1Char(',')));
 }
 
 } // namespace
@@ -295,25 +338,25 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
     myTotal = 0;
     QList<std::shared_ptr<HMTimeSliceRecord>> result;
     const auto table = Models::TimeSlicesModel()->Table();
-    const std::shared_ptr<OVRecordSet> rows = table->query(sql());
+    const std::shared_ptr<OVRecordSet> rows = table->query(sql() + candidatesOnly(required));
     if (!rows || rows->eof())
         return result;
     const QStringList columns = table->fieldNamesAndTypes().keys();
-    // Grouped by slice id in ascending order, which is the order slices were recorded in.
-    const QMap<int, platform::TextDictionary> groups = rows->group_concat(kLabel);
+    // By ascending slice id, which is the order slices were recorded in.
+    const QMap<int, SliceRows> groups = groupBySlice(*rows, columns);
     for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
-        auto slice = sliceOfRow(table, columns, group.key(), group.value());
-        const auto labels = group.value().value(kLabel).value<std::shared_ptr<OVArrayObject>>();
         qsizetype matched = 0;
-        for (int i = 0; labels && i <= labels->Ubound(); ++i) {
-            const QString label = labels->Item(i).toString();
+        QStringList others;
+        for (const QString& label : group->labels) {
             if (isRequired(label))
                 ++matched;
             else
-                slice->TimeTagLabels.append(label);
+                others.append(label);
         }
         if (matched != required.size())
             continue;
+        auto slice = sliceOfRow(table, columns, group.key(), group->columns);
+        slice->TimeTagLabels = others;
         myTotal += slice->elapsed_time();
         result.append(std::move(slice));
     }

@@ -132,23 +132,25 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     slice(at(2026, 12, 1, 11), at(2026, 12, 1, 12), {a});
     slice(at(2026, 12, 1, 13), at(2026, 12, 1, 14)); // no tag at all
     const auto ba = slice(at(2026, 12, 2, 9), at(2026, 12, 2, 9, 30), {b, a});
+    // Labels compare without regard to case, so another tag spelt "b" counts as B.
+    const auto aLowerB = slice(at(2026, 12, 3, 9), at(2026, 12, 3, 9, 1), {a, tag(QStringLiteral("b"))});
 
     const auto both = report(HMReportRecord::kDateAny, {a, b});
     EXPECT_EQ(both->totalElapsedTime(), 0);
     const auto found = both->slices();
-    EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id()}));
+    EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), aLowerB->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
     EXPECT_EQ(found[0]->Tags(), QStringLiteral("C"));
     // With every tag required, the slice's own labels stand in.
     QStringList own = found[1]->Tags().split(QStringLiteral(" \u00B7 "));
     own.sort();
     EXPECT_EQ(own, (QStringList{"A", "B"}));
-    EXPECT_EQ(both->totalElapsedTime(), 3600 + 1800);
+    EXPECT_EQ(both->totalElapsedTime(), 3600 + 1800 + 60);
     EXPECT_TRUE(both->IsARequiredTag(QStringLiteral("a")));
     EXPECT_FALSE(both->IsARequiredTag(QStringLiteral("C")));
 
     // Without tags, every tagged slice; the untagged one never.
-    EXPECT_EQ(report(HMReportRecord::kDateAny)->slices().size(), 3);
+    EXPECT_EQ(report(HMReportRecord::kDateAny)->slices().size(), 4);
 
     // The same tag required twice wants two of its labels, which no slice has.
     const auto twice = report(HMReportRecord::kDateAny, {a, a});
