@@ -118,6 +118,13 @@ void Graphics::setPenWidth(double width)
     m_painter.setPen(pen);
 }
 
+void Graphics::setForeColor(const QColor& color)
+{
+    QPen pen = m_painter.pen();
+    pen.setColor(color);
+    m_painter.setPen(pen);
+}
+
 void Graphics::drawLine(double x1, double y1, double x2, double y2)
 {
     m_painter.drawLine(QPointF(x1, y1), QPointF(x2, y2));

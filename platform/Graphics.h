@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <functional>
 
@@ -44,6 +45,8 @@ public:
     virtual void drawString(const QString& text, double x, double y, double wrapWidth);
 
     virtual void setPenWidth(double width);
+    // The colour of text and lines drawn from now on.
+    virtual void setForeColor(const QColor& color);
     virtual void drawLine(double x1, double y1, double x2, double y2);
 
     // Starts the next page. Raises IOException on a surface without pages or when the

@@ -1,0 +1,167 @@
+#include "reports/HMReportListbox.h"
+
+#include "platform/DateText.h"
+#include "platform/Graphics.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "reports/HMGlobals.h"
+#include "reports/HMReportRecord.h"
+#include "shell/OVAppVersion.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/Models.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+bool isNullText(const QString& text)
+{
+    return text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
+
+// The stored date of a cell; invalid for empty, "NULL" or unreadable text.
+QDateTime cellDate(const QString& text)
+{
+    if (isNullText(text))
+        return {};
+    try {
+        return platform::DateText::fromSqlDateTime(text);
+    } catch (const platform::UnsupportedFormatException&) {
+        // A slice saved while the list shows it hands its new date over as a date value,
+        // which a cell holds in the ISO form.
+        return QDateTime::fromString(text, Qt::ISODateWithMs);
+    }
+}
+
+// Sets loading for the length of a search, also when the search fails.
+class LoadingFlag final {
+public:
+    explicit LoadingFlag(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~LoadingFlag() { m_flag = false; }
+    LoadingFlag(const LoadingFlag&) = delete;
+    LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+} // namespace
+
+HMReportListbox::HMReportListbox(QWidget* parent) : OVQueryListbox(parent)
+{
+}
+
+HMReportListbox::~HMReportListbox() = default;
+
+void HMReportListbox::Open()
+{
+    // The model first: the owner's Open handler, raised by the base's open, may search.
+    setModel(Models::TimeSlicesModel());
+    OVQueryListbox::Open();
+    ReportOpen();
+}
+
+void HMReportListbox::runSearch()
+{
+    if (!myReport)
+        return;
+    deleteAllRows();
+    const LoadingFlag searching(loading);
+    // A preset such as Today means the day of the search.
+    myReport->SetDateFields();
+    const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
+    for (const auto& slice : found)
+        addRecord(*slice);
+}
+
+QString HMReportListbox::ShortTime(const QString& text)
+{
+    const QDateTime date = cellDate(text);
+    return date.isValid() ? platform::DateText::shortTime(date) : QString();
+}
+
+QString HMReportListbox::AbbreviatedDate(int row) const
+{
+    const QDateTime date = cellDate(cell(row, 0));
+    return date.isValid() ? platform::DateText::abbreviatedDate(date) : QString();
+}
+
+QString HMReportListbox::StartTime(int row) const
+{
+    return ShortTime(cell(row, 1));
+}
+
+QString HMReportListbox::StopTime(int row) const
+{
+    return ShortTime(cell(row, 2));
+}
+
+QString HMReportListbox::ElapsedTime(int row) const
+{
+    const QString text = cell(row, 3);
+    if (isNullText(text))
+        return {};
+    return HMGlobals::ElapsedTimeAsString(std::trunc(OVAppVersion::leadingNumber(text)));
+}
+
+bool HMReportListbox::HeaderPressed(int /*column*/)
+{
+    // The rows keep the order of the search: nothing is sorted now or at the next open.
+    OVModelGlobals::displayPrefsModel()->setOVValue(objectName() + QStringLiteral("_selectedColumn"), 0);
+    setHeadingIndex(-1);
+    return true;
+}
+
+void HMReportListbox::withCellGraphics(QPainter& painter, const QSize& cell,
+                                       const std::function<void(platform::Graphics&)>& draw)
+{
+    const int size = QFontInfo(painter.font()).pixelSize();
+    platform::Graphics g(painter, cell.width(), cell.height());
+    g.setTextSize(size);
+    draw(g);
+}
+
+bool HMReportListbox::CellTextPaint(QPainter& painter, const QSize& cell, int row, int column, int x, int y)
+{
+    bool painted = false;
+    withCellGraphics(painter, cell, [&](platform::Graphics& g) {
+        if (ReportCellTextPaint(g, row, column, x, y)) {
+            painted = true;
+            return;
+        }
+        QString text;
+        switch (column) {
+        case 0:
+            text = AbbreviatedDate(row);
+            break;
+        case 1:
+            text = StartTime(row);
+            break;
+        case 2:
+            text = StopTime(row);
+            break;
+        case 3:
+            text = ElapsedTime(row);
+            break;
+        default:
+            return;
+        }
+        g.drawString(text, 0, g.textAscent());
+        painted = true;
+    });
+    return painted;
+}
+
+bool HMReportListbox::ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y)
+{
+    return reportHandlers.CellTextPaint ? reportHandlers.CellTextPaint(g, row, column, x, y) : false;
+}
+
+void HMReportListbox::ReportOpen()
+{
+    if (reportHandlers.Open)
+        reportHandlers.Open();
+}

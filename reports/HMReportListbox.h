@@ -1,0 +1,69 @@
+#pragma once
+
+#include "editors/OVQueryListbox.h"
+
+#include <functional>
+#include <memory>
+
+class HMReportRecord;
+
+namespace platform {
+class Graphics;
+}
+
+// The list of the slices one report selects: one row per time slice, its cells holding the
+// stored texts of the fields named by columnNames, which must be
+// "start_time,start_time,stop_time,elapsed_time,tagsandnotes". The first four cells are
+// shown as the start's abbreviated date, the short start and stop times and the elapsed
+// hours and minutes; they are formatted only when painted, so adding rows costs nothing.
+// The rows come from runSearch, in the report's order, and then follow the time-slices
+// model's record events. A press on a heading never sorts.
+class HMReportListbox : public OVQueryListbox {
+    Q_OBJECT
+public:
+    struct ReportHandlers {
+        // Raised first for every cell painted; true: the handler painted it.
+        std::function<bool(platform::Graphics& g, int row, int column, int x, int y)> CellTextPaint;
+        // Once, when the list opens, after its model is set.
+        std::function<void()> Open;
+    };
+
+    explicit HMReportListbox(QWidget* parent = nullptr);
+    ~HMReportListbox() override;
+
+    ReportHandlers reportHandlers;
+
+    std::shared_ptr<HMReportRecord> Report() const { return myReport; }
+    // Only stores the report; the rows change at the next runSearch.
+    void setReport(std::shared_ptr<HMReportRecord> report) { myReport = std::move(report); }
+
+    // Replaces the rows by the slices the report selects now; without a report the rows stay.
+    // loading is true while the rows are added, and false again also after a failure, which
+    // passes on with the rows added so far.
+    void runSearch();
+
+    // The texts of cells 0 to 3 of a row as the list shows them; empty for anything that is
+    // not a readable date or a number of seconds.
+    virtual QString AbbreviatedDate(int row) const;
+    virtual QString StartTime(int row) const;
+    virtual QString StopTime(int row) const;
+    virtual QString ElapsedTime(int row) const;
+
+protected:
+    // The list's own events for a subclass; the defaults raise reportHandlers.
+    virtual bool ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
+    virtual void ReportOpen();
+
+    void Open() override;
+    bool HeaderPressed(int column) override;
+    bool CellTextPaint(QPainter& g, const QSize& cell, int row, int column, int x, int y) override;
+
+    // A drawing surface over the cell's painter that keeps the list's text size.
+    static void withCellGraphics(QPainter& painter, const QSize& cell,
+                                 const std::function<void(platform::Graphics&)>& draw);
+
+private:
+    static QString ShortTime(const QString& text);
+
+    std::shared_ptr<HMReportRecord> myReport;
+};

@@ -1,0 +1,79 @@
+#include "reports/TagPickerSheet.h"
+
+#include "core/CommonStrings.h"
+#include "editors/OVQueryListbox.h"
+#include "platform/Dialogs.h"
+#include "platform/EdgeLocks.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/Models.h"
+
+#include <QPushButton>
+
+using platform::EdgeLocks;
+
+TagPickerSheet::TagPickerSheet(QWidget* parent) : platform::Window(Kind::Sheet, parent)
+{
+    resize(520, 391);
+    QWidget* area = content();
+
+    m_list = new OVQueryListbox(area);
+    m_list->setObjectName(QStringLiteral("tagslist"));
+    m_list->setGeometry(20, 14, 480, 315);
+    m_list->setColumnCount(1);
+    m_list->setHeaderLabels({QStringLiteral("Label")});
+    m_list->setHasHeading(true);
+    m_list->setSelectionType(platform::ListBox::SelectionType::Multiple);
+    m_list->columnNames = QStringLiteral("label");
+    m_list->editorHandlers.Open = [this] {
+        m_list->setModel(Models::TagsModel());
+        m_list->showAll();
+    };
+    // Opening the selected rows (a double click, Return or OK) confirms the choice; the tag
+    // records themselves have nothing to open.
+    m_list->queryHandlers.openSelectedRowEvent = [this] {
+        confirm();
+        return true;
+    };
+    EdgeLocks::of(*area).setLocks(*m_list,
+                                  EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
+
+    m_cancel = new QPushButton(CommonStrings::cancelbutton(), area);
+    m_cancel->setObjectName(QStringLiteral("PushButton2"));
+    m_cancel->setGeometry(174, 351, 80, 20);
+    connect(m_cancel, &QPushButton::clicked, this, [this] { hide(); });
+    m_ok = new QPushButton(CommonStrings::okbutton(), area);
+    m_ok->setObjectName(QStringLiteral("PushButton1"));
+    m_ok->setGeometry(266, 351, 80, 20);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_list->openSelectedRow(); });
+    for (QPushButton* button : {m_cancel, m_ok})
+        EdgeLocks::of(*area).setLocks(*button, EdgeLocks::Right | EdgeLocks::Bottom);
+}
+
+TagPickerSheet::~TagPickerSheet() = default;
+
+void TagPickerSheet::onOpen()
+{
+    if (QWidget* owner = parentWidget())
+        resize(width(), std::max(0, owner->window()->height() - 20));
+}
+
+void TagPickerSheet::confirm()
+{
+    tags.clear();
+    const int count = m_list->listCount();
+    for (int row = 0; row < count; ++row) {
+        if (m_list->isRowSelected(row)) {
+            if (auto tag = std::dynamic_pointer_cast<HMTag>(m_list->recordOfRow(row)))
+                tags.append(tag);
+        }
+    }
+    hide();
+}
+
+QList<std::shared_ptr<HMTag>> TagPickerSheet::getTags()
+{
+    platform::Dialogs::runModal(*this);
+    return tags;
+}

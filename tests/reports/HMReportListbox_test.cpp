@@ -1,0 +1,144 @@
+#include "ReportListsFixture.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "reports/HMReportListbox.h"
+
+#include <QHeaderView>
+#include <QTest>
+
+using reportstest::ReportListsTest;
+
+namespace {
+
+class HMReportListboxTest : public ReportListsTest {
+protected:
+    HMReportListbox* makeList()
+    {
+        auto* list = new HMReportListbox(host.get());
+        list->setObjectName(QStringLiteral("timeSheetList"));
+        list->setColumnCount(5);
+        list->setHasHeading(true);
+        list->columnNames = QStringLiteral("start_time,start_time,stop_time,elapsed_time,tagsandnotes");
+        list->setGeometry(0, 0, 516, 302);
+        showHost();
+        return list;
+    }
+    // The locale's short time, as the user's settings write it.
+    static QString t(int hour, int minute)
+    {
+        return QLocale().toString(QTime(hour, minute), QLocale::ShortFormat);
+    }
+    static QStringList row(const HMReportListbox& list, int row)
+    {
+        return {list.AbbreviatedDate(row), list.StartTime(row), list.StopTime(row), list.ElapsedTime(row),
+                list.cell(row, 4)};
+    }
+};
+
+// A report whose selection fails after its dates were set.
+class FailingReport final : public HMReportRecord {
+public:
+    QList<std::shared_ptr<HMTimeSliceRecord>> slices() override
+    {
+        throw OVException(QStringLiteral("no file"));
+    }
+};
+
+TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedWhenRead)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2026, 12, 13, 9, 15), at(2026, 12, 13, 14, 5), {design}, QStringLiteral("Kick-off"));
+    slice(at(2026, 12, 12, 9), at(2026, 12, 12, 9, 0, 59), {design});
+    slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {}); // no tag: never selected
+    slice(at(2026, 12, 13, 15), QDateTime(), {design});  // running
+    HMReportListbox* list = makeList();
+    EXPECT_EQ(list->model(), std::static_pointer_cast<OVModel>(Models::TimeSlicesModel()));
+
+    list->runSearch(); // no report: nothing
+    EXPECT_EQ(list->listCount(), 0);
+    list->setReport(report(HMReportRecord::kDateAny));
+    EXPECT_EQ(list->listCount(), 0);
+    list->runSearch();
+    ASSERT_EQ(list->listCount(), 3);
+    EXPECT_TRUE(t(14, 5).startsWith(QStringLiteral("2:05")));
+    EXPECT_EQ(row(*list, 0),
+              (QStringList{"Sun, Dec 13, 2026", t(9, 15), t(14, 5), "4:50", "Design : Kick-off"}));
+    EXPECT_EQ(row(*list, 1), (QStringList{"Sat, Dec 12, 2026", t(9, 0), t(9, 0), "0:00", "Design"}));
+    EXPECT_EQ(row(*list, 2), (QStringList{"Sun, Dec 13, 2026", t(15, 0), "", "", "Design"}));
+
+    // Cells that hold no date or number show nothing.
+    for (const char* text : {"", "NULL", "null", "2026-13-45 99:99:99"}) {
+        list->setCell(0, 2, QString::fromLatin1(text));
+        EXPECT_EQ(list->StopTime(0), QString()) << text;
+    }
+    struct Elapsed {
+        const char* cell;
+        const char* shown;
+    };
+    for (const Elapsed& each : {Elapsed{"59", "0:00"}, Elapsed{"3600", "1:00"}, Elapsed{"3725", "1:02"},
+                                Elapsed{"90000", "25:00"}, Elapsed{"NULL", ""}, Elapsed{"abc", "0:00"}}) {
+        list->setCell(0, 3, QString::fromLatin1(each.cell));
+        EXPECT_EQ(list->ElapsedTime(0), QString::fromLatin1(each.shown)) << each.cell;
+    }
+}
+
+TEST_F(HMReportListboxTest, AHeaderPressNeverSortsAndStoresNoSortColumn)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design});
+    slice(at(2026, 12, 12, 9), at(2026, 12, 12, 10), {design});
+    HMReportListbox* list = makeList();
+    list->setReport(report(HMReportRecord::kDateAny));
+    list->runSearch();
+    QHeaderView* header = list->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+    EXPECT_EQ(
+        OVModelGlobals::displayPrefsModel()->OVValue(QStringLiteral("timeSheetList_selectedColumn")).toInt(),
+        0);
+    EXPECT_EQ(list->headingIndex(), -1);
+    EXPECT_EQ(list->cell(0, 0), QStringLiteral("2026-12-13 09:00:00"));
+}
+
+TEST_F(HMReportListboxTest, LoadingHoldsForEverySearchedRowAndEndsAfterAFailure)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design});
+    HMReportListbox* list = makeList();
+    QList<bool> seen;
+    list->queryHandlers.dontShow = [&](OVRecord&) {
+        seen << list->loading;
+        return !list->loading;
+    };
+    list->setReport(report(HMReportRecord::kDateToday));
+    list->runSearch();
+    EXPECT_EQ(seen, (QList<bool>{true}));
+    EXPECT_FALSE(list->loading);
+    // A slice recorded afterwards is refused by this owner.
+    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12), {design});
+    EXPECT_EQ(list->listCount(), 1);
+
+    list->setReport(std::make_shared<FailingReport>());
+    EXPECT_THROW(list->runSearch(), OVException);
+    EXPECT_FALSE(list->loading);
+    EXPECT_EQ(list->listCount(), 0);
+}
+
+TEST_F(HMReportListboxTest, AnOwnersPaintHandlerReplacesEveryColumn)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design});
+    HMReportListbox* list = makeList();
+    list->setReport(report(HMReportRecord::kDateAny));
+    list->runSearch();
+    QList<int> columns;
+    list->reportHandlers.CellTextPaint = [&](platform::Graphics&, int, int column, int, int) {
+        columns << column;
+        return true;
+    };
+    list->grab();
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(columns, (QList<int>{0, 1, 2, 3, 4}));
+}
+
+} // namespace

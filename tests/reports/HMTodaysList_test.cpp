@@ -1,0 +1,198 @@
+#include "ReportListsFixture.h"
+#include "core/OVEvent.h"
+#include "platform/Graphics.h"
+#include "records/OVRecordIO.h"
+#include "reports/HMTodaysList.h"
+#include "shell/HMImages.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <functional>
+
+using reportstest::ReportListsTest;
+
+namespace {
+
+class HMTodaysListTest : public ReportListsTest {
+protected:
+    // Today's list in the host, its rows area 296 high.
+    HMTodaysList* makeList()
+    {
+        auto* list = new HMTodaysList(host.get());
+        list->setObjectName(QStringLiteral("TimeList"));
+        list->resize(250, 296 + 2 * list->frameWidth());
+        showHost();
+        return list;
+    }
+    static QStringList ids(const HMTodaysList& list)
+    {
+        QStringList result;
+        for (int row = 0; row < list.listCount(); ++row)
+            result << QString::number(list.IDofRow(row));
+        return result;
+    }
+    static OVEvent changed(const std::shared_ptr<HMTimeSliceRecord>& slice)
+    {
+        OVEvent event(QStringLiteral("ActiveSliceChanged"));
+        event.addNamedParameter(QStringLiteral("value"), OVRecordIO::toVariant(slice));
+        return event;
+    }
+    void SetUp() override
+    {
+        ReportListsTest::SetUp();
+        design = tag(QStringLiteral("Design"));
+        client = tag(QStringLiteral("Client A"));
+    }
+    std::shared_ptr<HMTag> design, client;
+};
+
+TEST_F(HMTodaysListTest, OpensWithTodaysTaggedSlicesAndNoSelection)
+{
+    const auto yesterday = slice(at(2026, 12, 12, 9), at(2026, 12, 12, 10), {design});
+    const auto morning = slice(at(2026, 12, 13, 9, 15), at(2026, 12, 13, 10, 47), {design});
+    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12)); // untagged
+    Models::Session()->setTagStatus(client, true);
+    const int running = Models::Session()->ActiveSlice()->id();
+    HMTodaysList* list = makeList();
+    ASSERT_NE(list->Report(), nullptr);
+    EXPECT_EQ(list->Report()->name(), QStringLiteral("Today"));
+    EXPECT_EQ(list->Report()->id(), -1);
+    EXPECT_EQ(ids(*list), (QStringList{QString::number(morning->id()), QString::number(running)}));
+    EXPECT_EQ(list->listIndex(), -1);
+    EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("1:32"));
+}
+
+// The road of tag switches as the list sees it, one row of the table per switch.
+TEST_F(HMTodaysListTest, FollowsTheSessionsEvents)
+{
+    const auto old = slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {design});
+    HMTodaysList* list = makeList();
+    const auto session = Models::Session();
+    session->setTagStatus(design, true); // a new slice: its row, selected
+    const int first = session->ActiveSlice()->id();
+    EXPECT_EQ(ids(*list), QStringList{QString::number(first)});
+    EXPECT_EQ(list->listIndex(), 0);
+    list->grab();
+    EXPECT_EQ(list->cell(0, 4), QStringLiteral("Design"));
+
+    // Still editable: the same slice, its description read again at the next paint.
+    session->setTagStatus(client, true);
+    EXPECT_EQ(list->listCount(), 1);
+    EXPECT_EQ(list->cell(0, 4), QString());
+    list->grab();
+    EXPECT_EQ(list->cell(0, 4), QStringLiteral("Design \u00b7 Client A"));
+
+    // Past the editable window: the slice stops and a new one gets the next row.
+    clock->advance(31000);
+    session->setTagStatus(client, false);
+    const int second = session->ActiveSlice()->id();
+    EXPECT_EQ(ids(*list), (QStringList{QString::number(first), QString::number(second)}));
+    EXPECT_EQ(list->listIndex(), 1);
+    EXPECT_FALSE(list->StopTime(0).isEmpty());
+    EXPECT_EQ(list->cell(0, 4), QStringLiteral("Design \u00b7 Client A")); // its cache stays
+    EXPECT_EQ(list->cell(1, 4), QString());
+
+    // A stop announces no slice: the stopped row stays selected.
+    session->StopActiveSlice();
+    EXPECT_EQ(list->listIndex(), 1);
+    EXPECT_FALSE(list->StopTime(1).isEmpty());
+
+    // A slice without a row (another day's) deselects and selects nothing.
+    list->handleOVEvent(changed(old), nullptr);
+    EXPECT_EQ(list->listIndex(), -1);
+    EXPECT_EQ(list->listCount(), 2);
+}
+
+TEST_F(HMTodaysListTest, TheActiveRowIsScrolledIntoViewOnlyWhenBelowTheList)
+{
+    QList<std::shared_ptr<HMTimeSliceRecord>> slices;
+    for (int hour = 0; hour < 12; ++hour)
+        slices << slice(at(2026, 12, 13, hour), at(2026, 12, 13, hour, 30), {design});
+    HMTodaysList* list = makeList();
+    ASSERT_EQ(list->listCount(), 12);
+    ASSERT_EQ(list->viewport()->height(), 296);
+    struct Case {
+        int row;
+        int scroll;
+    };
+    for (const Case& each : {Case{5, 0}, Case{6, 1}, Case{10, 5}, Case{0, 5}}) {
+        list->handleOVEvent(changed(slices.at(each.row)), nullptr);
+        EXPECT_EQ(list->listIndex(), each.row);
+        EXPECT_EQ(list->scrollPosition(), each.scroll) << each.row;
+        if (each.row == 6)
+            list->setScrollPosition(0);
+    }
+}
+
+TEST_F(HMTodaysListTest, RowsArePaintedInTheirColoursOverTheRowPictures)
+{
+    slice(at(2026, 12, 13, 9, 15), at(2026, 12, 13, 10, 47), {design}, QStringLiteral("Kick-off"));
+    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12), {client});
+    HMTodaysList* list = makeList();
+    list->setListIndex(1);
+    const QImage picture = list->viewport()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("HM_TODAY_SHOT"))
+        picture.save(qEnvironmentVariable("HM_TODAY_SHOT"));
+    auto count = [&picture](int top, int bottom, const QColor& colour) {
+        int found = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                found += QColor(picture.pixel(x, y)) == colour ? 1 : 0;
+        }
+        return found;
+    };
+    auto near = [&picture](int top, int bottom, const std::function<bool(const QColor&)>& test) {
+        int found = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                found += test(QColor(picture.pixel(x, y))) ? 1 : 0;
+        }
+        return found;
+    };
+    const QColor black(0, 0, 0), grey(99, 99, 99);
+    // Row 0: the first line in black, the second in grey; glyph edges blend into the picture,
+    // so only whole pixels of each colour count.
+    EXPECT_GT(count(0, 22, black), 10);
+    EXPECT_LT(count(0, 22, grey), count(0, 22, black) / 5);
+    EXPECT_GT(count(24, 48, grey), 3);
+    EXPECT_EQ(count(24, 48, black), 0);
+    // Row 1, selected: both lines white on the selected picture.
+    EXPECT_GT(
+        near(48, 72, [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }), 10);
+    EXPECT_GT(
+        near(72, 96, [](const QColor& c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }), 10);
+    EXPECT_EQ(count(48, 96, black), 0);
+    EXPECT_EQ(count(48, 96, grey), 0);
+    // Below the rows: flat E5E5E5.
+    EXPECT_EQ(QColor(picture.pixel(10, 200)), QColor(0xE5, 0xE5, 0xE5));
+    // The row pictures lie under the rows, stretched over each (sampled right of the texts).
+    for (const bool selected : {false, true}) {
+        QImage expected(picture.width(), 48, QImage::Format_RGB32);
+        QPainter painter(&expected);
+        HMImages::drawListBackground(painter, expected.rect(), selected, true);
+        painter.end();
+        const QColor want(expected.pixel(picture.width() - 3, 30));
+        const QColor got(picture.pixel(picture.width() - 3, (selected ? 48 : 0) + 30));
+        EXPECT_NEAR(got.red(), want.red(), 8);
+        EXPECT_NEAR(got.green(), want.green(), 8);
+        EXPECT_NEAR(got.blue(), want.blue(), 8);
+        EXPECT_NE(want, QColor(0xE5, 0xE5, 0xE5));
+    }
+}
+
+TEST_F(HMTodaysListTest, AtMidnightTheListShowsTheNewDay)
+{
+    setNow(at(2026, 12, 13, 23, 59, 40));
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design});
+    Models::Session()->setTagStatus(client, true);
+    HMTodaysList* list = makeList();
+    EXPECT_EQ(list->listCount(), 2);
+    clock->advance(30000);
+    ASSERT_EQ(list->listCount(), 1);
+    EXPECT_TRUE(list->cell(0, 0).startsWith(QStringLiteral("2026-12-14 00:00:")))
+        << list->cell(0, 0).toStdString();
+    EXPECT_EQ(list->cell(0, 4), QStringLiteral("Client A"));
+}
+
+} // namespace
