@@ -2,8 +2,9 @@
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/GuiApplication.h"
-#include "shell/App.h"
 #include "records/OVModel.h"
+#include "reports/ReportsWindow.h"
+#include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
@@ -20,6 +21,8 @@ namespace {
 void installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    services.showReportsWindow = [] { ReportsWindow::instance().bringToFront(); };
+    ReportsWindow::installAsReportEditor();
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMSessionHooks::installSettings([](const QString& key) {

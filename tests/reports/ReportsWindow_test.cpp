@@ -1,0 +1,252 @@
+#include "ReportListsFixture.h"
+#include "controls/ListButtonCanvas.h"
+#include "controls/OVRadioBar.h"
+#include "editors/OVEditField.h"
+#include "editors/OVQueryListbox.h"
+#include "platform/Dialogs.h"
+#include "platform/WindowList.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "reports/ReportOptionsView.h"
+#include "reports/ReportTimeSheetView.h"
+#include "reports/ReportsWindow.h"
+
+#include <QDragEnterEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using reportstest::ReportListsTest;
+
+namespace {
+
+class ReportsWindowTest : public ReportListsTest {
+protected:
+    void SetUp() override
+    {
+        ReportListsTest::SetUp();
+        ReportsWindow::installAsReportEditor();
+        platform::Dialogs::setMessageAnswerer([this](const platform::MessageRequest& request) {
+            questions << request.message;
+            return platform::MessageAnswer{};
+        });
+    }
+    void TearDown() override
+    {
+        if (ReportsWindow* open = ReportsWindow::existing())
+            open->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        HMReportRecord::setEditHandler(nullptr);
+        platform::Dialogs::setMessageAnswerer(nullptr);
+        prefs()->data().clear();
+        ReportListsTest::TearDown();
+    }
+    static std::shared_ptr<OVModel> prefs() { return OVModelGlobals::displayPrefsModel(); }
+    static int pref(const char* key) { return prefs()->OVValue(QString::fromLatin1(key)).toString().toInt(); }
+    static void setPref(const char* key, int value) { prefs()->setOVValue(QString::fromLatin1(key), value); }
+
+    ReportsWindow& open()
+    {
+        ReportsWindow& window = ReportsWindow::instance();
+        QCoreApplication::processEvents();
+        return window;
+    }
+    static QStringList names(const ReportsWindow& window)
+    {
+        QStringList result;
+        for (int row = 0; row < window.ReportsList().listCount(); ++row)
+            result << window.ReportsList().cell(row, 0);
+        return result;
+    }
+    static void clickSegment(OVRadioBar& bar, int segment)
+    {
+        QTest::mouseClick(&bar, Qt::LeftButton, {},
+                          QPoint(segment == 0 ? 10 : bar.width() - 10, bar.height() / 2));
+    }
+    static bool paneEmpty(const ReportsWindow& window)
+    {
+        return !window.optionsView() && !window.displayView();
+    }
+    static bool buttonsEnabled(const ReportsWindow& window)
+    {
+        EXPECT_EQ(window.printButton().isEnabled(), window.exportButton().isEnabled());
+        return window.printButton().isEnabled();
+    }
+
+    QStringList questions;
+};
+
+TEST_F(ReportsWindowTest, WithoutReportsNothingIsSelectedInEitherMode)
+{
+    for (const int mode : {0, 1}) {
+        setPref("ReportMode", mode);
+        ReportsWindow& window = open();
+        EXPECT_EQ(window.title(), QStringLiteral("Reports"));
+        EXPECT_EQ(window.ReportsList().listCount(), 0);
+        EXPECT_EQ(window.CurrentReport(), nullptr);
+        EXPECT_TRUE(paneEmpty(window));
+        EXPECT_FALSE(buttonsEnabled(window));
+        window.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The stored selection as the window opens: out of range selects the first report, -1 none.
+TEST_F(ReportsWindowTest, TheStoredSelectionIsRestored)
+{
+    report(HMReportRecord::kDateAny, {}, QStringLiteral("First"));
+    report(HMReportRecord::kDateAny, {}, QStringLiteral("Second"));
+    struct Case {
+        int stored;
+        int selected;
+    };
+    for (const Case& each : {Case{1, 1}, Case{2, 0}, Case{99, 0}, Case{-1, -1}}) {
+        setPref("SelectedReport", each.stored);
+        ReportsWindow& window = open();
+        EXPECT_EQ(names(window), (QStringList{"First", "Second"}));
+        EXPECT_EQ(window.ReportsList().listIndex(), each.selected) << each.stored;
+        EXPECT_EQ(pref("SelectedReport"), each.selected) << each.stored;
+        EXPECT_EQ(paneEmpty(window), each.selected < 0) << each.stored;
+        EXPECT_EQ(buttonsEnabled(window), each.selected >= 0) << each.stored;
+        window.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ReportsWindowTest, ViewWithNothingSelectedTakesEffectAtTheNextSelection)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design});
+    report(HMReportRecord::kDateToday, {}, QStringLiteral("Today's"));
+    setPref("SelectedReport", -1);
+    ReportsWindow& window = open();
+    clickSegment(window.ReportMode(), 1);
+    EXPECT_EQ(pref("ReportMode"), 1);
+    EXPECT_EQ(pref("ReportMode_value"), 1);
+    EXPECT_TRUE(paneEmpty(window));
+
+    QTest::mouseClick(window.ReportsList().viewport(), Qt::LeftButton, {}, QPoint(20, 12));
+    ASSERT_NE(window.displayView(), nullptr);
+    EXPECT_EQ(window.optionsView(), nullptr);
+    EXPECT_EQ(pref("SelectedReport"), 0);
+    EXPECT_TRUE(buttonsEnabled(window));
+    EXPECT_EQ(window.displayView()->size(), window.Canvas1().size());
+    EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 1:00"));
+
+    // The same segment again rebuilds the pane; Edit shows the options.
+    QPointer<ReportTimeSheetView> first = window.displayView();
+    clickSegment(window.ReportMode(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_NE(window.displayView(), nullptr);
+    clickSegment(window.ReportMode(), 0);
+    EXPECT_EQ(pref("ReportMode"), 0);
+    EXPECT_NE(window.optionsView(), nullptr);
+    EXPECT_EQ(window.displayView(), nullptr);
+}
+
+TEST_F(ReportsWindowTest, AddingInViewSwitchesToEditAndOpensTheNewReport)
+{
+    report(HMReportRecord::kDateAny, {}, QStringLiteral("Old"));
+    setPref("ReportMode", 1);
+    setPref("ReportMode_value", 1);
+    ReportsWindow& window = open();
+    ASSERT_NE(window.displayView(), nullptr);
+    QTest::mouseClick(&window.addButton(), Qt::LeftButton);
+    EXPECT_EQ(pref("ReportMode"), 0);
+    EXPECT_EQ(window.ReportMode().value(), 0);
+    EXPECT_EQ(pref("ReportMode_value"), 0);
+    EXPECT_EQ(names(window), (QStringList{"Old", "Untitled"}));
+    EXPECT_EQ(window.ReportsList().listIndex(), 1);
+    EXPECT_EQ(pref("SelectedReport"), 1);
+    ASSERT_NE(window.optionsView(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.optionsView()->nameField().selectedText(), QStringLiteral("Untitled"));
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from reports order by id")),
+              (QStringList{"Old", "Untitled"}));
+}
+
+TEST_F(ReportsWindowTest, RemovingAsksNothingAndLeavesNoReportSelected)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto gone = report(HMReportRecord::kDateAny, {design}, QStringLiteral("Gone"));
+    const auto kept = report(HMReportRecord::kDateAny, {design}, QStringLiteral("Kept"));
+    setPref("SelectedReport", 0);
+    ReportsWindow& window = open();
+    ASSERT_TRUE(buttonsEnabled(window));
+    QTest::mouseClick(&window.removeButton(), Qt::LeftButton);
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_EQ(names(window), QStringList{"Kept"});
+    EXPECT_EQ(window.ReportsList().listIndex(), -1);
+    EXPECT_EQ(pref("SelectedReport"), -1);
+    EXPECT_TRUE(paneEmpty(window));
+    EXPECT_FALSE(buttonsEnabled(window));
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from reports")), QStringList{"Kept"});
+    EXPECT_EQ(fileColumn(QStringLiteral("select report_id from report_tags")),
+              QStringList{QString::number(kept->id())});
+}
+
+TEST_F(ReportsWindowTest, ATagDragOverTheWindowBringsItToTheFront)
+{
+    ReportsWindow& window = open();
+    platform::Window other;
+    other.show();
+    other.bringToFront();
+    ASSERT_EQ(platform::WindowList::front(), &other);
+
+    QMimeData plain;
+    plain.setText(QStringLiteral("12"));
+    QDragEnterEvent ignored(QPoint(300, 200), Qt::CopyAction, &plain, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &ignored);
+    EXPECT_EQ(platform::WindowList::front(), &other);
+
+    QMimeData tags;
+    tags.setData(QStringLiteral("application/x-hourmark-hmrk"), "12,7");
+    QDragEnterEvent drag(QPoint(300, 200), Qt::CopyAction, &tags, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&window, &drag);
+    EXPECT_TRUE(drag.isAccepted());
+    EXPECT_EQ(platform::WindowList::front(), &window);
+}
+
+} // namespace
+
+namespace {
+
+// The window in View mode with a time sheet and its total, as the user sees it. Under a real
+// X server it reads the screen, and with HM_REPORTS_SHOT set it saves the picture there (one
+// command line):
+//   HM_REPORTS_SHOT=/tmp/reports.png xvfb-run -a env QT_QPA_PLATFORM=xcb
+//       build/tests/test_reports --gtest_filter='ReportsWindowTest.ViewModeShows*'
+TEST_F(ReportsWindowTest, ViewModeShowsTheTimeSheetAndItsTotal)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto client = tag(QStringLiteral("Client A"));
+    slice(at(2026, 12, 13, 8, 30), at(2026, 12, 13, 9, 15), {design}, QStringLiteral("Kick-off"));
+    slice(at(2026, 12, 13, 9, 15), at(2026, 12, 13, 11, 45), {design, client});
+    slice(at(2026, 12, 12, 14), at(2026, 12, 12, 17, 5), {client}, QStringLiteral("Review"));
+    report(HMReportRecord::kDateThisWeek, {}, QStringLiteral("This week"));
+    report(HMReportRecord::kDateAny, {client}, QStringLiteral("Client A"));
+    setPref("ReportMode", 1);
+    setPref("ReportMode_value", 1);
+    setPref("SelectedReport", 1);
+    ReportsWindow& window = open();
+    ASSERT_NE(window.displayView(), nullptr);
+    EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 5:35"));
+    QImage picture;
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QTest::qWait(300);
+        picture = window.screen()->grabWindow(window.winId()).toImage();
+    } else {
+        picture = window.grab().toImage();
+    }
+    if (const QByteArray shot = qgetenv("HM_REPORTS_SHOT"); !shot.isEmpty())
+        picture.save(QString::fromLocal8Bit(shot));
+    // The selected report's row shows the selected row picture, not the flat grey.
+    const QPoint inRow = window.ReportsList().viewport()->mapTo(&window, QPoint(150, 24 + 12));
+    EXPECT_NE(QColor(picture.pixel(inRow * picture.devicePixelRatio())), QColor(0xE5, 0xE5, 0xE5));
+}
+
+} // namespace
