@@ -2,12 +2,12 @@
 #include "tagboard/HMTagStatusActionNEW.h"
 #include "tagboard/OVUserActionHistory.h"
 #include "tagboard/OVUserActions.h"
-#include "tracking/SessionTestSupport.h"
+#include "TagboardTestSupport.h"
 
 #include <QStringList>
 #include <stdexcept>
 
-using sessiontest::SessionTest;
+using tagboardtest::TagboardTest;
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST(OVUserActions, PerformsInOrderUndoesInReverseAndStopsAtAFailure)
     EXPECT_EQ(history.NextUndoDescription(), QStringLiteral("Undo "));
 }
 
-TEST_F(SessionTest, TagStatusActionSwitchesThroughTheSessionAndItsHistory)
+TEST_F(TagboardTest, TagStatusActionSwitchesThroughTheSessionAndItsHistory)
 {
     const auto alpha = tag(QStringLiteral("Alpha"));
     OVUserActionHistory history;
@@ -169,7 +169,7 @@ TEST_F(SessionTest, TagStatusActionSwitchesThroughTheSessionAndItsHistory)
     EXPECT_EQ(captions(history), (Captions{"Undo Change Tag State", "Can't Redo"}));
 }
 
-TEST_F(SessionTest, TagStatusActionThatChangesNothingDoesNothing)
+TEST_F(TagboardTest, TagStatusActionThatChangesNothingDoesNothing)
 {
     const auto alpha = tag(QStringLiteral("Alpha"));
     HMTagStatusActionNEW same(alpha, session, false);
