@@ -17,6 +17,7 @@
 #include "reports/HMTagDragData.h"
 #include "reports/TagPickerSheet.h"
 #include "shell/OVAppVersion.h"
+#include "tagboard/HMTagPicture.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/Models.h"
@@ -80,6 +81,10 @@ HMTagSelectorList::HMTagSelectorList(QWidget* parent) : QWidget(parent)
         EdgeLocks::of(*this).setLocks(*below, EdgeLocks::Left | EdgeLocks::Bottom);
 
     m_list->editorHandlers.Bind = [this] { m_list->bindTo(*m_remove); };
+    m_list->editorHandlers.Open = [this] { fitRowHeight(HMTagPicture().Picture()->height()); };
+    m_list->handlers.CellTextPaint = [this](QPainter& g, const QSize&, int row, int column, int, int) {
+        return paintPill(g, row, column);
+    };
     m_life = new platform::ControlLifecycle(*this, [this] { Open(); }, {});
 }
 
@@ -114,6 +119,25 @@ void HMTagSelectorList::populateList()
         if (const auto tag = storedTag(id))
             AddTag(tag, false);
     }
+}
+
+void HMTagSelectorList::fitRowHeight(int pillHeight)
+{
+    // The rows follow the pill height of the current tag text size.
+    if (m_list->defaultRowHeight() != pillHeight + 4)
+        m_list->setDefaultRowHeight(pillHeight + 4);
+}
+
+bool HMTagSelectorList::paintPill(QPainter& g, int row, int column)
+{
+    if (column != 0)
+        return false;
+    HMTagPicture pill;
+    pill.text = m_list->cell(row, 0);
+    const std::shared_ptr<platform::Picture> picture = pill.Picture();
+    fitRowHeight(picture->height());
+    picture->drawOn(g, 4, 2);
+    return true;
 }
 
 bool HMTagSelectorList::AddTag(const std::shared_ptr<HMTag>& tag, bool save)

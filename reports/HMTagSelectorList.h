@@ -8,6 +8,7 @@ class HMTag;
 class OVListWithEditors;
 class OVStaticText;
 class QMimeData;
+class QPainter;
 class listButtonBevel;
 
 namespace platform {
@@ -16,8 +17,8 @@ class ControlLifecycle;
 
 // The tags a report requires, as a list that changes the report's "report_tags" rows at
 // once: tags dropped from the tag board or picked with the + button are added, a removed
-// row deletes its link. A tag the report already requires is not added a second time, and
-// an id that names no stored tag adds nothing.
+// row deletes its link. Each row shows its tag as a pill. A tag the report already requires is not added a
+// second time, and an id that names no stored tag adds nothing.
 class HMTagSelectorList final : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +51,8 @@ private:
     void populateList();
     void addTagID(const QString& part);
     bool removeLink(int row);
+    void fitRowHeight(int pillHeight);
+    bool paintPill(QPainter& g, int row, int column);
 
     OVListWithEditors* m_list = nullptr;
     listButtonBevel* m_add = nullptr;

@@ -8,8 +8,10 @@
 #include "reports/HMTagDragData.h"
 #include "reports/HMTagSelectorList.h"
 #include "reports/TagPickerSheet.h"
+#include "tagboard/HMTagPicture.h"
 
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -110,6 +112,10 @@ TEST_F(HMTagSelectorListTest, RemovingARowDeletesOnlyThisReportsLink)
     fresh->setReportRecord(mine);
     fresh->show();
     ASSERT_EQ(fresh->list().listCount(), 2);
+    // Rows as high as a pill plus 4, each painted as its tag's pill.
+    EXPECT_EQ(fresh->list().defaultRowHeight(), HMTagPicture().Picture()->height() + 4);
+    const QImage rowsPicture = fresh->list().viewport()->grab().toImage();
+    EXPECT_NE(QColor(rowsPicture.pixel(10, fresh->list().defaultRowHeight() / 2)), QColor(Qt::white));
     EXPECT_FALSE(fresh->removeButton().isEnabled());
     fresh->list().setListIndex(0);
     EXPECT_TRUE(fresh->removeButton().isEnabled());
