@@ -96,7 +96,13 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
     {
         platform::Graphics g(painter, static_cast<int>(page.width()), static_cast<int>(page.height()),
                              [&printer] { return printer->newPage(); });
-        report->print(g);
+        try {
+            report->print(g);
+        } catch (...) {
+            // Half a time sheet is no time sheet: the job is cancelled and the error goes on.
+            printer->abort();
+            throw;
+        }
     }
     // Ending the painter finishes the job; a job the printer refused must not pass as printed.
     if (!painter.end())

@@ -255,8 +255,8 @@ void HMReportRecord::setField(const QString& name, const QVariant& value)
 void HMReportRecord::deleteRecord()
 {
     // Ids enter as digits; an unsaved report (-1) removes nothing.
-    Models::Database()->dbSQLExecute(QStringLiteral("delete from report_tags where report_id = ") +
-                                     QString::number(id()));
+    platform::deref(Models::Database().get(), "database")
+        .dbSQLExecute(QStringLiteral("delete from report_tags where report_id = ") + QString::number(id()));
     OVRecordIO::deleteRecord();
 }
 
