@@ -42,5 +42,11 @@ void OVErrorWindowPopper::report(const OVLogEntry& entry)
         bool& flag;
         ~Done() { flag = false; }
     } done{m_reporting};
-    OVErrorWindow::instance().addError(entry);
+    try {
+        OVErrorWindow::instance().addError(entry);
+    } catch (...) {
+        // Logged here, while the guard stands, so the failure's own entry stays out of the
+        // window instead of failing there again and again.
+        OVLog::process(std::current_exception(), QStringLiteral("OVErrorWindowPopper.report"), false);
+    }
 }

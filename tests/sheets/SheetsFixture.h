@@ -72,9 +72,12 @@ protected:
         platform::Dialogs::setModalAnswerer(nullptr);
         platform::Dialogs::setMessageAnswerer(nullptr);
         ForcedQuitSeam::install(nullptr);
+        // Our windows only: the menus of the shared menu bar stay.
         QList<QPointer<QWidget>> windows;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            windows.append(window);
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<platform::Window*>(window))
+                windows.append(window);
+        }
         for (const QPointer<QWidget>& window : windows)
             delete window.data();
         guitest::settle();
