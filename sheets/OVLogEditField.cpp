@@ -10,7 +10,7 @@ OVLogEditField::OVLogEditField(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
     setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
 OVLogEditField::~OVLogEditField() = default;
