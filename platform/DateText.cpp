@@ -60,6 +60,11 @@ QString shortDate(const QDateTime& date)
     return QLocale().toString(date.date(), QLocale::ShortFormat);
 }
 
+QString longDate(const QDateTime& date)
+{
+    return QLocale().toString(date.date(), QLocale::LongFormat);
+}
+
 QString shortTime(const QDateTime& date)
 {
     return QLocale().toString(date.time(), QLocale::ShortFormat);

@@ -24,6 +24,8 @@ QDateTime now();
 // The long date with the names of day and month abbreviated ("Thu, Mar 5, 2009").
 QString abbreviatedDate(const QDateTime& date);
 QString shortDate(const QDateTime& date);
+// The long date with the names written out ("Thursday, March 5, 2009").
+QString longDate(const QDateTime& date);
 QString shortTime(const QDateTime& date);
 // Hours, minutes and seconds without the time zone ("2:07:09 PM").
 QString longTime(const QDateTime& date);

@@ -7,8 +7,16 @@
 #include "shell/OVDesktopApp.h"
 #include "shell/QuittingNow.h"
 
+#include "platform/SafeFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestHome.h"
+
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -94,8 +102,153 @@ TEST_F(AppTest, AKnownUserKeepsTheirValuesAndSeesNoTourOnceWatched)
     EXPECT_EQ(display->OVValue(QStringLiteral("weeksUnused")).toString(), QStringLiteral("3"));
     EXPECT_FALSE(display->OVValue(QStringLiteral("NotesHeight")).isValid());
     EXPECT_FALSE(QFile::exists(settingsFile(QStringLiteral("Settings"))));
-    EXPECT_FALSE(QFile::exists(dataFile())) << "the starter is copied at the first run only";
     EXPECT_FALSE(calls.contains(QStringLiteral("tour")));
+}
+
+// Only a launch that finds no display settings at all is a first run. A file that exists but
+// cannot be read is kept aside, and costs the user none of the other settings.
+struct DisplaySettingsCase {
+    const char* name;
+    std::function<void(const QString&)> make;
+    bool keptAside;
+};
+
+void PrintTo(const DisplaySettingsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DisplaySettingsAtLaunch : public AppTest, public ::testing::WithParamInterface<DisplaySettingsCase> {};
+
+TEST_P(DisplaySettingsAtLaunch, AFileThatExistsIsNoFirstRunAndAnUnreadableOneIsKeptAside)
+{
+    const DisplaySettingsCase& c = GetParam();
+    const QString display = settingsFile(QStringLiteral("Display Settings"));
+    const QString aside = OVFolders::prefFolder(QStringLiteral("Hourmark"))
+                              .child(QStringLiteral("Display Settings (damaged %1).xpref")
+                                         .arg(clock->now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))))
+                              .path();
+    leave(QStringLiteral("Settings"), {{"TagTextSize", 20}, {"TagColorOn", 255}});
+    c.make(display);
+    const QByteArray damaged = contents(display);
+
+    launch();
+
+    const auto settings = stored(QStringLiteral("Settings"));
+    EXPECT_EQ(settings->OVValue(QStringLiteral("TagTextSize")).toString(), QStringLiteral("20"));
+    EXPECT_EQ(settings->OVValue(QStringLiteral("TagColorOn")).toString(), QStringLiteral("255"));
+    EXPECT_FALSE(settings->OVValue(QStringLiteral("StopTagsOnSleep")).isValid()) << "no first-run values";
+    EXPECT_EQ(QFileInfo::exists(aside), c.keptAside);
+    if (c.keptAside) {
+        EXPECT_EQ(contents(aside), damaged);
+        EXPECT_EQ(log.containing(QStringLiteral("It was kept as ") + aside).size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplaySettingsAtLaunch,
+    ::testing::Values(
+        DisplaySettingsCase{
+            "cut_short",
+            [](const QString& file) { testsupport::writeFile(file, "DefaultsSet\ntrue\nInstal"); }, true},
+        DisplaySettingsCase{"a_folder", [](const QString& file) { QDir().mkpath(file); }, true},
+        DisplaySettingsCase{"empty", [](const QString& file) { testsupport::writeFile(file, QByteArray()); },
+                            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The starter database is copied whenever the data file is missing or empty at launch: one
+// failed copy, or an empty file it left, must not leave the user without board and tags.
+struct DataFileCase {
+    const char* name;
+    std::optional<QByteArray> dataFile;
+    bool copied;
+    // The write-ahead log beside it, where a new file's rows wait to be folded in.
+    QByteArray journal = {};
+};
+
+void PrintTo(const DataFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DataFileAtLaunch : public AppTest, public ::testing::WithParamInterface<DataFileCase> {};
+
+TEST_P(DataFileAtLaunch, TheStarterIsCopiedWheneverTheDataFileIsMissingOrEmpty)
+{
+    const DataFileCase& c = GetParam();
+    if (c.dataFile)
+        testsupport::writeFile(dataFile(), *c.dataFile);
+    if (!c.journal.isEmpty())
+        testsupport::writeFile(dataFile() + QStringLiteral("-wal"), c.journal);
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
+    const QByteArray starter =
+        contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
+    ASSERT_FALSE(starter.isEmpty());
+
+    launch();
+
+    EXPECT_EQ(contents(dataFile()), c.copied ? starter : *c.dataFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFileAtLaunch,
+                         ::testing::Values(DataFileCase{"missing_on_a_later_run", std::nullopt, true},
+                                           DataFileCase{"empty", QByteArray(), true},
+                                           DataFileCase{"the_users_own", QByteArray("the user's own data"),
+                                                        false},
+                                           DataFileCase{"empty_with_its_rows_in_the_journal", QByteArray(),
+                                                        false, QByteArray("pages not folded in yet")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk fails the copy: no empty or torn data file is left to pass for the user's,
+// so the next launch copies again.
+TEST_F(AppTest, AStarterCopyThatFailsLeavesNoDataFileAndIsLogged)
+{
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
+    {
+        const testsupport::FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(fullDisk.applied());
+        launch();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dataFile()));
+    const auto entries = log.containing(QStringLiteral("The starter database"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].second.endsWith(qt_error_string(EFBIG))) << entries[0].second.toStdString();
+    EXPECT_EQ(entries[0].first, 3);
+}
+
+// A settings save that failed is made again at the next change and at quit; a failure at
+// quit is logged.
+TEST_F(AppTest, ASettingsFileWhoseSaveFailedIsSavedAgainAtQuit)
+{
+    launch();
+    const auto settings = DesktopAppGlobals::framework().settingsModel(true);
+    platform::SafeFile::setFaultHook([](platform::SafeFile::Step, const QString& path) {
+        return path.endsWith(QStringLiteral("/Settings.xpref"));
+    });
+    settings->setOVValue(QStringLiteral("TagTextSize"), 18);
+    EXPECT_EQ(stored(QStringLiteral("Settings"))->OVValue(QStringLiteral("TagTextSize")).toString(),
+              QStringLiteral("13"));
+    EXPECT_EQ(log.containing(QStringLiteral("Trouble saving to file Settings.xpref")).size(), 1);
+
+    platform::SafeFile::setFaultHook(nullptr);
+    EXPECT_TRUE(app->quit());
+    EXPECT_EQ(stored(QStringLiteral("Settings"))->OVValue(QStringLiteral("TagTextSize")).toString(),
+              QStringLiteral("18"));
+}
+
+TEST_F(AppTest, ASettingsSaveThatFailsAgainAtQuitIsLogged)
+{
+    launch();
+    platform::SafeFile::setFaultHook([](platform::SafeFile::Step, const QString& path) {
+        return path.endsWith(QStringLiteral("/Display Settings.xpref"));
+    });
+    OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("NotesHeight"), 40);
+    EXPECT_TRUE(app->quit());
+    platform::SafeFile::setFaultHook(nullptr);
+    EXPECT_EQ(log.containing(QStringLiteral("Trouble saving to file Display Settings.xpref")).size(), 2)
+        << "once at the change, once at quit";
+    EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).toString(),
+              QStringLiteral("27"));
 }
 
 TEST_F(AppTest, AFirstRunKeepsADataFileAlreadyThere)
