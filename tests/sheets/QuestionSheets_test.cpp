@@ -1,5 +1,5 @@
 #include "SheetsFixture.h"
-#include "sheets/BadgedIcon.h"
+#include "controls/IconCanvas.h"
 #include "sheets/SaveChangesSheet.h"
 #include "sheets/SheetText.h"
 #include "sheets/sheetDialog.h"
