@@ -6,6 +6,7 @@
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "sheets/SheetsInstall.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -19,6 +20,7 @@ namespace {
 void installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    SheetsInstall::install(services);
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
