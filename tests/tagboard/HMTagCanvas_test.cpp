@@ -602,6 +602,25 @@ TEST_F(TagCanvasTest, PaintedPillsShowTheirColours)
         return image;
     }();
     EXPECT_EQ(shot.pixel(on.topLeft()), background.pixel(on.topLeft()));
+
+    // The grid shows only while a press on a tag snaps: faint lines every 56 and 28 pixels.
+    const QPoint line(112, 250);
+    const QPoint cell(130, 250);
+    hold(Qt::ControlModifier);
+    press(inside(beta));
+    QImage during = canvas().grab().toImage();
+    EXPECT_LT(qGray(during.pixel(line)), qGray(background.pixel(line)));
+    release(inside(beta));
+    const QImage plain = canvas().grab().toImage();
+    EXPECT_EQ(plain.pixel(line), background.pixel(line));
+
+    // A type-to-select match dims everything but the matched pills.
+    hold(Qt::NoModifier);
+    canvas().setFocus();
+    QTest::keyClicks(&canvas(), QStringLiteral("b"));
+    during = canvas().grab().toImage();
+    EXPECT_NE(during.pixel(cell), background.pixel(cell));
+    EXPECT_EQ(during.pixel(pill(beta).center()), plain.pixel(pill(beta).center()));
 }
 
 } // namespace
