@@ -1,10 +1,8 @@
-#include "platform/EdgeLocks.h"
+#include "sheets/WindowLocks.h"
 
 #include <algorithm>
 
-namespace platform {
-
-void EdgeLocks::setLocks(QWidget* control, Qt::Edges edges)
+void WindowLocks::setLocks(QWidget* control, Qt::Edges edges)
 {
     const auto found = std::find_if(m_locks.begin(), m_locks.end(),
                                     [control](const Lock& lock) { return lock.control == control; });
@@ -14,7 +12,7 @@ void EdgeLocks::setLocks(QWidget* control, Qt::Edges edges)
         m_locks.push_back({control, edges});
 }
 
-Qt::Edges EdgeLocks::locks(const QWidget* control) const
+Qt::Edges WindowLocks::locks(const QWidget* control) const
 {
     for (const Lock& lock : m_locks) {
         if (lock.control == control)
@@ -23,7 +21,7 @@ Qt::Edges EdgeLocks::locks(const QWidget* control) const
     return {};
 }
 
-void EdgeLocks::follow(QSize windowSize)
+void WindowLocks::follow(QSize windowSize)
 {
     const int dw = windowSize.width() - m_size.width();
     const int dh = windowSize.height() - m_size.height();
@@ -49,5 +47,3 @@ void EdgeLocks::follow(QSize windowSize)
         lock.control->setGeometry(r);
     }
 }
-
-} // namespace platform
