@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QThread>
 #include <cstdio>
 
 namespace platform {
@@ -172,8 +173,11 @@ void Application::finishQuit(int exitCode)
     m_quitting = true;
     m_exitCode = exitCode;
     guardedCall([this] { onClose(); }, "Application.Close");
-    // Every loop ends, the loops of open questions too: their callers read "no answer".
-    QCoreApplication::exit(exitCode);
+    // Every loop ends, the loops of open questions too: their callers read "no answer". With
+    // no loop running there is nothing to end, and asking would make the next loop of the
+    // process (a later dialog, a later run) end before it starts.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
 }
 
 void Application::setMenuBar(std::shared_ptr<MenuBar> bar)
