@@ -75,14 +75,16 @@ protected:
         return OVCrashWatcher::start<TestWatcher>(allowMultiples, answer, handleWarnings);
     }
 
-    // Another process that holds the tracker as a running copy does: the system's flock
-    // tool, holding a shared lock until it is killed. Its command (cat, waiting on the pipe
-    // from this process) gets no copy of the lock and ends when the pipe closes.
+    // Another process that holds the tracker as a running copy does: a shell that takes a
+    // shared lock with the system's flock tool on a descriptor of its own, then becomes cat
+    // (waiting on the pipe from this process), so the one process holds the lock until it
+    // is killed.
     std::unique_ptr<QProcess> runningCopy()
     {
         auto holder = std::make_unique<QProcess>();
-        holder->start(QStringLiteral("flock"), {QStringLiteral("--shared"), QStringLiteral("--close"),
-                                                tracker.path(), QStringLiteral("cat")});
+        holder->start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$1\" && flock --shared 9 && exec cat"),
+                       QStringLiteral("sh"), tracker.path()});
         EXPECT_TRUE(holder->waitForStarted(10000));
         // Its lock is there once a try for an exclusive one fails.
         for (int i = 0; i < 2000 && !heldElsewhere(); ++i)

@@ -1,6 +1,7 @@
 #include "platform/GuiApplication.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "tracking/HMTimeSliceRecord.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,12 +40,13 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override
     {
         useFreshHome(m_root + QStringLiteral("/test-%1").arg(++m_count));
-        // The settings a fresh process starts with: none. A test that registered a model of
-        // its own under these names leaves it to itself.
+        // The process-wide registries as a fresh process finds them: no settings, and no
+        // editor of time slices (a session installs one for the rest of its process).
         OVModelGlobals::setModel(QLatin1String(OVModelGlobals::kDisplayPrefsName),
                                  std::make_shared<OVModel>());
         OVModelGlobals::setModel(QLatin1String(OVModelGlobals::kErrorSkipModelName),
                                  std::make_shared<OVModel>());
+        HMTimeSliceRecord::setEditHandler(nullptr);
     }
 
 private:
