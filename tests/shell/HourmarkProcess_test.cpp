@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -201,6 +202,60 @@ TEST_F(HourmarkProcessTest, AHomeThatIsAFileEndsWithAMessageNotAnAbort)
     EXPECT_TRUE(errors.contains("There was a problem creating the preferences folder."))
         << errors.constData();
     EXPECT_FALSE(errors.contains("terminate called"));
+}
+
+// The menus live in the windows: closing the main window (Ctrl+W, as a user does on an X
+// display) ends the program through the normal quit, tracker removed. Needs Xvfb and
+// xdotool (scripts/setup installs them).
+TEST_F(HourmarkProcessTest, ClosingTheMainWindowEndsTheProgram)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (xvfb.isEmpty() || xdotool.isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+
+    // A display of our own; Xvfb names the free number it took.
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+    ASSERT_TRUE(server.waitForReadyRead(20000));
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+    const auto onDisplay = [&](const QStringList& arguments) {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(environment);
+        tool.start(xdotool, arguments);
+        tool.waitForFinished(20000);
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    };
+
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(HM_BUILD_DIR "/hourmark"), {});
+    ASSERT_TRUE(waitFor(*process, [&] { return exists(tracker); }));
+    QString window;
+    ASSERT_TRUE(waitFor(*process, [&] {
+        window = onDisplay({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Hourmark$")});
+        return !window.isEmpty();
+    }));
+    onDisplay(
+        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.section(QLatin1Char('\n'), 0, 0)});
+    onDisplay({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+
+    ASSERT_TRUE(process->waitForFinished(20000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_FALSE(exists(tracker));
+    server.kill();
+    server.waitForFinished(10000);
 }
 
 } // namespace
