@@ -67,6 +67,60 @@ protected:
         EXPECT_EQ(process.exitCode(), 0);
     }
 
+    // An X display of our own, when Xvfb and xdotool are there; Xvfb names the free number
+    // it took. Empty when the tools are missing.
+    QString startDisplay()
+    {
+        xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xvfb.isEmpty() || xdotool.isEmpty())
+            return {};
+        server = std::make_unique<QProcess>();
+        server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        if (!server->waitForReadyRead(20000))
+            return {};
+        display = QLatin1Char(':') + QString::fromLatin1(server->readLine().trimmed());
+        return display;
+    }
+    // The program on that display.
+    std::unique_ptr<QProcess> startOnDisplay()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOURMARK_HOME"), home);
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(HM_BUILD_DIR "/hourmark"), {});
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+    QString xdo(const QStringList& arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(environment);
+        tool.start(xdotool, arguments);
+        tool.waitForFinished(20000);
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    }
+    void TearDown() override
+    {
+        if (server) {
+            server->kill();
+            server->waitForFinished(10000);
+        }
+    }
+
+    QString xvfb;
+    QString xdotool;
+    QString display;
+    std::unique_ptr<QProcess> server;
+
     QString file(const QString& relative) const { return home + QLatin1Char('/') + relative; }
     bool exists(const QString& relative) const { return QFile::exists(file(relative)); }
     QByteArray read(const QString& relative) const
@@ -209,53 +263,47 @@ TEST_F(HourmarkProcessTest, AHomeThatIsAFileEndsWithAMessageNotAnAbort)
 // xdotool (scripts/setup installs them).
 TEST_F(HourmarkProcessTest, ClosingTheMainWindowEndsTheProgram)
 {
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-    if (xvfb.isEmpty() || xdotool.isEmpty())
+    if (startDisplay().isEmpty())
         GTEST_SKIP() << "needs Xvfb and xdotool";
-
-    // A display of our own; Xvfb names the free number it took.
-    QProcess server;
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-    ASSERT_TRUE(server.waitForReadyRead(20000));
-    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
-    const auto onDisplay = [&](const QStringList& arguments) {
-        QProcess tool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        tool.setProcessEnvironment(environment);
-        tool.start(xdotool, arguments);
-        tool.waitForFinished(20000);
-        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
-    };
-
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
-    environment.insert(QStringLiteral("DISPLAY"), display);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    process->setProcessEnvironment(environment);
-    process->start(QStringLiteral(HM_BUILD_DIR "/hourmark"), {});
+    auto process = startOnDisplay();
     ASSERT_TRUE(waitFor(*process, [&] { return exists(tracker); }));
     QString window;
     ASSERT_TRUE(waitFor(*process, [&] {
-        window = onDisplay({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                            QStringLiteral("--name"), QStringLiteral("^Hourmark$")});
+        window = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Hourmark$")});
         return !window.isEmpty();
     }));
-    onDisplay(
-        {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.section(QLatin1Char('\n'), 0, 0)});
-    onDisplay({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.section(QLatin1Char('\n'), 0, 0)});
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+w")});
 
     ASSERT_TRUE(process->waitForFinished(20000));
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0);
     EXPECT_FALSE(exists(tracker));
-    server.kill();
-    server.waitForFinished(10000);
+}
+
+// A second copy whose question really shows, ended by a signal before anyone answers: it
+// counts as "Quit This Copy", so the running copy keeps its tracker and runs on.
+TEST_F(HourmarkProcessTest, ASignalWhileTheSecondCopyAsksQuitsThatCopy)
+{
+    if (startDisplay().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto running = start();
+    ASSERT_TRUE(waitFor(*running, [&] { return exists(tracker); }));
+    auto second = startOnDisplay();
+    ASSERT_TRUE(waitFor(*second, [&] { return read(logFile).contains("Second instance has been opened."); }));
+    // The question is on the screen.
+    ASSERT_TRUE(waitFor(*second, [&] {
+        return !xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                     QStringLiteral("hourmark")})
+                    .isEmpty();
+    }));
+    terminate(*second);
+    EXPECT_TRUE(exists(tracker)) << "the running copy's tracker stays";
+    EXPECT_EQ(running->state(), QProcess::Running);
+    terminate(*running);
+    EXPECT_FALSE(exists(tracker));
+    EXPECT_FALSE(read(logFile).contains("was not quit properly"));
 }
 
 } // namespace
