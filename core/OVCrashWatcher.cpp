@@ -100,8 +100,7 @@ void OVCrashWatcher::retireEarlierTracker() const
     // This run holds the tracker under the current name; the next normal quit retires it,
     // and one under the earlier name would only be found again.
     if (oldCrashTrackingFile.exists())
-        check(platform::FolderItem(oldCrashTrackingFile).remove(), QStringLiteral("delete"),
-              oldCrashTrackingFile);
+        check(oldCrashTrackingFile.remove(), QStringLiteral("delete"), oldCrashTrackingFile);
 }
 
 void OVCrashWatcher::processCrashLog()
@@ -149,7 +148,7 @@ void OVCrashWatcher::processSecondInstance()
     // This copy runs beside the other: it holds the one tracker too, so the last of them to
     // quit deletes it, and the tracker's time becomes this launch's. Whether an
     // earlier-name tracker went away matters to nobody.
-    platform::FolderItem(oldCrashTrackingFile).remove();
+    oldCrashTrackingFile.remove();
     if (!myTrackerLock->share())
         OVLog::AddLogEntry(QStringLiteral("The crash tracker %1 could not be shared with the running copy.")
                                .arg(crashTrackingFile.path()),

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace {
 
@@ -277,6 +278,23 @@ TEST_F(AppTest, AFolderThatCannotBeMadeIsShownAndTheProgramQuitsWithAFailure)
         TearDown();
         SetUp();
     }
+}
+
+// A folder that exists but takes no files. Permissions bind everyone but the superuser, so
+// this runs only as an ordinary user.
+TEST_F(AppTest, AFolderWithoutWritePermissionIsShownAndTheProgramQuitsWithAFailure)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes anywhere";
+    const QString state = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME")) + QStringLiteral("/state");
+    QDir().mkpath(state + QStringLiteral("/Orvelle Media"));
+    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"), QFile::ReadOwner | QFile::ExeOwner);
+    launch();
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral("There was a problem creating the Log folder in your Library.")});
+    EXPECT_EQ(app->exitCode(), 1);
+    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // The watcher cannot make its tracker (a folder stands there): that is logged, and the
