@@ -188,6 +188,9 @@ TEST_F(OVUninstallerTest, FailedStepsAreReportedInsteadOfSuccess)
 // stands under its name in the shared temporary folder is touched.
 TEST_F(OVUninstallerTest, TheHolderIsPrivateAndTheSharedTemporaryFolderIsLeftAlone)
 {
+    // A temporary folder of this test's own, standing in for the machine's shared one.
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(testsupport::makeScratchFolder(QStringLiteral("shared tmp"))));
     const FolderItem shared = SpecialFolder::temporary().child(QStringLiteral("Old Hourmark Settings"));
     QDir().mkpath(shared.path());
     write(shared.child(QStringLiteral("someone else's.txt")), "theirs");
@@ -201,7 +204,10 @@ TEST_F(OVUninstallerTest, TheHolderIsPrivateAndTheSharedTemporaryFolderIsLeftAlo
     EXPECT_EQ(QFile::permissions(holder.path()) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
-    QDir(shared.path()).removeRecursively();
+    if (savedTemporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
 }
 
 } // namespace

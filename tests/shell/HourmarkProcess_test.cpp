@@ -93,6 +93,12 @@ protected:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // The system's keyboard-map library reads a string to its allocation's end, which the
+        // sanitizer's strict string checks take for an overflow; the rest of the checks stay.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":strict_string_checks=0"));
         process->setProcessEnvironment(environment);
         process->start(QStringLiteral(HM_BUILD_DIR "/hourmark"), {});
         EXPECT_TRUE(process->waitForStarted(10000));
