@@ -1,5 +1,6 @@
 #include "controls/OVRadioBarButton.h"
 
+#include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "platform/FontNames.h"
@@ -12,17 +13,6 @@ using platform::FolderItem;
 using platform::PicturePtr;
 
 namespace {
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const platform::RuntimeException& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-}
 
 QFont captionFont()
 {
@@ -72,8 +62,8 @@ bool OVRadioBarButton::compose()
         buildPicAndMask();
         return true;
     } catch (...) {
-        OVLog::AddDebugEntry(describe(std::current_exception()) +
-                             QStringLiteral(" in OVRadioBarButton.picture"));
+        const OVException wrapped(std::current_exception(), QStringLiteral("OVRadioBarButton.picture"));
+        OVLog::AddDebugEntry(wrapped.originalMessage() + QStringLiteral(" in OVRadioBarButton.picture"));
         return false;
     }
 }
@@ -110,14 +100,19 @@ const platform::Picture& OVRadioBarButton::piece(const QString& name)
 void OVRadioBarButton::drawPieces()
 {
     const int w = myWidth;
+    auto colours = myPic->graphics();
+    auto mask = mymask->graphics();
     // A piece "with its mask" puts its colours into the picture and its transparency into
     // the mask at the same place; "without" leaves the mask alone.
-    const auto withMask = [this](platform::Picture piece, int x) {
-        myPic->graphics()->drawImage(x, 0, piece.colour());
-        mymask->graphics()->drawImage(x, 0, piece.mask());
+    const auto withMask = [&](const platform::Picture& piece, int x) {
+        colours->drawImage(x, 0, piece.colour());
+        if (const QImage* transparency = piece.maskIfAny())
+            mask->drawImage(x, 0, *transparency);
+        else
+            mask->fillRect(QRect(x, 0, piece.width(), piece.height()), Qt::black);
     };
-    const auto withoutMask = [this](const platform::Picture& piece, int x) {
-        myPic->graphics()->drawImage(x, 0, piece.colour());
+    const auto withoutMask = [&](const platform::Picture& piece, int x) {
+        colours->drawImage(x, 0, piece.colour());
     };
 
     int x0 = 0;
@@ -140,8 +135,8 @@ void OVRadioBarButton::drawPieces()
     if (myPosition == kLast) {
         const platform::Picture& cap = piece(pieceName("cap-right"));
         const QRect capArea(w - cap.width(), 0, cap.width(), myHeight);
-        myPic->graphics()->fillRect(capArea, Qt::white);
-        mymask->graphics()->fillRect(capArea, Qt::white);
+        colours->fillRect(capArea, Qt::white);
+        mask->fillRect(capArea, Qt::white);
         withMask(cap, capArea.left());
     }
 }

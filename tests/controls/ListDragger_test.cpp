@@ -1,24 +1,12 @@
 #include "PictureTestSupport.h"
 #include "controls/ListButtonImages.h"
 #include "controls/ListDragger.h"
-#include "records/OVModel.h"
-#include "records/OVModelGlobals.h"
 
 #include <gtest/gtest.h>
 
 using namespace picturetest;
 
 namespace {
-
-QVariant stored(const QString& key)
-{
-    return OVModelGlobals::displayPrefsModel()->OVValue(key);
-}
-
-void store(const QString& key, const QVariant& value)
-{
-    OVModelGlobals::displayPrefsModel()->setOVValue(key, value);
-}
 
 // A window laid out as the main window's foot: the list from the left edge to 214, the
 // grip from 64 (right of two list buttons) to the list's right edge, and the content

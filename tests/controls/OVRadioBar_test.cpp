@@ -3,8 +3,6 @@
 #include "controls/OVRadioBarButton.h"
 #include "core/OVFolders.h"
 #include "platform/FontNames.h"
-#include "records/OVModel.h"
-#include "records/OVModelGlobals.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,16 +13,6 @@
 using namespace picturetest;
 
 namespace {
-
-QVariant stored(const QString& key)
-{
-    return OVModelGlobals::displayPrefsModel()->OVValue(key);
-}
-
-void store(const QString& key, const QVariant& value)
-{
-    OVModelGlobals::displayPrefsModel()->setOVValue(key, value);
-}
 
 int captionWidth(const QString& caption)
 {

@@ -5,6 +5,8 @@
 #include "core/OVLogEntry.h"
 #include "core/OVLogEventHandler.h"
 #include "platform/Picture.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
 #include "support/TestHome.h"
 
 #include <QBuffer>
@@ -129,6 +131,17 @@ inline void dragTo(QWidget& control, QPoint at)
 inline void release(QWidget& control, QPoint at)
 {
     QTest::mouseRelease(&control, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A display preference as the controls read and write it.
+inline QVariant stored(const QString& key)
+{
+    return OVModelGlobals::displayPrefsModel()->OVValue(key);
+}
+
+inline void store(const QString& key, const QVariant& value)
+{
+    OVModelGlobals::displayPrefsModel()->setOVValue(key, value);
 }
 
 } // namespace picturetest
