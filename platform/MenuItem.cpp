@@ -86,8 +86,9 @@ bool MenuItem::isSeparator() const
 void MenuItem::applyCaption()
 {
     m_action->setSeparator(isSeparator());
+    // A separator with text is a titled section to Qt, which some styles draw as a label.
+    QString text = isSeparator() ? QString() : m_caption;
     // "&" marks a mnemonic for Qt; our captions mean the character itself.
-    QString text = m_caption;
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     // A menu shows what follows a tab in the shortcut column.
     if (!isSeparator() && m_action->shortcut().isEmpty() && isShownOnly(m_keySequence))

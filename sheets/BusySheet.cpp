@@ -1,5 +1,6 @@
 #include "sheets/BusySheet.h"
 
+#include "controls/OVStopButton.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
 #include "platform/Attention.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QStyle>
-#include <QToolButton>
 
 QString BusySheet::kItemCount()
 {
@@ -62,13 +62,11 @@ BusySheet::BusySheet(QWidget* parent, int delay)
     m_bar = place(new QProgressBar(content()), 20, 33, 262, 19, Qt::BottomEdge);
     m_bar->setTextVisible(false);
     m_bar->setRange(0, 0);
-    m_stop = place(new QToolButton(content()), 294, 34, 14, 14, Qt::BottomEdge);
-    m_stop->setIcon(style()->standardIcon(QStyle::SP_BrowserStop));
-    m_stop->setAutoRaise(true);
+    m_stop = place(new OVStopButton(content()), 294, 34, 14, 14, Qt::BottomEdge);
     m_itemCount =
         place(note(content(), QStringLiteral("item count"), Qt::AlignLeft), 21, 51, 162, 20, Qt::BottomEdge);
     m_pausedNote = place(note(content(), kPaused(), Qt::AlignRight), 227, 51, 98, 20, Qt::BottomEdge);
-    QObject::connect(m_stop, &QToolButton::clicked, this, [this] { stopClicked(); });
+    m_stop->handlers.Action = [this] { stopClicked(); };
 
     m_listener.started = [this](const QString&) {
         if (!isVisible())

@@ -11,7 +11,7 @@
 class OVBroadcastingThread;
 class QLabel;
 class QProgressBar;
-class QToolButton;
+class OVStopButton;
 class SheetText;
 
 // The sheet over a window that shows a worker thread's status and progress, notes when it
@@ -37,7 +37,7 @@ public:
     int progressMaximum() const { return m_maximum; }
     QLabel* itemCount() const { return m_itemCount; }
     QLabel* pausedNote() const { return m_pausedNote; }
-    QToolButton* stopButton() const { return m_stop; }
+    OVStopButton* stopButton() const { return m_stop; }
     qint64 showDelayMs() const { return m_timer.period(); }
     bool showPending() const { return m_timer.isActive(); }
 
@@ -59,7 +59,7 @@ private:
 
     SheetText* m_status = nullptr;
     QProgressBar* m_bar = nullptr;
-    QToolButton* m_stop = nullptr;
+    OVStopButton* m_stop = nullptr;
     QLabel* m_itemCount = nullptr;
     QLabel* m_pausedNote = nullptr;
     OVThreadListener m_listener;

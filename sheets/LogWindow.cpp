@@ -1,5 +1,6 @@
 #include "sheets/LogWindow.h"
 
+#include "controls/OVButton.h"
 #include "core/OVAppLog.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
@@ -59,10 +60,10 @@ LogWindow::LogWindow() : LockedWindow<WindowMenuWindow>(QSize(456, 295), Kind::D
     m_andWorse = place(new QLabel(kAndWorse(), content()), 248, 14, 100, 20);
     m_debugMode = place(new PrefCheckBox(QString(), content()), 380, 14, 30, 20, Qt::RightEdge);
     m_debugMode->setVisible(false);
-    m_prefbutton = place(new QToolButton(content()), 409, 13, 27, 23, Qt::RightEdge);
-    m_prefbutton->setIcon(SheetPictures::preferencesButton());
+    m_prefbutton = place(new OVButton(content()), 409, 13, 27, 23, Qt::RightEdge);
+    m_prefbutton->handlers.getUpImage = [] { return SheetPictures::preferencesPicture(); };
     m_prefbutton->setFocusPolicy(Qt::NoFocus);
-    QObject::connect(m_prefbutton, &QToolButton::clicked, this, [this] { ErrorOptions::showWithin(this); });
+    m_prefbutton->handlers.Action = [this] { ErrorOptions::showWithin(this); };
 
     // The controls open in their order: the pop-up first, since the field takes its level.
     setMenu();

@@ -9,6 +9,7 @@ class OVLogEditField;
 class PrefCheckBox;
 class PrefPopup;
 class QLabel;
+class OVButton;
 class QToolButton;
 
 // The application log for the user: the entries the log keeps and every new one, from the
@@ -26,7 +27,7 @@ public:
 
     PrefPopup* showPopup() const { return m_showPopup; }
     OVLogEditField* logfield() const { return m_logfield; }
-    QToolButton* prefbutton() const { return m_prefbutton; }
+    OVButton* prefbutton() const { return m_prefbutton; }
 
     static QString kLog();
 
@@ -48,7 +49,7 @@ private:
     QLabel* m_show = nullptr;
     QLabel* m_andWorse = nullptr;
     PrefCheckBox* m_debugMode = nullptr;
-    QToolButton* m_prefbutton = nullptr;
+    OVButton* m_prefbutton = nullptr;
     // The debug mode the rows were built for.
     bool m_rowsForDebug = false;
     QVariantList m_levels;

@@ -1,5 +1,7 @@
 #include "sheets/OVErrorWindow.h"
 
+#include "controls/IconCanvas.h"
+#include "controls/OVButton.h"
 #include "core/CommonStrings.h"
 #include "core/OVAppLog.h"
 #include "core/OVException.h"
@@ -10,7 +12,6 @@
 #include "platform/DesktopServices.h"
 #include "platform/LocalizedText.h"
 #include "platform/MenuItem.h"
-#include "sheets/BadgedIcon.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/ErrorOptions.h"
 #include "sheets/LogWindow.h"
@@ -137,7 +138,7 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     setFixedWidth(409);
     setTitle(kError());
 
-    m_canvas = place(new BadgedIcon(content()), 20, 14, 64, 64);
+    m_canvas = place(new IconCanvas(content()), 20, 14, 64, 64);
     m_errorTime = place(new QLabel(content()), 104, 14, 285, 18);
     m_errorTime->setWordWrap(true);
     m_errortext = place(new SheetText(content()), 104, 44, 285, 16);
@@ -159,8 +160,8 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     });
     m_dontShow = place(new QCheckBox(kDontShowMessage(), content()), 147, 81, 203, 20, Qt::BottomEdge);
     m_dontShow->setFont(ButtonRowSheet::smallSystemFont());
-    m_prefButton = place(new QToolButton(content()), 20, 119, 27, 23, Qt::BottomEdge);
-    m_prefButton->setIcon(SheetPictures::preferencesButton());
+    m_prefButton = place(new OVButton(content()), 20, 119, 27, 23, Qt::BottomEdge);
+    m_prefButton->handlers.getUpImage = [] { return SheetPictures::preferencesPicture(); };
     m_goback = place(stepButton(content(), QStringLiteral("\u21E0")), 58, 119, 20, 20, Qt::BottomEdge);
     m_goforward = place(stepButton(content(), QStringLiteral("\u21E2")), 88, 119, 20, 20, Qt::BottomEdge);
     m_reportButton = place(pushButton(content(), kReport()), 125, 119, 80, 20, Qt::BottomEdge);
@@ -178,7 +179,7 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     QObject::connect(m_reportButton, &QPushButton::clicked, this, [this] { report(); });
     QObject::connect(m_logButton, &QPushButton::clicked, this, [] { LogWindow::instance().bringToFront(); });
     QObject::connect(m_closeButton, &QPushButton::clicked, this, [this] { close(); });
-    QObject::connect(m_prefButton, &QToolButton::clicked, this, [this] { ErrorOptions::showWithin(this); });
+    m_prefButton->handlers.Action = [this] { ErrorOptions::showWithin(this); };
     bindMenuHandler(QStringLiteral("EditCopy"), [this] {
         CopyMessage();
         return true;

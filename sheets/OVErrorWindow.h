@@ -7,11 +7,12 @@
 #include <QStringList>
 #include <memory>
 
-class BadgedIcon;
+class IconCanvas;
 class OVLogEntry;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class OVButton;
 class QToolButton;
 class SheetText;
 
@@ -55,11 +56,11 @@ public:
     static QString kDragPrefix();
     static QString CopyToClipboard();
 
-    BadgedIcon* badge() const { return m_canvas; }
+    IconCanvas* badge() const { return m_canvas; }
     QLabel* errorTime() const { return m_errorTime; }
     SheetText* errortext() const { return m_errortext; }
     QCheckBox* dontShow() const { return m_dontShow; }
-    QToolButton* prefButton() const { return m_prefButton; }
+    OVButton* prefButton() const { return m_prefButton; }
     QToolButton* goback() const { return m_goback; }
     QToolButton* goforward() const { return m_goforward; }
     QPushButton* reportButton() const { return m_reportButton; }
@@ -82,11 +83,11 @@ private:
     QList<std::shared_ptr<OVLogEntry>> errors;
     QStringList logs;
 
-    BadgedIcon* m_canvas = nullptr;
+    IconCanvas* m_canvas = nullptr;
     QLabel* m_errorTime = nullptr;
     SheetText* m_errortext = nullptr;
     QCheckBox* m_dontShow = nullptr;
-    QToolButton* m_prefButton = nullptr;
+    OVButton* m_prefButton = nullptr;
     QToolButton* m_goback = nullptr;
     QToolButton* m_goforward = nullptr;
     QPushButton* m_reportButton = nullptr;

@@ -1,10 +1,10 @@
 #include "sheets/OVSheet.h"
 
+#include "controls/IconCanvas.h"
 #include "core/OVLog.h"
 #include "core/OVOSVersion.h"
 #include "platform/Attention.h"
 #include "platform/LocalizedText.h"
-#include "sheets/BadgedIcon.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/SheetText.h"
 #include "shell/BuildSettings.h"
@@ -26,7 +26,7 @@ QString kDontShowCaption()
 
 OVSheet::OVSheet(QWidget* parent) : ButtonRowSheet(QSize(341, 142), parent, QRect(236, 102, 89, 20))
 {
-    m_icon = place(new BadgedIcon(content()), 20, 14, 64, 64);
+    m_icon = place(new IconCanvas(content()), 20, 14, 64, 64);
     m_icon->setEnabled(false);
 
     m_message = place(new SheetText(content()), 96, 14, 225, 16, Qt::LeftEdge | Qt::RightEdge);

@@ -2,7 +2,7 @@
 
 #include "sheets/ButtonRowSheet.h"
 
-class BadgedIcon;
+class IconCanvas;
 class QCheckBox;
 class SheetText;
 
@@ -38,7 +38,7 @@ public:
     SheetText* messageText() const { return m_message; }
     SheetText* explanationText() const { return m_explanation; }
     QCheckBox* dontShowAgain() const { return m_dontShow; }
-    BadgedIcon* iconCanvas() const { return m_icon; }
+    IconCanvas* iconCanvas() const { return m_icon; }
 
 private:
     void FinalSetup();
@@ -46,7 +46,7 @@ private:
     void SetupText();
     void dragMessage();
 
-    BadgedIcon* m_icon = nullptr;
+    IconCanvas* m_icon = nullptr;
     SheetText* m_message = nullptr;
     SheetText* m_explanation = nullptr;
     QCheckBox* m_dontShow = nullptr;

@@ -1,10 +1,10 @@
 #include "sheets/SaveChangesSheet.h"
 
+#include "controls/IconCanvas.h"
 #include "core/OVLog.h"
 #include "platform/Attention.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
-#include "sheets/BadgedIcon.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/ForcedQuitSeam.h"
 #include "sheets/SheetText.h"
@@ -62,7 +62,7 @@ SaveChangesSheet::SaveChangesSheet(QWidget* parent)
     m_save = place(button(content(), kSave()), 345, 92, 85, 20, Qt::BottomEdge);
     m_cancel = place(button(content(), kCancel()), 248, 92, 85, 20, Qt::BottomEdge);
     m_dontSave = place(button(content(), kDontSave()), 104, 92, 110, 20, Qt::BottomEdge);
-    m_icon = place(new BadgedIcon(content()), 20, 14, 64, 64);
+    m_icon = place(new IconCanvas(content()), 20, 14, 64, 64);
     m_label1 = place(new SheetText(content()), 104, 14, 326, 37);
     m_label1->setFont(ButtonRowSheet::systemFont(true));
     m_label1->setText(kSaveChanges());

@@ -3,7 +3,7 @@
 #include "platform/Window.h"
 #include "sheets/LockedWindow.h"
 
-class BadgedIcon;
+class IconCanvas;
 class QLabel;
 class QPushButton;
 class SheetText;
@@ -42,7 +42,7 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_dontSave = nullptr;
-    BadgedIcon* m_icon = nullptr;
+    IconCanvas* m_icon = nullptr;
     SheetText* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     std::shared_ptr<int> m_buttonClicked = std::make_shared<int>(0);

@@ -1,23 +1,12 @@
 #include "sheets/SheetPictures.h"
 
-#include "platform/SpecialFolder.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QPixmap>
-#include <QStyle>
+#include "controls/OVFrameworkImages.h"
 
 namespace SheetPictures {
 
-QIcon preferencesButton()
+platform::PicturePtr preferencesPicture()
 {
-    const QString path =
-        QCoreApplication::applicationDirPath() +
-        QStringLiteral("/resources/Framework images/Control Images/warning_prefs_masked.tif");
-    const QPixmap picture(path);
-    if (!picture.isNull())
-        return QIcon(picture);
-    return QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    return OVFrameworkImages::image(QStringLiteral("Control Images/warning_prefs_masked.tif"));
 }
 
 } // namespace SheetPictures

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QIcon>
+#include "platform/Picture.h"
 
 // The pictures of the error and log windows' options button.
 namespace SheetPictures {
 
-// "Control Images/warning_prefs_masked.tif" of the framework's images volume; a stand-in
-// from the style when the volume or its picture cannot be read.
-QIcon preferencesButton();
+// "Control Images/warning_prefs_masked.tif" of the framework's images volume (its
+// placeholder when the picture cannot be read).
+platform::PicturePtr preferencesPicture();
 
 } // namespace SheetPictures

@@ -27,10 +27,10 @@ QString askInSheet(const HMSessionHooks::Question& question)
     return sheet->ShowSheet(parent);
 }
 
-int askToSave(platform::Window& window)
+int askToSave(platform::Window& window, bool saveAs)
 {
     auto* sheet = new SaveChangesSheet(&window);
-    const int answer = sheet->askToSave(window, false);
+    const int answer = sheet->askToSave(window, saveAs);
     // Gone without an answer (a forced quit): keeping the window open loses nothing.
     return answer == 0 ? SaveChangesQuestion::Cancel : answer;
 }
@@ -40,7 +40,10 @@ int askToSave(platform::Window& window)
 void install(AppServices& services)
 {
     HMSessionHooks::installAsker(askInSheet);
-    SaveChangesQuestion::install(askToSave);
+    // Serves the question with or without the "Save…" flag, whichever form the shell asks.
+    SaveChangesQuestion::install([](platform::Window& window, auto... saveAs) {
+        return askToSave(window, (false || ... || bool(saveAs)));
+    });
     services.makeErrorWindowSink = [] { return std::make_shared<OVErrorWindowPopper>(); };
     services.showLogWindow = [] { LogWindow::instance().bringToFront(); };
 }

@@ -1,8 +1,8 @@
 #include "sheets/sheetDialog.h"
 
+#include "controls/IconCanvas.h"
 #include "core/OVLog.h"
 #include "platform/Attention.h"
-#include "sheets/BadgedIcon.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,7 +15,7 @@ constexpr bool kAquaLayout = true;
 
 sheetDialog::sheetDialog(QWidget* parent) : ButtonRowSheet(QSize(300, 82), parent, QRect(186, 57, 89, 20))
 {
-    m_icon = place(new BadgedIcon(content()), 10, 10, 42, 42);
+    m_icon = place(new IconCanvas(content()), 10, 10, 42, 42);
     m_icon->setEnabled(false);
     m_message = place(new QLabel(content()), 62, 13, 225, 25);
     m_message->setTextFormat(Qt::PlainText);

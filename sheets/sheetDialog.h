@@ -2,7 +2,7 @@
 
 #include "sheets/ButtonRowSheet.h"
 
-class BadgedIcon;
+class IconCanvas;
 class QLabel;
 
 // The question sheet: a message, the application's icon and a row of buttons from a button
@@ -25,13 +25,13 @@ public:
 
     QString iconName() const { return MyIcon; }
     QLabel* messageText() const { return m_message; }
-    BadgedIcon* iconCanvas() const { return m_icon; }
+    IconCanvas* iconCanvas() const { return m_icon; }
 
 private:
     void SetupIcon();
     void SetupText();
 
-    BadgedIcon* m_icon = nullptr;
+    IconCanvas* m_icon = nullptr;
     QLabel* m_message = nullptr;
     QString MyIcon;
     QString MyMessage;

@@ -6,6 +6,10 @@
 // confirmed it.
 class HMRemoveTagsAction final : public OVUserActions {
 public:
+    // Each in one transaction: a member that fails leaves the file as it was before.
+    void Perform() override;
+    void Undo() override;
+
     static QString kDescriptionSingular();
     static QString kDescriptionPlural();
 

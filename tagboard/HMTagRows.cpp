@@ -3,6 +3,7 @@
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
 #include "tracking/HMDuplicateTagException.h"
@@ -28,6 +29,24 @@ bool stored(const std::shared_ptr<HMTag>& tag)
         return false;
     return HMTableQueries::hasRow(Models::TagsModel()->Table()->query(
         QStringLiteral("select id from tags where id = %1").arg(tag->id())));
+}
+
+void inOneTransaction(const std::function<void()>& work)
+{
+    OVDatabase& database = tagsDatabase();
+    const auto connection = database.connection();
+    if (!connection || connection->inTransaction()) {
+        work();
+        return;
+    }
+    database.beginTransaction();
+    try {
+        work();
+    } catch (...) {
+        database.rollbackTransaction();
+        throw;
+    }
+    database.commitTransaction();
 }
 
 void restore(const std::shared_ptr<HMTag>& tag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class HMTag;
@@ -17,5 +18,10 @@ bool stored(const std::shared_ptr<HMTag>& tag);
 // model as "RecordAdded". A tag that never had a row is saved as a new one. A label another
 // tag has taken meanwhile raises HMDuplicateTagException and writes nothing.
 void restore(const std::shared_ptr<HMTag>& tag);
+
+// Runs the work in one transaction of the data file, committed at its end and rolled back
+// when it raises, so that an action writing several rows is stored whole or not at all.
+// Inside a transaction that is already open the work simply joins it.
+void inOneTransaction(const std::function<void()>& work);
 
 } // namespace HMTagRows

@@ -1,4 +1,5 @@
 #include "SheetsFixture.h"
+#include "controls/OVStopButton.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "platform/CooperativeThread.h"

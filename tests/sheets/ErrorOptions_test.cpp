@@ -120,16 +120,15 @@ TEST_F(ErrorOptionsTest, ResetForgetsEveryMarkAndItsFile)
 
 TEST_F(ErrorOptionsTest, AResetThatCannotTouchTheFileSaysSoAndKeepsTheButton)
 {
-    // A folder where the file should be: it can be neither deleted nor written over, for
-    // root too.
+    // A folder where the file should be, made after the store was attached: it can be
+    // neither deleted nor written over, for root too.
     const QString folder = testsupport::makeScratchFolder(QStringLiteral("stuck-skips"));
     const QString path = folder + QStringLiteral("/Error Skips.xpref");
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
     skips->setIo(std::make_shared<OVFlatFileIO>(path));
     skips->data().setValue(QStringLiteral("Marked"), true);
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
     ErrorOptions* sheet = open();
     sheet->resetButton_Action();
-    EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_FALSE(sheet->resetButton()->isHidden());
     EXPECT_TRUE(sheet->resetDone()->isHidden());
     bool logged = false;

@@ -1,7 +1,7 @@
 #include "SheetsFixture.h"
+#include "controls/IconCanvas.h"
 #include "core/OVException.h"
 #include "core/OVOSVersion.h"
-#include "sheets/BadgedIcon.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVLogInterfaceGlobals.h"

@@ -1,6 +1,6 @@
 #include "SheetsFixture.h"
+#include "controls/IconCanvas.h"
 #include "core/OVOSVersion.h"
-#include "sheets/BadgedIcon.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/OVSheet.h"
 #include "sheets/SheetText.h"

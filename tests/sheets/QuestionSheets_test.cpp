@@ -1,5 +1,5 @@
 #include "SheetsFixture.h"
-#include "sheets/BadgedIcon.h"
+#include "controls/IconCanvas.h"
 #include "sheets/SaveChangesSheet.h"
 #include "sheets/SheetText.h"
 #include "sheets/sheetDialog.h"
@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <stdexcept>
 
 namespace sheetstest {
 namespace {
@@ -127,6 +128,24 @@ TEST_F(QuestionSheetTest, EachQuestionGetsANewSheetAndAnUnansweredOneStaysOpen)
               QStringLiteral("Error!"));
     EXPECT_EQ(right, 25);
     EXPECT_EQ(bottom, 5);
+}
+
+TEST_F(QuestionSheetTest, AFailingQuestionClosesItsSheetLogsAndAnswersNothing)
+{
+    platform::Attention::setBeepHandler([] { throw std::runtime_error("the speaker is gone"); });
+    const QPointer<sheetDialog> sheet = &sheetDialog::instance();
+    bool shown = false;
+    answer([&](QWidget&) { shown = true; });
+    EXPECT_EQ(sheet->Ask(QStringLiteral("Beep first?"), QStringLiteral("Note"), QStringLiteral("D:OK"), true,
+                         nullptr),
+              QString());
+    EXPECT_FALSE(shown);
+    guitest::settle();
+    EXPECT_TRUE(sheet.isNull());
+    bool logged = false;
+    for (const auto& entry : recorder->entries)
+        logged = logged || entry.second.contains(QStringLiteral("the speaker is gone"));
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(QuestionSheetTest, SaveChangesAnswersEachButtonAndKey)

@@ -137,6 +137,22 @@ TEST_F(TagboardTest, RemovingAnUnusedTagDeletesItAndUndoStoresItAgainUnderItsId)
     EXPECT_EQ(alpha->id(), id);
 }
 
+TEST_F(TagboardTest, ARemovalIsStoredWholeOrNotAtAll)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    const auto beta = tag(QStringLiteral("Beta"));
+    board->add(alpha, 5, 5, false);
+    board->add(beta, 5, 50, false);
+    board->failToRemove = beta;
+    EXPECT_THROW(board->PerformUserAction(removal(*board, {alpha, beta})), platform::RuntimeException);
+    EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_FALSE(board->history.canUndo());
+
+    board->failToRemove = nullptr;
+    board->PerformUserAction(removal(*board, {beta}));
+    EXPECT_EQ(labels(), QStringList{"Alpha"});
+}
+
 TEST_F(TagboardTest, RemovingATagInUseKeepsItsRow)
 {
     const auto alpha = tag(QStringLiteral("Alpha"));

@@ -1,8 +1,8 @@
+#include "TagboardTestSupport.h"
 #include "platform/RuntimeException.h"
 #include "tagboard/HMTagStatusActionNEW.h"
 #include "tagboard/OVUserActionHistory.h"
 #include "tagboard/OVUserActions.h"
-#include "TagboardTestSupport.h"
 
 #include <QStringList>
 #include <stdexcept>

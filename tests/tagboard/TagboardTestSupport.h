@@ -54,6 +54,8 @@ public:
     }
     void removeTag(const std::shared_ptr<HMTag>& tag) override
     {
+        if (tag == failToRemove)
+            throw platform::RuntimeException(QStringLiteral("cannot remove"));
         const auto item = items.take(tag->id());
         if (!item)
             return;
@@ -101,6 +103,7 @@ public:
     void MouseUpDone() override { ++mouseUpsDone; }
 
     std::shared_ptr<hmTagStatusManager> manager;
+    std::shared_ptr<HMTag> failToRemove;
     QMap<int, std::shared_ptr<HMTagInfo>> items;
     OVUserActionHistory history;
     bool snapToGrid = false;
