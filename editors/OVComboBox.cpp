@@ -7,6 +7,7 @@
 #include "platform/RuntimeException.h"
 #include "records/OVModel.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -56,8 +57,20 @@ void OVComboBox::setListIndex(int row)
 {
     if (row == currentIndex())
         return;
+    // Code that selects a row shows the row's text, as a choice from the list does.
+    if (row >= 0)
+        setCurrentIndex(row);
+    else
+        selectKeepingText(-1);
+}
+
+void OVComboBox::selectKeepingText(int row)
+{
+    if (row == currentIndex())
+        return;
     // Qt clears an editable box's text when nothing is selected and writes the row's text
-    // when a row is: the box keeps the text it holds either way, so typing is never undone.
+    // when a row is: here the box keeps the text it holds either way, so typing is never
+    // undone.
     const QString text = currentText();
     const int cursor = lineEdit()->cursorPosition();
     m_settingRow = true;
@@ -75,7 +88,7 @@ void OVComboBox::handleTextChanged()
 {
     const int row = rowNumberOfText(currentText());
     if (row != currentIndex())
-        setListIndex(row);
+        selectKeepingText(row);
     if (row != -1)
         return;
     typedChange(myTimer, this);
@@ -107,7 +120,9 @@ void OVComboBox::TypeTimerAction()
 void OVComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     if (myTimer && myTimer->Mode() == 1) {
         if (onDoneTyping)
@@ -133,7 +148,7 @@ void OVComboBox::setOVValue(const QVariant& value)
     const QString text = value.isValid() ? value.toString() : QString();
     const int row = rowNumberOfText(text);
     if (row != currentIndex())
-        setListIndex(-1);
+        selectKeepingText(-1);
     if (currentIndex() == -1)
         setBoxText(text);
 }
@@ -153,6 +168,8 @@ void OVComboBox::populate(const QString& list, int index)
         else
             addItem(field);
     }
+    // Qt selects the first row it is given; the list says which row is selected.
+    setCurrentIndex(-1);
     m_settingRow = false;
     setListIndex(index);
 }

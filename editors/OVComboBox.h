@@ -39,7 +39,7 @@ public:
 
     // Fills the rows from a comma-separated list ("-" is a separator) and selects a row.
     void populate(const QString& list, int index);
-    // The selected row, or -1 for none; -1 keeps the text.
+    // The selected row, or -1 for none. A row shows its text; -1 keeps the text.
     int ListIndex() const { return currentIndex(); }
     void setListIndex(int row);
 
@@ -58,6 +58,7 @@ protected:
 
 private:
     int rowNumberOfText(const QString& text) const;
+    void selectKeepingText(int row);
     void handleTextChanged();
     void handleChange();
     void handleClose();

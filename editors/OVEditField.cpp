@@ -8,15 +8,13 @@
 #include "platform/MenuItem.h"
 #include "platform/RuntimeException.h"
 #include "records/OVModel.h"
+#include "shell/BuildSettings.h"
 #include "shell/MenuItemGetters.h"
 
+#include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 namespace {
-
-// The key handed to the decipher step of a password field. Deciphering returns the text as
-// it is, so the key guards nothing; it only keeps the call's shape.
-const QString kCipherKey = QStringLiteral("hm-edit-field-password-key-030");
 
 const QColor kCueColor(0x87, 0x87, 0x87);
 
@@ -43,7 +41,10 @@ QVariant OVEditField::OVValue()
 void OVEditField::setOVValue(const QVariant& value)
 {
     const QString shown = value.isValid() ? value.toString() : QString();
-    platform::ChangeEvents::setText(*this, Password() ? TextCipher::Decrypt(shown, kCipherKey, 0) : shown);
+    // An empty value is what a field showing its cue already holds.
+    if (m_cueShowing && shown.isEmpty())
+        return;
+    platform::ChangeEvents::setText(*this, Password() ? TextCipher::Decrypt(shown, BuildSettings::passwordFieldKey(), 0) : shown);
 }
 
 void OVEditField::setMask(const QString& mask)
@@ -94,7 +95,9 @@ void OVEditField::flushPendingCommit(bool announce)
 void OVEditField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     setShowCueText(false);
     if (onGotFocus)
@@ -104,8 +107,9 @@ void OVEditField::focusInEvent(QFocusEvent* event)
 void OVEditField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // A window that closes takes the focus from its controls after they closed.
-    if (m_life->isClosed())
+    // A window that closes takes the focus from its controls after they closed; a menu
+    // or list that pops up over the control takes it only for a moment.
+    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
         return;
     flushPendingCommit(true);
     if (OVValue().toString().isEmpty())

@@ -9,26 +9,22 @@
 #include <QToolButton>
 #include <cmath>
 
-namespace {
-
-QToolButton* makeArrow(QWidget* parent, Qt::ArrowType arrow, int top)
+QToolButton* OVLittleArrows::makeArrow(QWidget* parent, Qt::ArrowType arrow, int left, int top)
 {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
-    button->setGeometry(0, top, 13, 11);
+    button->setGeometry(left, top, 13, 11);
     return button;
 }
-
-} // namespace
 
 OVLittleArrows::OVLittleArrows(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     resize(13, 23);
-    m_up = makeArrow(this, Qt::UpArrow, 0);
-    m_down = makeArrow(this, Qt::DownArrow, 12);
+    m_up = makeArrow(this, Qt::UpArrow, 0, 0);
+    m_down = makeArrow(this, Qt::DownArrow, 0, 12);
     connect(m_up, &QToolButton::clicked, this, [this] { Up(); });
     connect(m_down, &QToolButton::clicked, this, [this] { Down(); });
 }

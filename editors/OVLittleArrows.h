@@ -24,6 +24,9 @@ public:
     // Raises the developer error when no field is set.
     void testEditField() const;
 
+    // One arrow button, 13 by 11, that never takes the focus.
+    static QToolButton* makeArrow(QWidget* parent, Qt::ArrowType arrow, int left, int top);
+
     QToolButton* upButton() const { return m_up; }
     QToolButton* downButton() const { return m_down; }
 

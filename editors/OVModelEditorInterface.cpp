@@ -20,9 +20,14 @@ void OVModelEditorInterface::setOVkey(const QString& key)
 
 void OVModelEditorInterface::setOVmodel(std::shared_ptr<OVModel> model)
 {
+    storeModel(std::move(model));
+    OVModelEditorGlobals::FromModel(*this);
+}
+
+void OVModelEditorInterface::storeModel(std::shared_ptr<OVModel> model)
+{
     myModel = std::move(model);
     OVEventGlobals::ListenTo(this, myModel.get());
-    OVModelEditorGlobals::FromModel(*this);
 }
 
 QWidget* OVModelEditorInterface::parentWindow() const

@@ -73,6 +73,11 @@ public:
 protected:
     OVModelEditorInterface() = default;
 
+    // Store the key, or store and listen to the model, without loading a value: for
+    // controls whose value arrives only from the model's events or from window code.
+    void storeKey(const QString& key) { myKey = key; }
+    void storeModel(std::shared_ptr<OVModel> model);
+
     // Raised after the binding has handled a bus event; editors that pass events on to their
     // window override it.
     virtual void receivedEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster);

@@ -2,6 +2,7 @@
 
 #include "core/OVLog.h"
 #include "platform/ControlLifecycle.h"
+#include "platform/EdgeLocks.h"
 #include "platform/Window.h"
 
 #include <QFontMetrics>
@@ -43,8 +44,17 @@ void OVStaticText::fitToText()
             return;
         const int delta = newHeight - height();
         const int target = qBound(window->minimumHeight(), window->height() + delta, window->maximumHeight());
-        if (resizeWindow)
+        if (resizeWindow) {
+            // The label keeps its place and height while the window changes; controls locked
+            // to the window's bottom follow the new bottom edge.
+            platform::EdgeLocks* locks = parentWidget() ? &platform::EdgeLocks::of(*parentWidget()) : nullptr;
+            const int edges = locks ? locks->locks(*this) : 0;
+            if (locks)
+                locks->setLocks(*this, edges & ~platform::EdgeLocks::Bottom);
             window->resize(window->width(), target);
+            if (locks)
+                locks->setLocks(*this, edges | platform::EdgeLocks::Top | platform::EdgeLocks::Bottom);
+        }
         resize(width(), newHeight);
         if (onResized)
             onResized(delta);

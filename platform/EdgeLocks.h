@@ -1,34 +1,40 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
-#include <QSize>
 #include <QWidget>
 #include <vector>
 
 namespace platform {
 
-// Controls locked to the edges of their window: a control locked to an edge keeps its
-// distance to that edge when the window's size changes, from code or by the user; locked to
-// two opposite edges it stretches. A window tells the locks its new size after each resize;
-// telling the same size twice changes nothing, so a window may do it both where it resizes
-// itself and in its resize event.
-class EdgeLocks final {
+// Edge locks, as window layouts give them: a control locked to an edge of its container
+// keeps its distance from that edge when the container changes size, by code or by the
+// user. The distances are those of the moment before each change, so a control that code
+// moved keeps its new place. Locked to both left and right (or top and bottom) it stretches; locked to right
+// (or bottom) alone it moves; otherwise it stays. One helper serves each container.
+class EdgeLocks final : public QObject {
 public:
-    explicit EdgeLocks(QSize windowSize = {}) : m_size(windowSize) {}
+    enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 
-    // Replaces the control's locks; no edges releases it.
-    void setLocks(QWidget* control, Qt::Edges edges);
-    Qt::Edges locks(const QWidget* control) const;
-    // Moves and sizes the locked controls by the change from the size last told.
-    void follow(QSize windowSize);
-    QSize size() const { return m_size; }
+    // The helper of the control's container, made on first use.
+    static EdgeLocks& of(QWidget& container);
+
+    // Locks the control's edges; 0 unlocks it.
+    void setLocks(QWidget& control, int edges);
+    int locks(const QWidget& control) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    explicit EdgeLocks(QWidget& container);
+    void follow(const QSize& before, const QSize& after);
+
     struct Lock {
         QPointer<QWidget> control;
-        Qt::Edges edges;
+        int edges = 0;
     };
-    QSize m_size;
+    QWidget& m_container;
     std::vector<Lock> m_locks;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/EdgeLocks.h"
+#include "sheets/WindowLocks.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -54,5 +54,5 @@ protected:
         return bar && bar->isVisibleTo(this) ? bar->sizeHint().height() : 0;
     }
 
-    platform::EdgeLocks m_locks;
+    WindowLocks m_locks;
 };

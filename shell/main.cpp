@@ -2,8 +2,8 @@
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/GuiApplication.h"
-#include "shell/App.h"
 #include "records/OVModel.h"
+#include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
@@ -43,7 +43,11 @@ int main(int argc, char* argv[])
 {
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
-    OVCrashWatcher::installCrashReporting(App::kName());
+    // Without a log folder there is nowhere to report a crash; the launch says what failed.
+    try {
+        OVCrashWatcher::installCrashReporting(App::kName());
+    } catch (const std::exception&) {
+    }
     int exitCode = 0;
     {
         const auto app = AppStartup::startup();

@@ -114,6 +114,7 @@ TEST_F(OVComboBoxTest, PopulateMakesSeparatorsAndFindsRowsWithoutCase)
     box->populate(QStringLiteral("One,two,-,TWO"), 0);
     EXPECT_EQ(box->count(), 4);
     EXPECT_EQ(box->ListIndex(), 0);
+    EXPECT_EQ(box->currentText(), QStringLiteral("One"));
     box->setOVValue(QStringLiteral("Two"));
     EXPECT_EQ(box->ListIndex(), 1);
 }

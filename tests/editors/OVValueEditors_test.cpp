@@ -7,9 +7,11 @@
 #include "editors/OVSlider.h"
 #include "editors/OVStaticText.h"
 #include "platform/ColorChooser.h"
+#include "platform/EdgeLocks.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -218,8 +220,11 @@ TEST_F(ValueEditorsTest, ColourPickerBindsToTheSettingsAndCommitsAConfirmedColou
     EXPECT_EQ(settings->OVValue(QStringLiteral("TagColorOn")).toLongLong(), 12247797);
     EXPECT_EQ(picker->swatchColor(), QColor(0xBA, 0xE2, 0xF5));
     EXPECT_EQ(twin->swatchColor(), QColor(0xBA, 0xE2, 0xF5));
-    // A picker without a key in its layout gets none from its name.
     EXPECT_EQ(picker->OVkey(), QStringLiteral("TagColorOn"));
+    // What the user sees: the swatch's middle in the stored colour, inside a grey border.
+    const QImage shown = picker->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(22, 11)), QColor(0xBA, 0xE2, 0xF5));
+    EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(0x76, 0x76, 0x76));
     window->close();
 }
 
@@ -230,11 +235,14 @@ TEST_F(ValueEditorsTest, StaticTextFitsItselfAndItsWindow)
     auto* label = new OVStaticText(content());
     label->setGeometry(10, 10, 100, 20);
     label->resizeWindow = true;
+    auto* okButton = new QPushButton(content());
+    okButton->setGeometry(10, 60, 80, 24);
     int raised = 0;
     QList<int> deltas;
     label->onValueChanged = [&] { ++raised; };
     label->onResized = [&](int delta) { deltas << delta; };
     showWindow();
+    platform::EdgeLocks::of(*content()).setLocks(*okButton, platform::EdgeLocks::Bottom);
     raised = 0;
     const int windowHeight = window->height();
     label->setOVValue(QString(40, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("word ")));
@@ -242,6 +250,8 @@ TEST_F(ValueEditorsTest, StaticTextFitsItselfAndItsWindow)
     EXPECT_GT(deltas[0], 0);
     EXPECT_EQ(window->height(), windowHeight + deltas[0]);
     EXPECT_EQ(label->height(), 20 + deltas[0]);
+    EXPECT_EQ(label->y(), 10);
+    EXPECT_EQ(okButton->y(), 60 + deltas[0]);
     label->setOVValue(QString());
     EXPECT_EQ(deltas.size(), 1);
     EXPECT_EQ(raised, 2);
