@@ -71,6 +71,30 @@ private:
     ListBox& m_list;
 };
 
+// A row that asks its list how it compares with another row while the list sorts.
+class ListBox::Row final : public QTreeWidgetItem {
+public:
+    explicit Row(const QStringList& cells) : QTreeWidgetItem(cells) {}
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        auto* list = static_cast<ListBox*>(treeWidget());
+        const int column = list ? list->sortColumn() : 0;
+        if (list) {
+            const int row1 = list->indexOfTopLevelItem(const_cast<Row*>(this));
+            const int row2 = list->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(&other));
+            int result = 0;
+            bool handled = false;
+            if (row1 >= 0 && row2 >= 0)
+                guardedCall([&] { handled = list->onCompareRows(row1, row2, column, result); },
+                            "ListBox.CompareRows");
+            if (handled)
+                return result < 0;
+        }
+        return QTreeWidgetItem::operator<(other);
+    }
+};
+
 ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
 {
     setItemDelegate(new CellPainter(*this));
@@ -114,7 +138,7 @@ void ListBox::insertRow(int row, const QStringList& cells)
 {
     if (row < 0 || row > listCount())
         throw OutOfBoundsException(QStringLiteral("row %1 of a list of %2 rows").arg(row).arg(listCount()));
-    auto* item = new QTreeWidgetItem(cells);
+    auto* item = new Row(cells);
     if (m_hierarchical)
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     insertTopLevelItem(row, item);

@@ -128,6 +128,18 @@ protected:
         return false;
     }
 
+    // The order of two rows while the list sorts by the column: true when handled, with
+    // result below 0 when row1 goes first, above 0 when row2 does, 0 when they tie (the sort
+    // keeps tied rows in their order). Unhandled, the cells' texts are compared.
+    virtual bool onCompareRows(int row1, int row2, int column, int& result)
+    {
+        Q_UNUSED(row1);
+        Q_UNUSED(row2);
+        Q_UNUSED(column);
+        Q_UNUSED(result);
+        return false;
+    }
+
     // Whether the mouse press being handled is a contextual click (the right button).
     bool isContextualClick() const { return m_contextualPress; }
 
@@ -141,6 +153,8 @@ protected:
 private:
     class CellPainter;
     friend class CellPainter;
+    class Row;
+    friend class Row;
 
     QTreeWidgetItem* rowItem(int row) const;
     void applyRowHeight();

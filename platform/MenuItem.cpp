@@ -12,6 +12,22 @@
 namespace platform {
 
 namespace {
+// Return, Enter and Backspace without a modifier belong to the control in focus: text fields
+// edit with them, and the tag board's own key map acts on them. A menu item with such a
+// shortcut shows it as text only, so it never takes the key from them.
+bool isShownOnly(const QKeySequence& sequence)
+{
+    if (sequence.count() != 1)
+        return false;
+    const QKeyCombination combination = sequence[0];
+    if (combination.keyboardModifiers() != Qt::NoModifier)
+        return false;
+    const Qt::Key key = combination.key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Backspace;
+}
+} // namespace
+
+namespace {
 const QString kSeparator = QStringLiteral("-");
 } // namespace
 
@@ -19,7 +35,8 @@ namespace {
 // Actions register their shortcuts with the running application; without one they cannot exist.
 std::unique_ptr<QAction> makeAction()
 {
-    deref(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), "application (menu items need a QApplication)");
+    deref(qobject_cast<QGuiApplication*>(QCoreApplication::instance()),
+          "application (menu items need a QApplication)");
     return std::make_unique<QAction>();
 }
 } // namespace
@@ -69,9 +86,13 @@ bool MenuItem::isSeparator() const
 void MenuItem::applyCaption()
 {
     m_action->setSeparator(isSeparator());
+    // A separator with text is a titled section to Qt, which some styles draw as a label.
+    QString text = isSeparator() ? QString() : m_caption;
     // "&" marks a mnemonic for Qt; our captions mean the character itself.
-    QString text = m_caption;
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // A menu shows what follows a tab in the shortcut column.
+    if (!isSeparator() && m_action->shortcut().isEmpty() && isShownOnly(m_keySequence))
+        text += QLatin1Char('\t') + m_keySequence.toString(QKeySequence::NativeText);
     m_action->setText(text);
     if (m_menu)
         m_menu->setTitle(text);
@@ -81,7 +102,8 @@ void MenuItem::setShortcut(const QString& shortcut)
 {
     m_shortcut = shortcut;
     m_keySequence = ShortcutText::toKeySequence(shortcut);
-    m_action->setShortcut(m_keySequence);
+    m_action->setShortcut(isShownOnly(m_keySequence) ? QKeySequence() : m_keySequence);
+    applyCaption();
 }
 
 void MenuItem::setEnabled(bool enabled)

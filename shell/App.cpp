@@ -13,12 +13,14 @@
 #include "shell/BasicCrashWatcher.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/BuildSettings.h"
+#include "shell/CommandMenuItem.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/HMMenus.h"
 #include "shell/HMStrings.h"
 #include "shell/OVFramework.h"
 #include "shell/OVPageSetup.h"
 #include "shell/OVUpgradeManager.h"
+#include "shell/QuittingNow.h"
 #include "shell/Version12b2.h"
 #include "shell/Version13b1.h"
 
@@ -58,8 +60,8 @@ std::shared_ptr<platform::MenuItem> childOf(const platform::MenuItem& menu, cons
 {
     auto child = menu.child(QString::fromLatin1(name));
     if (!child)
-        throw platform::NilObjectException(QStringLiteral("no menu item named %1 in %2")
-                                               .arg(QString::fromLatin1(name), menu.name()));
+        throw platform::NilObjectException(
+            QStringLiteral("no menu item named %1 in %2").arg(QString::fromLatin1(name), menu.name()));
     return child;
 }
 
@@ -88,9 +90,17 @@ void App::Open()
         writeFirstRunValues();
     // Before any table model opens the data file.
     copyStarterDatabase();
-    // A second copy that the user does not let in ends the launch here.
-    myCrashWatcher = OVCrashWatcher::start<BasicCrashWatcher>();
-    DesktopAppGlobals::framework().setUninstaller(std::make_shared<BasicUninstaller>(services().uninstallHelp));
+    // A second copy that the user does not let in ends the launch here. A watcher that
+    // cannot work (its tracker cannot be made) costs only the watching: the program runs.
+    try {
+        myCrashWatcher = OVCrashWatcher::start<BasicCrashWatcher>();
+    } catch (const QuittingNow&) {
+        throw;
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("App.Open.CrashWatcher"), false);
+    }
+    DesktopAppGlobals::framework().setUninstaller(
+        std::make_shared<BasicUninstaller>(services().uninstallHelp));
     SetupMenus();
 }
 
@@ -190,11 +200,10 @@ void App::SettingsOpenDocument()
     showTourUntilSeen();
 }
 
-// Closing the last window leaves the program running: the Window menu brings the main
-// window back.
+// Auto-quit stays on: with the menu bar in the windows, a program without a document
+// window could not be reached, so closing the last one quits.
 void App::showTourUntilSeen()
 {
-    setAutoQuit(false);
     if (!displayPrefs()->OVValue(QStringLiteral("RidezuTourShown")).toBool())
         call(services().showTourWindow);
 }
@@ -244,8 +253,9 @@ void App::SettingsEnableMenuItems()
             interruption->setEnabled(ask(session.canInterrupt) && bool(session.startInterruption));
         }
     }
+    // Only while something handles it: a command that does nothing must not look available.
     if (const auto allOff = tagMenu->child(QStringLiteral("TagsOff")))
-        allOff->setEnabled(ask(session.hasActiveSlice));
+        allOff->setEnabled(ask(session.hasActiveSlice) && CommandMenuItem::commandIsBound(allOff->name()));
 }
 
 OVPageSetup& App::PageSetup()

@@ -8,6 +8,7 @@
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "sheets/SheetsInstall.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -24,6 +25,7 @@ void installServices(AppServices& services)
     services.showReportsWindow = [] { ReportsWindow::instance().bringToFront(); };
     ReportsWindow::installAsReportEditor();
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
+    SheetsInstall::install(services);
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
@@ -44,7 +46,11 @@ int main(int argc, char* argv[])
 {
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
-    OVCrashWatcher::installCrashReporting(App::kName());
+    // Without a log folder there is nowhere to report a crash; the launch says what failed.
+    try {
+        OVCrashWatcher::installCrashReporting(App::kName());
+    } catch (const std::exception&) {
+    }
     int exitCode = 0;
     {
         const auto app = AppStartup::startup();

@@ -1,18 +1,19 @@
 #include "AppFixture.h"
-
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVListenerInterface.h"
 #include "core/OVUninstaller.h"
 #include "shell/OVDesktopApp.h"
 #include "shell/QuittingNow.h"
+#include "support/TestHome.h"
 
 #include "platform/SafeFile.h"
 #include "support/FileSizeLimit.h"
-#include "support/TestHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -52,9 +53,9 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
 
     const auto display = stored(QStringLiteral("Display Settings"));
     const QList<std::pair<const char*, QString>> displayValues{
-        {"ErrorWindowLevel", "3"}, {"RidezuTourShown", "false"}, {"toolbar_Hourmark", "true"},
-        {"weeksUnused", "8"},      {"NotesHeight", "27"},        {"DebugMode", "false"},
-        {"BeepOnError", "true"},   {"alertInBG", "true"},        {"DefaultsSet", "true"},
+        {"ErrorWindowLevel", "3"}, {"RidezuTourShown", "false"},   {"toolbar_Hourmark", "true"},
+        {"weeksUnused", "8"},      {"NotesHeight", "27"},          {"DebugMode", "false"},
+        {"BeepOnError", "true"},   {"alertInBG", "true"},          {"DefaultsSet", "true"},
         {"Installed", "true"},     {"LastInstalledVersion", "1.3"}};
     for (const auto& [key, value] : displayValues)
         EXPECT_EQ(display->OVValue(QString::fromLatin1(key)).toString(), value) << key;
@@ -69,7 +70,8 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
     for (const auto& [key, value] : settingsValues)
         EXPECT_EQ(settings->OVValue(QString::fromLatin1(key)).toString(), value) << key;
 
-    const QByteArray starter = contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
+    const QByteArray starter =
+        contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
     ASSERT_FALSE(starter.isEmpty());
     EXPECT_EQ(contents(dataFile()), starter);
     EXPECT_TRUE(QFileInfo(dataFile()).isWritable());
@@ -78,7 +80,7 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
                                   "version check 0", "incompatibilities 0"}));
     EXPECT_TRUE(QFile::exists(trackerFile()));
     EXPECT_TRUE(DesktopAppGlobals::framework().uninstaller());
-    EXPECT_FALSE(app->autoQuit()) << "closing the last window does not quit";
+    EXPECT_TRUE(app->autoQuit()) << "closing the last document window quits";
     EXPECT_TRUE(log.entries.isEmpty()) << log.entries.value(0).second.toStdString();
 }
 
@@ -281,8 +283,10 @@ TEST_F(AppTest, APreReleaseTurnsDebugModeOnForTheFirstRunAndAsksForBetas)
 
 TEST_F(AppTest, AnUpgradeAppliesTheProductsStepsBeforeTheMainWindowOpens)
 {
-    leave(QStringLiteral("Display Settings"),
-          {{"DefaultsSet", true}, {"Installed", true}, {"LastInstalledVersion", "1.2b1"}, {"RidezuTourShown", true}});
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true},
+                                               {"Installed", true},
+                                               {"LastInstalledVersion", "1.2b1"},
+                                               {"RidezuTourShown", true}});
     launch();
     const auto display = stored(QStringLiteral("Display Settings"));
     EXPECT_EQ(display->OVValue(QStringLiteral("toolbar_Hourmark")).toString(), QStringLiteral("true"));
@@ -293,7 +297,8 @@ TEST_F(AppTest, AnUpgradeAppliesTheProductsStepsBeforeTheMainWindowOpens)
 
 TEST_F(AppTest, TheErrorWindowTakesItsStoredLevelOnceTheSettingsAreRead)
 {
-    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}, {"ErrorWindowLevel", 5}});
+    leave(QStringLiteral("Display Settings"),
+          {{"DefaultsSet", true}, {"Installed", true}, {"ErrorWindowLevel", 5}});
     class ErrorWindowSink final : public OVLogEventHandler {
     protected:
         QString myName() const override { return QStringLiteral("ErrorWindowPopper"); }
@@ -322,7 +327,8 @@ TEST_F(AppTest, ASecondCopyThatTheUserQuitsEndsTheLaunchAndLeavesTheFirstCopysTr
     launch();
 
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("It looks like you may have opened a second copy of Hourmark.")));
+    EXPECT_TRUE(questions[0].startsWith(
+        QStringLiteral("It looks like you may have opened a second copy of Hourmark.")));
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_TRUE(calls.isEmpty()) << "no main window, no network";
@@ -361,11 +367,101 @@ TEST_F(AppTest, ARunThatEndedWithoutQuittingIsReportedAtTheNextLaunch)
     leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
     leaveTracker();
     launch();
-    const auto reports = log.containing(QStringLiteral("Hourmark was not quit properly the last time it was run."));
+    const auto reports =
+        log.containing(QStringLiteral("Hourmark was not quit properly the last time it was run."));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].first, 3);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(app->isQuitting());
+}
+
+// ---- the last window, the folders, the watcher ------------------------------------------
+
+// With the menu bar in the windows, a program without a document window cannot be reached:
+// closing the last one quits through the normal quit, which removes the tracker. A floating
+// tool window does not keep the program alive.
+TEST_F(AppTest, ClosingTheLastDocumentWindowQuits)
+{
+    start();
+    QPointer<platform::Window> main;
+    app->services().showMainWindow = [&] {
+        main = new platform::Window(platform::Window::Kind::Document);
+        main->show();
+    };
+    app->launch();
+    QPointer<platform::Window> tool = new platform::Window(platform::Window::Kind::Floating);
+    tool->show();
+    ASSERT_TRUE(main && QFile::exists(trackerFile()));
+
+    main->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_FALSE(QFile::exists(trackerFile()));
+    EXPECT_TRUE(!tool || tool->isClosed()) << "the quit closes the tool window too";
+}
+
+// A folder the program cannot make or use: the user hears which, the console has it too,
+// and the program ends with a failure code instead of aborting.
+TEST_F(AppTest, AFolderThatCannotBeMadeIsShownAndTheProgramQuitsWithAFailure)
+{
+    const QString home = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"));
+    const struct {
+        const char* what;
+        const char* fileInTheWay; // below HOURMARK_HOME
+        const char* message;
+    } cases[] = {
+        {"config is a file", "config", "There was a problem creating the preferences folder."},
+        {"the publisher folder is a file", "data/Orvelle Media",
+         "There was a problem creating the Data folder in your Library."},
+        {"state is a file", "state", "There was a problem creating the Log folder in your Library."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString blocker = home + QLatin1Char('/') + QLatin1String(c.fileInTheWay);
+        QDir(blocker).removeRecursively();
+        testsupport::writeFile(blocker, "in the way");
+        questions.clear();
+        launch();
+        EXPECT_EQ(questions, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_EQ(app->exitCode(), 1);
+        EXPECT_TRUE(calls.isEmpty()) << "no main window";
+        QFile::remove(blocker);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A folder that exists but takes no files. Permissions bind everyone but the superuser, so
+// this runs only as an ordinary user.
+TEST_F(AppTest, AFolderWithoutWritePermissionIsShownAndTheProgramQuitsWithAFailure)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes anywhere";
+    const QString state = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME")) + QStringLiteral("/state");
+    QDir().mkpath(state + QStringLiteral("/Orvelle Media"));
+    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"), QFile::ReadOwner | QFile::ExeOwner);
+    launch();
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral("There was a problem creating the Log folder in your Library.")});
+    EXPECT_EQ(app->exitCode(), 1);
+    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The watcher cannot make its tracker (a folder stands there): that is logged, and the
+// program runs with all its menus.
+TEST_F(AppTest, AWatcherThatFailsIsLoggedAndTheLaunchGoesOn)
+{
+    QDir().mkpath(trackerFile() + QStringLiteral("/in the way"));
+    launch();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(app->crashWatcher(), nullptr);
+    EXPECT_TRUE(calls.contains(QStringLiteral("main window")));
+    EXPECT_TRUE(item(QStringLiteral("Tag")));
+    EXPECT_TRUE(item(QStringLiteral("view")));
+    EXPECT_FALSE(log.containing(QStringLiteral("Crash Watcher.ovlock")).isEmpty());
+    QDir(trackerFile()).removeRecursively();
 }
 
 // ---- failures -------------------------------------------------------------------------

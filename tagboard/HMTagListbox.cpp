@@ -1,0 +1,378 @@
+#include "tagboard/HMTagListbox.h"
+
+#include "core/OVDate.h"
+#include "core/OVEvent.h"
+#include "core/OVLog.h"
+#include "platform/Clock.h"
+#include "platform/Keyboard.h"
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMViewItemsModel.h"
+#include "tracking/Models.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+QString kColumnHeaders()
+{
+    return platform::localized("HMTagListbox.TagListColumnHeaders", "Label\tLast Used\tTotal");
+}
+
+QString kTotalTime()
+{
+    return platform::localized("HMTagListbox.kTotalTime", "\\1:\\2");
+}
+
+// A burst of type-to-select keys: each key within half a second of the previous one.
+constexpr qint64 kTypeSelectTicks = 30;
+
+// The first lines of every finder's statement; the last line picks the tags. The texts are
+// exactly what the list has always run, blanks included.
+QStringList commonLines()
+{
+    return {
+        QStringLiteral(
+            "select tags.id as id, label, max(stop_time) as last_used, sum(elapsed_time) as total  "
+            "from tags, view_items"),
+        QStringLiteral("left join time_tags on tags.id = time_tags.tag_id  "),
+        QStringLiteral(
+            "left join time_slices on time_tags.time_slice_id = time_slices.id  and stop_time != 'NULL'"),
+        QStringLiteral("where tags.id = view_items.tag_id and view_items.view_id = 1"),
+    };
+}
+
+QString statement(const QString& lastLine)
+{
+    QStringList lines = commonLines();
+    lines.append(lastLine);
+    return lines.join(QLatin1Char('\r'));
+}
+
+// The day as SQL date text: digits and hyphens only, so it is safe inside the statement.
+QString sqlDay(const QDate& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+double cellNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+HMTagListbox::HMTagListbox(QWidget* parent) : OVQueryListbox(parent)
+{
+    columnNames = QStringLiteral("label,last_used,total");
+    setColumnCount(3);
+    setHasHeading(true);
+    setSelectionType(SelectionType::Multiple);
+    loadInThread = false;
+    setColumnWidths(QStringLiteral("*,200,80"));
+    // The Label column takes the width that the other two leave.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+HMTagListbox::~HMTagListbox() = default;
+
+// ---- statements ----
+
+QString HMTagListbox::findAllStatement()
+{
+    return statement(QStringLiteral("group by tags.id"));
+}
+
+QString HMTagListbox::findUsedAfterStatement(const QDate& date)
+{
+    return statement(QStringLiteral("group by tags.id having last_used > '") + sqlDay(date) +
+                     QLatin1Char('\''));
+}
+
+QString HMTagListbox::findUsedBeforeStatement(const QDate& date)
+{
+    return statement(QStringLiteral("group by tags.id having last_used < '") + sqlDay(date) +
+                     QLatin1Char('\''));
+}
+
+void HMTagListbox::FindAll()
+{
+    query(findAllStatement());
+}
+
+void HMTagListbox::FindTagsUsedAfter(const QDate& date)
+{
+    query(findUsedAfterStatement(date));
+}
+
+void HMTagListbox::FindTagsUsedBefore(const QDate& date)
+{
+    query(findUsedBeforeStatement(date));
+}
+
+void HMTagListbox::query(const QString& sql)
+{
+    myLastSQL = sql;
+    OVQueryListbox::query(sql);
+}
+
+// ---- tags of rows ----
+
+std::shared_ptr<HMTag> HMTagListbox::TagOfRow(int row)
+{
+    return std::dynamic_pointer_cast<HMTag>(Models::TagsModel()->Table()->getRecord(IDofRow(row)));
+}
+
+QList<std::shared_ptr<HMTag>> HMTagListbox::selectedTags()
+{
+    QList<std::shared_ptr<HMTag>> tags;
+    const int count = listCount();
+    for (int row = 0; row < count; ++row) {
+        if (isRowSelected(row))
+            tags.append(TagOfRow(row));
+    }
+    return tags;
+}
+
+// ---- hmTagView ----
+
+void HMTagListbox::Refresh(const std::shared_ptr<HMTagInfo>& /*item*/)
+{
+}
+
+bool HMTagListbox::TagStatus(const std::shared_ptr<HMTag>& tag)
+{
+    return platform::deref(TagStatusManager.get(), "TagStatusManager").TagStatus(tag);
+}
+
+std::shared_ptr<HMTagInfo> HMTagListbox::TagViewItem(const std::shared_ptr<HMTag>& /*tag*/)
+{
+    return nullptr;
+}
+
+// ---- opening ----
+
+void HMTagListbox::Open()
+{
+    setDefaultRowHeight(pillRowHeight());
+    setTheColumnNames(columnNames);
+    const QStringList headings = kColumnHeaders().split(QLatin1Char('\t'));
+    for (int column = 0; column < headings.size() && column < columnCount(); ++column)
+        setHeading(column, headings.at(column));
+    setModel(Models::TagsModel());
+    // The base applies the saved sort and widths and raises its own Open, which owners of a
+    // tag list leave unset; theirs comes last.
+    OVQueryListbox::Open();
+    if (tagHandlers.Open)
+        tagHandlers.Open();
+}
+
+// ---- painting ----
+
+bool HMTagListbox::CellBackgroundPaint(QPainter& /*g*/, const QSize& /*cell*/, int /*row*/, int /*column*/)
+{
+    return false;
+}
+
+bool HMTagListbox::CellTextPaint(QPainter& g, const QSize& cell, int row, int column, int /*x*/, int /*y*/)
+{
+    if (column == 0) {
+        paintPill(g, this->cell(row, 0));
+        return true;
+    }
+    QString text;
+    if (column == 1)
+        text = lastUsedText(this->cell(row, 1));
+    else if (column == 2)
+        text = totalText(this->cell(row, 2));
+    g.setFont(font());
+    const QFontMetrics metrics(g.font());
+    const int height = defaultRowHeight() > 0 ? defaultRowHeight() : cell.height();
+    const int baseline = (height - metrics.ascent()) / 2 + metrics.ascent() - 1;
+    g.drawText(0, baseline, text);
+    return true;
+}
+
+QString HMTagListbox::lastUsedText(const QString& sqlDateTime)
+{
+    if (sqlDateTime.isEmpty())
+        return {};
+    OVDate date;
+    date.parseSQL(sqlDateTime);
+    date.setFormat(1);
+    return date.toString();
+}
+
+QString HMTagListbox::totalText(const QString& seconds)
+{
+    const qint64 s = qint64(cellNumber(seconds));
+    const qint64 minutes = (s / 60) % 60;
+    const qint64 hours = qint64(std::floor(double(s) / 3600.0));
+    return OVLog::fillintheBlanks(
+        kTotalTime(), {QString::number(hours), QStringLiteral("%1").arg(minutes, 2, 10, QLatin1Char('0'))});
+}
+
+// ---- sorting ----
+
+bool HMTagListbox::onCompareRows(int row1, int row2, int column, int& result)
+{
+    if (column != 2)
+        return false;
+    // Equal totals tie, so the order is a strict weak one and the sort stays well defined.
+    const double total1 = cellNumber(cell(row1, 2));
+    const double total2 = cellNumber(cell(row2, 2));
+    result = total1 > total2 ? 1 : (total1 < total2 ? -1 : 0);
+    return true;
+}
+
+// ---- clicks ----
+
+bool HMTagListbox::onMouseDown(int x, int y)
+{
+    if (OVQueryListbox::onMouseDown(x, y))
+        return true;
+    if (isContextualClick())
+        return false;
+    const int row = rowAt(x, y);
+    if (row < 0)
+        return false;
+    const int column = columnAt(viewport()->mapFrom(this, QPoint(x, y)).x());
+    return CellClick(row, column, x, y);
+}
+
+bool HMTagListbox::CellClick(int /*row*/, int column, int /*x*/, int /*y*/)
+{
+    if (column != 0 || !TagStatusManager)
+        return false;
+    return false;
+}
+
+bool HMTagListbox::PerformUserAction(const std::shared_ptr<ovUserAction>& action)
+{
+    return tagHandlers.PerformUserAction && tagHandlers.PerformUserAction(action);
+}
+
+// ---- keys and type-to-select ----
+
+bool HMTagListbox::KeyDown(const QString& key)
+{
+    return tagHandlers.KeyDown && tagHandlers.KeyDown(key);
+}
+
+bool HMTagListbox::keyDown(int key, const QString& text)
+{
+    const QString keyText = text.left(1);
+    const bool ownerHandled = KeyDown(keyText);
+    const int code = keyText.isEmpty() ? 0 : keyText.at(0).unicode();
+    const bool modifierDown =
+        (platform::Keyboard::modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != 0;
+    if (!ownerHandled && code >= 32 && code <= 126 && !modifierDown) {
+        TypeToSelect(keyText);
+        return true;
+    }
+    resetTypeSelect(keyText);
+    // A key the owner used is spent; the list's own keys go on as the base has them.
+    if (ownerHandled)
+        return true;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        openSelectedRow();
+        return true;
+    }
+    return false;
+}
+
+qint64 HMTagListbox::ticks()
+{
+    return platform::Clock::current().elapsedMs() * 60 / 1000;
+}
+
+void HMTagListbox::resetTypeSelect(const QString& key)
+{
+    mTypeBuffer = key;
+    mLastTypeTime = ticks();
+    mCachedRows.clear();
+    mCachedRowIndices.clear();
+}
+
+void HMTagListbox::TypeToSelect(const QString& key)
+{
+    const qint64 now = ticks();
+    if (now < mLastTypeTime + kTypeSelectTicks) {
+        mTypeBuffer += key;
+        mLastTypeTime = now;
+    } else {
+        resetTypeSelect(key);
+    }
+    const int length = int(mTypeBuffer.size());
+    if (mCachedRows.size() != listCount())
+        rebuildTypeSelectCache();
+    for (int entry = 0; entry < mCachedRows.size(); ++entry) {
+        if (QString::compare(mCachedRows.at(entry).left(length), mTypeBuffer, Qt::CaseInsensitive) >= 0) {
+            const int row = mCachedRowIndices.at(entry);
+            setListIndex(row);
+            scrollToItem(topLevelItem(row));
+            return;
+        }
+    }
+}
+
+void HMTagListbox::rebuildTypeSelectCache()
+{
+    mCachedRows.clear();
+    mCachedRowIndices.clear();
+    const int count = listCount();
+    for (int row = 0; row < count; ++row) {
+        const QString text = cell(row, TypeSelectColumn);
+        // Binary insertion; a text equal to an entry goes before it.
+        int lo = 0;
+        int hi = int(mCachedRows.size()) - 1;
+        int mid = hi / 2;
+        while (lo <= hi) {
+            const int order = QString::compare(text, mCachedRows.at(mid), Qt::CaseInsensitive);
+            if (order < 0)
+                hi = mid - 1;
+            else if (order > 0)
+                lo = mid + 1;
+            else
+                break;
+            mid = lo + (hi - lo) / 2;
+        }
+        mCachedRows.insert(mid, text);
+        mCachedRowIndices.insert(mid, row);
+    }
+}
+
+// ---- events ----
+
+void HMTagListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
+{
+    if (dynamic_cast<HMSession*>(source) &&
+        event.name.compare(QLatin1String("ActiveSliceTagsChanged"), Qt::CaseInsensitive) == 0) {
+        viewport()->update();
+        return;
+    }
+    if (dynamic_cast<HMViewItemsModel*>(source))
+        return;
+    OVQueryListbox::handleOVEvent(event, source);
+}
+
+// ---- pills ----
+
+int HMTagListbox::pillRowHeight() const
+{
+    return QFontMetrics(font()).height() + 6 + 4;
+}
+
+void HMTagListbox::paintPill(QPainter& g, const QString& label)
+{
+    g.drawText(2, 2 + QFontMetrics(g.font()).ascent(), label);
+}
