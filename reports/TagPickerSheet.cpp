@@ -1,12 +1,10 @@
 #include "reports/TagPickerSheet.h"
 
 #include "core/CommonStrings.h"
-#include "editors/OVQueryListbox.h"
 #include "platform/Dialogs.h"
 #include "platform/EdgeLocks.h"
+#include "tagboard/HMTagListbox.h"
 #include "tracking/HMTag.h"
-#include "tracking/HMTagsModel.h"
-#include "tracking/Models.h"
 
 #include <QPushButton>
 
@@ -17,18 +15,11 @@ TagPickerSheet::TagPickerSheet(QWidget* parent) : platform::Window(Kind::Sheet, 
     resize(520, 391);
     QWidget* area = content();
 
-    m_list = new OVQueryListbox(area);
+    // The tag list places itself: label, last use and total, several rows selectable.
+    m_list = new HMTagListbox(area);
     m_list->setObjectName(QStringLiteral("tagslist"));
     m_list->setGeometry(20, 14, 480, 315);
-    m_list->setColumnCount(1);
-    m_list->setHeaderLabels({QStringLiteral("Label")});
-    m_list->setHasHeading(true);
-    m_list->setSelectionType(platform::ListBox::SelectionType::Multiple);
-    m_list->columnNames = QStringLiteral("label");
-    m_list->editorHandlers.Open = [this] {
-        m_list->setModel(Models::TagsModel());
-        m_list->showAll();
-    };
+    m_list->tagHandlers.Open = [this] { m_list->FindAll(); };
     // Opening the selected rows (a double click, Return or OK) confirms the choice; the tag
     // records themselves have nothing to open.
     m_list->queryHandlers.openSelectedRowEvent = [this] {
@@ -61,14 +52,7 @@ void TagPickerSheet::onOpen()
 
 void TagPickerSheet::confirm()
 {
-    tags.clear();
-    const int count = m_list->listCount();
-    for (int row = 0; row < count; ++row) {
-        if (m_list->isRowSelected(row)) {
-            if (auto tag = std::dynamic_pointer_cast<HMTag>(m_list->recordOfRow(row)))
-                tags.append(tag);
-        }
-    }
+    tags = m_list->selectedTags();
     hide();
 }
 

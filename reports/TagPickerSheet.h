@@ -6,7 +6,7 @@
 #include <memory>
 
 class HMTag;
-class OVQueryListbox;
+class HMTagListbox;
 class QPushButton;
 
 // The sheet that picks tags for a report: every tag in a list, several may be selected; OK
@@ -24,7 +24,7 @@ public:
     // The tags chosen, empty until the user confirms.
     QList<std::shared_ptr<HMTag>> tags;
 
-    OVQueryListbox& tagslist() const { return *m_list; }
+    HMTagListbox& tagslist() const { return *m_list; }
     QPushButton& okButton() const { return *m_ok; }
     QPushButton& cancelButton() const { return *m_cancel; }
 
@@ -34,7 +34,7 @@ protected:
 private:
     void confirm();
 
-    OVQueryListbox* m_list = nullptr;
+    HMTagListbox* m_list = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "reports/HMTagDragData.h"
 #include "reports/HMTagSelectorList.h"
 #include "reports/TagPickerSheet.h"
+#include "tagboard/HMTagListbox.h"
 #include "tagboard/HMTagPicture.h"
 
 #include <QDropEvent>
@@ -127,6 +128,11 @@ TEST_F(HMTagSelectorListTest, RemovingARowDeletesOnlyThisReportsLink)
 
 TEST_F(HMTagSelectorListTest, ThePickerAddsTheChosenTagsInRowOrder)
 {
+    // The picker lists the tags on the main board.
+    for (const auto& each : {design, client, meetings})
+        fileExecute(
+            QStringLiteral("insert into view_items (view_id, tag_id, x, y, z) values (1, %1, 0, 0, 0)")
+                .arg(each->id()));
     struct Case {
         const char* what;
         QStringList selected;
@@ -142,7 +148,7 @@ TEST_F(HMTagSelectorListTest, ThePickerAddsTheChosenTagsInRowOrder)
         platform::Dialogs::setModalAnswerer([&](QWidget& shown) {
             auto& sheet = dynamic_cast<TagPickerSheet&>(shown);
             height = sheet.height();
-            OVQueryListbox& list = sheet.tagslist();
+            HMTagListbox& list = sheet.tagslist();
             ASSERT_EQ(list.listCount(), 3);
             auto rowOf = [&list](const QString& label) {
                 for (int row = 0; row < list.listCount(); ++row) {
