@@ -1,6 +1,9 @@
 #include "core/OVCrashWatcher.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
+#include "online/IncompatibilityInterface.h"
+#include "online/OnlineHooks.h"
+#include "online/VersionGlobals.h"
 #include "platform/GuiApplication.h"
 #include "records/OVModel.h"
 #include "shell/App.h"
@@ -33,6 +36,14 @@ void installServices(AppServices& services)
     services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
     services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
     services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
+
+    // The online checks ask the same connection test that enables their menu items.
+    OnlineHooks::installNetworkTest(services.networkConnected);
+    services.startVersionSchedule = [] { VersionGlobals::startSchedule(); };
+    services.startIncompatibilitySchedule = [] { IncompatibilityInterface::startSchedule(); };
+    services.checkVersion = [](bool explicitly) { VersionGlobals::check(explicitly); };
+    services.showIncompatibilities = [](bool explicitly) { IncompatibilityInterface::showIncompatibilities(explicitly); };
+    services.downloadURL = [] { return VersionGlobals::downloadURL(); };
 }
 
 } // namespace

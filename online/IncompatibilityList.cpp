@@ -1,0 +1,40 @@
+#include "online/IncompatibilityList.h"
+
+#include <QTreeWidgetItem>
+
+IncompatibilityList::IncompatibilityList(QWidget* parent) : ListBox(parent)
+{
+}
+
+void IncompatibilityList::setIncompatibilities(const IncompatibilityList_t& entries)
+{
+    deleteAllRows();
+    m_entries = entries;
+    for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
+        const auto& entry = entries[static_cast<size_t>(row)];
+        addRow({entry->softwareName()});
+        // The row's tag is its place in the list, which holds the entry itself.
+        setCellTag(row, 0, row);
+        if (entry->isNew()) {
+            QTreeWidgetItem* item = topLevelItem(row);
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            item->setFont(0, bold);
+        }
+    }
+}
+
+std::shared_ptr<SoftwareIncompatibility> IncompatibilityList::entry(int row) const
+{
+    if (row < 0 || row >= listCount())
+        return nullptr;
+    const int index = cellTag(row, 0).toInt();
+    return index >= 0 && index < static_cast<int>(m_entries.size()) ? m_entries[static_cast<size_t>(index)]
+                                                                    : nullptr;
+}
+
+void IncompatibilityList::onSelectionChange()
+{
+    if (ShowDetails)
+        ShowDetails(entry(listIndex()));
+}
