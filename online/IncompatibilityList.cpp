@@ -1,5 +1,7 @@
 #include "online/IncompatibilityList.h"
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QTreeWidgetItem>
 
 IncompatibilityList::IncompatibilityList(QWidget* parent) : ListBox(parent)
@@ -37,4 +39,16 @@ void IncompatibilityList::onSelectionChange()
 {
     if (ShowDetails)
         ShowDetails(entry(listIndex()));
+}
+
+bool IncompatibilityList::onCellTextPaint(QPainter& g, const QSize& size, int row, int column, int x, int y)
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    if (!item || !item->font(column).bold())
+        return false;
+    QFont bold = font();
+    bold.setBold(true);
+    g.setFont(bold);
+    g.drawText(x, y, QFontMetrics(bold).elidedText(cell(row, column), Qt::ElideRight, size.width() - 2 * x));
+    return true;
 }

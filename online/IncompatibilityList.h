@@ -18,6 +18,8 @@ public:
 
 protected:
     void onSelectionChange() override;
+    // A new entry's name is drawn in bold.
+    bool onCellTextPaint(QPainter& g, const QSize& size, int row, int column, int x, int y) override;
 
 private:
     IncompatibilityList_t m_entries;
