@@ -409,3 +409,14 @@ TEST_F(IncompatibilityTest, BothSchedulesRunTheirChecksHourly)
     EXPECT_EQ(paths.count(QStringLiteral("/version.php")), 2);
     EXPECT_EQ(paths.count(QStringLiteral("/incompatibilities.php")), 2);
 }
+
+TEST_F(IncompatibilityTest, AnEntryWithoutALinkLabelShowsNoLink)
+{
+    answer("<list><incompatibility><name>Bare</name><symptoms>s</symptoms><url>https://example.invalid/</url>"
+           "<added-on>2026-01-01</added-on></incompatibility></list>");
+    IncompatibilityInterface::showIncompatibilities(true);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->details->text(), QStringLiteral("Symptoms: s"));
+    EXPECT_EQ(window()->helpURL->label, QString());
+    EXPECT_LE(window()->helpURL->width(), 1);
+}

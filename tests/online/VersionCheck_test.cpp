@@ -320,3 +320,20 @@ TEST_F(VersionCheckTest, ALongAnnouncementGrowsTheWindowAndMovesTheControlsBelow
     EXPECT_EQ(window->getit->y() - buttonTop, window->height() - height);
     EXPECT_LE(window->height(), 32000);
 }
+
+TEST_F(VersionCheckTest, AWindowClosedDuringTheWaitIsMadeAnew)
+{
+    answer(kNewer);
+    VersionGlobals::check(true);
+    ASSERT_NE(versionWin::existing(), nullptr);
+    server.setReply(QStringLiteral("/version.php"),
+                    TestHttpServer::Reply{200, {}, TestHttpServer::Mode::Stall});
+    server.onRequest = [&](const QString&) {
+        versionWin::existing()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.answerStalled("<r><version number=\"1.4\"/></r>");
+    };
+    VersionGlobals::check(true);
+    ASSERT_NE(versionWin::existing(), nullptr);
+    EXPECT_EQ(versionWin::existing()->getit->text(), QStringLiteral("Go get version 1.4"));
+}
