@@ -263,12 +263,11 @@ QStringList HMTimeSliceRecord::TagNames()
 
 void HMTimeSliceRecord::CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other)
 {
-    QList<int> tagIDs;
-    for (const auto& link : platform::deref(other.get(), "time slice").TimeTags())
-        tagIDs.append(link->tag_id());
-    const auto tags = Models::TagsModel()->Table();
-    for (const int tagID : tagIDs)
-        setTagStatus(std::dynamic_pointer_cast<HMTag>(tags->getRecord(tagID)), true);
+    // Only links to stored tags: a link left behind by a deleted tag names nothing to switch
+    // on, and must not stop the others from coming over (at midnight that would end
+    // tracking).
+    for (const auto& tag : platform::deref(other.get(), "time slice").ActiveTags())
+        setTagStatus(tag, true);
 }
 
 void HMTimeSliceRecord::deleteRecord()

@@ -64,8 +64,8 @@ public:
     QList<std::shared_ptr<HMTag>> ActiveTags();
     // The labels of the tags linked to the slice.
     QStringList TagNames();
-    // Switches on here every tag linked to the other slice. A link to a tag whose row is gone
-    // raises the record layer's missing-row error; the tags switched on before it stay on.
+    // Switches on here every tag linked to the other slice; a link to a tag whose row is gone
+    // is skipped.
     void CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other);
     // Has no effect; nothing calls it.
     void AllTagsOff() {}
