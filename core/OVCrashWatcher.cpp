@@ -129,6 +129,7 @@ QStringList OVCrashWatcher::otherProcessNames() const
 
 void OVCrashWatcher::processCrashLog()
 {
+    myLastRunEndedBadly = true;
     const QString text = platform::TextInputStream::open(*crashLogFile)->readAll();
 
     const platform::FolderItem archive =
@@ -153,6 +154,7 @@ void OVCrashWatcher::processCrashLog()
 
 void OVCrashWatcher::processBadQuit()
 {
+    myLastRunEndedBadly = true;
     if (LastRunQuitImproperly())
         return;
     OVException badQuit(OVLog::fillintheBlanks(kBadQuit(), {myAppName}));

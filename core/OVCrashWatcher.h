@@ -37,6 +37,11 @@ public:
 
     void launchCheck();
 
+    // The crash tracker; a running slice keeps its modification time as its alive mark.
+    QString trackerPath() const { return crashTrackingFile.path(); }
+    // Whether the launch check found that the previous run crashed or did not quit properly.
+    bool lastRunEndedBadly() const { return myLastRunEndedBadly; }
+
 protected:
     // Hooks; true means the subclass handled the case.
     virtual bool LastRunCrashed(const QString& crashLogText);
@@ -64,6 +69,7 @@ private:
     std::optional<platform::FolderItem> crashLogFile;
     platform::FolderItem crashTrackingFile{QString()};
     bool dontDeleteTracker = false;
+    bool myLastRunEndedBadly = false;
     QString myAppName;
     platform::FolderItem oldCrashTrackingFile{QString()};
 };

@@ -20,6 +20,10 @@
 #include "shell/OVUpgradeManager.h"
 #include "shell/Version12b2.h"
 #include "shell/Version13b1.h"
+#include "tracking/HMAliveMark.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/Models.h"
 
 #include <QFile>
 
@@ -70,6 +74,15 @@ void App::Open()
         writeFirstRunValues();
     // A second copy that the user does not let in ends the launch here.
     myCrashWatcher = OVCrashWatcher::start<BasicCrashWatcher>();
+    // A running slice marks the run alive in the tracker's time; after a kill or a crash the
+    // slices that run left running end at its last mark. A failure there stops no launch.
+    try {
+        if (myCrashWatcher->lastRunEndedBadly())
+            Models::Session()->StopSlicesLeftRunning(HMAliveMark::lastMark(myCrashWatcher->trackerPath()));
+    } catch (const std::exception&) {
+        OVLog::process(std::current_exception(), QStringLiteral("App.Open"), false);
+    }
+    HMSessionHooks::installAliveMark(HMAliveMark(myCrashWatcher->trackerPath()));
     DesktopAppGlobals::framework().setUninstaller(std::make_shared<BasicUninstaller>(services().uninstallHelp));
     SetupMenus();
 }
