@@ -49,6 +49,13 @@ int secondsBetween(const QDateTime& start, const QDateTime& stop)
     return static_cast<int>(stop.toSecsSinceEpoch() - start.toSecsSinceEpoch());
 }
 
+// An id as a quoted literal: the statement cache then serves one statement for every id,
+// instead of preparing (and soon evicting) one per slice. The columns compare as integers.
+QString idLiteral(const std::shared_ptr<OVTable>& table, int id)
+{
+    return HMTableQueries::quoted(platform::deref(table->db.get(), "database"), id);
+}
+
 HMTimeSliceRecord::EditHandler& editHandler()
 {
     static HMTimeSliceRecord::EditHandler handler;
@@ -199,7 +206,7 @@ std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord_(const std::sh
     const auto links = Models::TimeTagsModel()->Table();
     return HMTableQueries::firstRecord<HMTimeTagRecord>(
         links->query(QStringLiteral("select * from %1 where tag_id = %2 AND time_slice_id = %3")
-                         .arg(links->tableName(), QString::number(tagID), QString::number(id()))));
+                         .arg(links->tableName(), idLiteral(links, tagID), idLiteral(links, id()))));
 }
 
 std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord(const std::shared_ptr<HMTag>& tag)
@@ -235,25 +242,28 @@ void HMTimeSliceRecord::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
 QList<std::shared_ptr<HMTimeTagRecord>> HMTimeSliceRecord::TimeTags()
 {
     const auto links = Models::TimeTagsModel()->Table();
-    return HMTableQueries::records<HMTimeTagRecord>(links->query(
-        QStringLiteral("select * from %1 where time_slice_id = %2").arg(links->tableName()).arg(id())));
+    return HMTableQueries::records<HMTimeTagRecord>(
+        links->query(QStringLiteral("select * from %1 where time_slice_id = %2")
+                         .arg(links->tableName(), idLiteral(links, id()))));
 }
 
 QList<std::shared_ptr<HMTag>> HMTimeSliceRecord::ActiveTags()
 {
-    return HMTableQueries::records<HMTag>(Models::TagsModel()->Table()->query(
-        QStringLiteral("select tags.* from time_tags, tags where time_tags.time_slice_id = %1"
-                       " AND time_tags.tag_id = tags.id")
-            .arg(id())));
+    const auto tags = Models::TagsModel()->Table();
+    return HMTableQueries::records<HMTag>(
+        tags->query(QStringLiteral("select tags.* from time_tags, tags where time_tags.time_slice_id = %1"
+                                   " AND time_tags.tag_id = tags.id")
+                        .arg(idLiteral(tags, id()))));
 }
 
 QStringList HMTimeSliceRecord::TagNames()
 {
     QStringList labels;
-    const std::shared_ptr<OVRecordSet> rows = Models::TimeTagsModel()->Table()->query(
+    const auto links = Models::TimeTagsModel()->Table();
+    const std::shared_ptr<OVRecordSet> rows = links->query(
         QStringLiteral("select tags.label as label from time_tags, tags where time_tags.time_slice_id = %1"
                        " AND time_tags.tag_id = tags.id")
-            .arg(id()));
+            .arg(idLiteral(links, id())));
     if (!rows)
         return labels;
     for (; !rows->eof(); rows->moveNext())

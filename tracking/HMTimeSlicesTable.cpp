@@ -54,8 +54,11 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::RecentTimeSlices(in
 
 bool HMTimeSlicesTable::HasSlice(int id)
 {
+    // The id quoted, so that one prepared statement serves every id.
+    OVDatabase& database = platform::deref(db.get(), "database");
     return HMTableQueries::hasRow(
-        rowsOrRaise(*this, QStringLiteral("select id from time_slices where id = %1").arg(id)));
+        rowsOrRaise(*this, QStringLiteral("select id from time_slices where id = %1")
+                               .arg(HMTableQueries::quoted(database, id))));
 }
 
 std::shared_ptr<HMTimeSliceRecord> HMTimeSlicesTable::StoredSlice(int id)
