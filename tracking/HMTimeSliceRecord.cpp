@@ -7,6 +7,7 @@
 #include "platform/DateText.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
+#include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
 #include "reports/HMGlobals.h"
 #include "tracking/HMTag.h"
@@ -202,7 +203,11 @@ QString HMTimeSliceRecord::formattedField(const QString& name)
 
 std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord_(const std::shared_ptr<HMTag>& tag)
 {
-    const int tagID = platform::deref(tag.get(), "tag").id();
+    return storedLink(platform::deref(tag.get(), "tag").id());
+}
+
+std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::storedLink(int tagID)
+{
     const auto links = Models::TimeTagsModel()->Table();
     return HMTableQueries::firstRecord<HMTimeTagRecord>(
         links->query(QStringLiteral("select * from %1 where tag_id = %2 AND time_slice_id = %3")
@@ -211,10 +216,15 @@ std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord_(const std::sh
 
 std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord(const std::shared_ptr<HMTag>& tag)
 {
-    if (auto stored = TimeTagRecord_(tag))
+    return link(platform::deref(tag.get(), "tag").id());
+}
+
+std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::link(int tagID)
+{
+    if (auto stored = storedLink(tagID))
         return stored;
     auto link = std::dynamic_pointer_cast<HMTimeTagRecord>(Models::TimeTagsModel()->Table()->getNewRecord());
-    platform::deref(link.get(), "time tag").setTag_id(tag->id());
+    platform::deref(link.get(), "time tag").setTag_id(tagID);
     link->setTime_slice_id(id());
     return link;
 }
@@ -275,9 +285,23 @@ void HMTimeSliceRecord::CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& o
 {
     // Only links to stored tags: a link left behind by a deleted tag names nothing to switch
     // on, and must not stop the others from coming over (at midnight that would end
-    // tracking).
-    for (const auto& tag : platform::deref(other.get(), "time slice").ActiveTags())
-        setTagStatus(tag, true);
+    // tracking). The ids are enough; a tag record would be read only to give its id back.
+    HMTimeSliceRecord& from = platform::deref(other.get(), "time slice");
+    const auto links = Models::TimeTagsModel()->Table();
+    const std::shared_ptr<OVRecordSet> rows = links->query(
+        QStringLiteral(
+            "select time_tags.tag_id as tag_id from time_tags, tags where time_tags.time_slice_id = %1"
+            " AND time_tags.tag_id = tags.id")
+            .arg(idLiteral(links, from.id())));
+    if (!rows)
+        platform::deref(links->db.get(), "database").raiseOnEngineError();
+    QList<int> tagIDs;
+    for (; rows && !rows->eof(); rows->moveNext())
+        tagIDs.append(rows->field(QStringLiteral("tag_id")).toInt());
+    if (!tagIDs.isEmpty() && !exists())
+        throw OVException(QStringLiteral("a tag cannot be switched on in a time slice that is not stored"));
+    for (const int tagID : tagIDs)
+        link(tagID)->save();
 }
 
 void HMTimeSliceRecord::deleteRecord()

@@ -99,6 +99,9 @@ protected:
 
 private:
     QDateTime heldDate(const QString& name);
+    std::shared_ptr<HMTimeTagRecord> storedLink(int tagID);
+    // The stored link of the tag, or a new unsaved one.
+    std::shared_ptr<HMTimeTagRecord> link(int tagID);
 
     bool myNoTags = false;
 };
