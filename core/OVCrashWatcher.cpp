@@ -6,10 +6,10 @@
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
+#include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/FatalSignalLog.h"
 #include "platform/LocalizedText.h"
-#include "platform/RunningProcesses.h"
 #include "platform/TextInputStream.h"
 #include "platform/TextOutputStream.h"
 #include "shell/QuittingNow.h"
@@ -23,15 +23,6 @@ void check(bool succeeded, const QString& what, const platform::FolderItem& file
     if (!succeeded)
         throw platform::IOException(
             QStringLiteral("Cannot %1 %2 (error %3).").arg(what, file.path()).arg(file.lastErrorCode()));
-}
-
-// An empty file; a plain text file and a lock file differ only in their extension here.
-void createEmptyFile(const platform::FolderItem& file)
-{
-    QFile out(file.path());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw platform::IOException(
-            QStringLiteral("Cannot create %1: %2").arg(file.path(), out.errorString()));
 }
 
 } // namespace
@@ -55,8 +46,8 @@ OVCrashWatcher::OVCrashWatcher(const QString& productName, const QString& folder
 
 OVCrashWatcher::~OVCrashWatcher()
 {
-    if (!dontDeleteTracker)
-        crashTrackingFile.remove();
+    if (myTrackerLock && !dontDeleteTracker)
+        myTrackerLock->releaseAndRemoveIfLast();
 }
 
 platform::FolderItem OVCrashWatcher::crashLogFor(const QString& productName)
@@ -71,65 +62,49 @@ void OVCrashWatcher::installCrashReporting(const QString& productName)
 
 void OVCrashWatcher::launchCheck()
 {
-    if (!crashTrackingFile.exists() && !oldCrashTrackingFile.exists()) {
-        createTracker();
-        return;
-    }
-    // The tracker's time is that of the launch that made it: a crash report written after
-    // it belongs to that run.
-    if (crashLogFile && crashLogFile->exists() &&
-        platform::DateText::totalSeconds(survivingTracker().modificationDate()) <
-            platform::DateText::totalSeconds(crashLogFile->modificationDate())) {
-        processCrashLog();
-    } else if (NumberOfAppsWithThisName() > 1) {
+    myTrackerLock = std::make_unique<platform::LockFile>(crashTrackingFile.path());
+    const platform::LockFile::Found found = myTrackerLock->claim();
+    if (found == platform::LockFile::Found::Held) {
+        myFinding = Finding::SecondCopy;
         processSecondInstance();
         return;
+    }
+    if (found == platform::LockFile::Found::Created && !oldCrashTrackingFile.exists()) {
+        myFinding = Finding::CleanStart;
+        return;
+    }
+    // A tracker that nobody holds: its time is that of the launch that made it, so a crash
+    // report written after it belongs to that run.
+    const QDateTime trackerTime = survivingTrackerTime(found);
+    if (crashLogFile && crashLogFile->exists() &&
+        platform::DateText::totalSeconds(trackerTime) <
+            platform::DateText::totalSeconds(crashLogFile->modificationDate())) {
+        myFinding = Finding::Crash;
+        processCrashLog();
     } else {
+        myFinding = Finding::BadQuit;
         processBadQuit();
     }
-    takeOverEarlierTracker();
+    retireEarlierTracker();
 }
 
-platform::FolderItem OVCrashWatcher::survivingTracker() const
+QDateTime OVCrashWatcher::survivingTrackerTime(platform::LockFile::Found found) const
 {
-    return crashTrackingFile.exists() ? crashTrackingFile : oldCrashTrackingFile;
+    // A tracker under the earlier name holds no lock; only its presence and time count.
+    return found == platform::LockFile::Found::Abandoned ? crashTrackingFile.modificationDate()
+                                                         : oldCrashTrackingFile.modificationDate();
 }
 
-void OVCrashWatcher::takeOverEarlierTracker()
+void OVCrashWatcher::retireEarlierTracker() const
 {
-    // A tracker left under the earlier name becomes this run's tracker, so that the next
-    // normal quit retires it.
-    if (!crashTrackingFile.exists() && oldCrashTrackingFile.exists()) {
-        platform::FolderItem earlier = oldCrashTrackingFile;
-        check(earlier.rename(crashTrackingFile.name()), QStringLiteral("rename"), oldCrashTrackingFile);
-    }
-}
-
-void OVCrashWatcher::createTracker() const
-{
-    createEmptyFile(crashTrackingFile);
-}
-
-int OVCrashWatcher::NumberOfAppsWithThisName() const
-{
-    int count = 1;
-    for (const QString& name : otherProcessNames()) {
-        if (name.compare(myAppName, Qt::CaseInsensitive) == 0)
-            ++count;
-    }
-    return count;
-}
-
-QStringList OVCrashWatcher::otherProcessNames() const
-{
-    QStringList names = platform::RunningProcesses::names();
-    names.removeOne(platform::RunningProcesses::currentName());
-    return names;
+    // This run holds the tracker under the current name; the next normal quit retires it,
+    // and one under the earlier name would only be found again.
+    if (oldCrashTrackingFile.exists())
+        check(oldCrashTrackingFile.remove(), QStringLiteral("delete"), oldCrashTrackingFile);
 }
 
 void OVCrashWatcher::processCrashLog()
 {
-    myLastRunEndedBadly = true;
     const QString text = platform::TextInputStream::open(*crashLogFile)->readAll();
 
     const platform::FolderItem archive =
@@ -154,7 +129,6 @@ void OVCrashWatcher::processCrashLog()
 
 void OVCrashWatcher::processBadQuit()
 {
-    myLastRunEndedBadly = true;
     if (LastRunQuitImproperly())
         return;
     OVException badQuit(OVLog::fillintheBlanks(kBadQuit(), {myAppName}));
@@ -171,12 +145,16 @@ void OVCrashWatcher::processSecondInstance()
         dontDeleteTracker = true;
         throw QuittingNow();
     }
-    // This copy runs: the tracker is made anew so that its time is this launch's. Whether
-    // an earlier-name tracker went away matters to nobody.
+    // This copy runs beside the other: it holds the one tracker too, so the last of them to
+    // quit deletes it, and the tracker's time becomes this launch's. Whether an
+    // earlier-name tracker went away matters to nobody.
     oldCrashTrackingFile.remove();
-    if (crashTrackingFile.exists())
-        check(crashTrackingFile.remove(), QStringLiteral("delete"), crashTrackingFile);
-    createTracker();
+    if (!myTrackerLock->share())
+        OVLog::AddLogEntry(QStringLiteral("The crash tracker %1 could not be shared with the running copy.")
+                               .arg(crashTrackingFile.path()),
+                           OVLogLevel::Status);
+    check(crashTrackingFile.setModificationDate(platform::Clock::current().now()), QStringLiteral("touch"),
+          crashTrackingFile);
 }
 
 bool OVCrashWatcher::LastRunCrashed(const QString&)

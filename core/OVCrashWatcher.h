@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/FolderItem.h"
+#include "platform/LockFile.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -11,12 +13,20 @@
 // still running as another copy, by one marker file (the crash tracker) that exists exactly
 // while a copy runs: made at launch, deleted by the destructor at a normal quit.
 //
+// A running copy holds the tracker with an advisory lock for the whole run, so the tracker
+// itself tells the cases apart: a tracker whose lock is held belongs to a copy running on
+// the same data; one that nobody holds was left by a run that crashed or was not quit
+// properly. Copies on other data folders have trackers of their own and never meet.
+//
 // C++ runs no subclass override while the base is being built, so the launch check is not
 // the constructor's work: start() makes the watcher and runs it. It may raise QuittingNow
 // when this copy must not run; the watcher is then released at once and the other copy's
 // tracker stays.
 class OVCrashWatcher {
 public:
+    // What the launch check found.
+    enum class Finding { None, CleanStart, BadQuit, Crash, SecondCopy };
+
     OVCrashWatcher(const QString& productName, const QString& folderName, bool allowMultiples);
     virtual ~OVCrashWatcher();
     OVCrashWatcher(const OVCrashWatcher&) = delete;
@@ -37,10 +47,13 @@ public:
 
     void launchCheck();
 
-    // The crash tracker; a running slice keeps its modification time as its alive mark.
+    // The crash tracker; an ordinary empty file whose times others may read and touch.
+    const platform::FolderItem& trackerFile() const { return crashTrackingFile; }
+    Finding finding() const { return myFinding; }
     QString trackerPath() const { return crashTrackingFile.path(); }
-    // Whether the launch check found that the previous run crashed or did not quit properly.
-    bool lastRunEndedBadly() const { return myLastRunEndedBadly; }
+    // True when the previous run on this data crashed or was not quit properly, so that
+    // what it left running may be put in order.
+    bool lastRunEndedBadly() const { return myFinding == Finding::BadQuit || myFinding == Finding::Crash; }
 
 protected:
     // Hooks; true means the subclass handled the case.
@@ -48,19 +61,14 @@ protected:
     virtual bool LastRunQuitImproperly();
     // True lets this copy run beside the other.
     virtual bool SecondInstanceOpened(bool allowMultiples);
-    // The executable names of this user's running processes other than this one.
-    virtual QStringList otherProcessNames() const;
 
 private:
-    // The running copies, this one included.
-    int NumberOfAppsWithThisName() const;
     void processCrashLog();
     void processBadQuit();
     void processSecondInstance();
-    // The surviving tracker under the current name, else under the earlier one.
-    platform::FolderItem survivingTracker() const;
-    void takeOverEarlierTracker();
-    void createTracker() const;
+    // The time of the launch that left the tracker.
+    QDateTime survivingTrackerTime(platform::LockFile::Found found) const;
+    void retireEarlierTracker() const;
 
     static QString kBadQuit();
     static QString kCrash();
@@ -69,7 +77,8 @@ private:
     std::optional<platform::FolderItem> crashLogFile;
     platform::FolderItem crashTrackingFile{QString()};
     bool dontDeleteTracker = false;
-    bool myLastRunEndedBadly = false;
     QString myAppName;
     platform::FolderItem oldCrashTrackingFile{QString()};
+    std::unique_ptr<platform::LockFile> myTrackerLock;
+    Finding myFinding = Finding::None;
 };

@@ -4,9 +4,9 @@
 #include "core/OVListenerGroup.h"
 #include "core/OVListenerInterface.h"
 #include "core/OVLog.h"
+#include "platform/RuntimeException.h"
 
 #include <QList>
-
 #include <memory>
 
 namespace OVEventGlobals {
@@ -88,13 +88,17 @@ OVListenerGroup* getBroadcastersGroup(OVBroadcasterInterface* broadcaster)
 
 void ListenTo(OVListenerInterface* listener, OVBroadcasterInterface* broadcaster)
 {
-    if (!broadcaster)
-        return;
+    // A nil listener would only fail at the next broadcast, far from the caller's mistake.
+    if (!listener || !broadcaster)
+        throw platform::NilObjectException(
+            QStringLiteral("OVEventGlobals.ListenTo: the %1 is nil")
+                .arg(listener ? QStringLiteral("broadcaster") : QStringLiteral("listener")));
     try {
         startBroadcasting(broadcaster);
         auto group = sharedGroup(broadcaster);
-        OVLog::assertThat(group != nullptr,
-                          QStringLiteral("OVEventGlobals.ListenTo: the group was nil; something bad has happened"), 5);
+        OVLog::assertThat(
+            group != nullptr,
+            QStringLiteral("OVEventGlobals.ListenTo: the group was nil; something bad has happened"), 5);
         group->addListener(listener);
         broadcaster->listenerAdded(listener);
     } catch (...) {

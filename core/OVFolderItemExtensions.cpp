@@ -161,14 +161,10 @@ std::optional<FolderItem> MoveFileSafelyTo(const FolderItem& file, const FolderI
     const QString freeName = firstFreeName(destination, base, ext);
     const FolderItem target = destination.child(freeName);
 
+    // Straight to the new name: a move that fails leaves the original as it was, under its
+    // own name. Across file systems moveTo copies, checks the copy and only then deletes.
     FolderItem moving = file;
-    moving.rename(freeName);
-    if (moving.name() == freeName) {
-        moving.moveTo(target);
-    } else if (moving.copyTo(target)) {
-        // copyTo succeeds only for a complete copy; until then the original stays.
-        moving.removeTree();
-    }
+    moving.moveTo(target);
     if (!target.exists())
         return std::nullopt;
     return target;

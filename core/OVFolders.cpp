@@ -16,9 +16,10 @@ namespace {
 
 const QString kBrowseFolderKey = QStringLiteral("BrowseFolder");
 
+// A link to a folder is that folder to us: users keep folders elsewhere and link them in.
 FolderItem checkedFolder(const FolderItem& folder, const QString& problem)
 {
-    OVLog::assertThat(folder.isFolder(), problem, OVLogLevel::Error);
+    OVLog::assertThat(folder.isFolderOrLinkToFolder(), problem, OVLogLevel::Error);
     return folder;
 }
 

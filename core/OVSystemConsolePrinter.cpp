@@ -12,7 +12,9 @@
 
 #include <cstdio>
 
-OVSystemConsolePrinter::OVSystemConsolePrinter(bool useRoot) : OVLogEventHandler(1), useRootLog(useRoot) {}
+OVSystemConsolePrinter::OVSystemConsolePrinter(bool useRoot) : OVLogEventHandler(1), useRootLog(useRoot)
+{
+}
 
 void OVSystemConsolePrinter::report(const OVLogEntry& entry)
 {
@@ -46,6 +48,9 @@ void OVSystemConsolePrinter::writeLogLine(const QString& line)
         myLogLength += bytes + platform::TextOutputStream::lineEnd().toUtf8().size();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Hourmark: cannot write the log file: %s\n", e.what());
+        // A stream that failed stays failed: the next entry opens the file afresh and
+        // counts from what the file really holds.
+        dropCurrentFile();
     }
 }
 
@@ -67,7 +72,8 @@ platform::FolderItem OVSystemConsolePrinter::consoleFile()
 
 platform::FolderItem OVSystemConsolePrinter::currentLogFile() const
 {
-    return orvelleLogsFolder(useRootLog).child(DesktopAppGlobals::framework().name() + QStringLiteral(".log"));
+    return orvelleLogsFolder(useRootLog)
+        .child(DesktopAppGlobals::framework().name() + QStringLiteral(".log"));
 }
 
 platform::FolderItem OVSystemConsolePrinter::orvelleLogsFolder(bool) const
@@ -106,13 +112,19 @@ void OVSystemConsolePrinter::rotateLogs()
     if (!current.exists())
         return;
     const platform::FolderItem folder = oldLogsFolder();
-    if (!folder.isFolder())
+    if (!folder.isFolderOrLinkToFolder())
         return;
-    renumberRotatedFiles(folder);
     QString stem = current.creationDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     stem.replace(QLatin1Char(':'), QLatin1Char('-'));
     dropCurrentFile();
-    current.moveTo(folder.child(stem + QStringLiteral(".log")));
+    // Moved in under a name that no rotated file ends with, before anything is renumbered:
+    // when the move fails the old logs keep their numbers and the current file stays.
+    const platform::FolderItem inTransit = folder.child(current.name() + QStringLiteral(".rotating"));
+    platform::FolderItem moving = current;
+    if (inTransit.exists() || !moving.moveTo(inTransit))
+        return;
+    renumberRotatedFiles(folder);
+    moving.rename(stem + QStringLiteral(".log"));
 }
 
 void OVSystemConsolePrinter::renumberRotatedFiles(const platform::FolderItem& folder)

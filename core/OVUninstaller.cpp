@@ -11,7 +11,11 @@
 #include "shell/OVFramework.h"
 #include "shell/QuittingNow.h"
 
+#include <QFile>
 #include <QMessageBox>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace Ext = OVFolderItemExtensions;
 using platform::FolderItem;
@@ -98,18 +102,34 @@ bool OVUninstaller::uninstall()
 
 QString OVUninstaller::readMeData()
 {
-    return ReadMeHeaderText() + platform::TextOutputStream::lineEnd() +
-           platform::TextOutputStream::lineEnd() + kReadMeText();
+    // Where each subfolder's contents belong: the publisher folders of this program's
+    // folders, wherever the environment puts them.
+    const QStringList publisherFolders = {OVFolders::prefFolder().parent()->path(),
+                                          OVFolders::appSupportFolder().parent()->path(),
+                                          OVFolders::dataFolder().parent()->path()};
+    QString text =
+        ReadMeHeaderText() + QStringLiteral("\n\n") + OVLog::fillintheBlanks(kReadMeText(), publisherFolders);
+    // One kind of line end throughout, whatever a translation brings.
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 void OVUninstaller::removePreferencesFolder()
 {
     const QString holderName =
         QStringLiteral("Old ") + DesktopAppGlobals::framework().name() + QStringLiteral(" Settings");
-    const FolderItem fresh = platform::SpecialFolder::temporary().child(holderName);
-    if (fresh.exists())
-        Ext::deleteRecursively(fresh);
-    createFolder(fresh);
+    // Written before the folders move away: asking for them afterwards would make them anew.
+    const QString readMeText = readMeData();
+    // Made fresh and private (owner only) where only this user writes, under a name nobody
+    // else can have picked; then given its own name.
+    QByteArray pattern =
+        QFile::encodeName(platform::SpecialFolder::preferences().path()) + "/.uninstall-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw platform::IOException(QStringLiteral("Cannot make a folder in %1: %2")
+                                        .arg(platform::SpecialFolder::preferences().path(),
+                                             QString::fromLocal8Bit(std::strerror(errno))));
+    const FolderItem fresh(QFile::decodeName(pattern));
     const std::optional<FolderItem> holder =
         Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName);
     if (!holder)
@@ -142,7 +162,7 @@ void OVUninstaller::removePreferencesFolder()
 
     if (anyMoved) {
         auto readMe = platform::TextOutputStream::create(holder->child(QStringLiteral("Read Me.txt")));
-        readMe->write(readMeData());
+        readMe->write(readMeText);
         readMe->close();
         if (readMe->lastErrorCode() != 0)
             throw platform::IOException(
@@ -203,17 +223,16 @@ QString OVUninstaller::kTitle()
 
 QString OVUninstaller::kReadMeText()
 {
-    return platform::localized("OVUninstaller.kReadMeText",
-                               "Here's where to move the folder contents.\r"
-                               "\r"
-                               "Contents of \"In OV Folder in Prefs\"\r"
-                               "-> ~/Library/Preferences/Orvelle Media/\r"
-                               "\r"
-                               "Contents of \"In OV Folder in App Support\"\r"
-                               "-> ~/Library/Application Support/Orvelle Media/\r"
-                               "\r"
-                               "Contents of \"In OV Folder in Library\"\r"
-                               "-> ~/Library/Orvelle Media/");
+    return platform::localized("OVUninstaller.kReadMeText", "Here's where to move the folder contents.\n"
+                                                            "\n"
+                                                            "Contents of \"In OV Folder in Prefs\"\n"
+                                                            "-> \\1/\n"
+                                                            "\n"
+                                                            "Contents of \"In OV Folder in App Support\"\n"
+                                                            "-> \\2/\n"
+                                                            "\n"
+                                                            "Contents of \"In OV Folder in Library\"\n"
+                                                            "-> \\3/\n");
 }
 
 QString OVUninstaller::kIncomplete()

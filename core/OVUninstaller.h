@@ -32,7 +32,8 @@ public:
 
     // False when the user declines; once confirmed it always ends by raising QuittingNow.
     virtual bool uninstall();
-    // The header of the subclass, two line ends, then the instructions.
+    // The header of the subclass, two line ends, then the instructions naming the folders
+    // where this program keeps its files; LF line ends throughout.
     virtual QString readMeData();
 
     static QString kTitle();

@@ -4,6 +4,7 @@
 #include "platform/MenuBar.h"
 #include "platform/RuntimeException.h"
 #include "platform/SignalQuit.h"
+#include "platform/TextFieldCommands.h"
 #include "platform/UnhandledException.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
@@ -11,7 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
-
+#include <QThread>
 #include <cstdio>
 
 namespace platform {
@@ -99,9 +100,10 @@ int Application::run(const QStringList& documents)
     // A quit that came before the loop started has nothing left to end.
     if (m_quitting)
         return m_exitCode;
-    const SignalQuit termination([this](int) { quit(0); });
+    const SignalQuit termination([this](int signal) { onTerminationSignal(signal); });
     // The launch runs inside the loop, so that a quit asked for during Open ends the loop.
-    QMetaObject::invokeMethod(this, [this, documents] { launch(documents); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, documents] { launch(documents); }, Qt::QueuedConnection);
     return QApplication::exec();
 }
 
@@ -117,17 +119,65 @@ bool Application::quit(int exitCode)
     for (Window* window : WindowList::frontToBack())
         windows.append(window);
     for (const QPointer<Window>& window : windows) {
-        if (window && window->isOpen() && !window->closeForQuit()) {
+        const bool closed = !window || !window->isOpen() || window->closeForQuit();
+        // A signal may have ended the program while the window asked its question.
+        if (m_quitting)
+            return true;
+        if (!closed) {
             m_askingToQuit = false;
             return false;
         }
     }
     m_askingToQuit = false;
+    finishQuit(exitCode);
+    return true;
+}
+
+void Application::forceQuit(int exitCode)
+{
+    if (m_quitting)
+        return;
+    m_forced = true;
+    m_askingToQuit = true;
+    QList<QPointer<Window>> windows;
+    for (Window* window : WindowList::frontToBack())
+        windows.append(window);
+    for (const QPointer<Window>& window : windows) {
+        // A second signal may have ended everything while a window put its work in order.
+        if (m_quitting)
+            return;
+        if (window && window->isOpen())
+            window->closeForQuit();
+    }
+    m_askingToQuit = false;
+    if (!m_quitting)
+        finishQuit(exitCode);
+}
+
+void Application::onTerminationSignal(int signal)
+{
+    Q_UNUSED(signal);
+    if (m_quitting)
+        return;
+    if (m_askingToQuit) {
+        // The quit under way waits on a question that nobody may be there to answer.
+        m_forced = true;
+        finishQuit(0);
+        return;
+    }
+    forceQuit(0);
+}
+
+void Application::finishQuit(int exitCode)
+{
     m_quitting = true;
     m_exitCode = exitCode;
     guardedCall([this] { onClose(); }, "Application.Close");
-    QCoreApplication::exit(exitCode);
-    return true;
+    // Every loop ends, the loops of open questions too: their callers read "no answer". With
+    // no loop running there is nothing to end, and asking would make the next loop of the
+    // process (a later dialog, a later run) end before it starts.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(exitCode);
 }
 
 void Application::setMenuBar(std::shared_ptr<MenuBar> bar)
@@ -179,6 +229,9 @@ void Application::updateMenus()
         MenuCommandTarget& window = *front;
         guardedCall([&] { window.onEnableMenuItems(); }, "Window.EnableMenuItems");
     }
+    // A plain Qt text field has no handlers of its own; our controls still have the last word.
+    if (const auto bar = front ? front->menuBarModel() : m_menuBar)
+        TextFieldCommands::enableItems(*bar, focusField(front));
     for (const FocusTarget& control : focusTargets(front)) {
         if (control.widget)
             guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");
@@ -192,9 +245,24 @@ bool Application::dispatchMenuCommand(const QString& itemName)
         if (control.widget && control.target->handleMenuCommand(itemName))
             return true;
     }
+    if (TextFieldCommands::perform(focusField(front), itemName))
+        return true;
     if (front && front->handleMenuCommand(itemName))
         return true;
     return handleMenuCommand(itemName);
+}
+
+QWidget* Application::focusField(const Window* front) const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (front && focus->window() != front))
+        return nullptr;
+    // Our own controls answer the editing commands through the chain themselves.
+    for (QWidget* widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget()) {
+        if (dynamic_cast<MenuCommandTarget*>(widget))
+            return nullptr;
+    }
+    return TextFieldCommands::fieldFor(focus);
 }
 
 void Application::bringToFront()
@@ -206,7 +274,8 @@ void Application::bringToFront()
 bool Application::anyDocumentWindowOpen() const
 {
     for (const Window* window : WindowList::frontToBack()) {
-        if (window->isOpen() && (window->kind() == Window::Kind::Document || window->kind() == Window::Kind::Metal))
+        if (window->isOpen() &&
+            (window->kind() == Window::Kind::Document || window->kind() == Window::Kind::Metal))
             return true;
     }
     return false;
@@ -218,7 +287,8 @@ void Application::noteWindowClosed(Window& window)
     if (!m_autoQuit || m_quitting || m_askingToQuit || anyDocumentWindowOpen())
         return;
     // Quit from the loop, not from inside the closing window's event.
-    QMetaObject::invokeMethod(this, [this] { quit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { quit(0); }, Qt::QueuedConnection);
 }
 
 bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const

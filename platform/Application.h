@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QStringList>
-
 #include <exception>
 #include <memory>
 #include <vector>
@@ -40,14 +39,25 @@ public:
     // A quit requested along the way stops the launch.
     void launch(const QStringList& documents = {});
     // Runs the program: the launch on the first turn of the event loop, then the loop until
-    // the application quits; SIGTERM and SIGINT ask it to quit. Returns the exit code.
+    // the application quits; SIGTERM, SIGINT and SIGHUP force a quit (see
+    // onTerminationSignal). Returns the exit code.
     int run(const QStringList& documents = {});
 
     // The framework's quit: asks each open window, front to back, to close, with
     // appQuitting true; the first that refuses stops the quit. Once all have closed, raises
     // Close and ends the event loop with the exit code. True when the application quits.
     bool quit(int exitCode = 0);
+    // The quit that nobody may refuse (a termination signal, the session ending): each
+    // window still hears CancelClose with appQuitting true, so that it can put its work in
+    // order, but it closes whatever it answers, and it must not wait on a question:
+    // isForcedQuit() tells it so.
+    void forceQuit(int exitCode = 0);
+    // What a termination signal does: a forced quit; while a quit is already under way
+    // (some window waits on a question) the program quits at once, raising only Close.
+    void onTerminationSignal(int signal);
     bool isQuitting() const { return m_quitting; }
+    // True from the start of a forced quit to the end of the program.
+    bool isForcedQuit() const { return m_forced; }
     int exitCode() const { return m_exitCode; }
     // With auto-quit on, closing the last document window quits the application.
     bool autoQuit() const { return m_autoQuit; }
@@ -64,8 +74,9 @@ public:
     // own hook, then EnableMenuItems of the application, the front window and the controls
     // from the one in focus outwards. Runs before a menu opens and before a shortcut fires.
     void updateMenus();
-    // Offers a chosen item's command to the control in focus and its containers, then the
-    // front window, then the application; the first handler answering true ends it.
+    // Offers a chosen item's command to the control in focus and its containers, then (for
+    // the standard editing commands) to a plain text field in focus, then the front window,
+    // then the application; the first handler answering true ends it.
     // True when some handler handled it.
     bool dispatchMenuCommand(const QString& itemName);
 
@@ -95,14 +106,19 @@ private:
     struct FocusTarget;
     std::vector<FocusTarget> focusTargets(const Window* front) const;
     std::shared_ptr<MenuBar> frontMenuBar() const;
+    // The plain text field in focus inside the front window, or nullptr.
+    QWidget* focusField(const Window* front) const;
     bool opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const;
     void handleUnhandledException(std::exception_ptr error);
     bool anyDocumentWindowOpen() const;
+    // Raises Close and ends every event loop with the exit code.
+    void finishQuit(int exitCode);
 
     std::shared_ptr<MenuBar> m_menuBar;
     bool m_autoQuit = false;
     bool m_askingToQuit = false;
     bool m_quitting = false;
+    bool m_forced = false;
     int m_exitCode = 0;
 };
 

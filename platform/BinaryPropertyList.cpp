@@ -4,6 +4,7 @@
 #include <QTimeZone>
 #include <QXmlStreamWriter>
 #include <bit>
+#include <cmath>
 #include <set>
 
 namespace platform::BinaryPropertyList {
@@ -15,6 +16,8 @@ constexpr qsizetype kTrailerSize = 32;
 // Deeper nesting, or more objects written than this (shared objects are written at every
 // use), is taken for a damaged file rather than followed.
 constexpr int kMaxDepth = 512;
+// 2^63: the first count of milliseconds that no 64-bit integer holds.
+constexpr double kMaxMilliseconds = 9223372036854775808.0;
 constexpr quint64 kMaxObjects = 1'000'000;
 
 struct Malformed {};
@@ -130,9 +133,14 @@ private:
                 throw Malformed{};
             // Seconds since the first moment of 2001 in UTC.
             const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-            const qint64 ms = static_cast<qint64>(real(0x23, offset + 1) * 1000.0);
-            text(QStringLiteral("date"),
-                 epoch.addMSecs(ms).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
+            const double milliseconds = real(0x23, offset + 1) * 1000.0;
+            // Casting NaN or a value beyond 64 bits is undefined; no valid file holds one.
+            if (!std::isfinite(milliseconds) || std::fabs(milliseconds) >= kMaxMilliseconds)
+                throw Malformed{};
+            const QDateTime when = epoch.addMSecs(static_cast<qint64>(milliseconds));
+            if (!when.isValid())
+                throw Malformed{};
+            text(QStringLiteral("date"), when.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss'Z'")));
             break;
         }
         case 0x4: {

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace platform::DateText {
 
@@ -44,20 +45,53 @@ QDateTime now()
     return Clock::current().now();
 }
 
-QString abbreviatedDate(const QDateTime& date)
+QString abbreviatedFormat(const QLocale& locale)
 {
-    const QLocale locale;
-    const QString format = rewriteFormat(locale.dateFormat(QLocale::LongFormat), [](QChar c, qsizetype n) {
+    return rewriteFormat(locale.dateFormat(QLocale::LongFormat), [](QChar c, qsizetype n) {
         if ((c == u'd' || c == u'M') && n >= 4)
             return QString(3, c);
         return QString(n, c);
     });
-    return locale.toString(date.date(), format);
+}
+
+QString abbreviatedDate(const QDateTime& date)
+{
+    const QLocale locale;
+    return locale.toString(date.date(), abbreviatedFormat(locale));
+}
+
+std::optional<QDateTime> parseDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QLocale locale;
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
+    const bool twoDigitYear = !shortFormat.contains(QLatin1String("yyyy"));
+    const QString shortLongYear = rewriteFormat(
+        shortFormat, [](QChar c, qsizetype n) { return c == u'y' ? QStringLiteral("yyyy") : QString(n, c); });
+    const QStringList formats{shortFormat, shortLongYear, abbreviatedFormat(locale),
+                              locale.dateFormat(QLocale::LongFormat), QStringLiteral("yyyy-MM-dd")};
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        QDate date = locale.toDate(trimmed, formats.at(i));
+        if (!date.isValid())
+            continue;
+        // A two-digit year is read into the century around now: "08" is 2008, not 1908.
+        if (i == 0 && twoDigitYear && date.year() < 1950)
+            date = date.addYears(100);
+        return QDateTime(date, QTime(0, 0));
+    }
+    return std::nullopt;
 }
 
 QString shortDate(const QDateTime& date)
 {
     return QLocale().toString(date.date(), QLocale::ShortFormat);
+}
+
+QString longDate(const QDateTime& date)
+{
+    return QLocale().toString(date.date(), QLocale::LongFormat);
 }
 
 QString shortTime(const QDateTime& date)

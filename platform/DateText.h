@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -24,6 +25,11 @@ QDateTime now();
 // The long date with the names of day and month abbreviated ("Thu, Mar 5, 2009").
 QString abbreviatedDate(const QDateTime& date);
 QString shortDate(const QDateTime& date);
+// A date typed by the user, read in the system's short, abbreviated and long date formats,
+// then as yyyy-MM-dd; midnight of that day, or nothing for text that is no date (31/02/2009).
+std::optional<QDateTime> parseDate(const QString& text);
+// The long date with the names written out ("Thursday, March 5, 2009").
+QString longDate(const QDateTime& date);
 QString shortTime(const QDateTime& date);
 // Hours, minutes and seconds without the time zone ("2:07:09 PM").
 QString longTime(const QDateTime& date);

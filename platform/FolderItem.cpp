@@ -178,6 +178,12 @@ bool FolderItem::isFolder() const
     return lstatOf(m_path, info) && S_ISDIR(info.st_mode);
 }
 
+bool FolderItem::isFolderOrLinkToFolder() const
+{
+    struct stat info {};
+    return ::stat(native(m_path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool FolderItem::isAlias() const
 {
     struct stat info {};

@@ -31,6 +31,9 @@ public:
     bool exists() const;
     // A real folder; a link to a folder is not one.
     bool isFolder() const;
+    // A folder or a link that leads to one: where a user keeps a folder of ours elsewhere
+    // and links it into place, files are put into it through the link.
+    bool isFolderOrLinkToFolder() const;
     bool isAlias() const;
     // The byte length of a plain file; 0 for anything else or nothing.
     qint64 length() const;

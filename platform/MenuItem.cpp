@@ -19,7 +19,8 @@ namespace {
 // Actions register their shortcuts with the running application; without one they cannot exist.
 std::unique_ptr<QAction> makeAction()
 {
-    deref(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), "application (menu items need a QApplication)");
+    deref(qobject_cast<QGuiApplication*>(QCoreApplication::instance()),
+          "application (menu items need a QApplication)");
     return std::make_unique<QAction>();
 }
 } // namespace
@@ -69,8 +70,9 @@ bool MenuItem::isSeparator() const
 void MenuItem::applyCaption()
 {
     m_action->setSeparator(isSeparator());
+    // A separator with text is a titled section to Qt, which some styles draw as a label.
+    QString text = isSeparator() ? QString() : m_caption;
     // "&" marks a mnemonic for Qt; our captions mean the character itself.
-    QString text = m_caption;
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     m_action->setText(text);
     if (m_menu)

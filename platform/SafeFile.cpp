@@ -3,8 +3,13 @@
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::SafeFile {
 
@@ -48,6 +53,112 @@ QString injectedReason()
     return localized("SafeFile.kInjectedFault", "injected fault");
 }
 
+QString systemReason(int error)
+{
+    return qt_error_string(error);
+}
+
+// The file a write replaces: where a symbolic link points, so that the link stays a link.
+QString finalPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+}
+
+// The temporary file beside the target. Until it is renamed into place, going out of scope
+// closes and deletes it, so every way out of a failed write leaves the folder as it was.
+class TemporaryFile final {
+public:
+    // Raises when the folder refuses a new file.
+    explicit TemporaryFile(const QString& target)
+    {
+        const QFileInfo info(target);
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            // A short name, so that a target whose own name is near the limit still gets one.
+            const QString name = QStringLiteral(".%1.%2.tmp")
+                                     .arg(info.fileName().left(32))
+                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+            m_path = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + name);
+            // 0666 before the umask, as any new file of the user's; an existing target's own
+            // mode is copied below.
+            m_fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0)
+            fail(Step::Open, target, systemReason(errno));
+        struct stat old {};
+        if (::stat(QFile::encodeName(target).constData(), &old) == 0)
+            ::fchmod(m_fd, old.st_mode & 07777);
+    }
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_renamed)
+            ::unlink(m_path.constData());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    // Every byte, or the system's error: a write that stops short (a full disk, the file-size
+    // limit) is a failure, never a shorter file.
+    int writeAll(const char* data, qint64 size)
+    {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t written = ::write(m_fd, data + done, static_cast<size_t>(size - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0)
+                return errno;
+            if (written == 0)
+                return ENOSPC;
+            done += written;
+        }
+        return 0;
+    }
+
+    // The bytes on the disk before the file may take the target's name; a close that reports
+    // a late write error counts as a failed write.
+    int syncAndClose()
+    {
+        if (::fsync(m_fd) != 0)
+            return errno;
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+    int renameTo(const QString& target)
+    {
+        if (::rename(m_path.constData(), QFile::encodeName(target).constData()) != 0)
+            return errno;
+        m_renamed = true;
+        return 0;
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    bool m_renamed = false;
+};
+
+// Makes the rename itself durable. The new bytes are already in place and synced when this
+// runs, so a folder that cannot be synced (some file systems refuse it) is no failure of the
+// write: reporting one would say the old file was kept when it was not.
+void syncFolder(const QString& target)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 void setFaultHook(FaultHook hook)
@@ -57,28 +168,25 @@ void setFaultHook(FaultHook hook)
 
 void write(const QString& path, const QByteArray& content)
 {
-    // An uncommitted QSaveFile deletes its temporary file when it goes, so every way out of
-    // here but a successful commit leaves the folder as it was.
-    QSaveFile file(path);
+    const QString target = finalPath(path);
     if (injected(Step::Open, path))
-        fail(Step::Open, path, injectedReason());
-    if (!file.open(QIODevice::WriteOnly))
-        fail(Step::Open, path, file.errorString());
+        fail(Step::Open, target, injectedReason());
+    TemporaryFile file(target);
 
     if (injected(Step::Write, path)) {
-        file.write(content.first(content.size() / 2));
-        fail(Step::Write, path, injectedReason());
+        file.writeAll(content.constData(), content.size() / 2);
+        fail(Step::Write, target, injectedReason());
     }
-    if (file.write(content) != content.size())
-        fail(Step::Write, path, file.errorString());
+    if (const int error = file.writeAll(content.constData(), content.size()))
+        fail(Step::Write, target, systemReason(error));
+    if (const int error = file.syncAndClose())
+        fail(Step::Write, target, systemReason(error));
 
-    if (injected(Step::Commit, path)) {
-        file.cancelWriting();
-        file.commit();
-        fail(Step::Commit, path, injectedReason());
-    }
-    if (!file.commit())
-        fail(Step::Commit, path, file.errorString());
+    if (injected(Step::Commit, path))
+        fail(Step::Commit, target, injectedReason());
+    if (const int error = file.renameTo(target))
+        fail(Step::Commit, target, systemReason(error));
+    syncFolder(target);
 }
 
 } // namespace platform::SafeFile

@@ -6,9 +6,11 @@
 
 namespace platform {
 
-// Whole-file writes that a crash cannot tear: the bytes go to a temporary file in the same
-// folder, which is synced and then renamed over the target in one step (QSaveFile). At any
-// moment the target holds either its old bytes or the new ones.
+// Whole-file writes that neither a crash nor a full disk can tear: the bytes go to a
+// temporary file in the same folder, every one of them written or the write fails; the file
+// is synced, renamed over the target in one step, and the folder is synced so the rename
+// itself survives a power cut. At any moment the target holds either its old bytes or all of
+// the new ones.
 namespace SafeFile {
 
 // The steps of one write, in order.
@@ -19,9 +21,11 @@ enum class Step { Open, Write, Commit };
 using FaultHook = std::function<bool(Step step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 
-// Replaces the file's contents. Raises IOException, whose message names the folder and the
-// system's reason, when any step fails; the target is then exactly as it was and no
-// temporary file is left behind.
+// Replaces the file's contents; a target that is a symbolic link keeps the link and has the
+// file it points to replaced. Raises IOException, whose message names the folder and the
+// system's reason, when any step fails (a short write on a full disk or over the file-size
+// limit included); the target is then exactly as it was and no temporary file is left
+// behind.
 void write(const QString& path, const QByteArray& content);
 
 } // namespace SafeFile

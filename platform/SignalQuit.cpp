@@ -4,7 +4,6 @@
 #include "platform/UnhandledException.h"
 
 #include <QSocketNotifier>
-
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -46,20 +45,24 @@ SignalQuit::SignalQuit(std::function<void(int)> onSignal) : m_onSignal(std::move
         throw RuntimeException(QStringLiteral("termination signals are already being watched"));
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw IOException(QStringLiteral("cannot make the signal pipe: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+        throw IOException(
+            QStringLiteral("cannot make the signal pipe: %1").arg(QString::fromLocal8Bit(strerror(errno))));
     m_readFd = fds[0];
     m_writeFd = fds[1];
     m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readSignals(); });
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                     [this] { readSignals(); });
     signalPipe.store(m_writeFd);
     installHandler(SIGTERM, m_oldTerm);
     installHandler(SIGINT, m_oldInt);
+    installHandler(SIGHUP, m_oldHup);
 }
 
 SignalQuit::~SignalQuit()
 {
     ::sigaction(SIGTERM, &m_oldTerm, nullptr);
     ::sigaction(SIGINT, &m_oldInt, nullptr);
+    ::sigaction(SIGHUP, &m_oldHup, nullptr);
     signalPipe.store(-1);
     m_notifier.reset();
     ::close(m_readFd);

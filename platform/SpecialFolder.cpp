@@ -4,26 +4,62 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::SpecialFolder {
 
 namespace {
 
+// Qt names files by text; bytes that are not valid in the locale's encoding have no text
+// form. Such a folder is reached through a descriptor this process keeps open on it, whose
+// /proc name is plain text and leads to the folder itself.
+QString folderNamedByBytes(const QByteArray& bytes)
+{
+    const QString text = QFile::decodeName(bytes);
+    if (QFile::encodeName(text) == bytes)
+        return text;
+    static std::map<QByteArray, QString> reached;
+    if (const auto it = reached.find(bytes); it != reached.end())
+        return it->second;
+    // Made as the base-directory convention asks, levels private to the user.
+    for (qsizetype slash = bytes.indexOf('/', 1); slash > 0; slash = bytes.indexOf('/', slash + 1))
+        ::mkdir(bytes.left(slash).constData(), 0700);
+    ::mkdir(bytes.constData(), 0700);
+    const int fd = ::open(bytes.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // A name that leads nowhere: the folder checks then report the problem.
+    const QString path =
+        fd >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(fd) : QStringLiteral("/proc/self/fd/unreachable");
+    reached.emplace(bytes, path);
+    return path;
+}
+
+// A path from the environment, taken as the bytes it is; relative ones stand below the
+// working folder.
+QString pathFromEnvironment(const QByteArray& bytes)
+{
+    if (bytes.startsWith('/'))
+        return folderNamedByBytes(bytes);
+    return folderNamedByBytes(QFile::encodeName(QDir::currentPath()) + '/' + bytes);
+}
+
 // The base-directory convention: a variable that is unset, empty or relative is ignored.
 QString xdgFolder(const char* variable, const QString& fallbackBelowHome)
 {
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return value;
+    const QByteArray value = qgetenv(variable);
+    if (value.startsWith('/'))
+        return pathFromEnvironment(value);
     return QDir::homePath() + QLatin1Char('/') + fallbackBelowHome;
 }
 
-// Missing levels are made private to the user, as the base-directory convention asks.
+// Missing levels are made private to the user, as the base-directory convention asks. A
+// level that is a link to a folder is used as that folder.
 FolderItem made(const QString& path)
 {
     const FolderItem folder(path);
-    if (!folder.isFolder()) {
+    if (!folder.isFolderOrLinkToFolder()) {
         std::optional<FolderItem> parent = folder.parent();
         if (parent && !parent->exists())
             made(parent->path());
@@ -35,9 +71,9 @@ FolderItem made(const QString& path)
 // The root of one of the four folders: below HOURMARK_HOME when it is set.
 QString root(const char* homeFolder, const char* variable, const char* fallbackBelowHome)
 {
-    const QString home = qEnvironmentVariable("HOURMARK_HOME");
+    const QByteArray home = qgetenv("HOURMARK_HOME");
     if (!home.isEmpty())
-        return QDir(home).absoluteFilePath(QLatin1String(homeFolder));
+        return pathFromEnvironment(home) + QLatin1Char('/') + QLatin1String(homeFolder);
     return xdgFolder(variable, QLatin1String(fallbackBelowHome));
 }
 
@@ -66,6 +102,15 @@ FolderItem logs()
 FolderItem documents()
 {
     return FolderItem(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+FolderItem desktop()
+{
+    const QString home = qEnvironmentVariable("HOURMARK_HOME");
+    const QString path = !home.isEmpty() ? QDir(home).absoluteFilePath(QStringLiteral("Desktop"))
+                                         : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QDir().mkpath(path);
+    return FolderItem(path);
 }
 
 FolderItem temporary()

@@ -19,6 +19,8 @@ FolderItem logs();
 
 // The user's documents folder; not made.
 FolderItem documents();
+// The user's Desktop ($HOURMARK_HOME/Desktop when that is set); made when missing.
+FolderItem desktop();
 // The system's folder for temporary files.
 FolderItem temporary();
 // "resources" beside the executable, where the program's pictures, help and starter

@@ -93,7 +93,8 @@ void Window::minimize()
 
 bool Window::hasZoomBox() const
 {
-    return !windowFlags().testFlag(Qt::CustomizeWindowHint) || windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+    return !windowFlags().testFlag(Qt::CustomizeWindowHint) ||
+           windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
 }
 
 void Window::setHasZoomBox(bool zoomBox)
@@ -103,7 +104,8 @@ void Window::setHasZoomBox(bool zoomBox)
 
 bool Window::hasMinimizeBox() const
 {
-    return !windowFlags().testFlag(Qt::CustomizeWindowHint) || windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+    return !windowFlags().testFlag(Qt::CustomizeWindowHint) ||
+           windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
 }
 
 void Window::setHasMinimizeBox(bool minimizeBox)
@@ -211,7 +213,10 @@ void Window::closeEvent(QCloseEvent* event)
         WindowList::remove(*this);
         return;
     }
-    if (askCancelClose()) {
+    const bool keepOpen = askCancelClose();
+    // In a forced quit the window has heard the question and closes all the same.
+    const Application* app = Application::instance();
+    if (keepOpen && !(m_appQuitting && app && app->isForcedQuit())) {
         event->ignore();
         return;
     }

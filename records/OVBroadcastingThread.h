@@ -4,8 +4,8 @@
 #include "platform/CooperativeThread.h"
 
 #include <QString>
-
 #include <exception>
+#include <memory>
 
 // A cooperative worker thread whose life goes out twice: as hooks for a subclass and as
 // events on the bus for any listener ("Started", "Status", "Progress", "Paused",
@@ -16,11 +16,18 @@
 // thread and need no lock. It gives the event loop a turn at each progress report (and
 // wherever the work calls platform::CooperativeThread::yield), which is where pause and
 // cancel take effect.
+//
+// A listener may release the thread in its reaction to any event, on either side: nothing
+// of the object is touched once the delivering call has seen it go, and a thread released
+// from its own work ends at once (its work unwinds at its next progress report or yield
+// point), the fiber it ran on living until it has.
 class OVBroadcastingThread : public OVBroadcasterInterface {
 public:
     explicit OVBroadcastingThread(const QString& name);
-    // A thread still running is killed first, its work unwound. A subclass whose work uses
-    // members of its own kills the thread in its own destructor.
+    // A thread still running is killed first, its work unwound; destroyed from its own work,
+    // the object goes at once and its fiber is released on a later turn of the event loop,
+    // once its work has unwound. A subclass whose work uses members of its own kills the
+    // thread in its own destructor.
     ~OVBroadcastingThread() override;
     OVBroadcastingThread(const OVBroadcastingThread&) = delete;
     OVBroadcastingThread& operator=(const OVBroadcastingThread&) = delete;
@@ -33,7 +40,9 @@ public:
     void Resume();
     // Stops the work, then sends "Cancelled" and "CleanUp" and takes the thread off the bus.
     void Cancel();
-    // Takes the thread off the bus and stops the work, without a word to anyone.
+    // Takes the thread off the bus and stops the work, without a word to anyone. Called from
+    // the thread's own work (a listener on the thread, a subclass's destructor), it returns
+    // and the work unwinds at its next progress report or yield point.
     void kill();
 
     QString name() const { return myName; }
@@ -70,17 +79,27 @@ protected:
 
 private:
     void runWork();
-    void CleanUp();
-    void SendCancelled();
-    void SendCompleted();
+    // Each answers whether this object outlived the delivery.
+    bool CleanUp();
+    bool SendCancelled();
+    bool SendCompleted();
     void SendError(std::exception_ptr error);
     void SendPause();
     void SendResume();
-    void SendStarted();
-    void send(const QString& eventName);
+    bool SendStarted();
+    bool send(const QString& eventName);
+    // Whether the work runs on after a delivery: the object is still there and no kill was
+    // asked for from the work itself.
+    bool goesOn(const std::weak_ptr<char>& alive) const;
+    static void endWorkIfReleased(const std::weak_ptr<char>& alive, bool fromOwnWork);
 
     QString myName;
-    // Last, so that it goes first: a thread killed on destruction unwinds while the rest
-    // of the object is still whole.
-    platform::CooperativeThread m_thread{[this] { runWork(); }};
+    // Lets a delivery notice that a listener released this object.
+    std::shared_ptr<char> m_alive = std::make_shared<char>();
+    // Set by kill() from the thread's own work.
+    bool m_killRequested = false;
+    // On the heap, so that a thread released from its own work can outlive this object until
+    // its fiber has ended.
+    std::unique_ptr<platform::CooperativeThread> m_thread =
+        std::make_unique<platform::CooperativeThread>([this] { runWork(); });
 };

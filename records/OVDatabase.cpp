@@ -1,6 +1,7 @@
 #include "records/OVDatabase.h"
 
 #include "core/OVLog.h"
+#include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
@@ -87,7 +88,14 @@ bool OVDatabase::ConnectDB()
     connection.password = connSettings.password;
     SetupConnectionSettings(connection, connSettings);
     myConnected = Connect();
+    myNewFile = myConnected && holdsNoTable();
     return myConnected;
+}
+
+bool OVDatabase::holdsNoTable()
+{
+    const Cursor tables = engine().tableSchema();
+    return !tables || tables->eof();
 }
 
 void OVDatabase::connectOrFail(const OVDatabaseConnectionSettings& settings)
@@ -156,6 +164,10 @@ void OVDatabase::CreateTable(OVTable& table)
 {
     if (TableExists(table.tableName()))
         return;
+    if (!myNewFile) {
+        reportMissingTable(table);
+        return;
+    }
     const platform::TextDictionary& fields = table.fieldNamesAndTypes();
     QStringList types;
     for (int i = 0; i < fields.count(); ++i)
@@ -179,15 +191,32 @@ void OVDatabase::CreateTable(OVTable& table)
         throw OVDatabaseException::engineError(code, extended, message);
 }
 
+// A table made empty beside the rows of the others would give their orphan links to the
+// first new rows, so a file that had tables is not mended here: it is reported and left as it
+// is for the user, or a backup, to restore.
+void OVDatabase::reportMissingTable(OVTable& table)
+{
+    const QString file =
+        connSettings.databaseFile.isEmpty() ? connSettings.database : connSettings.databaseFile;
+    OVLog::AddLogEntry(
+        OVLog::fillintheBlanks(platform::localized("OVDatabase.kMissingTable",
+                                                   "The data file \\1 is damaged: it has no table \\2. "
+                                                   "The file was left as it is."),
+                               {file, table.tableName()}),
+        OVLogLevel::Error);
+}
+
 QString OVDatabase::AssembleCreateString(OVTable& table, const platform::TextDictionary& columnTypes)
 {
     QStringList definitions;
     for (int i = 0; i < columnTypes.count(); ++i)
         definitions.append(SQLNames::check(columnTypes.key(i)) + QLatin1Char(' ') +
                            columnTypes.valueAt(i).toString());
-    return QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY, %4)")
+    const QString keyword = AutoIncrementKeyword();
+    return QStringLiteral("CREATE TABLE %1 (%2 %3 PRIMARY KEY%4, %5)")
         .arg(SQLNames::check(table.tableName()), SQLNames::check(table.primaryKeyName()),
-             AutoIncrementTypeName(), definitions.join(QLatin1String(", ")));
+             AutoIncrementTypeName(), keyword.isEmpty() ? QString() : QLatin1Char(' ') + keyword,
+             definitions.join(QLatin1String(", ")));
 }
 
 bool OVDatabase::TableExists(const QString& name)

@@ -39,11 +39,16 @@ public:
     virtual void dbClose();
     bool connected() const { return myConnected; }
     const OVDatabaseConnectionSettings& connectionSettings() const { return connSettings; }
+    // Whether the file held no table when it was connected: only such a file gets the tables
+    // its table classes declare. In a file that had tables, a missing one is reported as
+    // damage (a level-4 entry naming the file and the table) and not made.
+    bool isNewFile() const { return myNewFile; }
     // The engine connection; null before the first ConnectDB.
     std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
 
-    // Tables. addTable binds the table to this database, creates it when the file has no
-    // table of its name, then creates the indexes the table declares when they are missing.
+    // Tables. addTable binds the table to this database, creates it when the file is new and
+    // has no table of its name, then creates the indexes the table declares when they are
+    // missing.
     virtual void addTable(OVTable& table);
     virtual void CreateTable(OVTable& table);
     virtual QString AssembleCreateString(OVTable& table, const platform::TextDictionary& columnTypes);
@@ -102,6 +107,9 @@ protected:
 
     // Hooks a binding answers; unanswered they give nil, 0, false or empty text.
     virtual QString AutoIncrementTypeName() { return {}; }
+    // Written after PRIMARY KEY of the key column: what keeps the engine from handing a
+    // deleted row's key to a new row, whose orphan links it would inherit.
+    virtual QString AutoIncrementKeyword() { return {}; }
     virtual bool Connect() { return false; }
     virtual void createMyTables() {}
     virtual int getAutoID(OVTable& table);
@@ -121,7 +129,10 @@ protected:
 
 private:
     void createDeclaredIndexes(OVTable& table);
+    void reportMissingTable(OVTable& table);
+    bool holdsNoTable();
 
     bool myConnected = false;
     int myTransactionDepth = 0;
+    bool myNewFile = false;
 };

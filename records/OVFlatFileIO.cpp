@@ -2,6 +2,7 @@
 
 #include "core/OVException.h"
 #include "core/OVLog.h"
+#include "platform/Clock.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
@@ -9,10 +10,13 @@
 #include "records/OVNewlineEncoder.h"
 
 #include <QByteArrayList>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
@@ -43,6 +47,15 @@ QString lineProblem(const char* key, const char* english, qsizetype lineNumber)
     return OVLog::fillintheBlanks(platform::localized(key, english), {QString::number(lineNumber)});
 }
 
+// A file whose every line end is CR LF was edited by hand with an editor that writes them;
+// it reads as the program wrote it. A file of the program's own keeps any carriage return
+// that a value holds.
+bool hasCrLfLineEnds(const QByteArray& content)
+{
+    const qsizetype lineEnds = content.count(OVNewlineEncoder::kLineEnd);
+    return lineEnds > 0 && content.count("\r\n") == lineEnds;
+}
+
 // The file's lines without their line ends; the line end after the last line is no line.
 QByteArrayList splitLines(const QByteArray& content)
 {
@@ -51,6 +64,12 @@ QByteArrayList splitLines(const QByteArray& content)
     QByteArrayList lines = content.split(OVNewlineEncoder::kLineEnd);
     if (content.endsWith(OVNewlineEncoder::kLineEnd))
         lines.removeLast();
+    if (hasCrLfLineEnds(content)) {
+        for (QByteArray& line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+        }
+    }
     return lines;
 }
 
@@ -89,6 +108,7 @@ void OVFlatFileIO::setFile(const QString& file)
         throw platform::NilObjectException(QStringLiteral("nil file"));
     // Linux has no hidden-extension attribute to set.
     myFile = file;
+    myKeptFromSaving = false;
 }
 
 void OVFlatFileIO::setModel(OVModel* model)
@@ -115,19 +135,28 @@ void OVFlatFileIO::readFromFile()
     if (myFile.isEmpty())
         return;
     OVModel& model = platform::deref(myModel, "flat file's model");
-    QFile file(myFile);
-    if (!file.exists())
+    myKeptFromSaving = false;
+    const QFileInfo info(myFile);
+    if (!info.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        OVLog::AddLogEntry(
-            OVLog::fillintheBlanks(
-                platform::localized("OVFlatFileIO.kCannotRead", "Could not read the settings file \\1: \\2"),
-                {myFile, file.errorString()}),
-            OVLogLevel::Warning);
+    QByteArray content;
+    QString unreadable;
+    if (info.isDir()) {
+        unreadable = platform::localized("OVFlatFileIO.kIsAFolder", "it is a folder");
+    } else {
+        QFile file(myFile);
+        if (file.open(QIODevice::ReadOnly))
+            content = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            unreadable = file.errorString();
+    }
+    if (!unreadable.isEmpty()) {
+        keepAside(OVLog::fillintheBlanks(
+            platform::localized("OVFlatFileIO.kCannotRead", "Could not read the settings file \\1: \\2."),
+            {myFile, unreadable}));
         return;
     }
-    const QByteArrayList lines = splitLines(file.readAll());
-    file.close();
+    const QByteArrayList lines = splitLines(content);
 
     LoadProblems problems;
     {
@@ -156,11 +185,47 @@ void OVFlatFileIO::readFromFile()
         }
     }
     if (!problems.isEmpty()) {
-        OVLog::AddLogEntry(
-            OVLog::fillintheBlanks(
-                platform::localized("OVFlatFileIO.kLoadProblems", "The settings file \\1 is damaged: \\2"),
-                {myFile, problems.summary()}),
-            OVLogLevel::Warning);
+        keepAside(OVLog::fillintheBlanks(
+            platform::localized("OVFlatFileIO.kLoadProblems", "The settings file \\1 is damaged: \\2."),
+            {myFile, problems.summary()}));
+    }
+}
+
+// The next save would replace what could not be read with what could, so the file moves
+// out of the way first, under a name that says what happened and when. A file that cannot be
+// moved is never written over: saves fail until it reads again.
+void OVFlatFileIO::keepAside(const QString& problem)
+{
+    const QString aside = asideName();
+    QString outcome;
+    if (::rename(QFile::encodeName(myFile).constData(), QFile::encodeName(aside).constData()) == 0) {
+        outcome = OVLog::fillintheBlanks(
+            platform::localized("OVFlatFileIO.kKeptAside",
+                                "It was kept as \\1, and a new one is written at the next change."),
+            {aside});
+    } else {
+        myKeptFromSaving = true;
+        outcome = OVLog::fillintheBlanks(
+            platform::localized("OVFlatFileIO.kNotKeptAside",
+                                "It could not be kept aside (\\1), so it is not overwritten and changes to "
+                                "these settings are not saved."),
+            {qt_error_string(errno)});
+    }
+    OVLog::AddLogEntry(problem + QLatin1Char(' ') + outcome, OVLogLevel::Warning);
+}
+
+// "<name> (damaged <date and time>).<extension>" beside the file, numbered when taken.
+QString OVFlatFileIO::asideName() const
+{
+    const QFileInfo info(myFile);
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString stamp = platform::Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    for (int number = 1;; ++number) {
+        const QString tag = number == 1 ? stamp : stamp + QLatin1Char(' ') + QString::number(number);
+        const QString candidate = info.dir().filePath(
+            QStringLiteral("%1 (damaged %2)%3").arg(info.completeBaseName(), tag, suffix));
+        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
+            return candidate;
     }
 }
 
@@ -188,6 +253,9 @@ void OVFlatFileIO::saveOrRaise()
 void OVFlatFileIO::writeToFile()
 {
     try {
+        if (myKeptFromSaving)
+            raiseSaveError(platform::localized("OVFlatFileIO.kUnreadableKept",
+                                               "(it could not be read and is kept as it is)"));
         const platform::TextDictionary& data = platform::deref(myModel, "flat file's model").data();
         QByteArray content;
         for (int i = 0; i < data.count(); ++i) {

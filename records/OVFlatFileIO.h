@@ -10,7 +10,13 @@
 // line, both in the newline encoding so that each takes exactly one line, as UTF-8, in the
 // order the model lists its keys. The file is read once, when the back end is attached to
 // its model, and rewritten whole at every save, through a temporary file that replaces it in
-// one step, so a crash leaves the old file or the new one and never a torn one.
+// one step, so a crash or a full disk leaves the old file or the new one and never a torn
+// one.
+//
+// A file that exists but cannot be read whole (no permission, a folder, damaged bytes) is
+// never written over: it is renamed "<name> (damaged <date>).<extension>" beside itself and
+// the log says so; whatever could be read is loaded. When it cannot be renamed either, saves
+// fail until it reads again.
 class OVFlatFileIO final : public OVIOManager {
 public:
     // Reads nothing yet: the file is read when the back end is given to its model.
@@ -33,7 +39,8 @@ public:
     // The same, with a failure passed to the caller.
     void saveOrRaise();
     void destroy() override { setModel(nullptr); }
-    // Reads the whole file into the model, then clears the model's modified flag.
+    // Reads the whole file into the model, then clears the model's modified flag. A file
+    // whose line ends are all CR LF reads as if they were LF.
     void loadAllValues() override;
     // Sets one loaded pair on the model, both texts newline-decoded.
     void keyloaded(const QString& key, const QVariant& value);
@@ -48,6 +55,8 @@ public:
 
 private:
     void readFromFile();
+    void keepAside(const QString& problem);
+    QString asideName() const;
     void writeToFile();
     [[noreturn]] void raiseSaveError(const QString& message) const;
 
@@ -55,4 +64,6 @@ private:
     OVModel* myModel = nullptr;
     std::mutex myCriticalSection;
     double myMaxSaveFrequency = 0;
+    // The file could not be read nor moved aside; a save would destroy what it holds.
+    bool myKeptFromSaving = false;
 };

@@ -4,6 +4,7 @@
 #include "records/OVDatabaseException.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 OVSQLiteDatabase::OVSQLiteDatabase(const QString& databaseFile)
 {
@@ -22,6 +23,11 @@ std::shared_ptr<OVSQLiteDatabase> OVSQLiteDatabase::open(const QString& database
 QString OVSQLiteDatabase::AutoIncrementTypeName()
 {
     return QStringLiteral("INTEGER");
+}
+
+QString OVSQLiteDatabase::AutoIncrementKeyword()
+{
+    return QStringLiteral("AUTOINCREMENT");
 }
 
 bool OVSQLiteDatabase::Connect()
@@ -56,5 +62,12 @@ void OVSQLiteDatabase::SetupConnectionSettings(platform::SQLiteDatabase& connect
 
 void OVSQLiteDatabase::translateTypes(const QStringList& types, QStringList& translated)
 {
-    translated.append(types);
+    // Keeps what the user typed exactly as typed; "datetime", "boolean" and "integer" keep the
+    // forms stored files already have.
+    static const QRegularExpression stringType(QStringLiteral("^\\s*string\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (QString type : types) {
+        type.replace(stringType, QStringLiteral("text"));
+        translated.append(type);
+    }
 }

@@ -14,10 +14,13 @@ public:
 
 protected:
     QString AutoIncrementTypeName() override;
+    QString AutoIncrementKeyword() override;
     bool Connect() override;
     int getAutoID(OVTable& table) override;
     std::shared_ptr<platform::SQLiteDatabase> GetDatabase() override;
     void SetupConnectionSettings(platform::SQLiteDatabase& connection,
                                  const OVDatabaseConnectionSettings& settings) override;
+    // "string" becomes "text": the engine would give a column declared "string" numeric
+    // affinity and store "007" as 7. Every other type text passes unchanged.
     void translateTypes(const QStringList& types, QStringList& translated) override;
 };

@@ -2,7 +2,9 @@
 
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
+#include "core/OVException.h"
 #include "core/OVLog.h"
+#include "core/OVLogEntry.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -131,8 +133,42 @@ void OVSchedule::tick()
         }
         if (GetTestResult() && !alive.expired())
             TriggerAction();
+        if (!alive.expired())
+            myJobFailing = false;
     } catch (...) {
-        // A failed job must not pass silently; the log has it and the next tick runs as usual.
-        OVLog::process(std::current_exception(), location, false);
+        if (alive.expired())
+            logJobFailure(std::current_exception(), location);
+        else
+            jobFailed(std::current_exception(), location);
+    }
+}
+
+// A job that fails at every tick would fill the log twice a second with one story; it is told
+// once, and again only after a tick has gone well.
+void OVSchedule::jobFailed(std::exception_ptr error, const QString& location)
+{
+    if (myJobFailing) {
+        OVLog::AddDebugEntry(myName + QStringLiteral(": the job failed again"));
+        return;
+    }
+    myJobFailing = true;
+    logJobFailure(std::move(error), location);
+}
+
+// Logged at its level, except that no job of a timer quits the program: a fatal or quitting
+// failure is logged as an unclassified exception instead.
+void OVSchedule::logJobFailure(std::exception_ptr error, const QString& location)
+{
+    try {
+        OVLog::reraise(std::move(error), location);
+    } catch (OVException& failure) {
+        if (failure.level() < OVLogLevel::Fatal && !failure.wrapsQuittingNow()) {
+            failure.handle(std::current_exception());
+            return;
+        }
+        const auto entry = OVLog::makeLogEntry(failure.FullMessage(), OVLogLevel::Unclassified);
+        entry->setReport(true);
+        entry->setErr(std::current_exception());
+        entry->broadcast();
     }
 }

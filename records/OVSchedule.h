@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
-
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -18,7 +18,9 @@
 // on the bus and Action runs, in that order.
 //
 // A schedule does not register itself on the bus; the first listener does. A tick whose
-// test or job raises is logged and the next tick runs as usual.
+// test or job raises is logged and the next tick runs as usual; a job that keeps failing is
+// logged once, and again only after a tick has gone well. No failure of a tick quits the
+// program: a fatal one is logged like any other exception.
 class OVSchedule : public OVBroadcasterInterface {
 public:
     explicit OVSchedule(const QString& name = QStringLiteral("Untitled OVSchedule"));
@@ -60,11 +62,15 @@ protected:
 private:
     void tick();
     void SetDelay(int seconds);
+    void jobFailed(std::exception_ptr error, const QString& location);
+    static void logJobFailure(std::exception_ptr error, const QString& location);
 
     platform::Timer m_timer;
     double myLastAccuracyCheck = 0;
     std::optional<QDateTime> DisableUntil;
     platform::Semaphore mySemaphore{1};
+    // The last tick failed; the next failure is not logged again.
+    bool myJobFailing = false;
     // Lets a tick notice that its job destroyed the schedule (an owner that drops its timer
     // from the timer's own action), so that it touches nothing afterwards.
     std::shared_ptr<char> m_alive = std::make_shared<char>();

@@ -6,18 +6,21 @@
 #include "platform/FileType.h"
 #include "platform/MenuBar.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "shell/BasicCrashWatcher.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/BuildSettings.h"
+#include "shell/CommandMenuItem.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/HMMenus.h"
 #include "shell/HMStrings.h"
 #include "shell/OVFramework.h"
 #include "shell/OVPageSetup.h"
 #include "shell/OVUpgradeManager.h"
+#include "shell/QuittingNow.h"
 #include "shell/Version12b2.h"
 #include "shell/Version13b1.h"
 #include "tracking/HMAliveMark.h"
@@ -26,19 +29,47 @@
 #include "tracking/Models.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
+
+// A running slice marks the run alive in the tracker's time; after a kill or a crash the
+// slices that run left running end at its last mark. A failure there stops no launch.
+void putRunningSlicesInOrder(const OVCrashWatcher& watcher)
+{
+    try {
+        if (watcher.lastRunEndedBadly())
+            Models::Session()->StopSlicesLeftRunning(HMAliveMark::lastMark(watcher.trackerPath()));
+    } catch (const std::exception&) {
+        OVLog::process(std::current_exception(), QStringLiteral("App.Open"), false);
+    }
+    HMSessionHooks::installAliveMark(HMAliveMark(watcher.trackerPath()));
+}
 
 std::shared_ptr<OVModel> displayPrefs()
 {
     return OVModelGlobals::displayPrefsModel();
 }
 
-// The model's values live in the settings file of that base name in the preferences folder.
+// The settings file of that base name in the preferences folder.
+QString settingsFile(const QString& baseName)
+{
+    const QString extension =
+        platform::deref(OVFileTypes::OrvelleSettings().get(), "settings file type").Extensions;
+    return OVFolders::prefFolder().child(baseName + extension).path();
+}
+
+// The model's values live in the settings file of that base name.
 void attachFile(OVModel& model, const QString& baseName)
 {
-    const QString extension = platform::deref(OVFileTypes::OrvelleSettings().get(), "settings file type").Extensions;
-    model.setIo(std::make_shared<OVFlatFileIO>(OVFolders::prefFolder().child(baseName + extension).path()));
+    model.setIo(std::make_shared<OVFlatFileIO>(settingsFile(baseName)));
+}
+
+// A settings model whose last save failed still holds what its file lacks.
+void saveIfModified(OVModel& model)
+{
+    if (model.io() && model.modified())
+        model.save();
 }
 
 // The child of that name, which the menus are built to have.
@@ -46,8 +77,8 @@ std::shared_ptr<platform::MenuItem> childOf(const platform::MenuItem& menu, cons
 {
     auto child = menu.child(QString::fromLatin1(name));
     if (!child)
-        throw platform::NilObjectException(QStringLiteral("no menu item named %1 in %2")
-                                               .arg(QString::fromLatin1(name), menu.name()));
+        throw platform::NilObjectException(
+            QStringLiteral("no menu item named %1 in %2").arg(QString::fromLatin1(name), menu.name()));
     return child;
 }
 
@@ -69,21 +100,26 @@ App& App::instance()
 
 void App::Open()
 {
+    // Decided before the files are attached, which may move a damaged one aside.
+    const bool firstRun = isFirstRun();
     attachSettingsFiles();
-    if (!displayPrefs()->OVValue(QStringLiteral("DefaultsSet")).toBool())
+    if (firstRun)
         writeFirstRunValues();
-    // A second copy that the user does not let in ends the launch here.
-    myCrashWatcher = OVCrashWatcher::start<BasicCrashWatcher>();
-    // A running slice marks the run alive in the tracker's time; after a kill or a crash the
-    // slices that run left running end at its last mark. A failure there stops no launch.
+    // Before any table model opens the data file.
+    copyStarterDatabase();
+    // A second copy that the user does not let in ends the launch here. A watcher that
+    // cannot work (its tracker cannot be made) costs only the watching: the program runs.
     try {
-        if (myCrashWatcher->lastRunEndedBadly())
-            Models::Session()->StopSlicesLeftRunning(HMAliveMark::lastMark(myCrashWatcher->trackerPath()));
-    } catch (const std::exception&) {
-        OVLog::process(std::current_exception(), QStringLiteral("App.Open"), false);
+        myCrashWatcher = OVCrashWatcher::start<BasicCrashWatcher>();
+    } catch (const QuittingNow&) {
+        throw;
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("App.Open.CrashWatcher"), false);
     }
-    HMSessionHooks::installAliveMark(HMAliveMark(myCrashWatcher->trackerPath()));
-    DesktopAppGlobals::framework().setUninstaller(std::make_shared<BasicUninstaller>(services().uninstallHelp));
+    if (myCrashWatcher)
+        putRunningSlicesInOrder(*myCrashWatcher);
+    DesktopAppGlobals::framework().setUninstaller(
+        std::make_shared<BasicUninstaller>(services().uninstallHelp));
     SetupMenus();
 }
 
@@ -111,9 +147,6 @@ void App::writeFirstRunValues()
     settings->setOVValue(QStringLiteral("interruptOnScreenSaver"), false);
     settings->setOVValue(QStringLiteral("StopTagsOnSleep"), true);
 
-    // Before any table model opens the data file.
-    copyStarterDatabase();
-
     const auto prefs = displayPrefs();
     prefs->setOVValue(QStringLiteral("RidezuTourShown"), false);
     prefs->setOVValue(QStringLiteral("toolbar_Hourmark"), true);
@@ -121,23 +154,53 @@ void App::writeFirstRunValues()
     prefs->setOVValue(QStringLiteral("NotesHeight"), 27);
 }
 
-// A data file already in place is the user's and stays as it is. Without a starter the
-// data layer makes an empty file on first use, so the launch goes on either way.
+// Only a launch without any display settings is a first run: a file that exists but cannot
+// be read is kept aside when it is attached, and must not cost the user every other setting.
+bool App::isFirstRun()
+{
+    const QFileInfo display(settingsFile(QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile)));
+    return !display.exists() && !display.isSymLink();
+}
+
+// At every launch, not only the first: a copy that failed once (a read-only folder, a full
+// disk) or an empty file left by one must not leave the user without board and tags for
+// good. A data file with anything in it is the user's and stays as it is, and so is an empty
+// one whose write-ahead log holds pages: that is a new file whose rows the engine has not
+// folded in yet. Without a starter the data layer makes a new file on first use, so the
+// launch goes on either way.
 void App::copyStarterDatabase()
 {
     const QString starter = OVFolders::resourcesFolder().child(kStarterDatabase()).path();
     const QString target = OVFolders::dataFolder().child(kStarterDatabase()).path();
-    if (QFile::exists(target))
+    const QFileInfo existing(target);
+    const QFileInfo journal(target + QStringLiteral("-wal"));
+    const bool empty = existing.isFile() && existing.size() == 0 && !(journal.exists() && journal.size() > 0);
+    if ((existing.exists() || existing.isSymLink()) && !empty)
         return;
     QFile source(starter);
-    if (!source.copy(target)) {
+    try {
+        if (!source.open(QIODevice::ReadOnly))
+            throw platform::IOException(source.errorString());
+        const QByteArray content = source.readAll();
+        if (source.error() != QFileDevice::NoError)
+            throw platform::IOException(source.errorString());
+        // Whole or not at all: an empty or torn copy would pass for the user's file next time.
+        platform::SafeFile::write(target, content);
+    } catch (const platform::IOException& error) {
         OVLog::AddLogEntry(QStringLiteral("The starter database %1 could not be copied to %2: %3")
-                               .arg(starter, target, source.errorString()),
-                           OVLogLevel::Status);
-        return;
+                               .arg(starter, target, error.message()),
+                           OVLogLevel::Warning);
     }
-    // The copy takes the permissions of the shipped file, which may be read-only.
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Every change was saved when it was made, unless that save failed (a full disk): such a
+// store is saved once more, and a failure now is logged by the save itself.
+void App::Close()
+{
+    saveIfModified(*displayPrefs());
+    saveIfModified(*OVModelGlobals::errorSkipModel());
+    if (const auto settings = DesktopAppGlobals::framework().settingsModel(false))
+        saveIfModified(*settings);
 }
 
 void App::SetupUpgrades()
@@ -156,11 +219,10 @@ void App::SettingsOpenDocument()
     showTourUntilSeen();
 }
 
-// Closing the last window leaves the program running: the Window menu brings the main
-// window back.
+// Auto-quit stays on: with the menu bar in the windows, a program without a document
+// window could not be reached, so closing the last one quits.
 void App::showTourUntilSeen()
 {
-    setAutoQuit(false);
     if (!displayPrefs()->OVValue(QStringLiteral("RidezuTourShown")).toBool())
         call(services().showTourWindow);
 }
@@ -210,8 +272,9 @@ void App::SettingsEnableMenuItems()
             interruption->setEnabled(ask(session.canInterrupt) && bool(session.startInterruption));
         }
     }
+    // Only while something handles it: a command that does nothing must not look available.
     if (const auto allOff = tagMenu->child(QStringLiteral("TagsOff")))
-        allOff->setEnabled(ask(session.hasActiveSlice));
+        allOff->setEnabled(ask(session.hasActiveSlice) && CommandMenuItem::commandIsBound(allOff->name()));
 }
 
 OVPageSetup& App::PageSetup()

@@ -38,19 +38,21 @@ public:
 
     // The program's name, which its folders and files carry.
     static QString kName() { return QStringLiteral("Hourmark"); }
-    // The starter data file of the resources folder, copied into the data folder at the
-    // first run.
+    // The starter data file of the resources folder, copied into the data folder at a
+    // launch that finds the data file missing or empty.
     static QString kStarterDatabase() { return QStringLiteral("Hourmark.xdb"); }
 
 protected:
     QString Name() override { return kName(); }
     void Open() override;
+    void Close() override;
     void SetupUpgrades() override;
     void SettingsEnableMenuItems() override;
     void SettingsNewDocument() override;
     void SettingsOpenDocument() override;
 
 private:
+    static bool isFirstRun();
     void attachSettingsFiles();
     void writeFirstRunValues();
     void copyStarterDatabase();

@@ -2,6 +2,7 @@
 
 #include "core/OVFileTypes.h"
 #include "shell/App.h"
+#include "shell/HMMenus.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVUpgradeManager.h"
 #include "tracking/Models.h"
@@ -64,6 +65,8 @@ void releaseModuleGlobals()
 {
     Models::releaseAll();
     OVUpgradeManager::reset();
+    HMMenus::releaseInstance();
+    OVBasicMenuBar::releaseInstance();
 }
 
 } // namespace AppStartup

@@ -19,8 +19,9 @@ void addMenuHandlers(App& app);
 // The three steps above, in this order.
 std::unique_ptr<App> startup();
 
-// Drops what lives for the process once the application has quit; nothing is written, since
-// every change was saved when it was made.
+// Drops what lives for the process once the application has quit (the data registry, the
+// upgrade steps, the shared menu bars); nothing is written, since every change was saved
+// when it was made.
 void releaseModuleGlobals();
 
 } // namespace AppStartup

@@ -1,36 +1,17 @@
 #include "shell/BasicCrashWatcher.h"
 
 #include "core/OVLog.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 
-namespace {
-
-BasicCrashWatcher::ProcessLister& processLister()
-{
-    static BasicCrashWatcher::ProcessLister lister;
-    return lister;
-}
-
-} // namespace
-
-// The first name is the one the process list is searched for, so it must be the program's
-// executable name; the second names the preferences folder of the tracker file.
+// The first name is the product's, which the tracker's name carries; the second names the
+// preferences folder of the tracker file.
 BasicCrashWatcher::BasicCrashWatcher()
     : OVCrashWatcher(QStringLiteral("Hourmark"), DesktopAppGlobals::framework().name(), false)
 {
-}
-
-void BasicCrashWatcher::setProcessLister(ProcessLister lister)
-{
-    processLister() = std::move(lister);
-}
-
-QStringList BasicCrashWatcher::otherProcessNames() const
-{
-    return processLister() ? processLister()() : OVCrashWatcher::otherProcessNames();
 }
 
 bool BasicCrashWatcher::SecondInstanceOpened(bool allowMultiples)
@@ -45,7 +26,10 @@ bool BasicCrashWatcher::SecondInstanceOpened(bool allowMultiples)
         alert.buttons = {kButtonQuit(), kButtonLetMeIn()};
         alert.defaultButton = 0;
         alert.icon = platform::MessageRequest::Icon::Stop;
-        return platform::Dialogs::showMessage(alert).button != kButtonQuit();
+        const bool letIn = platform::Dialogs::showMessage(alert).button == kButtonLetMeIn();
+        // A signal that came while the question showed has already ended the program.
+        const auto* app = platform::Application::instance();
+        return letIn && !(app && app->isQuitting());
     } catch (...) {
         OVLog::reraise(std::current_exception(), QStringLiteral("BasicCrashWatcher.SecondInstanceOpened"));
     }
@@ -53,18 +37,19 @@ bool BasicCrashWatcher::SecondInstanceOpened(bool allowMultiples)
 
 QString BasicCrashWatcher::kMessage()
 {
-    return platform::localized(
-        "BasicCrashWatcher.kMessage",
-        "It looks like you may have opened a second copy of \\1. Running two copies of \\1 can cause problems.");
+    return platform::localized("BasicCrashWatcher.kMessage",
+                               "It looks like you may have opened a second copy of \\1. Running two copies "
+                               "of \\1 can cause problems.");
 }
 
 QString BasicCrashWatcher::kExplanation()
 {
-    return platform::localized(
-        "BasicCrashWatcher.kExplanation",
-        "You should probably quit this copy of \\1 and then quit any old copies you have running before trying to "
-        "launch this one. If you are certain that no other copies of \\1 are running, then this may be a false "
-        "alarm, and you can click 'Let Me In'.");
+    return platform::localized("BasicCrashWatcher.kExplanation",
+                               "You should probably quit this copy of \\1 and then quit any old copies you "
+                               "have running before trying to "
+                               "launch this one. If you are certain that no other copies of \\1 are running, "
+                               "then this may be a false "
+                               "alarm, and you can click 'Let Me In'.");
 }
 
 QString BasicCrashWatcher::kButtonQuit()

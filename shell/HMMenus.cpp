@@ -27,6 +27,11 @@ HMMenus::HMMenus()
     Extra();
 }
 
+void HMMenus::releaseInstance()
+{
+    theInstance().reset();
+}
+
 std::shared_ptr<HMMenus> HMMenus::instance()
 {
     auto& instance = theInstance();
@@ -63,7 +68,7 @@ void HMMenus::Tag()
     menu->append(command(QStringLiteral("TagToggle"), HMStrings::kMenuToggleTag(), QStringLiteral("return")));
     menu->append(separator(QStringLiteral("UntitledSeparator0")));
     menu->append(
-        command(QStringLiteral("TagsOff"), HMStrings::kMenuTagsAllOff(), QStringLiteral("Cmd+space")));
+        command(QStringLiteral("TagsOff"), HMStrings::kMenuTagsAllOff(), QStringLiteral("Cmd+Shift+0")));
     menu->append(
         command(QStringLiteral("TagInterruption"), HMStrings::kStartInterruption(), QStringLiteral("Cmd+I")));
 }

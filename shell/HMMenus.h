@@ -15,6 +15,10 @@ public:
 
     // The one instance, built on the first call.
     static std::shared_ptr<HMMenus> instance();
+    // Lets go of the shared instance; the next call to instance() builds a fresh one. The
+    // product menus are merged into the basic bar once per application, so a new
+    // application object needs both afresh.
+    static void releaseInstance();
 
     void FileMenu();
     void Tag();

@@ -1,6 +1,8 @@
 #include "shell/OVAppVersion.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 OVAppVersion::OVAppVersion(const QString& text)
 {
@@ -21,10 +23,12 @@ OVAppVersion::OVAppVersion(const QString& text)
     } else {
         myStageCode = 3;
         myVersionNumber = leadingNumber(text);
+        myNumbers = leadingNumbers(text);
         return;
     }
     const QStringList pieces = text.split(cut, Qt::KeepEmptyParts, Qt::CaseInsensitive);
     myVersionNumber = leadingNumber(pieces.value(0));
+    myNumbers = leadingNumbers(pieces.value(0));
     // Only whole numbers occur; a fraction is dropped.
     myBetaNumber = static_cast<int>(std::trunc(leadingNumber(pieces.value(1))));
 }
@@ -33,8 +37,15 @@ int OVAppVersion::compare(const OVAppVersion* other) const
 {
     if (!other)
         return 1;
-    if (myVersionNumber != other->myVersionNumber)
-        return myVersionNumber < other->myVersionNumber ? -1 : 1;
+    // The empty version is older than any other.
+    if (Valid() != other->Valid())
+        return Valid() ? 1 : -1;
+    for (qsizetype i = 0; i < std::max(myNumbers.size(), other->myNumbers.size()); ++i) {
+        const int mine = myNumbers.value(i);
+        const int theirs = other->myNumbers.value(i);
+        if (mine != theirs)
+            return mine < theirs ? -1 : 1;
+    }
     if (myStageCode != other->myStageCode)
         return myStageCode < other->myStageCode ? -1 : 1;
     if (myBetaNumber != other->myBetaNumber)
@@ -61,4 +72,22 @@ double OVAppVersion::leadingNumber(const QString& text)
     bool ok = false;
     const double value = text.left(end).toDouble(&ok);
     return ok ? value : 0;
+}
+
+QList<int> OVAppVersion::leadingNumbers(const QString& text)
+{
+    QList<int> numbers;
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at).isDigit() && text.at(at).unicode() <= 127) {
+        qint64 number = 0;
+        for (; at < text.size() && text.at(at).isDigit() && text.at(at).unicode() <= 127; ++at)
+            number =
+                std::min<qint64>(number * 10 + text.at(at).digitValue(), std::numeric_limits<int>::max());
+        numbers.append(static_cast<int>(number));
+        if (at + 1 < text.size() && text.at(at) == QLatin1Char('.'))
+            ++at;
+        else
+            break;
+    }
+    return numbers;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-
 #include <memory>
 
-// A program version read from its text ("1.2b2", "1.3a1", "1.3"): a decimal number, a
-// release stage (1 alpha, 2 beta, 3 final) and the number of the alpha or beta. Versions
-// order by number, then stage, then that number, so 1.2b2 < 1.2 and 1.10 equals 1.1: the
-// number is a decimal fraction, not a dotted sequence.
+// A program version read from its text ("1.2b2", "1.3a1", "1.3", "1.10.2"): dotted numbers,
+// a release stage (1 alpha, 2 beta, 3 final) and the number of the alpha or beta. Versions
+// order number by number (a missing one counts as 0, so 1.9 equals 1.9.0 and 1.10 is newer
+// than 1.9), then by stage, then by that number, so 1.2b2 < 1.2.
 //
 // It is also the base of each upgrade step: a step is the version that brought a change,
 // and its ApplyUpgrade hook brings data left by an older version up to date.
@@ -39,6 +39,9 @@ public:
     // The decimal number at the start of the text (digits with at most one point); 0 when
     // the text does not start with one.
     static double leadingNumber(const QString& text);
+    // The dotted numbers at the start of the text ("1.10.2b3" gives 1, 10, 2); none when the
+    // text does not start with a digit.
+    static QList<int> leadingNumbers(const QString& text);
 
 protected:
     // What a step does; a plain version does nothing.
@@ -47,6 +50,8 @@ protected:
 private:
     QString myVersionString;
     double myVersionNumber = 0;
+    // What versions are ordered by; myVersionNumber only tells whether there is one.
+    QList<int> myNumbers;
     int myStageCode = 0;
     int myBetaNumber = 0;
 };

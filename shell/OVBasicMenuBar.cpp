@@ -26,6 +26,11 @@ OVBasicMenuBar::OVBasicMenuBar()
     HelpMenu();
 }
 
+void OVBasicMenuBar::releaseInstance()
+{
+    theInstance().reset();
+}
+
 std::shared_ptr<OVBasicMenuBar> OVBasicMenuBar::instance()
 {
     auto& instance = theInstance();

@@ -15,6 +15,10 @@ public:
 
     // The one shared bar, built on the first call.
     static std::shared_ptr<OVBasicMenuBar> instance();
+    // Lets go of the shared instance; the next call to instance() builds a fresh one. The
+    // product menus are merged into the basic bar once per application, so a new
+    // application object needs both afresh.
+    static void releaseInstance();
     // Whether the bar is the shared one; never builds it.
     static bool isInstance(const platform::MenuBar* bar);
 

@@ -2,14 +2,18 @@
 
 #include "core/OVAppLog.h"
 #include "core/OVCrashWatcher.h"
+#include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/OVLogEventHandler.h"
 #include "core/OVSystemConsolePrinter.h"
 #include "core/OVUninstaller.h"
 #include "platform/DesktopServices.h"
+#include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
+#include "platform/LocalizedText.h"
 #include "platform/MenuBar.h"
 #include "platform/RuntimeException.h"
+#include "platform/SystemConsole.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
 #include "records/OVModel.h"
@@ -27,9 +31,10 @@
 #include "shell/WindowMenuManager.h"
 #include "shell/memoryWin.h"
 
+#include <QFile>
 #include <QUrl>
-
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 
@@ -82,6 +87,12 @@ void OVDesktopApp::onOpen()
     if (name.isEmpty())
         name = QStringLiteral("Untitled Application");
     DesktopAppGlobals::framework().setName(name);
+    // Nothing of the program works without its folders; it says so and ends instead of
+    // dying of the first file it cannot write.
+    if (!foldersAreUsable()) {
+        quit(1);
+        return;
+    }
 
     SetStandardErrorHandling();
     call(myServices.registerHelpFiles, false);
@@ -107,6 +118,39 @@ void OVDesktopApp::onOpen()
     myPostLaunch = std::make_unique<PostLaunchTimer>([this] { OpeningIsComplete(); });
     if (BuildSettings::version().isPreRelease())
         setPref(kAlertBetas, true);
+}
+
+bool OVDesktopApp::foldersAreUsable()
+{
+    try {
+        // A folder that exists but cannot take files (its permissions, a read-only mount)
+        // fails the same way as one that cannot be made.
+        const auto usable = [](const platform::FolderItem& folder, const QString& problem) {
+            OVLog::assertThat(::access(QFile::encodeName(folder.path()).constData(), W_OK | X_OK) == 0,
+                              problem, OVLogLevel::Error);
+        };
+        usable(OVFolders::prefFolder(), OVFolders::prefFolderProblem());
+        usable(OVFolders::dataFolder(), OVFolders::dataFolderProblem());
+        usable(OVFolders::logFolder(), OVFolders::LogfolderProblem());
+        return true;
+    } catch (const std::exception& error) {
+        const auto* runtime = dynamic_cast<const platform::RuntimeException*>(&error);
+        const QString problem = runtime ? runtime->message() : QString::fromUtf8(error.what());
+        platform::SystemConsole::writeLine(problem);
+        platform::MessageRequest alert;
+        alert.title = DesktopAppGlobals::framework().name();
+        alert.message = problem;
+        alert.buttons = {kQuitButton()};
+        alert.defaultButton = 0;
+        alert.icon = platform::MessageRequest::Icon::Stop;
+        platform::Dialogs::showMessage(alert);
+        return false;
+    }
+}
+
+QString OVDesktopApp::kQuitButton()
+{
+    return platform::localized("OVDesktopApp.kQuitButton", "Quit");
 }
 
 void OVDesktopApp::SetStandardErrorHandling()
@@ -226,8 +270,8 @@ void OVDesktopApp::enableApplicationItems()
 
     const bool optionKey = platform::Keyboard::optionKey();
     const bool online = (myServices.networkConnected && myServices.networkConnected()) || optionKey;
-    for (const auto& item : {HelpSendRequestMenu(), GoVersionsMenu(), HelpVersionHistoryMenu(), HelpDownloadMenu(),
-                             GoIncompatibilitiesMenu(), GoOrvelleMenu()})
+    for (const auto& item : {HelpSendRequestMenu(), GoVersionsMenu(), HelpVersionHistoryMenu(),
+                             HelpDownloadMenu(), GoIncompatibilitiesMenu(), GoOrvelleMenu()})
         setEnabled(item, online);
 
     setVisible(MenuShowTip(), myServices.tipsEnabled && myServices.tipsEnabled());
@@ -407,9 +451,11 @@ void OVDesktopApp::SendHelpRequest()
     openServerPage(QStringLiteral("/support.php?product=\\1"), {nameForAddress()});
 }
 
-void OVDesktopApp::openServerPage(const QString& pathTemplate, const QStringList& values, const QString& suffix) const
+void OVDesktopApp::openServerPage(const QString& pathTemplate, const QStringList& values,
+                                  const QString& suffix) const
 {
-    const QString address = BuildSettings::applicationServer() + OVLog::fillintheBlanks(pathTemplate, values) + suffix;
+    const QString address =
+        BuildSettings::applicationServer() + OVLog::fillintheBlanks(pathTemplate, values) + suffix;
     // What the browser makes of it is not ours to know.
     platform::DesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
 }

@@ -4,7 +4,6 @@
 #include "shell/AppServices.h"
 
 #include <QString>
-
 #include <memory>
 
 class OVCrashWatcher;
@@ -29,6 +28,12 @@ public:
 
     // True once the first turn of the event loop after Open has ended the launch.
     bool launchComplete() const { return myLaunchComplete; }
+    // The crash watcher of this run, or nullptr (before Open made it, after Close, or when it
+    // could not be made); it tells whether the previous run ended badly and where the
+    // tracker lies.
+    const OVCrashWatcher* crashWatcher() const { return myCrashWatcher.get(); }
+    // The caption of the button that ends the program after a start-up failure.
+    static QString kQuitButton();
 
     // Brings the program's windows to the front, as the session's sleep and screen-saver
     // reactions ask.
@@ -100,13 +105,17 @@ private:
     void onEnableMenuItems() final;
     bool onUnhandledException(std::exception_ptr error) final;
 
+    // The preferences, data and log folders exist or could be made; otherwise the user has
+    // been told which one failed.
+    bool foldersAreUsable();
     void SetDisplayDefaults();
     void StartNetworkServices();
     void enableApplicationItems();
     void disableCommandsWithoutService();
     // Opens a page of the application server: the path and query template filled with the
     // values, the application name's blanks written as "%20".
-    void openServerPage(const QString& pathTemplate, const QStringList& values, const QString& suffix = {}) const;
+    void openServerPage(const QString& pathTemplate, const QStringList& values,
+                        const QString& suffix = {}) const;
     static QString nameForAddress();
 
     AppServices myServices = AppServices::withSystemDefaults();

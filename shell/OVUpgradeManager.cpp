@@ -44,9 +44,10 @@ QStringList applySteps(const OVAppVersion& last, const OVAppVersion& current)
             step->ApplyUpgrade(LastInstalledVersion().get());
             applied.append(step->VersionString());
         } catch (const std::exception& error) {
-            OVLog::AddLogEntry(OVLog::fillintheBlanks(upgradeError(), {last.VersionString(), current.VersionString(),
-                                                                       step->VersionString(), messageOf(error)}),
-                               OVLogLevel::Warning);
+            OVLog::AddLogEntry(
+                OVLog::fillintheBlanks(upgradeError(), {last.VersionString(), current.VersionString(),
+                                                        step->VersionString(), messageOf(error)}),
+                OVLogLevel::Warning);
         }
     }
     return applied;
@@ -56,7 +57,9 @@ void runUpgrade()
 {
     const auto last = LastInstalledVersion();
     const auto current = CurrentVersion();
-    if (!last) {
+    // Without a version on record these settings were never written by an older version
+    // whose data a step would convert.
+    if (!last || !last->Valid()) {
         setLastInstalledVersion(current);
         return;
     }
@@ -64,9 +67,10 @@ void runUpgrade()
     case -1: {
         const QStringList applied = applySteps(*last, *current);
         if (!applied.isEmpty()) {
-            OVLog::AddLogEntry(OVLog::fillintheBlanks(upgraded(), {last->VersionString(), current->VersionString(),
-                                                                   applied.join(QStringLiteral(", "))}),
-                               OVLogLevel::Status);
+            OVLog::AddLogEntry(
+                OVLog::fillintheBlanks(upgraded(), {last->VersionString(), current->VersionString(),
+                                                    applied.join(QStringLiteral(", "))}),
+                OVLogLevel::Status);
         }
         // After a failed step the stored version stays behind, so the next run tries again.
         if (applied.size() == state().upgrades.size())
@@ -101,7 +105,7 @@ QString versionText(const BuildSettings::Version& build)
 {
     QString text = QStringLiteral("%1.%2").arg(build.major).arg(build.minor);
     if (build.bugFix > 0)
-        text += QString::number(build.bugFix);
+        text += QStringLiteral(".%1").arg(build.bugFix);
     if (build.stageCode == 2)
         text += QStringLiteral("b%1").arg(build.nonRelease);
     else if (build.stageCode == 1)
@@ -141,7 +145,8 @@ void Add(std::shared_ptr<OVAppVersion> step)
     const OVAppVersion& candidate = platform::deref(step.get(), "upgrade step");
     const auto last = LastInstalledVersion();
     const auto current = CurrentVersion();
-    if (candidate.compare(last.get()) > 0 && candidate.compare(current.get()) <= 0)
+    // A step only converts what a version before it left behind.
+    if (last && last->Valid() && candidate.compare(last.get()) > 0 && candidate.compare(current.get()) <= 0)
         state().upgrades.append(std::move(step));
 }
 
@@ -166,9 +171,10 @@ void reset()
 
 QString downgrading()
 {
-    return platform::localized("OVUpgradeManager.downgrading",
-                               "You have just launched version \\1 of \\2, but you've previously launched a more "
-                               "recent version, \\3. Did you mean to downgrade? Just askin'...");
+    return platform::localized(
+        "OVUpgradeManager.downgrading",
+        "You have just launched version \\1 of \\2, but you've previously launched a more "
+        "recent version, \\3. Did you mean to downgrade? Just askin'...");
 }
 
 QString upgraded()
@@ -179,10 +185,11 @@ QString upgraded()
 
 QString upgradeError()
 {
-    return platform::localized("OVUpgradeManager.upgradeError",
-                               "While upgrading from \\1 to \\2, I had trouble applying all the \\3 changes. The "
-                               "error was: \\4. This is probably not a big deal, but if you do notice problems, you "
-                               "may want to uninstall and re-install.");
+    return platform::localized(
+        "OVUpgradeManager.upgradeError",
+        "While upgrading from \\1 to \\2, I had trouble applying all the \\3 changes. The "
+        "error was: \\4. This is probably not a big deal, but if you do notice problems, you "
+        "may want to uninstall and re-install.");
 }
 
 } // namespace OVUpgradeManager

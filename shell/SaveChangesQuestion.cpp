@@ -35,7 +35,12 @@ QString kDontSave()
     return platform::localized("SaveChangesQuestion.kDontSave", "Don\u2019t Save");
 }
 
-int askWithMessage(platform::Window& window)
+QString kSaveAs()
+{
+    return platform::localized("SaveChangesQuestion.kSaveAs", "Save\u2026");
+}
+
+int askWithMessage(platform::Window& window, bool saveAs)
 {
     if (!CarbonDeclares::GetIsAppFrontmost()) {
         platform::Attention::beep();
@@ -45,12 +50,13 @@ int askWithMessage(platform::Window& window)
     platform::MessageRequest request;
     request.parent = &window;
     request.message = OVLog::fillintheBlanks(kMessage(), {window.title()});
-    request.buttons = {kSave(), kCancel(), kDontSave()};
+    const QString save = saveAs ? kSaveAs() : kSave();
+    request.buttons = {save, kCancel(), kDontSave()};
     request.defaultButton = 0;
     request.cancelButton = 1;
     request.icon = platform::MessageRequest::Icon::Caution;
     const QString pushed = platform::Dialogs::showMessage(request).button;
-    if (pushed == kSave())
+    if (pushed == save)
         return Save;
     if (pushed == kDontSave())
         return DontSave;
@@ -65,11 +71,11 @@ void install(Asker asker)
     installed() = std::move(asker);
 }
 
-int ask(platform::Window& window)
+int ask(platform::Window& window, bool saveAs)
 {
     if (const Asker& asker = installed())
-        return asker(window);
-    return askWithMessage(window);
+        return asker(window, saveAs);
+    return askWithMessage(window, saveAs);
 }
 
 } // namespace SaveChangesQuestion

@@ -14,9 +14,10 @@ namespace SaveChangesQuestion {
 
 enum Answer { Save = 1, Cancel = 2, DontSave = 3 };
 
-using Asker = std::function<int(platform::Window& window)>;
+// saveAs: the first button reads "Save…", for a window whose save asks for a file.
+using Asker = std::function<int(platform::Window& window, bool saveAs)>;
 // nullptr puts the plain message back.
 void install(Asker asker);
-int ask(platform::Window& window);
+int ask(platform::Window& window, bool saveAs = false);
 
 } // namespace SaveChangesQuestion

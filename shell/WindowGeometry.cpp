@@ -5,11 +5,29 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <climits>
 
 namespace WindowGeometry {
 
-QString bounds(const platform::Window& window)
+namespace {
+
+QString storedBounds(const QString& key)
+{
+    const QVariant stored = OVModelGlobals::displayPrefsModel()->OVValue(key);
+    return stored.isValid() ? stored.toString() : QString();
+}
+
+// The stored value is used only when it is on a screen, not empty and not "0,0,...".
+bool usable(const QString& stored)
+{
+    return isOnAScreen(stored) && !stored.isEmpty() && !stored.startsWith(QLatin1String("0,0,"));
+}
+
+} // namespace
+
+QString bounds(const QWidget& window)
 {
     const QRect r = window.geometry();
     return QStringList{QString::number(r.left()), QString::number(r.top()), QString::number(r.width()),
@@ -17,30 +35,93 @@ QString bounds(const platform::Window& window)
         .join(QLatin1Char(','));
 }
 
-void setPosition(platform::Window& window)
+int field(const QString& bounds, int n)
 {
-    const QString stored = OVModelGlobals::displayPrefsModel()->OVValue(window.title()).toString();
-    if (stored.isEmpty() || stored.startsWith(QLatin1String("0,0,")))
-        return;
-    const QStringList parts = stored.split(QLatin1Char(','));
-    if (parts.size() < 2)
-        return;
-    bool leftOk = false;
-    bool topOk = false;
-    const QPoint at(parts[0].toInt(&leftOk), parts[1].toInt(&topOk));
-    if (!leftOk || !topOk)
-        return;
+    static const QRegularExpression leading(QStringLiteral("^\\s*([-+]?\\d+)"));
+    const QStringList fields = bounds.split(QLatin1Char(','));
+    if (n < 1 || n > fields.size())
+        return 0;
+    const QRegularExpressionMatch match = leading.match(fields.at(n - 1));
+    if (!match.hasMatch())
+        return 0;
+    // Twenty digits are held at the end of the range rather than wrapped around.
+    const double number = match.captured(1).toDouble();
+    return int(qBound(double(INT_MIN), number, double(INT_MAX)));
+}
+
+void applyPosition(QWidget& window, const QString& bounds)
+{
+    window.setGeometry(QRect(QPoint(field(bounds, 1), field(bounds, 2)), window.geometry().size()));
+}
+
+void applyBounds(QWidget& window, const QString& bounds)
+{
+    // A missing or empty size keeps the window's own, so a damaged value never shrinks a
+    // window to nothing.
+    const QRect now = window.geometry();
+    const int width = field(bounds, 3);
+    const int height = field(bounds, 4);
+    window.setGeometry(field(bounds, 1), field(bounds, 2), width > 0 ? width : now.width(),
+                       height > 0 ? height : now.height());
+}
+
+bool isOnAScreen(const QString& bounds)
+{
+    const int x = field(bounds, 1);
+    const int y = field(bounds, 2);
     for (const platform::ScreenArea& screen : platform::Screens::all()) {
-        if (screen.bounds.contains(at)) {
-            window.setGeometry(QRect(at, window.geometry().size()));
-            return;
-        }
+        const QRect& r = screen.bounds;
+        // Strict: a corner on a screen's edge is off it.
+        if (r.left() < x && x < r.left() + r.width() && r.top() < y && y < r.top() + r.height())
+            return true;
     }
+    return false;
+}
+
+void saveBounds(const platform::Window& window, const QString& key)
+{
+    const QString now = bounds(window);
+    if (storedBounds(key).compare(now, Qt::CaseInsensitive) != 0)
+        OVModelGlobals::displayPrefsModel()->setOVValue(key, now);
+}
+
+void saveBounds(const platform::Window& window)
+{
+    saveBounds(window, window.title());
+}
+
+void savePosition(const platform::Window& window, const QString& key)
+{
+    saveBounds(window, key);
 }
 
 void savePosition(const platform::Window& window)
 {
-    OVModelGlobals::displayPrefsModel()->setOVValue(window.title(), bounds(window));
+    saveBounds(window, window.title());
+}
+
+void setBounds(platform::Window& window, const QString& key)
+{
+    const QString stored = storedBounds(key);
+    if (usable(stored))
+        applyBounds(window, stored);
+}
+
+void setBounds(platform::Window& window)
+{
+    setBounds(window, window.title());
+}
+
+void setPosition(platform::Window& window, const QString& key)
+{
+    const QString stored = storedBounds(key);
+    if (usable(stored))
+        applyPosition(window, stored);
+}
+
+void setPosition(platform::Window& window)
+{
+    setPosition(window, window.title());
 }
 
 } // namespace WindowGeometry

@@ -1,5 +1,6 @@
 #include "shell/WindowMenuItem.h"
 
+#include "core/OVLog.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "platform/Window.h"
@@ -12,15 +13,19 @@ WindowMenuItem::WindowMenuItem(const QString& name, const QString& caption, cons
 std::shared_ptr<WindowMenuItem> WindowMenuItem::forWindow(platform::Window& window)
 {
     auto item = std::make_shared<WindowMenuItem>(QString(), QString());
-    const platform::Application* app = platform::Application::instance();
-    const auto bar = app ? app->menuBar() : nullptr;
-    const auto windowMenu = bar ? bar->find(QStringLiteral("WindowMenu")) : nullptr;
-    if (!windowMenu)
-        return item;
-    item->m_window = &window;
-    item->m_windowListItem = true;
-    item->setCaption(window.title());
-    windowMenu->append(item);
+    // A window without its menu entry is still a working window; the menu is not worth an
+    // error in front of the user.
+    dropping("WindowMenuItem.Constructor", [&] {
+        const platform::Application* app = platform::Application::instance();
+        const auto bar = app ? app->menuBar() : nullptr;
+        const auto windowMenu = bar ? bar->find(QStringLiteral("WindowMenu")) : nullptr;
+        if (!windowMenu)
+            return;
+        item->m_window = &window;
+        item->m_windowListItem = true;
+        item->setCaption(window.title());
+        windowMenu->append(item);
+    });
     return item;
 }
 
@@ -36,18 +41,34 @@ void WindowMenuItem::onEnableMenu()
         CommandMenuItem::onEnableMenu();
         return;
     }
-    if (windowIsGone()) {
-        if (platform::MenuItem* menu = parent())
-            menu->remove(this);
-        return;
-    }
-    setCaption(m_window->title());
-    setEnabled(true);
+    // Runs at every opening of every menu: a failure here would otherwise be reported each
+    // time.
+    dropping("WindowMenuItem.EnableMenu", [this] {
+        if (windowIsGone()) {
+            if (platform::MenuItem* menu = parent())
+                menu->remove(this);
+            return;
+        }
+        setCaption(m_window->title());
+        setEnabled(true);
+    });
 }
 
 bool WindowMenuItem::onAction()
 {
-    if (m_windowListItem && !windowIsGone())
-        m_window->bringToFront();
+    dropping("WindowMenuItem.Action", [this] {
+        if (m_windowListItem && !windowIsGone())
+            m_window->bringToFront();
+    });
     return false;
+}
+
+void WindowMenuItem::dropping(const char* location, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        OVLog::AddDebugEntry(QString::fromLatin1(location) + QStringLiteral(": ") +
+                             QString::fromUtf8(error.what()));
+    }
 }

@@ -4,6 +4,7 @@
 #include "shell/CommandMenuItem.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 // One entry of the Window menu that stands for a window. A window-list item is made for an
@@ -33,6 +34,9 @@ protected:
 
 private:
     bool windowIsGone() const;
+    // Runs a step whose failure only costs the menu entry: it goes into the log as a debug
+    // entry and nowhere else.
+    static void dropping(const char* location, const std::function<void()>& step);
 
     QPointer<platform::Window> m_window;
     bool m_windowListItem = false;

@@ -1,5 +1,6 @@
 #include "shell/WindowMenuWindow.h"
 
+#include "core/OVLog.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
 #include "shell/OVBasicMenuBar.h"
@@ -117,6 +118,9 @@ bool WindowMenuWindow::onCancelClose(bool appQuitting)
         return true;
     if (m_killing || !isModified())
         return false;
+    // A forced quit (a termination signal) waits on no question.
+    if (appQuitting && platform::Application::instance() && platform::Application::instance()->isForcedQuit())
+        return false;
     // The same question for a close and for a quit.
     switch (SaveChangesQuestion::ask(*this)) {
     case SaveChangesQuestion::Save:
@@ -136,15 +140,22 @@ bool WindowMenuWindow::usesBasicMenuBar() const
 
 void WindowMenuWindow::onEnableMenuItems()
 {
-    if (!usesBasicMenuBar())
-        return;
-    if (const auto item = applicationItem(QStringLiteral("WindowMinimize")))
-        item->setEnabled(true);
-    if (const auto item = applicationItem(QStringLiteral("WindowZoom")))
-        item->setEnabled(hasZoomBox());
-    if (const auto item = applicationItem(QStringLiteral("FileSave")))
-        item->setEnabled(isModified());
-    EnableMenuItems();
+    // Enabling runs before every menu opens; a failure in it must not put an error in front
+    // of the user each time. The items not reached keep their state.
+    try {
+        if (!usesBasicMenuBar())
+            return;
+        if (const auto item = applicationItem(QStringLiteral("WindowMinimize")))
+            item->setEnabled(true);
+        if (const auto item = applicationItem(QStringLiteral("WindowZoom")))
+            item->setEnabled(hasZoomBox());
+        if (const auto item = applicationItem(QStringLiteral("FileSave")))
+            item->setEnabled(isModified());
+        EnableMenuItems();
+    } catch (const std::exception& error) {
+        OVLog::AddDebugEntry(QStringLiteral("Window menu enabling stopped: ") +
+                             QString::fromUtf8(error.what()));
+    }
 }
 
 bool WindowMenuWindow::onMouseDown(int x, int y)

@@ -1,9 +1,10 @@
 #include "core/OVCrashWatcher.h"
 #include "core/OVLog.h"
+#include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/GuiApplication.h"
-#include "shell/App.h"
 #include "records/OVModel.h"
+#include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
@@ -20,6 +21,7 @@ namespace {
 void installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
@@ -49,7 +51,11 @@ int main(int argc, char* argv[])
 {
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
-    OVCrashWatcher::installCrashReporting(App::kName());
+    // Without a log folder there is nowhere to report a crash; the launch says what failed.
+    try {
+        OVCrashWatcher::installCrashReporting(App::kName());
+    } catch (const std::exception&) {
+    }
     int exitCode = 0;
     {
         const auto app = AppStartup::startup();

@@ -58,6 +58,18 @@ template <typename Model> void release(std::shared_ptr<Model>& slot)
     slot.reset();
 }
 
+void makeEveryTable()
+{
+    TagsModel();
+    ViewsModel();
+    ViewItemsModel();
+    TimeSlicesModel();
+    TimeTagsModel();
+    TimeSliceNotes();
+    ReportsModel();
+    ReportTagsModel();
+}
+
 } // namespace
 
 QString dataFilePath()
@@ -76,11 +88,15 @@ std::shared_ptr<OVDatabase> Database()
         return database;
     try {
         database = OVSQLiteDatabase::open(dataFilePath());
+        // Only a new file gets tables (a missing one in a file that had tables is damage), so
+        // it gets all of them now, not just those this run happens to ask for.
+        if (database->isNewFile())
+            makeEveryTable();
     } catch (const std::exception&) {
         // Every table model then fails with a nil database, which says nothing of why; the
         // reason is in this entry.
         OVLog::process(std::current_exception(), QStringLiteral("Models.Database"), false);
-        return nullptr;
+        return database;
     }
     return database;
 }

@@ -28,9 +28,9 @@ namespace Models {
 // not available.
 QString dataFilePath();
 
-// The connection to the data file, opened (or created) on the first call. Nil when the file
-// can be neither opened nor created; the reason goes to the log and the next call tries
-// again.
+// The connection to the data file, opened (or created) on the first call; a new file gets
+// every table of the program at once, which makes every table model. Nil when the file can
+// be neither opened nor created; the reason goes to the log and the next call tries again.
 std::shared_ptr<OVDatabase> Database();
 
 // The session. It is declared here so that every part of the program reaches it through the

@@ -1,6 +1,7 @@
-// Makes the starter database that a first launch copies into the user's data folder: every
-// table of the data file with its indexes, made by the program's own table classes, the
-// board "MainView" as view 1 and a few tags on it, "Interruption" first. Usage:
+// Makes the starter database that a launch copies into the user's data folder when the data
+// file there is missing or empty: every table of the data file with its indexes, made by the
+// program's own table classes (a new file gets them all at once), the board "MainView" as
+// view 1 and a few tags on it, "Interruption" first. Usage:
 //   hm_make_starter_database OUTPUT
 #include "core/OVFileTypes.h"
 #include "reports/HMReportTagsModel.h"

@@ -2,25 +2,30 @@
 #include "core/OVCrashWatcher.h"
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
+#include "platform/RuntimeException.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "shell/QuittingNow.h"
 #include "support/TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using platform::FolderItem;
 
 namespace {
 
-// The application's side of the watcher, with the running processes and the user's
-// answer given by the test.
+// The application's side of the watcher, with the user's answer given by the test.
 class TestWatcher final : public OVCrashWatcher {
 public:
-    TestWatcher(bool allowMultiples, QStringList others, bool answer, bool handleWarnings = false)
+    TestWatcher(bool allowMultiples, bool answer, bool handleWarnings = false)
         : OVCrashWatcher(QStringLiteral("Hourmark"), QStringLiteral("Hourmark"), allowMultiples),
-          m_others(std::move(others)), m_answer(answer), m_handleWarnings(handleWarnings)
+          m_answer(answer), m_handleWarnings(handleWarnings)
     {
     }
     QStringList hooks;
@@ -41,10 +46,8 @@ protected:
         hooks << QStringLiteral("second:%1").arg(allowMultiples);
         return m_answer;
     }
-    QStringList otherProcessNames() const override { return m_others; }
 
 private:
-    QStringList m_others;
     bool m_answer;
     bool m_handleWarnings;
 };
@@ -66,11 +69,44 @@ protected:
         OVLog::log().remember(40);
     }
 
-    static std::shared_ptr<TestWatcher> launch(QStringList others = {QStringLiteral("bash")},
-                                               bool answer = false, bool allowMultiples = false,
+    static std::shared_ptr<TestWatcher> launch(bool answer = false, bool allowMultiples = false,
                                                bool handleWarnings = false)
     {
-        return OVCrashWatcher::start<TestWatcher>(allowMultiples, std::move(others), answer, handleWarnings);
+        return OVCrashWatcher::start<TestWatcher>(allowMultiples, answer, handleWarnings);
+    }
+
+    // Another process that holds the tracker as a running copy does: a shell that takes a
+    // shared lock with the system's flock tool on a descriptor of its own, then becomes cat
+    // (waiting on the pipe from this process), so the one process holds the lock until it
+    // is killed.
+    std::unique_ptr<QProcess> runningCopy()
+    {
+        auto holder = std::make_unique<QProcess>();
+        holder->start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$1\" && flock --shared 9 && exec cat"),
+                       QStringLiteral("sh"), tracker.path()});
+        EXPECT_TRUE(holder->waitForStarted(10000));
+        // Its lock is there once a try for an exclusive one fails.
+        for (int i = 0; i < 2000 && !heldElsewhere(); ++i)
+            holder->waitForFinished(5);
+        EXPECT_TRUE(heldElsewhere());
+        setTime(tracker, launchTime);
+        return holder;
+    }
+    bool heldElsewhere() const
+    {
+        const int fd = ::open(QFile::encodeName(tracker.path()).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+        return held;
+    }
+    static void kill(QProcess& holder)
+    {
+        holder.kill();
+        holder.waitForFinished(10000);
+        holder.close();
     }
 
     // A tracker left by an earlier launch at a known time.
@@ -122,7 +158,7 @@ TEST_F(OVCrashWatcherTest, SurvivingTrackerWithoutCrashReportIsABadQuit)
 {
     leaveTracker();
     coretest::RecordingSink sink(1);
-    auto watcher = launch({QStringLiteral("bash"), QStringLiteral("HourmarkHelper")});
+    auto watcher = launch();
 
     EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("badquit")});
     EXPECT_EQ(sink.messages, QStringList{kBadQuitText});
@@ -140,7 +176,7 @@ TEST_F(OVCrashWatcherTest, SubclassThatHandlesTheBadQuitSilencesTheWarning)
 {
     leaveTracker();
     coretest::RecordingSink sink(1);
-    launch({}, false, false, true);
+    launch(false, false, true);
     EXPECT_TRUE(sink.messages.isEmpty());
 }
 
@@ -187,31 +223,74 @@ TEST_F(OVCrashWatcherTest, CrashReportNotNewerThanTheTrackerIsLeftAlone)
 
 TEST_F(OVCrashWatcherTest, SecondCopyRefusedQuitsAndLeavesTheRunningCopysTracker)
 {
-    leaveTracker();
+    const auto running = runningCopy();
     std::shared_ptr<TestWatcher> watcher;
-    EXPECT_THROW(watcher = launch({QStringLiteral("bash"), QStringLiteral("hourmark")}, false), QuittingNow);
+    EXPECT_THROW(watcher = launch(false), QuittingNow);
     EXPECT_FALSE(watcher);
     EXPECT_TRUE(entries().contains(QStringLiteral("2 Second instance has been opened.")));
     EXPECT_TRUE(tracker.exists());
     EXPECT_EQ(tracker.modificationDate().toSecsSinceEpoch(), launchTime.toSecsSinceEpoch());
+    EXPECT_TRUE(heldElsewhere());
+    kill(*running);
 }
 
-TEST_F(OVCrashWatcherTest, SecondCopyLetInGetsAFreshTracker)
+TEST_F(OVCrashWatcherTest, SecondCopyLetInSharesTheTrackerAndTheLastToQuitDeletesIt)
 {
     for (const bool allowMultiples : {false, true}) {
-        leaveTracker();
+        SCOPED_TRACE(allowMultiples);
+        const auto running = runningCopy();
         const FolderItem earlier = leaveTracker(QStringLiteral("Hourmark Crash Watcher"));
         OVLog::log().entries.clear();
 
         // Let in by the user's answer, or by the watcher's own setting whatever the answer.
-        auto watcher = launch({QStringLiteral("HOURMARK")}, !allowMultiples, allowMultiples);
+        auto watcher = launch(!allowMultiples, allowMultiples);
 
         EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("second:%1").arg(allowMultiples)});
+        EXPECT_EQ(watcher->finding(), OVCrashWatcher::Finding::SecondCopy);
         EXPECT_EQ(entries(), QStringList{QStringLiteral("2 Second instance has been opened.")});
-        EXPECT_TRUE(tracker.exists());
         EXPECT_GT(tracker.modificationDate(), launchTime.addSecs(60));
         EXPECT_FALSE(earlier.exists());
+
+        // The copy let in quits first: the other still runs on the tracker.
+        watcher.reset();
+        EXPECT_TRUE(tracker.exists());
+        kill(*running);
+        ASSERT_TRUE(QFile::remove(tracker.path()));
     }
+    // Now the copy let in is the last to quit.
+    const auto running = runningCopy();
+    auto watcher = launch(true);
+    kill(*running);
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+}
+
+// The tracker's lock, not the program's name, tells a running copy from a run that ended:
+// once its holder is killed the same tracker is a bad quit.
+TEST_F(OVCrashWatcherTest, TrackerOfAKilledHolderIsABadQuit)
+{
+    auto running = runningCopy();
+    kill(*running);
+    coretest::RecordingSink sink(1);
+    auto watcher = launch();
+    EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("badquit")});
+    EXPECT_EQ(watcher->finding(), OVCrashWatcher::Finding::BadQuit);
+    EXPECT_TRUE(watcher->lastRunEndedBadly());
+    EXPECT_EQ(sink.messages, QStringList{kBadQuitText});
+    EXPECT_EQ(tracker.modificationDate().toSecsSinceEpoch(), launchTime.toSecsSinceEpoch());
+    EXPECT_EQ(watcher->trackerFile(), tracker);
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+}
+
+// A folder where the tracker belongs: the launch check raises to its caller, which decides,
+// and leaves nothing behind.
+TEST_F(OVCrashWatcherTest, TrackerThatCannotBeMadeRaises)
+{
+    ASSERT_TRUE(QDir().mkpath(tracker.path()));
+    EXPECT_THROW(launch(), platform::IOException);
+    EXPECT_TRUE(tracker.isFolder());
+    EXPECT_EQ(QDir(tracker.parent()->path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_F(OVCrashWatcherTest, TrackerUnderTheEarlierNameCountsAndIsTakenOver)

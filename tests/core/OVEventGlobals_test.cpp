@@ -1,4 +1,5 @@
 #include "CoreTestSupport.h"
+#include "platform/RuntimeException.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,22 @@ protected:
     RecordingSink errors{1, QStringLiteral("BusErrors")};
 };
 
-TEST_F(EventBusTest, UnregisteredOrNilSourcesDeliverNothingAndRaiseNothing)
+TEST_F(EventBusTest, ListeningWithANilSideRaisesAndLeavesTheBusWorking)
+{
+    TestBroadcaster source;
+    RecordingListener listener;
+    EXPECT_THROW(OVEventGlobals::ListenTo(nullptr, &source), platform::NilObjectException);
+    EXPECT_THROW(OVEventGlobals::ListenTo(&listener, nullptr), platform::NilObjectException);
+    OVEventGlobals::ListenTo(&listener, &source);
+    OVEventGlobals::broadcastEvent(&source, OVEvent(QStringLiteral("E")));
+    EXPECT_EQ(listener.heard.size(), 1);
+}
+
+TEST_F(EventBusTest, UnregisteredSourcesDeliverNothingAndRaiseNothing)
 {
     TestBroadcaster source;
     RecordingListener listener;
     OVEventGlobals::broadcastEvent(&source, OVEvent(QStringLiteral("E")));
-    OVEventGlobals::ListenTo(&listener, nullptr);
 
     OVEventGlobals::ListenTo(&listener, &source);
     OVEventGlobals::stopBroadcasting(&source, false);
@@ -51,8 +62,9 @@ TEST_F(EventBusTest, FailingListenerIsLoggedWithItsPositionAndOthersStillHear)
 
     EXPECT_EQ(healthy.heard.size(), 2);
     ASSERT_EQ(errors.messages.size(), 2);
-    EXPECT_EQ(errors.messages[0],
-              QStringLiteral("There was a nilobject error: gone OVListenerGroup.broadcastEvent Listener: 0."));
+    EXPECT_EQ(
+        errors.messages[0],
+        QStringLiteral("There was a nilobject error: gone OVListenerGroup.broadcastEvent Listener: 0."));
     EXPECT_TRUE(OVEventGlobals::getBroadcastersGroup(&source)->contains(&failing));
 }
 
@@ -68,8 +80,8 @@ TEST_F(EventBusTest, ReplayFailureLeavesListenToWithTheWholeTrail)
         OVEventGlobals::ListenTo(&listener, &source);
         FAIL() << "the replay failure must reach the subscriber";
     } catch (const OVException& e) {
-        EXPECT_EQ(e.stack, (QStringList{"OVListenerGroup.broadcastEvent to one listener", "global:broadcastEvent",
-                                        "global:AddListener"}));
+        EXPECT_EQ(e.stack, (QStringList{"OVListenerGroup.broadcastEvent to one listener",
+                                        "global:broadcastEvent", "global:AddListener"}));
     }
 }
 

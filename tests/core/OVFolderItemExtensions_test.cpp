@@ -219,26 +219,48 @@ TEST_F(FileOperationsTest, MoveFileSafelyCleansTheNewName)
                      .has_value());
 }
 
-// When the file cannot be renamed where it lies it is copied; a copy that fails must leave
-// the original whole.
-TEST_F(FileOperationsTest, MoveFileSafelyKeepsTheOriginalUntilTheCopyIsComplete)
+TEST_F(FileOperationsTest, MoveFileSafelyThatFailsLeavesTheSourceUnderItsOwnName)
+{
+    folder(QStringLiteral("into"));
+    const FolderItem notAFolder = file(QStringLiteral("plain"), "a file, not a folder");
+    const struct {
+        const char* what;
+        FolderItem destination;
+        QString newName;
+    } cases[] = {
+        {"missing folder, new name", scratch.child(QStringLiteral("no such folder")),
+         QStringLiteral("Renamed.txt")},
+        {"a file for a folder", notAFolder, QString()},
+        {"a file for a folder, new name", notAFolder, QStringLiteral("Other.txt")},
+    };
+    for (const auto& c : cases) {
+        const FolderItem source = file(QStringLiteral("Report.txt"), "mine");
+        EXPECT_FALSE(MoveFileSafelyTo(source, c.destination, c.newName).has_value()) << c.what;
+        EXPECT_EQ(readFile(source.path()), QByteArray("mine")) << c.what;
+        EXPECT_EQ(names(scratch), QStringList({QStringLiteral("Report.txt"), QStringLiteral("into"),
+                                               QStringLiteral("plain")}))
+            << c.what;
+    }
+}
+
+// The move goes straight to the new name, whatever lies beside the original; a folder
+// holding what cannot be copied (a pipe) moves whole within one file system.
+TEST_F(FileOperationsTest, MoveFileSafelyMovesStraightToTheNewName)
 {
     const FolderItem into = folder(QStringLiteral("into"));
-    file(QStringLiteral("Taken"), "blocks the rename in place");
+    file(QStringLiteral("Taken"), "would block a rename in place");
     const FolderItem settings = folder(QStringLiteral("Settings"));
     file(QStringLiteral("Settings/a.xpref"), "keep me");
     ASSERT_EQ(::mkfifo(QFile::encodeName(settings.path() + QStringLiteral("/b-pipe")).constData(), 0600), 0);
 
-    EXPECT_FALSE(MoveFileSafelyTo(settings, into, QStringLiteral("Taken")).has_value());
-    EXPECT_EQ(readFile(settings.path() + QStringLiteral("/a.xpref")), QByteArray("keep me"));
-    EXPECT_TRUE(names(into).isEmpty());
-
-    // Without the pipe the copy is complete, and only then does the original go.
-    QFile::remove(settings.path() + QStringLiteral("/b-pipe"));
     const auto moved = MoveFileSafelyTo(settings, into, QStringLiteral("Taken"));
     ASSERT_TRUE(moved.has_value());
+    EXPECT_EQ(moved->name(), QStringLiteral("Taken"));
     EXPECT_EQ(readFile(moved->path() + QStringLiteral("/a.xpref")), QByteArray("keep me"));
+    EXPECT_TRUE(moved->child(QStringLiteral("b-pipe")).exists());
     EXPECT_FALSE(settings.exists());
+    EXPECT_EQ(readFile(scratch.child(QStringLiteral("Taken")).path()),
+              QByteArray("would block a rename in place"));
 }
 
 TEST_F(FileOperationsTest, TrashThisFileMovesItIntoTheUsersTrash)

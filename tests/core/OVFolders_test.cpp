@@ -8,7 +8,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <dirent.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::FolderItem;
 
@@ -119,6 +124,79 @@ TEST_F(OVFoldersTest, TheBrowseFolderIsRememberedAndDocumentsStandsInForNone)
 
     OVDisplayPrefs::setValue(QStringLiteral("BrowseFolder"), QStringLiteral("not/a/path"));
     EXPECT_EQ(OVFolders::BrowseFolder()->path(), platform::SpecialFolder::documents().path());
+}
+
+} // namespace
+
+namespace {
+
+// A folder of ours that the user keeps elsewhere and links into place is used as that
+// folder, at whichever level the link stands; a link that leads nowhere still fails.
+TEST_F(OVFoldersTest, AFolderThatIsALinkToAFolderIsUsedAsThatFolder)
+{
+    const struct {
+        const char* what;
+        const char* link; // below HOURMARK_HOME
+        std::function<FolderItem()> folder;
+        const char* inside; // where the folder lies below the link's target
+    } cases[] = {
+        {"config", "config", [] { return OVFolders::prefFolder(); }, "Orvelle Media/Hourmark"},
+        {"the data folder", "data/Orvelle Media/Hourmark", [] { return OVFolders::dataFolder(); }, ""},
+        {"the publisher folder of the logs", "state/Orvelle Media", [] { return OVFolders::logFolder(); },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = testsupport::makeScratchFolder(QStringLiteral("kept elsewhere"));
+        const QString link = home + QLatin1Char('/') + QLatin1String(c.link);
+        QDir().mkpath(QFileInfo(link).path());
+        ASSERT_TRUE(QFile::link(target, link));
+
+        const FolderItem folder = c.folder();
+        testsupport::writeFile(folder.child(QStringLiteral("file.txt")).path(), "kept");
+        const QString inTarget =
+            target + (*c.inside ? QLatin1Char('/') + QLatin1String(c.inside) : QString());
+        EXPECT_EQ(testsupport::readFile(inTarget + QStringLiteral("/file.txt")), QByteArray("kept"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link stays a link";
+        QFile::remove(link);
+    }
+
+    // A link that leads nowhere is no folder.
+    QDir(home + QStringLiteral("/state")).removeRecursively();
+    ASSERT_TRUE(QFile::link(home + QStringLiteral("/nowhere"), home + QStringLiteral("/state")));
+    try {
+        OVFolders::logFolder();
+        ADD_FAILURE() << "a dangling link passed for a folder";
+    } catch (const OVAssertion& problem) {
+        EXPECT_EQ(problem.message(), OVFolders::LogfolderProblem());
+    }
+}
+
+// HOURMARK_HOME may hold bytes that are not text in the locale's encoding (an old Latin-1
+// name): the program uses that very folder, not one named with replacement characters.
+TEST_F(OVFoldersTest, AHomeNamedByBytesThatAreNotTextIsThatVeryFolder)
+{
+    const QByteArray savedHome = qgetenv("HOURMARK_HOME");
+    const QByteArray base = QFile::encodeName(testsupport::makeScratchFolder(QStringLiteral("bytes")));
+    const QByteArray latin1Home = base + "/caf\xe9 home";
+    qputenv("HOURMARK_HOME", latin1Home);
+
+    const FolderItem folder = OVFolders::prefFolder();
+    testsupport::writeFile(folder.child(QStringLiteral("Settings.xpref")).path(), "kept");
+    qputenv("HOURMARK_HOME", savedHome);
+
+    struct stat info {};
+    EXPECT_EQ(::stat((latin1Home + "/config/Orvelle Media/Hourmark/Settings.xpref").constData(), &info), 0);
+    // Nothing else appeared beside it, such as a folder named with replacement characters.
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(base.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+                names << QByteArray(entry->d_name);
+        }
+        ::closedir(dir);
+    }
+    EXPECT_EQ(names, QList<QByteArray>{"caf\xe9 home"});
 }
 
 } // namespace

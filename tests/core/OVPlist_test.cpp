@@ -173,4 +173,51 @@ TEST_F(OVPlistTest, BinaryFileThatRefersToItselfIsInvalidNotEndless)
     EXPECT_EQ(readFile(file), data);
 }
 
+// A binary list holding one dictionary whose key "When" names a date given as its eight
+// bytes (seconds since 2001 as a big-endian double).
+QByteArray binaryListWithDate(const char* dateHex)
+{
+    QByteArray data("bplist00");
+    data += QByteArray::fromHex("d10102"       // dict: key 1, value 2
+                                "545768656e"); // "When"
+    data += QByteArray::fromHex("33") + QByteArray::fromHex(dateHex);
+    data += QByteArray::fromHex("080b10" // offsets of the three objects
+                                "000000000000"
+                                "0101"               // sizes of offsets and references
+                                "0000000000000003"   // objects
+                                "0000000000000000"   // top object
+                                "0000000000000019"); // where the offsets start
+    return data;
+}
+
+TEST_F(OVPlistTest, BinaryDateOutsideWhatATimeCanHoldMakesTheFileInvalid)
+{
+    const struct {
+        const char* what;
+        const char* dateHex;
+        const char* shown; // nullptr: the file is refused and left as it was
+    } cases[] = {
+        {"the epoch", "0000000000000000", "date=2001-01-01T00:00:00Z"},
+        {"a day before it", "c0f5180000000000", "date=2000-12-31T00:00:00Z"},
+        {"NaN", "7ff8000000000000", nullptr},
+        {"infinity", "7ff0000000000000", nullptr},
+        {"minus infinity", "fff0000000000000", nullptr},
+        {"1e300 seconds", "7e37e43c8800759c", nullptr},
+        {"-1e17 seconds", "c376345785d8a000", nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QStringLiteral("date.plist"));
+        const QByteArray data = binaryListWithDate(c.dateHex);
+        writeFile(file, data);
+        OVPlist plist(file);
+        if (c.shown) {
+            ASSERT_TRUE(plist.valid) << c.what << ": " << plist.error.toStdString();
+            EXPECT_EQ(valueText(plist, QStringLiteral("When")), QString::fromLatin1(c.shown)) << c.what;
+        } else {
+            EXPECT_FALSE(plist.valid) << c.what;
+            EXPECT_EQ(readFile(file), data) << c.what;
+        }
+    }
+}
+
 } // namespace

@@ -9,9 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 using namespace coretest;
@@ -25,10 +23,7 @@ protected:
     static QString logsRoot() { return platform::SpecialFolder::logs().path(); }
     static QString logPath() { return logsRoot() + QStringLiteral("/Orvelle Media/Hourmark.log"); }
     static QString oldLogs() { return logsRoot() + QStringLiteral("/Old Logs/Hourmark"); }
-    static QStringList oldLogNames()
-    {
-        return QDir(oldLogs()).entryList(QDir::Files, QDir::Name);
-    }
+    static QStringList oldLogNames() { return QDir(oldLogs()).entryList(QDir::Files, QDir::Name); }
 
     LogFixture fixture;
 };
@@ -36,7 +31,8 @@ protected:
 // Captures what the process writes to its standard error while it lives.
 class StderrCapture {
 public:
-    StderrCapture() : m_path(testsupport::makeScratchFolder(QStringLiteral("stderr")) + QStringLiteral("/err.txt"))
+    StderrCapture()
+        : m_path(testsupport::makeScratchFolder(QStringLiteral("stderr")) + QStringLiteral("/err.txt"))
     {
         std::fflush(stderr);
         m_saved = dup(2);
@@ -134,7 +130,10 @@ TEST_F(PrinterTest, RotationKeepsSevenFilesRenumberedByAge)
     ASSERT_EQ(names.size(), 7);
     EXPECT_EQ(testsupport::readFile(oldLogs() + stem + QStringLiteral(".log.1")), QByteArray("newest"));
     EXPECT_EQ(testsupport::readFile(oldLogs() + stem + QStringLiteral(".log.6")), QByteArray("5"));
-    EXPECT_EQ(names.filter(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.log$"))).size(), 1);
+    EXPECT_EQ(
+        names.filter(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.log$")))
+            .size(),
+        1);
 }
 
 TEST_F(PrinterTest, AnOverlongFirstLineIsWrittenNotLost)
@@ -144,6 +143,51 @@ TEST_F(PrinterTest, AnOverlongFirstLineIsWrittenNotLost)
     printer.writeLogLine(line);
     EXPECT_EQ(QFileInfo(logPath()).size(), line.size() + 1);
     EXPECT_TRUE(oldLogNames().isEmpty());
+}
+
+// A write that fails (a full disk: the file is /dev/full) loses that line only; the next
+// entry opens the file afresh, counts from its real size and rotates as ever.
+TEST_F(PrinterTest, AfterAFailedWriteTheNextEntryReopensTheFileAndRotationGoesOn)
+{
+    QDir().mkpath(QFileInfo(logPath()).path());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), logPath()));
+    OVSystemConsolePrinter printer;
+    {
+        StderrCapture capture;
+        printer.writeLogLine(QStringLiteral("lost"));
+        EXPECT_TRUE(capture.text().contains(QStringLiteral("cannot write the log file")));
+    }
+
+    // The disk has room again.
+    ASSERT_TRUE(QFile::remove(logPath()));
+    const qint64 start = OVSystemConsolePrinter::kMaximumLogLength - 10;
+    testsupport::writeFile(logPath(), QByteArray(start, 'x'));
+    printer.writeLogLine(QStringLiteral("0123"));
+    EXPECT_EQ(printer.logLength(), start + 5);
+    EXPECT_TRUE(testsupport::readFile(logPath()).endsWith("x0123\n"));
+    printer.writeLogLine(QStringLiteral("0123456789"));
+    EXPECT_EQ(oldLogNames().size(), 1);
+    EXPECT_EQ(testsupport::readFile(logPath()), QByteArray("0123456789\n"));
+}
+
+// The current file cannot go into "Old Logs": the rotated files keep their numbers and the
+// line goes to the current file.
+TEST_F(PrinterTest, ARotationWhoseMoveFailsRenumbersNothing)
+{
+    const QString stem = QStringLiteral("/2008-03-14 09-05-02");
+    testsupport::writeFile(oldLogs() + stem + QStringLiteral(".log"), "newest");
+    testsupport::writeFile(oldLogs() + stem + QStringLiteral(".log.1"), "older");
+    // Something of the mover's name is in the way.
+    testsupport::writeFile(oldLogs() + QStringLiteral("/Hourmark.log.rotating/in the way"), "x");
+    testsupport::writeFile(logPath(), QByteArray(OVSystemConsolePrinter::kMaximumLogLength, 'x'));
+
+    OVSystemConsolePrinter printer;
+    printer.writeLogLine(QStringLiteral("next"));
+
+    EXPECT_EQ(testsupport::readFile(oldLogs() + stem + QStringLiteral(".log")), QByteArray("newest"));
+    EXPECT_EQ(testsupport::readFile(oldLogs() + stem + QStringLiteral(".log.1")), QByteArray("older"));
+    EXPECT_FALSE(QFile::exists(oldLogs() + stem + QStringLiteral(".log.2")));
+    EXPECT_TRUE(testsupport::readFile(logPath()).endsWith("xnext\n"));
 }
 
 } // namespace

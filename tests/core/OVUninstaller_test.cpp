@@ -110,9 +110,15 @@ TEST_F(OVUninstallerTest, SettingsGoToTheTrashWithAReadMeAndTheProgramQuits)
                   trashed(QStringLiteral("In OV Folder in Library/Hourmark/Hourmark.xdb")).path()),
               "database");
     const QByteArray readMe = testsupport::readFile(trashed(QStringLiteral("Read Me.txt")).path());
-    EXPECT_TRUE(readMe.startsWith("Hourmark's settings\n\nHere's where to move the folder contents.\r\r"))
-        << readMe.constData();
-    EXPECT_TRUE(readMe.endsWith("-> ~/Library/Orvelle Media/"));
+    const QByteArray expected = "Hourmark's settings\n\nHere's where to move the folder contents.\n\n"
+                                "Contents of \"In OV Folder in Prefs\"\n-> " +
+                                QFile::encodeName(SpecialFolder::preferences().path()) +
+                                "/Orvelle Media/\n\nContents of \"In OV Folder in App Support\"\n-> " +
+                                QFile::encodeName(SpecialFolder::applicationSupport().path()) +
+                                "/Orvelle Media/\n\nContents of \"In OV Folder in Library\"\n-> " +
+                                QFile::encodeName(SpecialFolder::library().path()) + "/Orvelle Media/\n";
+    EXPECT_EQ(readMe, expected);
+    EXPECT_FALSE(readMe.contains('\r'));
     EXPECT_FALSE(SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).exists());
 
     EXPECT_FALSE(OVFolders::logFile().exists());
@@ -176,6 +182,32 @@ TEST_F(OVUninstallerTest, FailedStepsAreReportedInsteadOfSuccess)
                   QStringLiteral("/Old Hourmark Settings/In OV Folder in Library/Hourmark/Hourmark.xdb")),
               "database");
     EXPECT_FALSE(OVFolders::logFile().exists());
+}
+
+// The holder is made where only this user writes, private to the user, and nothing that
+// stands under its name in the shared temporary folder is touched.
+TEST_F(OVUninstallerTest, TheHolderIsPrivateAndTheSharedTemporaryFolderIsLeftAlone)
+{
+    // A temporary folder of this test's own, standing in for the machine's shared one.
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(testsupport::makeScratchFolder(QStringLiteral("shared tmp"))));
+    const FolderItem shared = SpecialFolder::temporary().child(QStringLiteral("Old Hourmark Settings"));
+    QDir().mkpath(shared.path());
+    write(shared.child(QStringLiteral("someone else's.txt")), "theirs");
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    TestUninstaller uninstaller;
+    EXPECT_THROW(uninstaller.uninstall(), QuittingNow);
+
+    EXPECT_EQ(testsupport::readFile(shared.child(QStringLiteral("someone else's.txt")).path()), "theirs");
+    const FolderItem holder = trashed(QStringLiteral("Read Me.txt")).parent().value();
+    EXPECT_EQ(QFile::permissions(holder.path()) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                                   QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+    if (savedTemporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
 }
 
 } // namespace

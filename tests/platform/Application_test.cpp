@@ -1,20 +1,23 @@
 #include "GuiTestSupport.h"
-
 #include "platform/GuiApplication.h"
 #include "platform/MenuBar.h"
 #include "platform/UnhandledException.h"
 #include "platform/WindowList.h"
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using guitest::ProbeWindow;
@@ -64,7 +67,8 @@ TEST(ApplicationTest, TerminationSignalQuitsThroughTheCloseProtocol)
         window->show();
         std::raise(SIGTERM);
         // The handler only wrote to the pipe; nothing has quit yet.
-        app.events << (app.isQuitting() ? QStringLiteral("quit inside the handler") : QStringLiteral("raised"));
+        app.events << (app.isQuitting() ? QStringLiteral("quit inside the handler")
+                                        : QStringLiteral("raised"));
     };
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(app.events, (QStringList{"Open", "raised", "NewDocument", "Close"}));
@@ -77,14 +81,21 @@ TEST(ApplicationTest, TerminationSignalQuitsThroughTheCloseProtocol)
 class ReluctantWindow final : public Window {
 public:
     explicit ReluctantWindow(QStringList& log) : m_log(log) {}
+    // What the window does while it keeps itself open; the default asks to quit again.
+    std::function<void()> whileRefusing = [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { Application::current().quit(0); }, Qt::QueuedConnection);
+    };
 
 protected:
     bool onCancelClose(bool appQuitting) override
     {
-        m_log << (appQuitting ? QStringLiteral("asked while quitting") : QStringLiteral("asked"));
+        const bool forced = Application::current().isForcedQuit();
+        m_log << (appQuitting ? QStringLiteral("asked while quitting") : QStringLiteral("asked")) +
+                     (forced ? QStringLiteral(", forced") : QString());
         if (m_asked++ > 0)
             return false;
-        QMetaObject::invokeMethod(qApp, [] { Application::current().quit(0); }, Qt::QueuedConnection);
+        whileRefusing();
         return true;
     }
 
@@ -99,11 +110,71 @@ TEST(ApplicationTest, RefusedQuitKeepsTheProgramRunning)
     QStringList log;
     app.whenOpened = [&] {
         (new ReluctantWindow(log))->show();
-        std::raise(SIGINT);
+        app.quit(0);
     };
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(log, (QStringList{"asked while quitting", "asked while quitting"}));
     EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument", "Close"}));
+}
+
+// A termination signal nobody may refuse: each window hears the question, knows the quit is
+// forced, and closes whatever it answers.
+TEST(ApplicationTest, EveryTerminationSignalForcesTheQuit)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        RecordingApplication app;
+        QStringList log;
+        QPointer<ReluctantWindow> window;
+        app.whenOpened = [&] {
+            window = new ReluctantWindow(log);
+            window->whileRefusing = [] {};
+            window->show();
+            std::raise(signal);
+        };
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(log, (QStringList{"asked while quitting, forced"}));
+        EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument", "Close"}));
+        EXPECT_TRUE(!window || window->isClosed());
+        EXPECT_TRUE(app.isForcedQuit());
+        delete window.data();
+    }
+}
+
+// A window that waits on a question during the quit (a nested loop that nobody answers): a
+// second signal quits at once, and the question's loop ends with the rest.
+TEST(ApplicationTest, ASecondSignalWhileAQuestionWaitsQuitsAtOnce)
+{
+    const struct {
+        const char* what;
+        bool firstBySignal;
+    } cases[] = {{"a user's quit, then a signal", false}, {"two signals", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingApplication app;
+        QStringList log;
+        QPointer<ReluctantWindow> window;
+        app.whenOpened = [&] {
+            window = new ReluctantWindow(log);
+            window->whileRefusing = [&] {
+                std::raise(SIGTERM);
+                QEventLoop question;
+                question.exec();
+                log << QStringLiteral("question ended");
+            };
+            window->show();
+            if (c.firstBySignal)
+                std::raise(SIGTERM);
+            else
+                QMetaObject::invokeMethod(
+                    qApp, [&] { app.quit(0); }, Qt::QueuedConnection);
+        };
+        EXPECT_EQ(app.run(), 0);
+        EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument", "Close"}));
+        EXPECT_EQ(log.last(), QStringLiteral("question ended"));
+        EXPECT_TRUE(app.isForcedQuit());
+        delete window.data();
+    }
 }
 
 // ---- exceptions ---------------------------------------------------------------------------
@@ -151,7 +222,8 @@ TEST(ApplicationTest, GuardedDeliveryTurnsAnEscapingExceptionIntoAReport)
     QEvent first(QEvent::User);
     QEvent second(QEvent::User);
     const auto deliver = [&](QEvent& event) {
-        return GuiApplication::deliverGuarded([&] { return QCoreApplication::instance()->notify(&receiver, &event); });
+        return GuiApplication::deliverGuarded(
+            [&] { return QCoreApplication::instance()->notify(&receiver, &event); });
     };
 
     EXPECT_TRUE(deliver(first));
@@ -233,7 +305,8 @@ protected:
         guitest::activate(*window);
         field->setFocus();
 
-        for (const QString& name : {QStringLiteral("FileClose"), QStringLiteral("Special"), QStringLiteral("Own")}) {
+        for (const QString& name :
+             {QStringLiteral("FileClose"), QStringLiteral("Special"), QStringLiteral("Own")}) {
             field->bindMenuHandler(name, [this] { return answer(QStringLiteral("control")); });
             panel->bindMenuHandler(name, [this] { return answer(QStringLiteral("container")); });
             window->bindMenuHandler(name, [this] { return answer(QStringLiteral("window")); });
@@ -251,13 +324,14 @@ protected:
 
     RecordingApplication app;
     std::shared_ptr<MenuBar> bar = std::make_shared<MenuBar>();
-    std::shared_ptr<MenuItem> fileMenu = std::make_shared<MenuItem>(QStringLiteral("FileMenu"), QStringLiteral("File"));
-    std::shared_ptr<MenuItem> close =
-        std::make_shared<MenuItem>(QStringLiteral("FileClose"), QStringLiteral("Close"), QStringLiteral("Cmd+W"));
-    std::shared_ptr<MenuItem> special =
-        std::make_shared<MenuItem>(QStringLiteral("Special"), QStringLiteral("Special"), QStringLiteral("Cmd+Option+K"));
-    std::shared_ptr<OwnActionItem> own =
-        std::make_shared<OwnActionItem>(QStringLiteral("Own"), QStringLiteral("Own"), QStringLiteral("cmd-T"));
+    std::shared_ptr<MenuItem> fileMenu =
+        std::make_shared<MenuItem>(QStringLiteral("FileMenu"), QStringLiteral("File"));
+    std::shared_ptr<MenuItem> close = std::make_shared<MenuItem>(
+        QStringLiteral("FileClose"), QStringLiteral("Close"), QStringLiteral("Cmd+W"));
+    std::shared_ptr<MenuItem> special = std::make_shared<MenuItem>(
+        QStringLiteral("Special"), QStringLiteral("Special"), QStringLiteral("Cmd+Option+K"));
+    std::shared_ptr<OwnActionItem> own = std::make_shared<OwnActionItem>(
+        QStringLiteral("Own"), QStringLiteral("Own"), QStringLiteral("cmd-T"));
     QStringList windowLog;
     ProbeWindow* window = nullptr;
     CommandPanel* panel = nullptr;
@@ -273,7 +347,8 @@ struct ChainCase {
 
 void PrintTo(const ChainCase& c, std::ostream* os)
 {
-    *os << "handled by " << (c.handledBy.isEmpty() ? std::string("nobody") : c.handledBy.join(QLatin1Char(',')).toStdString());
+    *os << "handled by "
+        << (c.handledBy.isEmpty() ? std::string("nobody") : c.handledBy.join(QLatin1Char(',')).toStdString());
 }
 
 class DispatchChainTest : public MenuDispatchTest, public ::testing::WithParamInterface<ChainCase> {};
@@ -287,8 +362,7 @@ TEST_P(DispatchChainTest, CommandGoesFromTheFocusOutwardsUntilHandled)
 
 INSTANTIATE_TEST_SUITE_P(
     Chain, DispatchChainTest,
-    ::testing::Values(ChainCase{{"control"}, {"control"}},
-                      ChainCase{{"container"}, {"control", "container"}},
+    ::testing::Values(ChainCase{{"control"}, {"control"}}, ChainCase{{"container"}, {"control", "container"}},
                       ChainCase{{"window"}, {"control", "container", "window"}},
                       ChainCase{{"application"}, {"control", "container", "window", "application"}},
                       ChainCase{{}, {"control", "container", "window", "application"}}));
@@ -351,9 +425,8 @@ TEST_F(MenuDispatchTest, EnablingRunsBeforeAShortcutFires)
 
 TEST_F(MenuDispatchTest, AHandlerThatThrowsReachesTheHookAndTheNextCommandWorks)
 {
-    window->bindMenuHandler(QStringLiteral("FileClose"), [&]() -> bool {
-        throw RuntimeException(QStringLiteral("command failed"));
-    });
+    window->bindMenuHandler(QStringLiteral("FileClose"),
+                            [&]() -> bool { throw RuntimeException(QStringLiteral("command failed")); });
     QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(app.unhandled, (QStringList{"command failed"}));
     handledBy = {QStringLiteral("application")};
@@ -384,6 +457,105 @@ TEST_F(MenuDispatchTest, ShortcutsReachFloatingWindowsToo)
     QTest::keyClick(floater, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(calls, (QStringList{"floater"}));
     delete floater;
+}
+
+} // namespace
+
+namespace {
+
+// ---- editing commands on plain Qt text fields ---------------------------------------------
+
+// The Edit menu reaches the plain text field in focus: a line edit, a text edit, a plain text
+// edit or an editable combo box. Each is set up with "hello world" and "world" selected.
+TEST(TextFieldCommandsTest, TheEditMenuWorksOnThePlainTextFieldInFocus)
+{
+    RecordingApplication app;
+    auto bar = std::make_shared<MenuBar>();
+    auto edit = std::make_shared<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("Edit"));
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+        edit->append(std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name)));
+    bar->append(edit);
+    app.setMenuBar(bar);
+    const auto enabled = [&](const char* name) { return bar->find(QString::fromLatin1(name))->isEnabled(); };
+
+    QPointer<Window> window = new Window;
+    auto* line = new QLineEdit(window->content());
+    auto* text = new QTextEdit(window->content());
+    auto* plain = new QPlainTextEdit(window->content());
+    auto* combo = new QComboBox(window->content());
+    combo->setEditable(true);
+    auto* layout = new QVBoxLayout(window->content());
+    for (QWidget* w : std::initializer_list<QWidget*>{line, text, plain, combo})
+        layout->addWidget(w);
+    window->show();
+    guitest::activate(*window);
+
+    const struct {
+        const char* what;
+        QWidget* focus;
+        std::function<void()> selectWorld;
+        std::function<QString()> contents;
+    } fields[] = {
+        {"line edit", line, [&] { line->setText("hello world"), line->setSelection(6, 5); },
+         [&] { return line->text(); }},
+        {"text edit", text,
+         [&] {
+             text->setPlainText("hello world");
+             QTextCursor c = text->textCursor();
+             c.setPosition(6);
+             c.setPosition(11, QTextCursor::KeepAnchor);
+             text->setTextCursor(c);
+         },
+         [&] { return text->toPlainText(); }},
+        {"plain text edit", plain,
+         [&] {
+             plain->setPlainText("hello world");
+             QTextCursor c = plain->textCursor();
+             c.setPosition(6);
+             c.setPosition(11, QTextCursor::KeepAnchor);
+             plain->setTextCursor(c);
+         },
+         [&] { return plain->toPlainText(); }},
+        {"editable combo box", combo,
+         [&] { combo->setEditText("hello world"), combo->lineEdit()->setSelection(6, 5); },
+         [&] { return combo->currentText(); }},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        f.focus->setFocus();
+        QCoreApplication::processEvents();
+        f.selectWorld();
+        QGuiApplication::clipboard()->clear();
+        app.updateMenus();
+        EXPECT_TRUE(enabled("EditCut") && enabled("EditCopy") && enabled("EditClear") &&
+                    enabled("EditSelectAll"));
+        EXPECT_FALSE(enabled("EditPaste")) << "nothing to paste";
+
+        bar->find(QStringLiteral("EditCopy"))->choose();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("world"));
+        bar->find(QStringLiteral("EditClear"))->choose();
+        EXPECT_EQ(f.contents(), QStringLiteral("hello "));
+        app.updateMenus();
+        EXPECT_FALSE(enabled("EditCut")) << "nothing selected";
+        EXPECT_TRUE(enabled("EditPaste"));
+        bar->find(QStringLiteral("EditPaste"))->choose();
+        EXPECT_EQ(f.contents(), QStringLiteral("hello world"));
+        bar->find(QStringLiteral("EditSelectAll"))->choose();
+        bar->find(QStringLiteral("EditCut"))->choose();
+        EXPECT_EQ(f.contents(), QString());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("hello world"));
+    }
+
+    // A read-only field copies but takes nothing.
+    line->setText("hello world");
+    line->setReadOnly(true);
+    line->setFocus();
+    QCoreApplication::processEvents();
+    line->setSelection(0, 5);
+    app.updateMenus();
+    EXPECT_TRUE(enabled("EditCopy"));
+    EXPECT_FALSE(enabled("EditCut") || enabled("EditPaste") || enabled("EditClear"));
+    delete window.data();
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -14,7 +13,8 @@ namespace {
 
 std::shared_ptr<MenuItem> item(const char* name, const char* caption = "", const char* shortcut = "")
 {
-    return std::make_shared<MenuItem>(QString::fromUtf8(name), QString::fromUtf8(caption), QString::fromUtf8(shortcut));
+    return std::make_shared<MenuItem>(QString::fromUtf8(name), QString::fromUtf8(caption),
+                                      QString::fromUtf8(shortcut));
 }
 
 QStringList namesOf(const MenuItem& menu)
@@ -59,7 +59,8 @@ protected:
 TEST_F(MenuModelTest, FindSearchesEveryDepthWithoutRegardToCase)
 {
     ASSERT_NE(bar->find(QStringLiteral("MenuAlertBetas")), nullptr);
-    EXPECT_EQ(bar->find(QStringLiteral("MenuAlertBetas"))->caption(), QStringLiteral("Look for Beta Versions"));
+    EXPECT_EQ(bar->find(QStringLiteral("MenuAlertBetas"))->caption(),
+              QStringLiteral("Look for Beta Versions"));
     EXPECT_EQ(bar->find(QStringLiteral("filesave")), file->item(1));
     EXPECT_EQ(bar->find(QStringLiteral("editmenu")), edit);
     EXPECT_EQ(bar->find(QStringLiteral("Missing")), nullptr);
@@ -136,9 +137,14 @@ TEST_F(MenuModelTest, EveryMenuBarViewFollowsTheModel)
     EXPECT_EQ(first.actions()[0], second.actions()[0]);
 
     ASSERT_NE(file->submenu(), nullptr);
-    file->insert(1, item("Sep", "-"));
-    EXPECT_EQ(textsOf(file->submenu()->actions()), (QStringList{"New...", "-", "Save"}));
+    // A separator is a plain line: a separator with text is a titled section to Qt, which
+    // some styles draw as a label.
+    const auto separator = item("Sep", "-");
+    file->insert(1, separator);
+    EXPECT_EQ(textsOf(file->submenu()->actions()), (QStringList{"New...", "", "Save"}));
     EXPECT_TRUE(file->submenu()->actions()[1]->isSeparator());
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_EQ(separator->caption(), QStringLiteral("-")) << "the model keeps its caption";
 
     bar->stopShowingIn(second);
     bar->append(window);

@@ -339,4 +339,139 @@ TEST_F(OVBroadcastingThreadTest, DestroyingARunningThreadUnwindsTheWorkOfItsList
     EXPECT_EQ(unhandled, 0);
 }
 
+// A list box releases its loading thread from its listener, on whichever side the event
+// comes from. For each event and side: the release ends the thread's life there, the work
+// unwinds, nothing else is heard, and nothing runs on freed memory (the sanitizer build runs
+// these too).
+struct ReleaseCase {
+    const char* event;
+    bool onWorker;
+    // What the main side does once the work is under way (it sleeps between its steps).
+    std::function<void(OVBroadcastingThread&)> drive;
+    // The work's steps, each a progress report then a second of sleep; a negative count
+    // throws instead of finishing.
+    int steps = 3;
+    // Cancels from the work's listener at the first progress report.
+    bool cancelOnWorker = false;
+    // A failure in a listener's work stays with the bus; only a subclass's failing Action
+    // makes the thread say "Error".
+    bool plainToo = true;
+};
+
+class ReleasingListener : public OVBroadcastingThreadTest {
+protected:
+    // The work as the list box does it, in its reaction to "Started", or as a subclass does
+    // it, in its Action; either way it stops at its steps so that the main side gets turns.
+    void work(OVBroadcastingThread& thread, const ReleaseCase& c)
+    {
+        workBegan = true;
+        Sentinel sentinel{workUnwound};
+        if (c.steps < 0)
+            throw std::runtime_error("the query failed");
+        for (int step = 1; step <= c.steps; ++step) {
+            if (QLatin1String(c.event) == QLatin1String("Status") && c.onWorker)
+                thread.setStatus(QStringLiteral("Loading"));
+            // Reports from the main side are the only ones where those are under test.
+            if (c.onWorker || !c.drive)
+                thread.setProgress(step, c.steps);
+            sleepOnThread(1000);
+        }
+    }
+
+    void run(const ReleaseCase& c, bool subclass)
+    {
+        workBegan = false;
+        workUnwound = false;
+        std::unique_ptr<OVBroadcastingThread> thread;
+        QStringList unusedTrace;
+        if (subclass) {
+            auto probe = std::make_unique<ProbeThread>(QStringLiteral("Subclass"), unusedTrace);
+            probe->work = [this, &c, raw = probe.get()] { work(*raw, c); };
+            thread = std::move(probe);
+        } else {
+            thread = std::make_unique<OVBroadcastingThread>(QStringLiteral("Plain"));
+        }
+        OVBroadcastingThread* const raw = thread.get();
+        EventRecorder listBox;
+        bool armed = false;
+        bool released = false;
+        bool releasedOnWorker = false;
+        int heardAfterRelease = 0;
+        listBox.react = [&](const OVEvent& e) {
+            if (!armed) // the status replayed on subscribing
+                return;
+            if (released) {
+                ++heardAfterRelease;
+                return;
+            }
+            if (e.name == QLatin1String(c.event)) {
+                released = true;
+                releasedOnWorker = platform::CooperativeThread::current() != nullptr;
+                thread.reset();
+                return;
+            }
+            if (e.name == QLatin1String("Started") && !subclass)
+                work(*raw, c);
+            if (e.name == QLatin1String("Progress") && c.cancelOnWorker)
+                raw->Cancel();
+        };
+        OVEventGlobals::ListenTo(&listBox, raw);
+        armed = true;
+        raw->Run();
+        clock->advance(1500);
+        if (c.drive && thread)
+            c.drive(*raw);
+        clock->advance(10'000);
+
+        EXPECT_TRUE(released);
+        EXPECT_FALSE(thread);
+        EXPECT_EQ(releasedOnWorker, c.onWorker);
+        EXPECT_EQ(workUnwound, workBegan) << "work that began has ended";
+        EXPECT_EQ(workBegan, QLatin1String(c.event) != QLatin1String("Started"));
+        EXPECT_EQ(heardAfterRelease, 0);
+        EXPECT_EQ(clock->pendingTimers(), 0) << "the released thread's fiber is gone";
+        EXPECT_EQ(unhandled, 0);
+    }
+
+    bool workBegan = false;
+    bool workUnwound = false;
+};
+
+TEST_F(ReleasingListener, MayReleaseTheThreadFromAnyOfItsEventsOnEitherSide)
+{
+    const auto pause = [](OVBroadcastingThread& t) { t.Pause(); };
+    const std::vector<ReleaseCase> cases = {
+        {"Started", true, nullptr},
+        {"Status", true, nullptr},
+        {"Progress", true, nullptr},
+        {"Completed", true, nullptr},
+        {"CleanUp", true, nullptr},
+        {"Error", true, nullptr, -1, false, false},
+        {"Cancelled", true, nullptr, 3, true},
+        {"Status", false, [](OVBroadcastingThread& t) { t.setStatus(QStringLiteral("Waiting")); }},
+        {"Progress", false, [](OVBroadcastingThread& t) { t.setProgress(1, 10); }},
+        {"Paused", false, pause},
+        {"Resumed", false,
+         [](OVBroadcastingThread& t) {
+             t.Pause();
+             t.Resume();
+         }},
+        {"Cancelled", false, [](OVBroadcastingThread& t) { t.Cancel(); }},
+        {"CleanUp", false, [](OVBroadcastingThread& t) { t.Cancel(); }},
+    };
+    LogRecorder log(OVLogLevel::Warning);
+    for (const ReleaseCase& c : cases) {
+        for (const bool subclass : {false, true}) {
+            if (!subclass && !c.plainToo)
+                continue;
+            SCOPED_TRACE(std::string(c.event) + (c.onWorker ? " on the worker" : " on the main side") +
+                         (subclass ? ", subclass" : ", plain thread"));
+            log.messages.clear();
+            run(c, subclass);
+            // Only the failing work is worth a word.
+            EXPECT_EQ(log.messages.size(), c.steps < 0 ? 1 : 0) << log.messages.join(u'\n').toStdString();
+        }
+    }
+}
+
 } // namespace

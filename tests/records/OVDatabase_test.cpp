@@ -1,4 +1,5 @@
 #include "RecordsFixture.h"
+#include "RecordsTestSupport.h"
 #include "core/OVAppLog.h"
 #include "core/OVLog.h"
 #include "records/OVDatabase.h"
@@ -6,7 +7,9 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSize>
+#include <functional>
 #include <sqlite3.h>
 
 using namespace recordsdbtest;
@@ -66,7 +69,8 @@ TEST_F(RecordsTest, StatementsAreTheDocumentedTexts)
         created,
         (QStringList{
             QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
-            QStringLiteral("CREATE TABLE tags (id INTEGER PRIMARY KEY, label varchar unique, color string)"),
+            QStringLiteral(
+                "CREATE TABLE tags (id INTEGER PRIMARY KEY AUTOINCREMENT, label varchar unique, color text)"),
             QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)"),
         }));
 
@@ -84,6 +88,124 @@ TEST_F(RecordsTest, StatementsAreTheDocumentedTexts)
                        QStringLiteral("SELECT label, color FROM tags WHERE id = '1' LIMIT 1"),
                        QStringLiteral("DELETE FROM tags WHERE id = 1"),
                    }));
+}
+
+// Text that looks like a number is the user's text: a tag colour, a view or report name.
+TEST_F(RecordsTest, NumericLookingTextComesBackExactlyAsTyped)
+{
+    const QStringList texts = {
+        QStringLiteral("007"),    QStringLiteral("1.50"),  QStringLiteral("1e3"),
+        QStringLiteral(" 12 "),   QStringLiteral("+5"),    QStringLiteral("-0"),
+        QStringLiteral("0x1F"),   QStringLiteral("1.0"),   QStringLiteral("12345678901234567890"),
+        QStringLiteral("3F7CF0"), QStringLiteral("NULL "), QStringLiteral("")};
+    QList<int> ids;
+    for (const QString& text : texts) {
+        // Both text columns of the table: one declared "varchar unique", one "string".
+        ids << newTag(QStringLiteral("L") + text, text)->id();
+        auto label = tags->getRecord(ids.last());
+        label->setField(QStringLiteral("label"), text);
+        label->save();
+    }
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].toStdString());
+        const QString id = QString::number(ids[i]);
+        EXPECT_EQ(fileRows(QStringLiteral("SELECT label, color, typeof(color) FROM tags WHERE id = ") + id),
+                  (QList<QStringList>{{texts[i], texts[i], QStringLiteral("text")}}));
+        const auto reread = tags->getRecord(ids[i]);
+        EXPECT_EQ(reread->field(QStringLiteral("color")).toString(), texts[i]);
+        EXPECT_EQ(reread->field(QStringLiteral("label")).toString(), texts[i]);
+    }
+}
+
+// A new row never takes the key of a deleted one, whose orphan links it would inherit.
+TEST_F(RecordsTest, KeysOfDeletedRowsAreNeverHandedOutAgain)
+{
+    newTag(QStringLiteral("A"));
+    const int last = newTag(QStringLiteral("B"))->id();
+    tags->deleteRecord(last);
+    EXPECT_EQ(newTag(QStringLiteral("C"))->id(), last + 1);
+
+    // Not after reopening the file either.
+    tags->deleteRecord(last + 1);
+    database = openDatabase();
+    tags = TagsTable::make(database);
+    EXPECT_EQ(newTag(QStringLiteral("D"))->id(), last + 2);
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT id, label FROM tags ORDER BY id")),
+              (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("A")},
+                                  {QString::number(last + 2), QStringLiteral("D")}}));
+}
+
+// A second table of the data file, as the product's views table declares it.
+class ViewsTable final : public OVTable {
+protected:
+    void makeFieldSettings() override
+    {
+        setTableName(QStringLiteral("views"));
+        setPrimaryKeyName(QStringLiteral("id"));
+        addField(QStringLiteral("name"), QStringLiteral("string"));
+    }
+};
+
+// Only a file without tables gets its tables. In a file that has some, a missing one is
+// damage: an empty one beside the orphan rows of the others would hand them to new rows.
+TEST_F(RecordsTest, AMissingTableInAFileThatHasTablesIsReportedAndNotMade)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> prepare;
+        bool isNew;
+    };
+    const Case cases[] = {
+        {"a file that does not exist", [](const QString&) {}, true},
+        {"an empty file", [](const QString& file) { testsupport::writeFile(file, QByteArray()); }, true},
+        {"a database without tables",
+         [](const QString& file) {
+             platform::SQLiteDatabase empty;
+             empty.setDatabaseFile(file);
+             ASSERT_TRUE(empty.createDatabaseFile());
+         },
+         true},
+        {"a file with another table",
+         [](const QString& file) {
+             auto other = OVSQLiteDatabase::open(file);
+             TagsTable::make(other);
+             other->dbSQLExecute(QStringLiteral("INSERT INTO tags (label, color) VALUES ('Orphaned', 'x')"));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file =
+            testsupport::makeScratchFolder(QStringLiteral("missing")) + QStringLiteral("/Hourmark.xdb");
+        c.prepare(file);
+        const QList<QStringList> before =
+            QFile::exists(file) && QFileInfo(file).size() > 0
+                ? testsupport::fileRows(file,
+                                        QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name"))
+                : QList<QStringList>();
+        recordstest::LogRecorder log;
+
+        auto opened = OVSQLiteDatabase::open(file);
+        EXPECT_EQ(opened->isNewFile(), c.isNew);
+        auto views = std::make_shared<ViewsTable>();
+        opened->addTable(*views);
+
+        if (c.isNew) {
+            EXPECT_TRUE(opened->TableExists(QStringLiteral("views")));
+            EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        EXPECT_FALSE(opened->TableExists(QStringLiteral("views")));
+        EXPECT_EQ(
+            testsupport::fileRows(file, QStringLiteral("SELECT name, sql FROM sqlite_master ORDER BY name")),
+            before);
+        ASSERT_EQ(log.messages.size(), 1);
+        EXPECT_EQ(log.messages[0],
+                  QStringLiteral("The data file %1 is damaged: it has no table views. The file was "
+                                 "left as it is.")
+                      .arg(file));
+        EXPECT_EQ(log.levels[0], 4);
+    }
 }
 
 TEST_F(RecordsTest, ReopeningSendsNoCreateAndMendsMissingIndexes)
@@ -241,7 +363,7 @@ TEST_F(RecordsTest, RefusedCreateRaisesAfterTheCreationHook)
     EXPECT_EQ(databaseErrorOf([&] { database->addTable(*bare); }),
               QStringLiteral("DB error: 1 - near \")\": syntax error"));
     EXPECT_TRUE(bare->created);
-    EXPECT_EQ(sql.value(1), QStringLiteral("CREATE TABLE bare (id INTEGER PRIMARY KEY, )"));
+    EXPECT_EQ(sql.value(1), QStringLiteral("CREATE TABLE bare (id INTEGER PRIMARY KEY AUTOINCREMENT, )"));
 }
 
 // A binding that translates only the first column type.

@@ -2,11 +2,16 @@
 #include "core/OVException.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
+#include "platform/VirtualClock.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,7 +23,12 @@ namespace {
 
 class FlatFileTest : public ::testing::Test {
 protected:
-    ~FlatFileTest() override { platform::SafeFile::setFaultHook(nullptr); }
+    FlatFileTest() { platform::Clock::install(clock); }
+    ~FlatFileTest() override
+    {
+        platform::SafeFile::setFaultHook(nullptr);
+        platform::Clock::install(nullptr);
+    }
 
     // A fresh model reading the file, as the application attaches it at start-up.
     std::unique_ptr<OVModel> open(const QString& file)
@@ -28,7 +38,20 @@ protected:
         return model;
     }
     QStringList folderEntries() const { return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    // Every entry, hidden temporary files and folders included.
+    QStringList allEntries() const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+    // Where a damaged file is kept at the test clock's time.
+    QString asidePath() const
+    {
+        return folder + QStringLiteral("/Display Settings (damaged 2026-03-02 09-15-00).xpref");
+    }
 
+    std::shared_ptr<platform::VirtualClock> clock =
+        std::make_shared<platform::VirtualClock>(QDateTime(QDate(2026, 3, 2), QTime(9, 15)));
     QString folder = testsupport::makeScratchFolder(QStringLiteral("prefs"));
     QString path = folder + QStringLiteral("/Display Settings.xpref");
     LogRecorder log;
@@ -153,7 +176,7 @@ void PrintTo(const DamageCase& c, std::ostream* os)
 
 class DamagedFlatFile : public FlatFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedFlatFile, LoadsWhatItCanLogsTheRestAndKeepsEverythingOnTheNextSave)
+TEST_P(DamagedFlatFile, LoadsWhatItCanKeepsTheFileAsideAndKeepsEverythingOnTheNextSave)
 {
     const auto& c = GetParam();
     testsupport::writeFile(path, c.content);
@@ -162,14 +185,21 @@ TEST_P(DamagedFlatFile, LoadsWhatItCanLogsTheRestAndKeepsEverythingOnTheNextSave
     ASSERT_EQ(model->data().count(), c.loaded.size());
     for (const auto& [key, value] : c.loaded)
         EXPECT_EQ(model->OVValue(key), QVariant(value)) << key.toStdString();
-    EXPECT_TRUE(log.anyContains(c.logged)) << log.messages.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(log.anyContains(path));
+    ASSERT_EQ(log.messages.size(), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.messages[0].contains(c.logged)) << log.messages[0].toStdString();
+    EXPECT_TRUE(log.messages[0].startsWith(QStringLiteral("The settings file ") + path +
+                                           QStringLiteral(" is damaged")));
+    EXPECT_TRUE(log.messages[0].endsWith(QStringLiteral("It was kept as ") + asidePath() +
+                                         QStringLiteral(", and a new one is written at the next change.")));
+    EXPECT_EQ(testsupport::readFile(asidePath()), c.content) << "the damaged bytes are kept as they were";
+    EXPECT_FALSE(QFile::exists(path));
 
     model->setOVValue(QStringLiteral("added"), QStringLiteral("later"));
     const auto reread = open(path);
     EXPECT_EQ(reread->data().count(), c.loaded.size() + 1);
     for (const auto& [key, value] : c.loaded)
         EXPECT_EQ(reread->OVValue(key), QVariant(value)) << key.toStdString();
+    EXPECT_EQ(testsupport::readFile(asidePath()), c.content);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,6 +216,131 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 3 is not text"},
         DamageCase{"junk_value", "a\n\xc3\x28\nb\n2\n", {{"b", "2"}}, "line 2 is not text"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What cannot be read at all is moved aside whole, never written over by the next save.
+TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndTheNextSaveStartsAFreshOne)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString reason;
+        bool needsUser;
+    };
+    const Case cases[] = {
+        {"a folder in its place",
+         [this] {
+             QDir().mkpath(path);
+             testsupport::writeFile(path + QStringLiteral("/inside"), "kept");
+         },
+         QStringLiteral("it is a folder"), false},
+        {"no permission to read",
+         [this] {
+             testsupport::writeFile(path, "secret\nvalue\n");
+             QFile::setPermissions(path, QFile::WriteOwner);
+         },
+         QStringLiteral("Permission denied"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsUser && ::geteuid() == 0)
+            continue; // permissions do not stop root
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        log.messages.clear();
+        c.make();
+
+        auto model = open(path);
+        EXPECT_EQ(model->data().count(), 0);
+        ASSERT_EQ(log.messages.size(), 1);
+        EXPECT_EQ(log.messages[0],
+                  QStringLiteral("Could not read the settings file %1: %2. It was kept as %3, and a "
+                                 "new one is written at the next change.")
+                      .arg(path, c.reason, asidePath()));
+        EXPECT_EQ(log.levels[0], 3);
+
+        model->setOVValue(QStringLiteral("k"), QStringLiteral("v"));
+        EXPECT_EQ(testsupport::readFile(path), QByteArray("k\nv\n"));
+        EXPECT_TRUE(QFileInfo::exists(asidePath()));
+        QFile::setPermissions(asidePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (QFileInfo(asidePath()).isDir())
+            EXPECT_EQ(testsupport::readFile(asidePath() + QStringLiteral("/inside")), QByteArray("kept"));
+        else
+            EXPECT_EQ(testsupport::readFile(asidePath()), QByteArray("secret\nvalue\n"));
+    }
+}
+
+// A damaged file whose name leaves no room for the aside name cannot be moved: it is never
+// written over, and saving fails with a word until it reads again.
+TEST_F(FlatFileTest, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten)
+{
+    const QString longPath =
+        folder + QLatin1Char('/') + QString(240, QLatin1Char('s')) + QStringLiteral(".xpref");
+    const QByteArray damaged("a\n1\nb");
+    testsupport::writeFile(longPath, damaged);
+    auto model = open(longPath);
+    EXPECT_EQ(model->OVValue(QStringLiteral("a")), QVariant(QStringLiteral("1")));
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_TRUE(
+        log.messages[0].contains(QStringLiteral("It could not be kept aside (File name too long), so it is "
+                                                "not overwritten")))
+        << log.messages[0].toStdString();
+
+    model->setOVValue(QStringLiteral("c"), QStringLiteral("3"));
+    EXPECT_EQ(testsupport::readFile(longPath), damaged);
+    EXPECT_TRUE(model->modified());
+    ASSERT_EQ(log.messages.size(), 2);
+    EXPECT_TRUE(log.messages[1].contains(QStringLiteral("could not be read and is kept as it is")))
+        << log.messages[1].toStdString();
+
+    // Mended by hand, it reads and saves again.
+    testsupport::writeFile(longPath, "a\n1\n");
+    model->loadAllValues();
+    model->setOVValue(QStringLiteral("c"), QStringLiteral("3"));
+    EXPECT_EQ(testsupport::readFile(longPath), QByteArray("a\n1\nc\n3\n"));
+}
+
+// An editor that writes CR LF must not turn "ApplicationServer" into "ApplicationServer\r".
+TEST_F(FlatFileTest, AHandEditedFileWithCrLfLineEndsReadsAsIfItHadLf)
+{
+    testsupport::writeFile(path, "ApplicationServer\r\nhttps://example.test/\r\nnote\r\n"
+                                 "OVNEWLINEENCODER_START-2--axb\r\n");
+    auto model = open(path);
+    EXPECT_EQ(model->data().count(), 2);
+    EXPECT_EQ(model->OVValue(QStringLiteral("ApplicationServer")),
+              QVariant(QStringLiteral("https://example.test/")));
+    EXPECT_EQ(model->OVValue(QStringLiteral("note")), QVariant(QStringLiteral("a\nb")));
+    EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join(QLatin1Char('\n')).toStdString();
+
+    // The program's own file keeps a carriage return that ends a value.
+    testsupport::writeFile(path, "k\nends in CR\r\nother\nv\n");
+    EXPECT_EQ(open(path)->OVValue(QStringLiteral("k")), QVariant(QStringLiteral("ends in CR\r")));
+}
+
+// The disk fills up during a save: the file stays whole, the change stays in memory and goes
+// to the file with the next change once there is room again.
+TEST_F(FlatFileTest, AFullDiskFailsTheSaveAndTheNextChangeSavesEverything)
+{
+    auto model = open(path);
+    model->setOVValue(QStringLiteral("first"), 1);
+    const QByteArray before = testsupport::readFile(path);
+    {
+        const testsupport::FileSizeLimit limit(before.size());
+        ASSERT_TRUE(limit.applied());
+        model->setOVValue(QStringLiteral("second"), QString(5000, QLatin1Char('x')));
+    }
+    EXPECT_EQ(testsupport::readFile(path), before);
+    EXPECT_EQ(allEntries(), QStringList{"Display Settings.xpref"});
+    EXPECT_TRUE(model->modified());
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_TRUE(log.messages[0].startsWith(QStringLiteral("Trouble saving to file Display Settings.xpref")));
+    EXPECT_TRUE(log.messages[0].endsWith(qt_error_string(EFBIG))) << log.messages[0].toStdString();
+
+    model->setOVValue(QStringLiteral("third"), 3);
+    EXPECT_FALSE(model->modified());
+    const auto reread = open(path);
+    EXPECT_EQ(reread->OVValue(QStringLiteral("second")).toString().size(), 5000);
+    EXPECT_EQ(reread->OVValue(QStringLiteral("third")), QVariant(QStringLiteral("3")));
+}
 
 TEST_F(FlatFileTest, TenMegabyteValueLoadsAndSavesWhole)
 {

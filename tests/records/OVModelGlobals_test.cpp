@@ -62,6 +62,7 @@ TEST(ModelGlobalsTest, DebugModeIsWrittenToTheDisplaySettingsFile)
 {
     const QString path = testsupport::makeScratchFolder(QStringLiteral("prefs")) + QStringLiteral("/") +
                          QLatin1String(kDisplayPrefsFile) + QStringLiteral(".xpref");
+    setModel(QStringLiteral("displayPrefs"), std::make_shared<OVModel>()); // none of the other tests' keys
     displayPrefsModel()->setIo(std::make_shared<OVFlatFileIO>(path));
     OVLog::setDebugMode(true);
     EXPECT_EQ(testsupport::readFile(path), QByteArray("debugMode\ntrue\n"));

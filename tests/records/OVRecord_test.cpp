@@ -195,10 +195,10 @@ TEST_F(RecordsTest, StoredFormsAreTheFileFormat)
         fileRows(QStringLiteral("SELECT label, color, typeof(color) FROM tags ORDER BY id")),
         (QList<QStringList>{
             {QStringLiteral("OVNULLENCODER_START\n2\n\naxb"), QStringLiteral("NULL"), QStringLiteral("text")},
-            // "string" columns have numeric affinity: the engine keeps numbers as numbers.
+            // Columns declared "string" are text columns: the literal is kept as written.
             {QStringLiteral("9007199254740993"), QStringLiteral("0.30000000000000004"),
-             QStringLiteral("real")},
-            {QStringLiteral("2024-02-29 23:59:58"), QStringLiteral("2.5"), QStringLiteral("real")},
+             QStringLiteral("text")},
+            {QStringLiteral("2024-02-29 23:59:58"), QStringLiteral("2.5"), QStringLiteral("text")},
         }));
     auto reread = tags->getRecord(2);
     EXPECT_EQ(reread->field(kLabel), QVariant(QStringLiteral("9007199254740993")));

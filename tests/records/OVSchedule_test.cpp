@@ -4,7 +4,9 @@
 #include "core/OVLog.h"
 #include "platform/VirtualClock.h"
 #include "records/OVSchedule.h"
+#include "platform/ApplicationQuit.h"
 #include "records/OVSchedulePeriod.h"
+#include "shell/QuittingNow.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +215,7 @@ TEST_F(OVScheduleTest, AFailingTestOrJobIsLoggedAndTheNextTickRunsAsUsual)
     schedule.test = [&]() -> bool {
         if (schedule.tests == 1)
             throw std::runtime_error("the test broke");
-        return schedule.tests == 2;
+        return true;
     };
     schedule.job = [] {
         OVException failure(QStringLiteral("the job broke"));
@@ -222,7 +224,11 @@ TEST_F(OVScheduleTest, AFailingTestOrJobIsLoggedAndTheNextTickRunsAsUsual)
     };
     schedule.setAccuracy(1);
 
-    clock->advance(3000);
+    clock->advance(1000);
+    schedule.test = [] { return false; }; // a tick that goes well
+    clock->advance(1000);
+    schedule.test = [] { return true; };
+    clock->advance(1000);
 
     EXPECT_EQ(schedule.tests, 3) << "the permit came back after each failure";
     ASSERT_EQ(log.entries.size(), 2u);
@@ -231,6 +237,62 @@ TEST_F(OVScheduleTest, AFailingTestOrJobIsLoggedAndTheNextTickRunsAsUsual)
     EXPECT_TRUE(log.messages[0].contains(QStringLiteral("OVSchedule.Event_Action Fragile")));
     EXPECT_EQ(log.entries[1].level(), OVLogLevel::Warning);
     EXPECT_TRUE(log.messages[1].contains(QStringLiteral("the job broke")));
+}
+
+// A dial that fails twice a second would fill the log with one story: it is told once, and
+// again only after a tick has gone well.
+TEST_F(OVScheduleTest, AJobThatKeepsFailingIsLoggedOnceUntilATickGoesWell)
+{
+    LogRecorder log(OVLogLevel::Status);
+    ProbeSchedule schedule(QStringLiteral("Dial"));
+    schedule.test = [] { return true; };
+    // What each tick's job does, and how many entries the log holds after it.
+    const QList<std::pair<const char*, int>> ticks = {
+        {"fails", 1}, {"fails", 1}, {"fails", 1}, {"works", 1}, {"works", 1}, {"fails", 2}, {"fails", 2},
+    };
+    bool failing = false;
+    schedule.job = [&] {
+        if (failing)
+            throw std::runtime_error("no such table: time_slices");
+    };
+    schedule.setAccuracy(0.5);
+    for (qsizetype i = 0; i < ticks.size(); ++i) {
+        SCOPED_TRACE(i);
+        failing = QLatin1String(ticks[i].first) == QLatin1String("fails");
+        clock->advance(500);
+        EXPECT_EQ(log.entries.size(), size_t(ticks[i].second));
+    }
+    for (const QString& message : log.messages)
+        EXPECT_TRUE(message.contains(QStringLiteral("no such table: time_slices")));
+}
+
+// No job of a timer quits the program: a fatal or quitting failure becomes a log entry.
+TEST_F(OVScheduleTest, AFatalOrQuittingFailureOfAJobIsLoggedAndQuitsNothing)
+{
+    int quits = 0;
+    platform::setQuitHandler([&](int) { ++quits; });
+    const std::function<void()> jobs[] = {
+        [] {
+            OVException fatal(QStringLiteral("the dial's window is gone"));
+            fatal.setLevel(OVLogLevel::Fatal);
+            throw fatal;
+        },
+        [] { throw QuittingNow(QStringLiteral("quit from a job")); },
+    };
+    for (const auto& job : jobs) {
+        LogRecorder log(OVLogLevel::Warning);
+        ProbeSchedule schedule(QStringLiteral("Dial"));
+        schedule.test = [] { return true; };
+        schedule.job = job;
+        schedule.setAccuracy(1);
+        clock->advance(1000);
+        ASSERT_EQ(log.entries.size(), 1u);
+        EXPECT_EQ(log.entries[0].level(), OVLogLevel::Unclassified);
+        EXPECT_TRUE(log.messages[0].contains(QStringLiteral("OVSchedule.Event_Action Dial")))
+            << log.messages[0].toStdString();
+    }
+    platform::setQuitHandler(nullptr);
+    EXPECT_EQ(quits, 0);
 }
 
 TEST_F(OVScheduleTest, AJobThatDropsItsOwnScheduleEndsTheTickSafely)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ShellTestSupport.h"
-
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
@@ -9,6 +8,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
+#include "platform/LockFile.h"
 #include "platform/MenuBar.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
@@ -28,7 +28,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
-
 #include <gtest/gtest.h>
 
 namespace shelltest {
@@ -36,7 +35,7 @@ namespace shelltest {
 // The program as a launch finds it in a fresh process: the start-up routine's application
 // object, services from the windows above the shell that only write down what they are
 // asked, the second-copy question and the browser answered by the test, and time on a
-// virtual clock. Each test launches at most once: the shared menu bars are merged for good.
+// virtual clock. Each test launches at most once; the shared menu bars are built afresh for the next.
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,9 +48,9 @@ protected:
         framework.setUninstaller(nullptr);
         OVUpgradeManager::reset();
         freshDisplayPrefs();
-        OVModelGlobals::setModel(QString::fromLatin1(OVModelGlobals::kErrorSkipModelName), std::make_shared<OVModel>());
+        OVModelGlobals::setModel(QString::fromLatin1(OVModelGlobals::kErrorSkipModelName),
+                                 std::make_shared<OVModel>());
         BuildSettings::setVersion(build(1, 3, 0, 3));
-        BasicCrashWatcher::setProcessLister([this] { return otherProcesses; });
         platform::Dialogs::setMessageAnswerer([this](const platform::MessageRequest& request) {
             questions << request.message;
             return platform::MessageAnswer{answer, false};
@@ -71,11 +70,11 @@ protected:
         for (const QPointer<platform::Window>& window : windows)
             delete window.data();
         app.reset();
-        Models::releaseAll();
+        AppStartup::releaseModuleGlobals();
         platform::DesktopServices::setUrlOpener(nullptr);
         platform::Keyboard::setModifiersForTesting(std::nullopt);
         platform::Dialogs::setMessageAnswerer(nullptr);
-        BasicCrashWatcher::setProcessLister(nullptr);
+        otherCopy.reset();
         BuildSettings::setVersion(std::nullopt);
         OVUpgradeManager::reset();
         platform::Clock::install(nullptr);
@@ -89,8 +88,12 @@ protected:
         services.showMainWindow = [this] { calls << QStringLiteral("main window"); };
         services.showTourWindow = [this] { calls << QStringLiteral("tour"); };
         services.startVersionSchedule = [this] { calls << QStringLiteral("version schedule"); };
-        services.startIncompatibilitySchedule = [this] { calls << QStringLiteral("incompatibility schedule"); };
-        services.checkVersion = [this](bool asked) { calls << QStringLiteral("version check %1").arg(asked); };
+        services.startIncompatibilitySchedule = [this] {
+            calls << QStringLiteral("incompatibility schedule");
+        };
+        services.checkVersion = [this](bool asked) {
+            calls << QStringLiteral("version check %1").arg(asked);
+        };
         services.showIncompatibilities = [this](bool asked) {
             calls << QStringLiteral("incompatibilities %1").arg(asked);
         };
@@ -121,11 +124,15 @@ protected:
     }
     static QString settingsFile(const QString& baseName)
     {
-        return OVFolders::prefFolder(QStringLiteral("Hourmark")).child(baseName + QStringLiteral(".xpref")).path();
+        return OVFolders::prefFolder(QStringLiteral("Hourmark"))
+            .child(baseName + QStringLiteral(".xpref"))
+            .path();
     }
     static QString trackerFile()
     {
-        return OVFolders::prefFolder(QStringLiteral("Hourmark")).child(QStringLiteral("Hourmark Crash Watcher.ovlock")).path();
+        return OVFolders::prefFolder(QStringLiteral("Hourmark"))
+            .child(QStringLiteral("Hourmark Crash Watcher.ovlock"))
+            .path();
     }
     static QString dataFile()
     {
@@ -138,11 +145,12 @@ protected:
         QDir().mkpath(QFileInfo(trackerFile()).path());
         QFile(trackerFile()).open(QIODevice::WriteOnly);
     }
-    // The tracker of another running copy, and that copy among the system's processes.
+    // Another copy running on this data: it holds the tracker, as a running copy does.
     void anotherCopyRuns()
     {
-        leaveTracker();
-        otherProcesses = {QStringLiteral("Hourmark")};
+        QDir().mkpath(QFileInfo(trackerFile()).path());
+        otherCopy = std::make_unique<platform::LockFile>(trackerFile());
+        ASSERT_EQ(otherCopy->claim(), platform::LockFile::Found::Created);
     }
 
     std::shared_ptr<platform::MenuItem> item(const QString& name) const { return app->menuBar()->find(name); }
@@ -154,7 +162,7 @@ protected:
     QStringList questions;
     QStringList opened;
     QString answer;
-    QStringList otherProcesses{QStringLiteral("bash")};
+    std::unique_ptr<platform::LockFile> otherCopy;
     bool online = true;
 };
 

@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-
 #include "platform/Keyboard.h"
 #include "platform/RuntimeException.h"
 #include "shell/MenuItemGetters.h"
@@ -41,8 +40,8 @@ TEST_F(AppMenusTest, TheProductMenusAreMergedIntoTheSharedBar)
     EXPECT_EQ(captions, (QStringList{"File", "Edit", "Tag", "View", "Window", "Help"}));
     EXPECT_EQ(namesOf(*bar->item(4)),
               (QStringList{"WindowMinimize", "WindowZoom", "WindowBringAllToFront", "UntitledItem",
-                           "WindowTakePictureMenu", "UntitledItem", "WindowMainMenu", "TagsWindow", "ReportsWindow",
-                           "WindowLogMenu", "WindowMemoryMenu"}));
+                           "WindowTakePictureMenu", "UntitledItem", "WindowMainMenu", "TagsWindow",
+                           "ReportsWindow", "WindowLogMenu", "WindowMemoryMenu"}));
     EXPECT_EQ(item(QStringLiteral("WindowMainMenu"))->shortcut(), QStringLiteral("cmd-T"));
     EXPECT_EQ(bar->item(5)->item(0)->name(), QStringLiteral("RidezuTour"));
     EXPECT_EQ(bar->item(1)->item(bar->item(1)->count() - 1)->name(), QStringLiteral("EditSlice"));
@@ -123,7 +122,8 @@ TEST_F(AppMenusTest, CommandsWhoseWindowsDoNotExistYetStayDisabled)
                              "HelpSupportMenu", "HelpDownloadMenu", "TagInterruption", "TagsOff"})
         EXPECT_FALSE(enabled(name)) << name;
     EXPECT_FALSE(visible("MenuShowTip"));
-    for (const char* name : {"WindowMainMenu", "PageSetup", "FileUninstallMenu", "WindowBringAllToFront", "FileQuit"})
+    for (const char* name :
+         {"WindowMainMenu", "PageSetup", "FileUninstallMenu", "WindowBringAllToFront", "FileQuit"})
         EXPECT_TRUE(enabled(name)) << name;
 }
 
@@ -134,7 +134,9 @@ TEST_F(AppMenusTest, InstalledServicesEnableTheirCommandsAndRunThem)
     services.showAboutWindow = [this] { calls << QStringLiteral("about"); };
     services.showLogWindow = [this] { calls << QStringLiteral("log window"); };
     services.helpRegistered = [] { return true; };
-    services.openHelpFile = [this](const QString& page) { calls << QStringLiteral("help file '%1'").arg(page); };
+    services.openHelpFile = [this](const QString& page) {
+        calls << QStringLiteral("help file '%1'").arg(page);
+    };
     services.openHelpPage = [this](const QString& title) { calls << QStringLiteral("help page ") + title; };
     app->launch();
     app->updateMenus();
@@ -181,6 +183,9 @@ TEST_F(AppMenusTest, TheInterruptionItemFollowsTheSession)
     canInterrupt = activeSlice = true;
     app->updateMenus();
     EXPECT_TRUE(enabled("TagInterruption"));
+    EXPECT_FALSE(enabled("TagsOff")) << "a running slice, but nothing turns the tags off";
+    app->bindMenuHandler(QStringLiteral("TagsOff"), [] { return true; });
+    app->updateMenus();
     EXPECT_TRUE(enabled("TagsOff"));
     item(QStringLiteral("TagInterruption"))->choose();
 
@@ -224,9 +229,10 @@ TEST_F(AppMenusTest, WebPagesAreAddressedOnTheApplicationServer)
     app->GoOrvelleMenuAction();
     app->SendHelpRequest();
     app->HelpVersionHistoryMenuAction();
-    EXPECT_EQ(opened, (QStringList{"https://updates.hourmark.invalid/main.php?product=Hourmark",
-                                   "https://updates.hourmark.invalid/support.php?product=Hourmark",
-                                   "https://updates.hourmark.invalid/history.php?product=Hourmark&version=1.3"}));
+    EXPECT_EQ(opened,
+              (QStringList{"https://updates.hourmark.invalid/main.php?product=Hourmark",
+                           "https://updates.hourmark.invalid/support.php?product=Hourmark",
+                           "https://updates.hourmark.invalid/history.php?product=Hourmark&version=1.3"}));
     opened.clear();
 
     OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("AlertBetas"), true);
@@ -234,12 +240,14 @@ TEST_F(AppMenusTest, WebPagesAreAddressedOnTheApplicationServer)
     BuildSettings::setVersion(build(1, 3, 0, 2, 3));
     app->HelpVersionHistoryMenuAction();
     DesktopAppGlobals::framework().settingsModel(true)->setOVValue(QStringLiteral("ApplicationServer"),
-                                                                  QStringLiteral("http://example.invalid/"));
+                                                                   QStringLiteral("http://example.invalid/"));
     DesktopAppGlobals::framework().setName(QStringLiteral("Hour Mark"));
     app->GoOrvelleMenuAction();
-    EXPECT_EQ(opened, (QStringList{"https://updates.hourmark.invalid/history.php?product=Hourmark&version=1.3&beta=0.5",
-                                   "https://updates.hourmark.invalid/history.php?product=Hourmark&version=1.3&beta=3",
-                                   "http://example.invalid/main.php?product=Hour%20Mark"}));
+    EXPECT_EQ(
+        opened,
+        (QStringList{"https://updates.hourmark.invalid/history.php?product=Hourmark&version=1.3&beta=0.5",
+                     "https://updates.hourmark.invalid/history.php?product=Hourmark&version=1.3&beta=3",
+                     "http://example.invalid/main.php?product=Hour%20Mark"}));
 }
 
 TEST_F(AppMenusTest, TakePictureTakesTheFrontmostWindowThatDoesNotFloat)

@@ -1,14 +1,23 @@
 #include "AppFixture.h"
-
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVListenerInterface.h"
 #include "core/OVUninstaller.h"
 #include "shell/OVDesktopApp.h"
 #include "shell/QuittingNow.h"
+#include "support/TestHome.h"
 
+#include "platform/SafeFile.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -44,9 +53,9 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
 
     const auto display = stored(QStringLiteral("Display Settings"));
     const QList<std::pair<const char*, QString>> displayValues{
-        {"ErrorWindowLevel", "3"}, {"RidezuTourShown", "false"}, {"toolbar_Hourmark", "true"},
-        {"weeksUnused", "8"},      {"NotesHeight", "27"},        {"DebugMode", "false"},
-        {"BeepOnError", "true"},   {"alertInBG", "true"},        {"DefaultsSet", "true"},
+        {"ErrorWindowLevel", "3"}, {"RidezuTourShown", "false"},   {"toolbar_Hourmark", "true"},
+        {"weeksUnused", "8"},      {"NotesHeight", "27"},          {"DebugMode", "false"},
+        {"BeepOnError", "true"},   {"alertInBG", "true"},          {"DefaultsSet", "true"},
         {"Installed", "true"},     {"LastInstalledVersion", "1.3"}};
     for (const auto& [key, value] : displayValues)
         EXPECT_EQ(display->OVValue(QString::fromLatin1(key)).toString(), value) << key;
@@ -61,7 +70,8 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
     for (const auto& [key, value] : settingsValues)
         EXPECT_EQ(settings->OVValue(QString::fromLatin1(key)).toString(), value) << key;
 
-    const QByteArray starter = contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
+    const QByteArray starter =
+        contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
     ASSERT_FALSE(starter.isEmpty());
     EXPECT_EQ(contents(dataFile()), starter);
     EXPECT_TRUE(QFileInfo(dataFile()).isWritable());
@@ -70,7 +80,7 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
                                   "version check 0", "incompatibilities 0"}));
     EXPECT_TRUE(QFile::exists(trackerFile()));
     EXPECT_TRUE(DesktopAppGlobals::framework().uninstaller());
-    EXPECT_FALSE(app->autoQuit()) << "closing the last window does not quit";
+    EXPECT_TRUE(app->autoQuit()) << "closing the last document window quits";
     EXPECT_TRUE(log.entries.isEmpty()) << log.entries.value(0).second.toStdString();
 }
 
@@ -94,8 +104,153 @@ TEST_F(AppTest, AKnownUserKeepsTheirValuesAndSeesNoTourOnceWatched)
     EXPECT_EQ(display->OVValue(QStringLiteral("weeksUnused")).toString(), QStringLiteral("3"));
     EXPECT_FALSE(display->OVValue(QStringLiteral("NotesHeight")).isValid());
     EXPECT_FALSE(QFile::exists(settingsFile(QStringLiteral("Settings"))));
-    EXPECT_FALSE(QFile::exists(dataFile())) << "the starter is copied at the first run only";
     EXPECT_FALSE(calls.contains(QStringLiteral("tour")));
+}
+
+// Only a launch that finds no display settings at all is a first run. A file that exists but
+// cannot be read is kept aside, and costs the user none of the other settings.
+struct DisplaySettingsCase {
+    const char* name;
+    std::function<void(const QString&)> make;
+    bool keptAside;
+};
+
+void PrintTo(const DisplaySettingsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DisplaySettingsAtLaunch : public AppTest, public ::testing::WithParamInterface<DisplaySettingsCase> {};
+
+TEST_P(DisplaySettingsAtLaunch, AFileThatExistsIsNoFirstRunAndAnUnreadableOneIsKeptAside)
+{
+    const DisplaySettingsCase& c = GetParam();
+    const QString display = settingsFile(QStringLiteral("Display Settings"));
+    const QString aside = OVFolders::prefFolder(QStringLiteral("Hourmark"))
+                              .child(QStringLiteral("Display Settings (damaged %1).xpref")
+                                         .arg(clock->now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))))
+                              .path();
+    leave(QStringLiteral("Settings"), {{"TagTextSize", 20}, {"TagColorOn", 255}});
+    c.make(display);
+    const QByteArray damaged = contents(display);
+
+    launch();
+
+    const auto settings = stored(QStringLiteral("Settings"));
+    EXPECT_EQ(settings->OVValue(QStringLiteral("TagTextSize")).toString(), QStringLiteral("20"));
+    EXPECT_EQ(settings->OVValue(QStringLiteral("TagColorOn")).toString(), QStringLiteral("255"));
+    EXPECT_FALSE(settings->OVValue(QStringLiteral("StopTagsOnSleep")).isValid()) << "no first-run values";
+    EXPECT_EQ(QFileInfo::exists(aside), c.keptAside);
+    if (c.keptAside) {
+        EXPECT_EQ(contents(aside), damaged);
+        EXPECT_EQ(log.containing(QStringLiteral("It was kept as ") + aside).size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DisplaySettingsAtLaunch,
+    ::testing::Values(
+        DisplaySettingsCase{
+            "cut_short",
+            [](const QString& file) { testsupport::writeFile(file, "DefaultsSet\ntrue\nInstal"); }, true},
+        DisplaySettingsCase{"a_folder", [](const QString& file) { QDir().mkpath(file); }, true},
+        DisplaySettingsCase{"empty", [](const QString& file) { testsupport::writeFile(file, QByteArray()); },
+                            false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The starter database is copied whenever the data file is missing or empty at launch: one
+// failed copy, or an empty file it left, must not leave the user without board and tags.
+struct DataFileCase {
+    const char* name;
+    std::optional<QByteArray> dataFile;
+    bool copied;
+    // The write-ahead log beside it, where a new file's rows wait to be folded in.
+    QByteArray journal = {};
+};
+
+void PrintTo(const DataFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DataFileAtLaunch : public AppTest, public ::testing::WithParamInterface<DataFileCase> {};
+
+TEST_P(DataFileAtLaunch, TheStarterIsCopiedWheneverTheDataFileIsMissingOrEmpty)
+{
+    const DataFileCase& c = GetParam();
+    if (c.dataFile)
+        testsupport::writeFile(dataFile(), *c.dataFile);
+    if (!c.journal.isEmpty())
+        testsupport::writeFile(dataFile() + QStringLiteral("-wal"), c.journal);
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
+    const QByteArray starter =
+        contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
+    ASSERT_FALSE(starter.isEmpty());
+
+    launch();
+
+    EXPECT_EQ(contents(dataFile()), c.copied ? starter : *c.dataFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataFileAtLaunch,
+                         ::testing::Values(DataFileCase{"missing_on_a_later_run", std::nullopt, true},
+                                           DataFileCase{"empty", QByteArray(), true},
+                                           DataFileCase{"the_users_own", QByteArray("the user's own data"),
+                                                        false},
+                                           DataFileCase{"empty_with_its_rows_in_the_journal", QByteArray(),
+                                                        false, QByteArray("pages not folded in yet")}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A full disk fails the copy: no empty or torn data file is left to pass for the user's,
+// so the next launch copies again.
+TEST_F(AppTest, AStarterCopyThatFailsLeavesNoDataFileAndIsLogged)
+{
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
+    {
+        const testsupport::FileSizeLimit fullDisk(4096);
+        ASSERT_TRUE(fullDisk.applied());
+        launch();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dataFile()));
+    const auto entries = log.containing(QStringLiteral("The starter database"));
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].second.endsWith(qt_error_string(EFBIG))) << entries[0].second.toStdString();
+    EXPECT_EQ(entries[0].first, 3);
+}
+
+// A settings save that failed is made again at the next change and at quit; a failure at
+// quit is logged.
+TEST_F(AppTest, ASettingsFileWhoseSaveFailedIsSavedAgainAtQuit)
+{
+    launch();
+    const auto settings = DesktopAppGlobals::framework().settingsModel(true);
+    platform::SafeFile::setFaultHook([](platform::SafeFile::Step, const QString& path) {
+        return path.endsWith(QStringLiteral("/Settings.xpref"));
+    });
+    settings->setOVValue(QStringLiteral("TagTextSize"), 18);
+    EXPECT_EQ(stored(QStringLiteral("Settings"))->OVValue(QStringLiteral("TagTextSize")).toString(),
+              QStringLiteral("13"));
+    EXPECT_EQ(log.containing(QStringLiteral("Trouble saving to file Settings.xpref")).size(), 1);
+
+    platform::SafeFile::setFaultHook(nullptr);
+    EXPECT_TRUE(app->quit());
+    EXPECT_EQ(stored(QStringLiteral("Settings"))->OVValue(QStringLiteral("TagTextSize")).toString(),
+              QStringLiteral("18"));
+}
+
+TEST_F(AppTest, ASettingsSaveThatFailsAgainAtQuitIsLogged)
+{
+    launch();
+    platform::SafeFile::setFaultHook([](platform::SafeFile::Step, const QString& path) {
+        return path.endsWith(QStringLiteral("/Display Settings.xpref"));
+    });
+    OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("NotesHeight"), 40);
+    EXPECT_TRUE(app->quit());
+    platform::SafeFile::setFaultHook(nullptr);
+    EXPECT_EQ(log.containing(QStringLiteral("Trouble saving to file Display Settings.xpref")).size(), 2)
+        << "once at the change, once at quit";
+    EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).toString(),
+              QStringLiteral("27"));
 }
 
 TEST_F(AppTest, AFirstRunKeepsADataFileAlreadyThere)
@@ -128,8 +283,10 @@ TEST_F(AppTest, APreReleaseTurnsDebugModeOnForTheFirstRunAndAsksForBetas)
 
 TEST_F(AppTest, AnUpgradeAppliesTheProductsStepsBeforeTheMainWindowOpens)
 {
-    leave(QStringLiteral("Display Settings"),
-          {{"DefaultsSet", true}, {"Installed", true}, {"LastInstalledVersion", "1.2b1"}, {"RidezuTourShown", true}});
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true},
+                                               {"Installed", true},
+                                               {"LastInstalledVersion", "1.2b1"},
+                                               {"RidezuTourShown", true}});
     launch();
     const auto display = stored(QStringLiteral("Display Settings"));
     EXPECT_EQ(display->OVValue(QStringLiteral("toolbar_Hourmark")).toString(), QStringLiteral("true"));
@@ -140,7 +297,8 @@ TEST_F(AppTest, AnUpgradeAppliesTheProductsStepsBeforeTheMainWindowOpens)
 
 TEST_F(AppTest, TheErrorWindowTakesItsStoredLevelOnceTheSettingsAreRead)
 {
-    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}, {"ErrorWindowLevel", 5}});
+    leave(QStringLiteral("Display Settings"),
+          {{"DefaultsSet", true}, {"Installed", true}, {"ErrorWindowLevel", 5}});
     class ErrorWindowSink final : public OVLogEventHandler {
     protected:
         QString myName() const override { return QStringLiteral("ErrorWindowPopper"); }
@@ -169,7 +327,8 @@ TEST_F(AppTest, ASecondCopyThatTheUserQuitsEndsTheLaunchAndLeavesTheFirstCopysTr
     launch();
 
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].startsWith(QStringLiteral("It looks like you may have opened a second copy of Hourmark.")));
+    EXPECT_TRUE(questions[0].startsWith(
+        QStringLiteral("It looks like you may have opened a second copy of Hourmark.")));
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_TRUE(calls.isEmpty()) << "no main window, no network";
@@ -208,11 +367,101 @@ TEST_F(AppTest, ARunThatEndedWithoutQuittingIsReportedAtTheNextLaunch)
     leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
     leaveTracker();
     launch();
-    const auto reports = log.containing(QStringLiteral("Hourmark was not quit properly the last time it was run."));
+    const auto reports =
+        log.containing(QStringLiteral("Hourmark was not quit properly the last time it was run."));
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].first, 3);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(app->isQuitting());
+}
+
+// ---- the last window, the folders, the watcher ------------------------------------------
+
+// With the menu bar in the windows, a program without a document window cannot be reached:
+// closing the last one quits through the normal quit, which removes the tracker. A floating
+// tool window does not keep the program alive.
+TEST_F(AppTest, ClosingTheLastDocumentWindowQuits)
+{
+    start();
+    QPointer<platform::Window> main;
+    app->services().showMainWindow = [&] {
+        main = new platform::Window(platform::Window::Kind::Document);
+        main->show();
+    };
+    app->launch();
+    QPointer<platform::Window> tool = new platform::Window(platform::Window::Kind::Floating);
+    tool->show();
+    ASSERT_TRUE(main && QFile::exists(trackerFile()));
+
+    main->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_FALSE(QFile::exists(trackerFile()));
+    EXPECT_TRUE(!tool || tool->isClosed()) << "the quit closes the tool window too";
+}
+
+// A folder the program cannot make or use: the user hears which, the console has it too,
+// and the program ends with a failure code instead of aborting.
+TEST_F(AppTest, AFolderThatCannotBeMadeIsShownAndTheProgramQuitsWithAFailure)
+{
+    const QString home = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"));
+    const struct {
+        const char* what;
+        const char* fileInTheWay; // below HOURMARK_HOME
+        const char* message;
+    } cases[] = {
+        {"config is a file", "config", "There was a problem creating the preferences folder."},
+        {"the publisher folder is a file", "data/Orvelle Media",
+         "There was a problem creating the Data folder in your Library."},
+        {"state is a file", "state", "There was a problem creating the Log folder in your Library."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString blocker = home + QLatin1Char('/') + QLatin1String(c.fileInTheWay);
+        QDir(blocker).removeRecursively();
+        testsupport::writeFile(blocker, "in the way");
+        questions.clear();
+        launch();
+        EXPECT_EQ(questions, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_EQ(app->exitCode(), 1);
+        EXPECT_TRUE(calls.isEmpty()) << "no main window";
+        QFile::remove(blocker);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A folder that exists but takes no files. Permissions bind everyone but the superuser, so
+// this runs only as an ordinary user.
+TEST_F(AppTest, AFolderWithoutWritePermissionIsShownAndTheProgramQuitsWithAFailure)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes anywhere";
+    const QString state = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME")) + QStringLiteral("/state");
+    QDir().mkpath(state + QStringLiteral("/Orvelle Media"));
+    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"), QFile::ReadOwner | QFile::ExeOwner);
+    launch();
+    EXPECT_EQ(questions,
+              QStringList{QStringLiteral("There was a problem creating the Log folder in your Library.")});
+    EXPECT_EQ(app->exitCode(), 1);
+    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The watcher cannot make its tracker (a folder stands there): that is logged, and the
+// program runs with all its menus.
+TEST_F(AppTest, AWatcherThatFailsIsLoggedAndTheLaunchGoesOn)
+{
+    QDir().mkpath(trackerFile() + QStringLiteral("/in the way"));
+    launch();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(app->crashWatcher(), nullptr);
+    EXPECT_TRUE(calls.contains(QStringLiteral("main window")));
+    EXPECT_TRUE(item(QStringLiteral("Tag")));
+    EXPECT_TRUE(item(QStringLiteral("view")));
+    EXPECT_FALSE(log.containing(QStringLiteral("Crash Watcher.ovlock")).isEmpty());
+    QDir(trackerFile()).removeRecursively();
 }
 
 // ---- failures -------------------------------------------------------------------------

@@ -1,14 +1,12 @@
-#include "shell/BasicCrashWatcher.h"
-
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "platform/Dialogs.h"
+#include "shell/BasicCrashWatcher.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "shell/QuittingNow.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 namespace {
@@ -24,19 +22,12 @@ protected:
             return platform::MessageAnswer{answer, false};
         });
     }
-    void TearDown() override
-    {
-        platform::Dialogs::setMessageAnswerer(nullptr);
-        BasicCrashWatcher::setProcessLister(nullptr);
-    }
+    void TearDown() override { platform::Dialogs::setMessageAnswerer(nullptr); }
 
-    // The first copy runs; then the system lists one more process of the program's name.
-    std::shared_ptr<BasicCrashWatcher> firstCopy()
+    // The first copy runs, holding the tracker.
+    static std::shared_ptr<BasicCrashWatcher> firstCopy()
     {
-        BasicCrashWatcher::setProcessLister([] { return QStringList{QStringLiteral("bash")}; });
-        auto first = OVCrashWatcher::start<BasicCrashWatcher>();
-        BasicCrashWatcher::setProcessLister([] { return QStringList{QStringLiteral("Hourmark")}; });
-        return first;
+        return OVCrashWatcher::start<BasicCrashWatcher>();
     }
 
     static platform::FolderItem tracker()
@@ -54,8 +45,9 @@ TEST_F(BasicCrashWatcherTest, ASecondCopyAsksWithQuitAsTheDefault)
     const auto second = OVCrashWatcher::start<BasicCrashWatcher>();
 
     ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->message, QStringLiteral("It looks like you may have opened a second copy of Hourmark. Running "
-                                             "two copies of Hourmark can cause problems."));
+    EXPECT_EQ(asked->message,
+              QStringLiteral("It looks like you may have opened a second copy of Hourmark. Running "
+                             "two copies of Hourmark can cause problems."));
     EXPECT_EQ(asked->explanation.count(QStringLiteral("Hourmark")), 2);
     EXPECT_TRUE(asked->explanation.endsWith(QStringLiteral("you can click 'Let Me In'.")));
     EXPECT_EQ(asked->buttons, (QStringList{"Quit This Copy", "Let Me Into This Copy"}));
@@ -73,6 +65,20 @@ TEST_F(BasicCrashWatcherTest, QuitThisCopyEndsTheLaunchAndLeavesTheFirstCopysTra
     EXPECT_TRUE(tracker().exists());
     first.reset();
     EXPECT_FALSE(tracker().exists()) << "the first copy's quit still deletes it";
+}
+
+// Only "Let Me Into This Copy" lets a second copy in: a question that went away without an
+// answer (closed by the window manager, ended by a signal) quits it.
+TEST_F(BasicCrashWatcherTest, AQuestionLeftUnansweredQuitsThisCopy)
+{
+    auto first = firstCopy();
+    for (const QString& unanswered : {QString(), QStringLiteral("Cancel")}) {
+        answer = unanswered;
+        EXPECT_THROW(OVCrashWatcher::start<BasicCrashWatcher>(), QuittingNow) << unanswered.toStdString();
+        EXPECT_TRUE(tracker().exists());
+    }
+    first.reset();
+    EXPECT_FALSE(tracker().exists());
 }
 
 TEST_F(BasicCrashWatcherTest, OneCopyAloneIsNotAsked)

@@ -50,7 +50,7 @@ QStringList productTagRows()
                    {"TagEdit", "Edit Label", "Cmd+E"},
                    {"TagToggle", "Toggle Active Status", "return"},
                    {"UntitledSeparator0", "-", ""},
-                   {"TagsOff", "Turn All Tags Off", "Cmd+space"},
+                   {"TagsOff", "Turn All Tags Off", "Cmd+Shift+0"},
                    {"TagInterruption", "Start Interruption\u2026", "Cmd+I"}});
 }
 

@@ -1,34 +1,48 @@
 #include "support/TestHome.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <gtest/gtest.h>
-
+#include <QStandardPaths>
 #include <csignal>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-// The program itself, started as a user starts it, in a home of its own. Every scenario
-// runs in this one test, one copy after another, so that no other test's copy of the
-// program counts as a second copy of this one.
+// The program itself, started as a user starts it, in a home of its own. A second copy is
+// one on the same home, so each test's copies meet only each other.
 class HourmarkProcessTest : public ::testing::Test {
 protected:
-    std::unique_ptr<QProcess> start()
+    std::unique_ptr<QProcess> start(const QString& inHome = {})
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOURMARK_HOME"), home);
+        environment.insert(QStringLiteral("HOURMARK_HOME"), inHome.isEmpty() ? home : inHome);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // As on a bare X server or over ssh: no session bus, and none may be started.
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         process->setProcessEnvironment(environment);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(HM_BUILD_DIR "/hourmark"), {});
         EXPECT_TRUE(process->waitForStarted(10000));
         return process;
+    }
+
+    // The processes, this test's copies of the program or anything they left running, whose
+    // environment names the home.
+    static QStringList processesIn(const QString& someHome)
+    {
+        const QByteArray mark = "HOURMARK_HOME=" + QFile::encodeName(someHome) + '\0';
+        QStringList found;
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (pid.toInt() > 0 && environ.open(QIODevice::ReadOnly) && environ.readAll().contains(mark))
+                found << pid;
+        }
+        return found;
     }
 
     // Waits for the running program to reach a state it shows on the disk; false when it
@@ -45,13 +59,73 @@ protected:
     }
 
     // A termination signal quits through the close protocol, so the program ends normally.
-    static void terminate(QProcess& process)
+    static void terminate(QProcess& process, int signal = SIGTERM)
     {
-        ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
         ASSERT_TRUE(process.waitForFinished(20000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 0);
     }
+
+    // An X display of our own, when Xvfb and xdotool are there; Xvfb names the free number
+    // it took. Empty when the tools are missing.
+    QString startDisplay()
+    {
+        xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xvfb.isEmpty() || xdotool.isEmpty())
+            return {};
+        server = std::make_unique<QProcess>();
+        server->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                             QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                             QStringLiteral("tcp")});
+        if (!server->waitForReadyRead(20000))
+            return {};
+        display = QLatin1Char(':') + QString::fromLatin1(server->readLine().trimmed());
+        return display;
+    }
+    // The program on that display.
+    std::unique_ptr<QProcess> startOnDisplay()
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOURMARK_HOME"), home);
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // The system's keyboard-map library reads a string to its allocation's end, which the
+        // sanitizer's strict string checks take for an overflow; the rest of the checks stay.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":strict_string_checks=0"));
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(HM_BUILD_DIR "/hourmark"), {});
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+    QString xdo(const QStringList& arguments) const
+    {
+        QProcess tool;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        tool.setProcessEnvironment(environment);
+        tool.start(xdotool, arguments);
+        tool.waitForFinished(20000);
+        return QString::fromLatin1(tool.readAllStandardOutput()).trimmed();
+    }
+    void TearDown() override
+    {
+        if (server) {
+            server->kill();
+            server->waitForFinished(10000);
+        }
+    }
+
+    QString xvfb;
+    QString xdotool;
+    QString display;
+    std::unique_ptr<QProcess> server;
 
     QString file(const QString& relative) const { return home + QLatin1Char('/') + relative; }
     bool exists(const QString& relative) const { return QFile::exists(file(relative)); }
@@ -114,6 +188,128 @@ TEST_F(HourmarkProcessTest, LaunchesQuitsOnATerminationSignalAndTellsKilledRunsA
     EXPECT_EQ(running->state(), QProcess::Running);
     terminate(*running);
     EXPECT_FALSE(exists(tracker));
+
+    // SIGHUP (the terminal or the session going away) is a proper quit, not a bad one.
+    auto hungUp = start();
+    ASSERT_TRUE(waitFor(*hungUp, [&] { return exists(tracker); }));
+    terminate(*hungUp, SIGHUP);
+    EXPECT_FALSE(exists(tracker));
+    const qsizetype badQuits = read(logFile).count("was not quit properly");
+    auto afterHangUp = start();
+    ASSERT_TRUE(waitFor(*afterHangUp, [&] { return exists(tracker); }));
+    terminate(*afterHangUp);
+    EXPECT_EQ(read(logFile).count("was not quit properly"), badQuits);
+
+    // Nothing the program started outlives it (no bus daemon of its own).
+    EXPECT_EQ(processesIn(home), QStringList());
+}
+
+// Two launches at once on one home: exactly one runs, the other is the second copy, asks,
+// and takes the default answer. Tried a few times, since the race is what matters.
+TEST_F(HourmarkProcessTest, OfTwoCopiesLaunchedTogetherOnOneHomeOneRunsAndOneAsks)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const qsizetype asked = read(logFile).count("Second instance has been opened.");
+        auto first = start();
+        auto second = start();
+        // One of them ends by itself; the other runs on.
+        const QDeadlineTimer deadline(30000);
+        while (first->state() == QProcess::Running && second->state() == QProcess::Running &&
+               !deadline.hasExpired()) {
+            first->waitForFinished(10);
+            second->waitForFinished(10);
+        }
+        QProcess& ended = first->state() == QProcess::Running ? *second : *first;
+        QProcess& runs = first->state() == QProcess::Running ? *first : *second;
+        ASSERT_EQ(ended.state(), QProcess::NotRunning);
+        EXPECT_EQ(ended.exitCode(), 0);
+        ASSERT_TRUE(waitFor(runs, [&] { return exists(tracker); }));
+        EXPECT_EQ(runs.state(), QProcess::Running);
+        EXPECT_EQ(read(logFile).count("Second instance has been opened."), asked + 1);
+        EXPECT_EQ(read(logFile).count("was not quit properly"), 0);
+        terminate(runs);
+        EXPECT_FALSE(exists(tracker));
+    }
+}
+
+// A copy on another home is no second copy: both run.
+TEST_F(HourmarkProcessTest, CopiesOnTwoHomesBothRun)
+{
+    const QString otherHome = testsupport::makeScratchFolder(QStringLiteral("other home"));
+    auto mine = start();
+    ASSERT_TRUE(waitFor(*mine, [&] { return exists(tracker); }));
+    auto other = start(otherHome);
+    ASSERT_TRUE(waitFor(*other, [&] { return QFile::exists(otherHome + QLatin1Char('/') + tracker); }));
+    EXPECT_EQ(mine->state(), QProcess::Running);
+    EXPECT_FALSE(read(logFile).contains("Second instance"));
+    terminate(*other);
+    terminate(*mine);
+    EXPECT_FALSE(exists(tracker));
+}
+
+// A home the program cannot use: it says which folder failed and ends with a failure code,
+// without aborting.
+TEST_F(HourmarkProcessTest, AHomeThatIsAFileEndsWithAMessageNotAnAbort)
+{
+    const QString notAFolder = home + QStringLiteral("/a file");
+    testsupport::writeFile(notAFolder, "not a folder");
+    auto process = start(notAFolder);
+    ASSERT_TRUE(process->waitForFinished(20000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 1);
+    const QByteArray errors = process->readAllStandardError();
+    EXPECT_TRUE(errors.contains("There was a problem creating the preferences folder."))
+        << errors.constData();
+    EXPECT_FALSE(errors.contains("terminate called"));
+}
+
+// The menus live in the windows: closing the main window (Ctrl+W, as a user does on an X
+// display) ends the program through the normal quit, tracker removed. Needs Xvfb and
+// xdotool (scripts/setup installs them).
+TEST_F(HourmarkProcessTest, ClosingTheMainWindowEndsTheProgram)
+{
+    if (startDisplay().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto process = startOnDisplay();
+    ASSERT_TRUE(waitFor(*process, [&] { return exists(tracker); }));
+    QString window;
+    ASSERT_TRUE(waitFor(*process, [&] {
+        window = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                      QStringLiteral("^Hourmark$")});
+        return !window.isEmpty();
+    }));
+    xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.section(QLatin1Char('\n'), 0, 0)});
+    xdo({QStringLiteral("key"), QStringLiteral("ctrl+w")});
+
+    ASSERT_TRUE(process->waitForFinished(20000));
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0);
+    EXPECT_FALSE(exists(tracker));
+}
+
+// A second copy whose question really shows, ended by a signal before anyone answers: it
+// counts as "Quit This Copy", so the running copy keeps its tracker and runs on.
+TEST_F(HourmarkProcessTest, ASignalWhileTheSecondCopyAsksQuitsThatCopy)
+{
+    if (startDisplay().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    auto running = start();
+    ASSERT_TRUE(waitFor(*running, [&] { return exists(tracker); }));
+    auto second = startOnDisplay();
+    ASSERT_TRUE(waitFor(*second, [&] { return read(logFile).contains("Second instance has been opened."); }));
+    // The question is on the screen.
+    ASSERT_TRUE(waitFor(*second, [&] {
+        return !xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--classname"),
+                     QStringLiteral("hourmark")})
+                    .isEmpty();
+    }));
+    terminate(*second);
+    EXPECT_TRUE(exists(tracker)) << "the running copy's tracker stays";
+    EXPECT_EQ(running->state(), QProcess::Running);
+    terminate(*running);
+    EXPECT_FALSE(exists(tracker));
+    EXPECT_FALSE(read(logFile).contains("was not quit properly"));
 }
 
 } // namespace

@@ -23,8 +23,12 @@ TEST_F(MainWindowTest, IsMadeOnFirstUseWithTheApplicationNameAndItsFixedItem)
     ASSERT_NE(window.menuWidget(), nullptr) << "it shows the shared menu bar";
 }
 
-TEST_F(MainWindowTest, ClosingItDoesNotQuitAndTheWindowMenuBringsItBack)
+// With another document window open, closing the main window leaves the program reachable
+// through that window's menu bar; closing the last one quits, as the application's auto-quit
+// is on from its first NewDocument.
+TEST_F(MainWindowTest, ClosingItBesideAnotherWindowDoesNotQuitAndTheWindowMenuBringsItBack)
 {
+    app.setAutoQuit(true);
     // What the application binds to the Window menu's Main Window item.
     app.bindMenuHandler(QStringLiteral("WindowMainMenu"), [] {
         MainWindow::instance().bringToFront();
@@ -48,5 +52,5 @@ TEST_F(MainWindowTest, ClosingItDoesNotQuitAndTheWindowMenuBringsItBack)
     other->close();
     MainWindow::existing()->close();
     guitest::settle();
-    EXPECT_FALSE(app.isQuitting()) << "not even the last window quits";
+    EXPECT_TRUE(app.isQuitting()) << "the last document window quits";
 }

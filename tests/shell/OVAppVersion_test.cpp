@@ -1,7 +1,6 @@
+#include "ShellTestSupport.h"
 #include "shell/OVAppVersion.h"
 #include "shell/OVUpgradeManager.h"
-
-#include "ShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +17,10 @@ struct Reading {
 TEST(OVAppVersionTest, ReadsNumberStageAndBetaNumberFromText)
 {
     const Reading readings[] = {
-        {"1.2b2", 1.2, 2, 2, true},   {"1.3", 1.3, 3, 0, true},     {"1.0", 1.0, 3, 0, true},
-        {"2", 2.0, 3, 0, true},       {"1.3a1", 1.3, 1, 1, true},   {"1.2B2", 1.2, 2, 2, true},
-        {"1.2b", 1.2, 2, 0, true},    {"1.2b2b3", 1.2, 2, 2, true}, {"1.3ab2", 1.3, 1, 0, true},
-        {"beta2", 0, 1, 2, true},     {"1.2.3", 1.2, 3, 0, true},   {"xyz", 0, 3, 0, true},
+        {"1.2b2", 1.2, 2, 2, true}, {"1.3", 1.3, 3, 0, true},     {"1.0", 1.0, 3, 0, true},
+        {"2", 2.0, 3, 0, true},     {"1.3a1", 1.3, 1, 1, true},   {"1.2B2", 1.2, 2, 2, true},
+        {"1.2b", 1.2, 2, 0, true},  {"1.2b2b3", 1.2, 2, 2, true}, {"1.3ab2", 1.3, 1, 0, true},
+        {"beta2", 0, 1, 2, true},   {"1.2.3", 1.2, 3, 0, true},   {"xyz", 0, 3, 0, true},
         {"", -1, 0, -1, false},
     };
     for (const Reading& r : readings) {
@@ -51,10 +50,20 @@ TEST(OVAppVersionTest, OrdersByNumberThenStageThenBetaNumber)
     EXPECT_EQ(compare("1.2a5", "1.2b1"), -1);
     EXPECT_EQ(compare("1.2b9", "1.2b10"), -1);
     EXPECT_EQ(compare("1.2b10", "1.2b9"), 1);
-    // A decimal number, not a dotted sequence.
-    EXPECT_EQ(compare("1.10", "1.1"), 0);
-    EXPECT_EQ(compare("1.10", "1.9"), -1);
-    EXPECT_EQ(compare("1.2", "1.20"), 0);
+    // Dotted numbers, compared number by number; a missing number counts as 0.
+    const struct {
+        const char* a;
+        const char* b;
+        int order;
+    } dotted[] = {
+        {"1.10", "1.9", 1},   {"1.10.0", "1.9", 1},  {"1.0.10", "1.0.1", 1}, {"1.10", "1.1", 1},
+        {"1.2", "1.20", -1},  {"1.9", "1.9.0", 0},   {"2", "1.99.99", 1},    {"1.2b2", "1.2.0", -1},
+        {"1.10b1", "1.9", 1}, {"1.2.1a1", "1.2", 1},
+    };
+    for (const auto& d : dotted) {
+        EXPECT_EQ(compare(d.a, d.b), d.order) << d.a << " vs " << d.b;
+        EXPECT_EQ(compare(d.b, d.a), -d.order) << d.b << " vs " << d.a;
+    }
     EXPECT_EQ(compare("", "0.5"), -1);
     EXPECT_EQ(compare("", ""), 0);
     EXPECT_EQ(OVAppVersion(QStringLiteral("")).compare(nullptr), 1);
@@ -64,8 +73,9 @@ TEST(OVAppVersionTest, RunningVersionIsComposedFromTheBuildFields)
 {
     using shelltest::build;
     const std::pair<BuildSettings::Version, const char*> cases[] = {
-        {build(1, 3, 0, 3, 7), "1.3"},  {build(1, 2, 3, 3), "1.23"},    {build(1, 3, 0, 2, 4), "1.3b4"},
-        {build(1, 3, 0, 1, 2), "1.3a2"}, {build(1, 3, 1, 2, 1), "1.31b1"}, {build(1, 10, 0, 3), "1.10"},
+        {build(1, 3, 0, 3, 7), "1.3"},   {build(1, 2, 3, 3), "1.2.3"},      {build(1, 3, 0, 2, 4), "1.3b4"},
+        {build(1, 3, 0, 1, 2), "1.3a2"}, {build(1, 3, 1, 2, 1), "1.3.1b1"}, {build(1, 10, 0, 3), "1.10"},
+        {build(1, 0, 10, 3), "1.0.10"},
     };
     for (const auto& [fields, text] : cases)
         EXPECT_EQ(OVUpgradeManager::versionText(fields), QString::fromLatin1(text));

@@ -1,3 +1,4 @@
+#include "ShellTestSupport.h"
 #include "platform/RuntimeException.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVAppVersion.h"
@@ -6,10 +7,7 @@
 #include "shell/Version12b2.h"
 #include "shell/Version13b1.h"
 
-#include "ShellTestSupport.h"
-
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -75,8 +73,9 @@ TEST_F(OVUpgradeManagerTest, AnUpgradeAppliesEveryStepSinceTheStoredVersionInOrd
     EXPECT_EQ(prefs->OVValue(QStringLiteral("toolbar_Hourmark")), QVariant(true));
     EXPECT_EQ(prefs->OVValue(QStringLiteral("weeksUnused")), QVariant(8));
     EXPECT_EQ(prefs->OVValue(QStringLiteral("NotesHeight")), QVariant(27));
-    EXPECT_EQ(log.entries, (QList<std::pair<int, QString>>{
-                               {2, "Upgraded from 1.2b1 to 1.3. Applied the following interim upgrades: 1.2b2, 1.3b1"}}));
+    EXPECT_EQ(log.entries,
+              (QList<std::pair<int, QString>>{
+                  {2, "Upgraded from 1.2b1 to 1.3. Applied the following interim upgrades: 1.2b2, 1.3b1"}}));
     EXPECT_EQ(storedVersion(), QStringLiteral("1.3"));
 }
 
@@ -113,8 +112,9 @@ TEST_F(OVUpgradeManagerTest, ANewerStoredVersionIsADowngradeThatRunsNoStep)
     ASSERT_EQ(log.entries.size(), 1);
     EXPECT_EQ(log.entries[0].first, 3);
     EXPECT_EQ(log.entries[0].second,
-              QStringLiteral("You have just launched version 1.3 of Hourmark, but you've previously launched a more "
-                             "recent version, 1.4. Did you mean to downgrade? Just askin'..."));
+              QStringLiteral(
+                  "You have just launched version 1.3 of Hourmark, but you've previously launched a more "
+                  "recent version, 1.4. Did you mean to downgrade? Just askin'..."));
     EXPECT_EQ(storedVersion(), QStringLiteral("1.3"));
     EXPECT_FALSE(prefs->OVValue(QStringLiteral("NotesHeight")).isValid());
 }
@@ -147,12 +147,14 @@ TEST_F(OVUpgradeManagerTest, AFailingStepIsReportedAndTriedAgainByTheNextRun)
     OVUpgradeManager::Upgrade();
 
     ASSERT_EQ(log.entries.size(), 2);
-    EXPECT_EQ(log.entries[0], (std::pair<int, QString>{
-                                  3, "While upgrading from 1.2b1 to 1.3, I had trouble applying all the 1.2b5 changes. "
-                                     "The error was: the old file is gone. This is probably not a big deal, but if "
-                                     "you do notice problems, you may want to uninstall and re-install."}));
-    EXPECT_EQ(log.entries[1], (std::pair<int, QString>{
-                                  2, "Upgraded from 1.2b1 to 1.3. Applied the following interim upgrades: 1.2b2, 1.3b1"}));
+    EXPECT_EQ(log.entries[0],
+              (std::pair<int, QString>{
+                  3, "While upgrading from 1.2b1 to 1.3, I had trouble applying all the 1.2b5 changes. "
+                     "The error was: the old file is gone. This is probably not a big deal, but if "
+                     "you do notice problems, you may want to uninstall and re-install."}));
+    EXPECT_EQ(log.entries[1],
+              (std::pair<int, QString>{
+                  2, "Upgraded from 1.2b1 to 1.3. Applied the following interim upgrades: 1.2b2, 1.3b1"}));
     EXPECT_EQ(storedVersion(), QStringLiteral("1.2b1"));
     EXPECT_EQ(prefs->OVValue(QStringLiteral("NotesHeight")), QVariant(27)) << "the steps after it still ran";
 
@@ -160,26 +162,54 @@ TEST_F(OVUpgradeManagerTest, AFailingStepIsReportedAndTriedAgainByTheNextRun)
     EXPECT_EQ(failing->runs, 2);
 }
 
-TEST_F(OVUpgradeManagerTest, AFirstInstallRecordsTheRunningVersionAndRunsNoStep)
+// The historical steps convert settings that those versions left; a first run, or settings
+// that never recorded a version, have nothing of theirs to convert.
+TEST_F(OVUpgradeManagerTest, WithoutAStoredVersionTheRunningOneIsRecordedAndNoStepRuns)
 {
-    OVUpgradeManager::setFirstInstall(true);
-    registerProductSteps();
-    EXPECT_EQ(registered(), (QStringList{"1.2b2", "1.3b1"}));
-    OVUpgradeManager::Upgrade();
+    const struct {
+        const char* what;
+        bool firstInstall;
+        const char* storedText; // nullptr: nothing stored
+    } cases[] = {
+        {"first install", true, nullptr},
+        {"installed, nothing stored", false, nullptr},
+        {"installed, empty text stored", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OVUpgradeManager::reset();
+        prefs = shelltest::freshDisplayPrefs();
+        log.entries.clear();
+        OVUpgradeManager::setFirstInstall(c.firstInstall);
+        if (c.storedText)
+            stored(c.storedText);
+        registerProductSteps();
+        EXPECT_TRUE(registered().isEmpty());
+        OVUpgradeManager::Upgrade();
 
-    EXPECT_TRUE(log.entries.isEmpty());
-    EXPECT_FALSE(prefs->OVValue(QStringLiteral("NotesHeight")).isValid());
-    EXPECT_EQ(storedVersion(), QStringLiteral("1.3"));
-    EXPECT_EQ(OVUpgradeManager::LastInstalledVersion(), nullptr) << "nil for the whole launch";
+        EXPECT_TRUE(log.entries.isEmpty());
+        EXPECT_FALSE(prefs->OVValue(QStringLiteral("NotesHeight")).isValid());
+        EXPECT_FALSE(prefs->OVValue(QStringLiteral("weeksUnused")).isValid());
+        EXPECT_EQ(storedVersion(), QStringLiteral("1.3"));
+    }
+    EXPECT_EQ(OVUpgradeManager::LastInstalledVersion()->VersionString(), QStringLiteral("1.3"));
 }
 
-TEST_F(OVUpgradeManagerTest, AnInstalledProgramWithoutAStoredVersionUpgradesFromTheEmptyVersion)
+TEST_F(OVUpgradeManagerTest, AFirstInstallHasNoLastVersionForTheWholeLaunch)
 {
-    registerProductSteps();
+    OVUpgradeManager::setFirstInstall(true);
     OVUpgradeManager::Upgrade();
-    EXPECT_EQ(log.entries, (QList<std::pair<int, QString>>{
-                               {2, "Upgraded from  to 1.3. Applied the following interim upgrades: 1.2b2, 1.3b1"}}));
-    EXPECT_EQ(storedVersion(), QStringLiteral("1.3"));
+    EXPECT_EQ(OVUpgradeManager::LastInstalledVersion(), nullptr);
+}
+
+// Before versions were compared number by number, 1.10 came before 1.9.
+TEST_F(OVUpgradeManagerTest, ATwoDigitMinorVersionIsAnUpgradeNotADowngrade)
+{
+    running(build(1, 10, 0, 3));
+    stored("1.9");
+    OVUpgradeManager::Upgrade();
+    EXPECT_TRUE(log.entries.isEmpty());
+    EXPECT_EQ(storedVersion(), QStringLiteral("1.10"));
 }
 
 TEST_F(OVUpgradeManagerTest, StoringNoVersionIsAnError)

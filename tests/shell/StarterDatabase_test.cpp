@@ -1,6 +1,7 @@
 #include "core/OVFolders.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
+#include "support/TestHome.h"
 
 #include <QFile>
 #include <QStringList>
@@ -35,7 +36,8 @@ protected:
 
 TEST_F(StarterDatabaseTest, HoldsEveryTableWithTheIndexesItsQueriesNeed)
 {
-    EXPECT_EQ(column(QStringLiteral("select name from sqlite_master where type = 'table' order by name")),
+    EXPECT_EQ(column(QStringLiteral("select name from sqlite_master where type = 'table' and name not like "
+                                    "'sqlite%' order by name")),
               (QStringList{"report_tags", "reports", "tags", "time_slice_notes", "time_slices", "time_tags",
                            "view_items", "views"}));
     const QStringList indexes =
@@ -44,6 +46,42 @@ TEST_F(StarterDatabaseTest, HoldsEveryTableWithTheIndexesItsQueriesNeed)
                               "time_slices(time_slices_start_time", "view_items(view_items_view_id",
                               "time_slice_notes(time_slice_notes_time_slice_id", "report_tags(report_tags_report_id"}) {
         EXPECT_TRUE(indexes.filter(QString::fromLatin1(table)).size() == 1) << table;
+    }
+}
+
+// The user's texts come back exactly as typed from every text column, and no row ever takes
+// the key of a deleted one.
+TEST_F(StarterDatabaseTest, TextColumnsKeepWhatWasTypedAndKeysAreNeverReused)
+{
+    const QStringList tables = column(
+        QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite%'"));
+    for (const QString& table : tables) {
+        EXPECT_TRUE(column(QStringLiteral("select sql from sqlite_master where name = '%1'").arg(table))
+                        .value(0)
+                        .contains(QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")))
+            << table.toStdString();
+    }
+
+    // Every column declared for text, in a copy of the starter.
+    const QString copy =
+        testsupport::makeScratchFolder(QStringLiteral("starter")) + QStringLiteral("/Hourmark.xdb");
+    ASSERT_TRUE(QFile::copy(database.databaseFile(), copy));
+    platform::SQLiteDatabase file;
+    file.setDatabaseFile(copy);
+    ASSERT_TRUE(file.connect());
+    const QList<std::pair<QString, QString>> textColumns = {
+        {"tags", "color"}, {"views", "name"}, {"views", "color"}, {"reports", "name"}, {"reports", "notes"}};
+    const QStringList texts = {"007", "1.50", "1e3", " 12 ", "12345678901234567890", "3F7CF0"};
+    for (const auto& [table, name] : textColumns) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE((table + QLatin1Char('.') + name + QStringLiteral(" = ") + text).toStdString());
+            file.sqlExecute(QStringLiteral("insert into %1 (%2) values ('%3')").arg(table, name, text));
+            ASSERT_FALSE(file.error()) << file.errorMessage().toStdString();
+            const auto read = file.sqlSelect(
+                QStringLiteral("select %1 from %2 where id = %3").arg(name, table).arg(file.lastRowID()));
+            ASSERT_TRUE(read && !read->eof());
+            EXPECT_EQ(read->text(0), text);
+        }
     }
 }
 

@@ -162,7 +162,7 @@ TEST_F(WindowMenuWindowTest, AnInstalledQuestionReplacesThePlainOne)
     ProbeWindow* window = open(QStringLiteral("Doc"));
     window->setModified(true);
     QList<Window*> asked;
-    SaveChangesQuestion::install([&](Window& w) {
+    SaveChangesQuestion::install([&](Window& w, bool) {
         asked << &w;
         return int(SaveChangesQuestion::Cancel);
     });
@@ -226,3 +226,30 @@ TEST_F(WindowMenuWindowTest, WindowCommandsGoToTheFrontWindowThenTheApplication)
     EXPECT_TRUE(window->isClosed());
     EXPECT_EQ(reached, (QStringList{"HelpWithWindowMenu", "FileSave", "FileClose"}));
 }
+
+namespace {
+
+// A window whose own menu enabling fails, as a half-built window's might.
+class FailingEnablingWindow final : public ProbeWindow {
+public:
+    using ProbeWindow::ProbeWindow;
+
+protected:
+    void EnableMenuItems() override { throw platform::RuntimeException(QStringLiteral("not ready")); }
+};
+
+// Enabling runs before every menu opens: its failures are dropped (kept as debug entries),
+// not reported as untrapped each time, and the items already set keep their state.
+TEST_F(WindowMenuWindowTest, AFailureWhileTheWindowEnablesItsItemsIsDropped)
+{
+    auto* window = new FailingEnablingWindow(log, QStringLiteral("Half built"));
+    window->show();
+    guitest::activate(*window);
+    for (int opening = 0; opening < 3; ++opening)
+        app.updateMenus();
+    EXPECT_TRUE(app.unhandled.isEmpty()) << app.unhandled.join(u'\n').toStdString();
+    EXPECT_TRUE(item(QStringLiteral("WindowMinimize"))->isEnabled());
+    EXPECT_TRUE(window->myMenuItem()->isEnabled());
+}
+
+} // namespace

@@ -1,17 +1,62 @@
 #include "platform/GuiApplication.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/HMTimeSliceRecord.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 void setTemporaryRoot(const QString& path);
 }
+
+namespace {
+
+// Points the home, the XDG folders and the scratch root at a fresh folder below the base.
+void useFreshHome(const QString& base)
+{
+    const QByteArray path = QFile::encodeName(base);
+    qputenv("HOURMARK_HOME", path + "/home");
+    qputenv("XDG_DATA_HOME", path + "/xdg/data");
+    qputenv("XDG_CONFIG_HOME", path + "/xdg/config");
+    qputenv("XDG_STATE_HOME", path + "/xdg/state");
+    qputenv("XDG_CACHE_HOME", path + "/xdg/cache");
+    const QString runtime = base + QStringLiteral("/xdg/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    testsupport::setTemporaryRoot(base);
+}
+
+// Each test starts in a home of its own, also when a whole test program runs as one
+// process: no file one test leaves behind is seen by the next.
+class FreshHomePerTest final : public ::testing::EmptyTestEventListener {
+public:
+    explicit FreshHomePerTest(QString root) : m_root(std::move(root)) {}
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        useFreshHome(m_root + QStringLiteral("/test-%1").arg(++m_count));
+        // The process-wide registries as a fresh process finds them: no settings, and no
+        // editor of time slices (a session installs one for the rest of its process).
+        OVModelGlobals::setModel(QLatin1String(OVModelGlobals::kDisplayPrefsName),
+                                 std::make_shared<OVModel>());
+        OVModelGlobals::setModel(QLatin1String(OVModelGlobals::kErrorSkipModelName),
+                                 std::make_shared<OVModel>());
+        HMTimeSliceRecord::setEditHandler(nullptr);
+        HMSessionHooks::installAliveMark(nullptr);
+    }
+
+private:
+    QString m_root;
+    int m_count = 0;
+};
+
+} // namespace
 
 // Every test process gets a home of its own before anything reads a folder, so tests never
 // touch the real user's files and never see each other's.
@@ -20,23 +65,14 @@ int main(int argc, char* argv[])
     QTemporaryDir root(QDir::tempPath() + QStringLiteral("/hourmark-test-XXXXXX"));
     if (!root.isValid())
         return 2;
-    const QByteArray base = root.path().toUtf8();
-    qputenv("HOURMARK_HOME", base + "/home");
-    qputenv("XDG_DATA_HOME", base + "/xdg/data");
-    qputenv("XDG_CONFIG_HOME", base + "/xdg/config");
-    qputenv("XDG_STATE_HOME", base + "/xdg/state");
-    qputenv("XDG_CACHE_HOME", base + "/xdg/cache");
-    const QString runtime = root.path() + QStringLiteral("/xdg/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    useFreshHome(root.path());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    testsupport::setTemporaryRoot(root.path());
 
     // The program's own application class, so events in tests are guarded as in the program.
     platform::GuiApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hourmark"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest(root.path()));
     return RUN_ALL_TESTS();
 }

@@ -47,30 +47,36 @@ TEST_F(ModelsTest, EachAccessorHandsOutOneObject)
     EXPECT_EQ(Models::ReportTagsModel()->Table()->db, Models::Database());
 }
 
-TEST_F(ModelsTest, TablesAppearAsTheirModelsAreFirstAsked)
+// A missing table in a file that has tables is damage, so a new file gets all of them at
+// once, not only those its first run happens to ask for.
+TEST_F(ModelsTest, ANewDataFileGetsEveryTableAtOnce)
 {
     const auto tables = [this] {
-        return fileColumn(
-            QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+        return fileColumn(QStringLiteral(
+            "select name from sqlite_master where type = 'table' and name not like 'sqlite%' order by name"));
     };
     ASSERT_FALSE(QFile::exists(path));
     Models::TagsModel();
     EXPECT_TRUE(QFile::exists(path));
-    EXPECT_EQ(tables(), QStringList{QStringLiteral("tags")});
-
-    Models::ViewsModel();
-    Models::ViewItemsModel();
-    Models::TimeSlicesModel();
-    Models::TimeTagsModel();
-    Models::TimeSliceNotes();
-    Models::ReportsModel();
-    Models::ReportTagsModel();
     EXPECT_EQ(tables(), (QStringList{"report_tags", "reports", "tags", "time_slice_notes", "time_slices",
                                      "time_tags", "view_items", "views"}));
-    EXPECT_EQ(
-        fileColumn(QStringLiteral("select sql from sqlite_master where name = 'time_slices'")),
-        QStringList{QStringLiteral("CREATE TABLE time_slices (id INTEGER PRIMARY KEY, start_time datetime, "
-                                   "stop_time datetime, elapsed_time integer)")});
+    EXPECT_EQ(fileColumn(QStringLiteral("select sql from sqlite_master where name = 'time_slices'")),
+              QStringList{
+                  QStringLiteral("CREATE TABLE time_slices (id INTEGER PRIMARY KEY AUTOINCREMENT, start_time "
+                                 "datetime, stop_time datetime, elapsed_time integer)")});
+}
+
+// An existing file is never given a table it lacks: that is reported instead.
+TEST_F(ModelsTest, AnExistingFileWithoutATableIsReportedAndLeftAsItIs)
+{
+    fileExecute(
+        QStringLiteral("create table tags (id INTEGER PRIMARY KEY, label varchar unique, color string)"));
+    LogRecorder log;
+    Models::ViewsModel();
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from sqlite_master where type = 'table'")),
+              QStringList{QStringLiteral("tags")});
+    EXPECT_EQ(log.anyContains(QStringLiteral("is damaged: it has no table views")), true)
+        << log.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // Without these a tag switch, today's list or a report reads whole tables.

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editors/ovTypingTarget.h"
+#include "platform/MenuCommandTarget.h"
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class OVCueText;
+class OVEditFieldTimer;
+
+namespace platform {
+class ControlLifecycle;
+}
+
+// A multi-line text area with a grey cue while it is empty and unfocused. It reports a run
+// of typing once, when typing pauses for 750 ms or the focus leaves (userTyping true), and a
+// change made while it is not focused at once (userTyping false). The cue is an overlay, never
+// part of the text.
+class OVTextField : public QPlainTextEdit, public ovTypingTarget, public platform::MenuCommandTarget {
+public:
+    explicit OVTextField(QWidget* parent = nullptr);
+    ~OVTextField() override;
+
+    std::function<void()> onGotFocus;
+    std::function<void()> onLostFocus;
+    std::function<void()> onOpen;
+    std::function<void(bool userTyping)> onTextChange;
+
+    // Read each time a cue is made.
+    QString CueText;
+    bool Focused() const { return m_focused; }
+
+    QString text() const { return toPlainText(); }
+    // A text set by code; the same text as held changes nothing.
+    void setText(const QString& text);
+
+    void TypeTimerAction() override;
+    platform::ControlLifecycle& lifecycle() { return *m_life; }
+    // The cue overlay while one exists.
+    OVCueText* cueOverlay() const { return myCueText; }
+    bool typingPending() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void onEnableMenuItems() override;
+
+private:
+    void ShowCueText();
+    void HideCueText();
+    void handleTextChange();
+    void handleClose();
+    void reportPendingTyping();
+
+    platform::ControlLifecycle* m_life = nullptr;
+    QPointer<OVCueText> myCueText;
+    std::unique_ptr<OVEditFieldTimer> myTimer;
+    bool m_focused = false;
+};

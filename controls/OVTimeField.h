@@ -1,0 +1,91 @@
+#pragma once
+
+#include "editors/OVModelEditorInterface.h"
+#include "editors/ovTypingTarget.h"
+
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class OVEditFieldTimer;
+class OVTimeFormats;
+class QLineEdit;
+class QToolButton;
+
+namespace platform {
+class ControlLifecycle;
+}
+
+// A time-of-day field: the time in the system's short time format beside up and down
+// arrows, edited part by part (hours, minutes, AM/PM) with digits, letters, Tab and the
+// arrows. Every proposed time is offered to the window first (canChange); only an accepted
+// one is shown and committed. Edits keep the day of the last value received and set the
+// seconds to 0; a field that holds no value takes no edit.
+class OVTimeField : public QWidget, public OVModelEditorInterface, public ovTypingTarget {
+public:
+    explicit OVTimeField(QWidget* parent = nullptr);
+    ~OVTimeField() override;
+
+    // Offered each proposed time; without a handler nothing changes.
+    std::function<bool(const QDateTime& date)> canChange;
+    std::function<void()> onClose;
+    std::function<void()> onDoneTyping;
+    std::function<void()> onOpen;
+    std::function<void(const OVEvent&, OVBroadcasterInterface*)> onReceivedEvent;
+    // After every change of the shown text: true while ready for the user.
+    std::function<void(bool ready)> onTextChanged;
+
+    // Storing the key or the model loads nothing: the value comes from the model's events
+    // or from window code.
+    void setOVkey(const QString& key) override { storeKey(key); }
+    void setOVmodel(std::shared_ptr<OVModel> model) override { storeModel(std::move(model)); }
+    QVariant OVValue() override;
+    void setOVValue(const QVariant& value) override;
+    QWidget* editorWidget() const override { return const_cast<OVTimeField*>(this); }
+    bool isContainerEditor() const override { return true; }
+    void TypeTimerAction() override;
+    platform::ControlLifecycle& lifecycle() { return *m_life; }
+
+    void arrow(int step);
+    void selectPart(int part);
+    void setDate(int hours, int minutes, const QString& meridian);
+    static int NumberValue(const QString& key);
+
+    int selectedPart = 0;
+    int firstDigit = -1;
+    const OVTimeFormats* formats() const { return Formats.get(); }
+    QLineEdit* timefield = nullptr;
+    QToolButton* upArrow() const { return m_up; }
+    QToolButton* downArrow() const { return m_down; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void receivedEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster) override;
+
+private:
+    bool twelveHour() const;
+    int positionOfColon() const;
+    int positionOfSpace() const;
+    int hours() const;
+    int minutes() const;
+    QString meridian() const;
+    QString formatted(const QDateTime& date) const;
+    void setSelectedPart(int part);
+    bool keyDown(const QString& key, bool shift);
+    void digit(int d);
+    void mouseDown(int x);
+    int textWidth(const QString& text) const;
+    void textChanged();
+    void DoneEditing();
+    void loseFocus();
+    void handleOpen();
+    void handleClose();
+
+    platform::ControlLifecycle* m_life = nullptr;
+    std::unique_ptr<OVTimeFormats> Formats;
+    std::unique_ptr<OVEditFieldTimer> myTimer;
+    QDateTime myDate;
+    QToolButton* m_up = nullptr;
+    QToolButton* m_down = nullptr;
+};

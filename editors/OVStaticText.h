@@ -1,0 +1,41 @@
+#pragma once
+
+#include "editors/OVModelEditorInterface.h"
+
+#include <QLabel>
+#include <functional>
+
+namespace platform {
+class ControlLifecycle;
+}
+
+// The bound label: its caption is a model key's value, and it can fit its height to the text,
+// growing or shrinking its window by the same amount. It never writes to its model.
+class OVStaticText final : public QLabel, public OVModelEditorInterface {
+public:
+    explicit OVStaticText(QWidget* parent = nullptr);
+    ~OVStaticText() override;
+
+    std::function<void()> onOpen;
+    std::function<void()> onClose;
+    std::function<void()> onValueChanged;
+    // The new height of the label minus its old height, after a fit.
+    std::function<void(int delta)> onResized;
+    std::function<void(const OVEvent&, OVBroadcasterInterface*)> onReceivedEvent;
+
+    bool resizeWindow = false;
+    bool resizeMe = false;
+
+    QVariant OVValue() override { return text(); }
+    void setOVValue(const QVariant& value) override;
+    QWidget* editorWidget() const override { return const_cast<OVStaticText*>(this); }
+    platform::ControlLifecycle& lifecycle() { return *m_life; }
+
+protected:
+    void receivedEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster) override;
+    // Fits the label's height to its text wrapped at its width.
+    void fitToText();
+
+private:
+    platform::ControlLifecycle* m_life = nullptr;
+};

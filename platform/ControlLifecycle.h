@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+
+// The life events of a control, as a window layout gives them: Open once, when the control
+// is first shown (its window is opening), and Close once, when the window that holds it has
+// closed or when the owner ends the control itself. Close never comes without an Open before
+// it, and neither comes twice.
+class ControlLifecycle final : public QObject {
+    Q_OBJECT
+public:
+    ControlLifecycle(QWidget& control, std::function<void()> open, std::function<void()> close);
+
+    // For controls made at run time and for owners that end a control before its window.
+    void open();
+    void close();
+    // Close for a control that is going away: nothing it raises escapes the destructor.
+    void closeFromDestructor();
+    bool isOpen() const { return m_opened && !m_closed; }
+    bool isClosed() const { return m_closed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watchWindow();
+
+    QWidget& m_control;
+    std::function<void()> m_open;
+    std::function<void()> m_close;
+    QPointer<QWidget> m_window;
+    bool m_opened = false;
+    bool m_closed = false;
+};
+
+} // namespace platform

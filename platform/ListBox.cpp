@@ -1,0 +1,367 @@
+#include "platform/ListBox.h"
+
+#include "platform/RuntimeException.h"
+#include "platform/UnhandledException.h"
+#include "platform/Window.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace platform {
+
+namespace {
+
+constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kTextInset = 4;
+
+} // namespace
+
+// Paints each cell through the list's two hooks, as the framework's list box does.
+class ListBox::CellPainter final : public QStyledItemDelegate {
+public:
+    explicit CellPainter(ListBox& list) : QStyledItemDelegate(&list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize cell = option.rect.size();
+        const int row = index.row();
+        const int column = index.column();
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        painter->translate(option.rect.topLeft());
+        painter->setClipRect(QRect(QPoint(0, 0), cell));
+        painter->setFont(m_list.font());
+
+        bool painted = false;
+        guardedCall([&] { painted = m_list.onCellBackgroundPaint(*painter, cell, row, column); },
+                    "ListBox.CellBackgroundPaint");
+        const QPalette& palette = option.palette;
+        if (!painted && selected)
+            painter->fillRect(QRect(QPoint(0, 0), cell), palette.brush(QPalette::Highlight));
+
+        painter->setPen(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Text));
+        const QFontMetrics metrics(m_list.font());
+        const int x = kTextInset;
+        const int baseline = (cell.height() + metrics.ascent() - metrics.descent()) / 2;
+        bool drawn = false;
+        guardedCall([&] { drawn = m_list.onCellTextPaint(*painter, cell, row, column, x, baseline); },
+                    "ListBox.CellTextPaint");
+        if (!drawn) {
+            const QString text = index.data(Qt::DisplayRole).toString();
+            painter->drawText(x, baseline,
+                              metrics.elidedText(text, Qt::ElideRight, cell.width() - 2 * kTextInset));
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const int height = m_list.defaultRowHeight();
+        size.setHeight(height > 0 ? height : QFontMetrics(m_list.font()).height() + 2);
+        return size;
+    }
+
+private:
+    ListBox& m_list;
+};
+
+ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
+{
+    setItemDelegate(new CellPainter(*this));
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // As the framework's list box: no horizontal scroll bar unless one is asked for.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { guardedCall([this] { onSelectionChange(); }, "ListBox.Change"); });
+}
+
+ListBox::~ListBox() = default;
+
+int ListBox::listCount() const
+{
+    return topLevelItemCount();
+}
+
+QTreeWidgetItem* ListBox::rowItem(int row) const
+{
+    QTreeWidgetItem* item = row >= 0 ? topLevelItem(row) : nullptr;
+    if (!item)
+        throw OutOfBoundsException(QStringLiteral("row %1 of a list of %2 rows").arg(row).arg(listCount()));
+    return item;
+}
+
+void ListBox::addRow(const QStringList& cells)
+{
+    insertRow(listCount(), cells);
+}
+
+void ListBox::insertRow(int row, const QStringList& cells)
+{
+    if (row < 0 || row > listCount())
+        throw OutOfBoundsException(QStringLiteral("row %1 of a list of %2 rows").arg(row).arg(listCount()));
+    auto* item = new QTreeWidgetItem(cells);
+    if (m_hierarchical)
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    insertTopLevelItem(row, item);
+}
+
+void ListBox::removeRow(int row)
+{
+    rowItem(row);
+    delete takeTopLevelItem(row);
+}
+
+void ListBox::deleteAllRows()
+{
+    clear();
+}
+
+QString ListBox::cell(int row, int column) const
+{
+    return rowItem(row)->text(column);
+}
+
+void ListBox::setCell(int row, int column, const QString& text)
+{
+    rowItem(row)->setText(column, text);
+}
+
+QVariant ListBox::rowTag(int row) const
+{
+    return rowItem(row)->data(0, kTagRole);
+}
+
+void ListBox::setRowTag(int row, const QVariant& tag)
+{
+    rowItem(row)->setData(0, kTagRole, tag);
+}
+
+QVariant ListBox::cellTag(int row, int column) const
+{
+    return rowItem(row)->data(column, kTagRole + 1);
+}
+
+void ListBox::setCellTag(int row, int column, const QVariant& tag)
+{
+    rowItem(row)->setData(column, kTagRole + 1, tag);
+}
+
+int ListBox::listIndex() const
+{
+    const int count = listCount();
+    for (int row = 0; row < count; ++row) {
+        if (topLevelItem(row)->isSelected())
+            return row;
+    }
+    return -1;
+}
+
+void ListBox::setListIndex(int row)
+{
+    if (row < 0) {
+        clearSelection();
+        return;
+    }
+    QTreeWidgetItem* item = rowItem(row);
+    selectionModel()->select(indexFromItem(item),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+}
+
+int ListBox::selCount() const
+{
+    int count = 0;
+    const int rows = listCount();
+    for (int row = 0; row < rows; ++row)
+        count += topLevelItem(row)->isSelected() ? 1 : 0;
+    return count;
+}
+
+bool ListBox::isRowSelected(int row) const
+{
+    return rowItem(row)->isSelected();
+}
+
+void ListBox::setRowSelected(int row, bool selected)
+{
+    QTreeWidgetItem* item = rowItem(row);
+    if (selected && m_selectionType == SelectionType::Single) {
+        setListIndex(row);
+        return;
+    }
+    item->setSelected(selected);
+}
+
+void ListBox::setSelectionType(SelectionType type)
+{
+    m_selectionType = type;
+    setSelectionMode(type == SelectionType::Multiple ? QAbstractItemView::ExtendedSelection
+                                                     : QAbstractItemView::SingleSelection);
+}
+
+int ListBox::scrollPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+void ListBox::setScrollPosition(int row)
+{
+    verticalScrollBar()->setValue(row);
+}
+
+void ListBox::setDefaultRowHeight(int height)
+{
+    m_defaultRowHeight = height;
+    applyRowHeight();
+}
+
+void ListBox::applyRowHeight()
+{
+    // Uniform rows cache their height; a new font or default height needs a fresh layout.
+    scheduleDelayedItemsLayout();
+    doItemsLayout();
+}
+
+void ListBox::setColumnWidths(const QString& widths)
+{
+    m_columnWidths = widths;
+    applyColumnWidths();
+}
+
+void ListBox::applyColumnWidths()
+{
+    const QStringList parts = m_columnWidths.split(QLatin1Char(','));
+    for (int column = 0; column < parts.size() && column < columnCount(); ++column) {
+        bool isNumber = false;
+        const int width = parts.at(column).trimmed().toInt(&isNumber);
+        if (isNumber && width >= 0)
+            setColumnWidth(column, width);
+    }
+}
+
+bool ListBox::hasHeading() const
+{
+    return !isHeaderHidden();
+}
+
+void ListBox::setHasHeading(bool shown)
+{
+    setHeaderHidden(!shown);
+}
+
+QString ListBox::heading(int column) const
+{
+    return headerItem()->text(column);
+}
+
+void ListBox::setHeading(int column, const QString& text)
+{
+    headerItem()->setText(column, text);
+}
+
+void ListBox::setHierarchical(bool hierarchical)
+{
+    m_hierarchical = hierarchical;
+    setRootIsDecorated(hierarchical);
+    setIndentation(hierarchical ? 16 : 0);
+}
+
+bool ListBox::rowExpanded(int row) const
+{
+    return rowItem(row)->isExpanded();
+}
+
+void ListBox::setRowExpanded(int row, bool expanded)
+{
+    rowItem(row)->setExpanded(expanded);
+}
+
+int ListBox::rowAt(int x, int y) const
+{
+    const QPoint point = viewport()->mapFrom(this, QPoint(x, y));
+    if (!viewport()->rect().contains(point))
+        return -1;
+    const QModelIndex index = indexAt(point);
+    return index.isValid() && !index.parent().isValid() ? index.row() : -1;
+}
+
+void ListBox::closeControl()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    guardedCall([this] { onClose(); }, "ListBox.Close");
+}
+
+void ListBox::watchWindowClose()
+{
+    if (auto* owner = qobject_cast<Window*>(window()))
+        connect(owner, &Window::windowClosed, this, &ListBox::closeControl);
+}
+
+void ListBox::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    watchWindowClose();
+    guardedCall([this] { onOpen(); }, "ListBox.Open");
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (onKeyDown(event->key(), event->text()))
+        return;
+    QTreeWidget::keyPressEvent(event);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event)
+{
+    // The hook speaks in the list's own coordinates, heading included.
+    const QPoint point = viewport()->mapTo(this, event->position().toPoint());
+    m_contextualPress = event->button() == Qt::RightButton;
+    const bool handled = onMouseDown(point.x(), point.y());
+    m_contextualPress = false;
+    if (handled)
+        return;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    onDoubleClick();
+}
+
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    onGotFocus();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusOutEvent(event);
+    onLostFocus();
+}
+
+} // namespace platform

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+#include <QVariant>
+
+class QPainter;
+
+namespace platform {
+
+// The framework's list box over a Qt tree widget: rows of text cells, each row with a tag,
+// an optional heading, one or several selected rows, and its events raised as protected
+// hooks. Rows are counted from 0 in the order shown; a flat list is what the program uses,
+// a hierarchical one only opens and closes its top-level rows.
+//
+// Cells are painted by the list itself: for each cell, the background hook first, then the
+// selection highlight (unless the hook painted), then the text hook with the painter's pen
+// set to the text colour; a text hook that answers false lets the list draw the text in the
+// pen's colour. Painters of both hooks are translated to the cell: (0, 0) is its top left.
+class ListBox : public QTreeWidget {
+    Q_OBJECT
+public:
+    enum class SelectionType { Single = 0, Multiple = 1 };
+
+    explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
+
+    // ---- rows and cells ----
+    int listCount() const;
+    // Appends a row; its first cells take the texts.
+    void addRow(const QStringList& cells);
+    void insertRow(int row, const QStringList& cells);
+    // Out of range rows raise OutOfBoundsException.
+    void removeRow(int row);
+    void deleteAllRows();
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    QVariant rowTag(int row) const;
+    void setRowTag(int row, const QVariant& tag);
+    QVariant cellTag(int row, int column) const;
+    void setCellTag(int row, int column, const QVariant& tag);
+
+    // ---- selection ----
+    // The lowest selected row; -1 when none. Setting it selects that row alone (-1: none).
+    int listIndex() const;
+    void setListIndex(int row);
+    int selCount() const;
+    bool isRowSelected(int row) const;
+    void setRowSelected(int row, bool selected);
+    SelectionType selectionType() const { return m_selectionType; }
+    void setSelectionType(SelectionType type);
+
+    // ---- look ----
+    // The index of the first visible row.
+    int scrollPosition() const;
+    void setScrollPosition(int row);
+    // -1 means automatic: the height of the text font's lines.
+    int defaultRowHeight() const { return m_defaultRowHeight; }
+    void setDefaultRowHeight(int height);
+    // The widths of the columns as the framework writes them: "40,*,120"; numbers are pixels.
+    QString columnWidths() const { return m_columnWidths; }
+    void setColumnWidths(const QString& widths);
+    bool hasHeading() const;
+    void setHasHeading(bool shown);
+    QString heading(int column) const;
+    void setHeading(int column, const QString& text);
+    bool isHierarchical() const { return m_hierarchical; }
+    void setHierarchical(bool hierarchical);
+    bool rowExpanded(int row) const;
+    void setRowExpanded(int row, bool expanded);
+    // Whether the list shows a ring while it has the keyboard focus.
+    bool hasFocusRing() const { return m_focusRing; }
+    void setHasFocusRing(bool ring) { m_focusRing = ring; }
+
+    // ---- life ----
+    // Open is raised once, when the list is first shown; Close once, when its window closes
+    // or closeControl is called, whichever comes first.
+    void closeControl();
+    bool isOpen() const { return m_opened && !m_closed; }
+
+    // The row under a point in the list's own coordinates (heading included); -1 outside
+    // the rows.
+    int rowAt(int x, int y) const;
+
+protected:
+    // ---- hooks; unhandled they answer false ----
+    virtual void onOpen() {}
+    virtual void onClose() {}
+    virtual void onSelectionChange() {}
+    virtual void onDoubleClick() {}
+    // Gaining and losing the keyboard focus.
+    virtual void onGotFocus() {}
+    virtual void onLostFocus() {}
+    // A key press; true when handled, else the list's own key handling applies.
+    virtual bool onKeyDown(int key, const QString& text)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(text);
+        return false;
+    }
+    // A mouse press in the list's own coordinates; true when handled, so the list does
+    // not select. isContextualClick tells a contextual press from a plain one.
+    virtual bool onMouseDown(int x, int y)
+    {
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+        return false;
+    }
+    // The cell's size is cell; true means the background is painted.
+    virtual bool onCellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column)
+    {
+        Q_UNUSED(g);
+        Q_UNUSED(cell);
+        Q_UNUSED(row);
+        Q_UNUSED(column);
+        return false;
+    }
+    // x and the baseline y are where the list would draw the text; true means it is drawn.
+    virtual bool onCellTextPaint(QPainter& g, const QSize& cell, int row, int column, int x, int y)
+    {
+        Q_UNUSED(g);
+        Q_UNUSED(cell);
+        Q_UNUSED(row);
+        Q_UNUSED(column);
+        Q_UNUSED(x);
+        Q_UNUSED(y);
+        return false;
+    }
+
+    // Whether the mouse press being handled is a contextual click (the right button).
+    bool isContextualClick() const { return m_contextualPress; }
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    class CellPainter;
+    friend class CellPainter;
+
+    QTreeWidgetItem* rowItem(int row) const;
+    void applyRowHeight();
+    void applyColumnWidths();
+    void watchWindowClose();
+
+    SelectionType m_selectionType = SelectionType::Single;
+    int m_defaultRowHeight = -1;
+    QString m_columnWidths;
+    bool m_hierarchical = false;
+    bool m_focusRing = true;
+    bool m_opened = false;
+    bool m_closed = false;
+    bool m_contextualPress = false;
+};
+
+} // namespace platform

@@ -1,0 +1,156 @@
+#include "platform/TextFieldCommands.h"
+
+#include "platform/MenuBar.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace platform::TextFieldCommands {
+
+namespace {
+
+enum class Command { Cut, Copy, Paste, Clear, SelectAll, None };
+
+Command commandNamed(const QString& name)
+{
+    static const struct {
+        const char* name;
+        Command command;
+    } names[] = {{"EditCut", Command::Cut},
+                 {"EditCopy", Command::Copy},
+                 {"EditPaste", Command::Paste},
+                 {"EditClear", Command::Clear},
+                 {"EditSelectAll", Command::SelectAll}};
+    for (const auto& entry : names) {
+        if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.command;
+    }
+    return Command::None;
+}
+
+bool clipboardHasText()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+// What the field allows, read the same way for the three kinds of field.
+struct State {
+    bool readOnly = false;
+    bool hasSelection = false;
+    bool hasText = false;
+    // A password field gives nothing away.
+    bool mayCopy = true;
+};
+
+template <class Edit> State documentState(const Edit& edit)
+{
+    return {edit.isReadOnly(), edit.textCursor().hasSelection(), !edit.document()->isEmpty(), true};
+}
+
+State stateOf(QWidget* field)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        return {line->isReadOnly(), line->hasSelectedText(), !line->text().isEmpty(),
+                line->echoMode() == QLineEdit::Normal};
+    if (auto* text = qobject_cast<QTextEdit*>(field))
+        return documentState(*text);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        return documentState(*plain);
+    return {};
+}
+
+bool allowed(Command command, const State& state)
+{
+    switch (command) {
+    case Command::Cut:
+        return !state.readOnly && state.hasSelection && state.mayCopy;
+    case Command::Copy:
+        return state.hasSelection && state.mayCopy;
+    case Command::Paste:
+        return !state.readOnly && clipboardHasText();
+    case Command::Clear:
+        return !state.readOnly && state.hasSelection;
+    case Command::SelectAll:
+        return state.hasText;
+    case Command::None:
+        break;
+    }
+    return false;
+}
+
+template <class Edit> void run(Edit& edit, Command command)
+{
+    switch (command) {
+    case Command::Cut:
+        edit.cut();
+        break;
+    case Command::Copy:
+        edit.copy();
+        break;
+    case Command::Paste:
+        edit.paste();
+        break;
+    case Command::Clear:
+        if constexpr (std::is_same_v<Edit, QLineEdit>)
+            edit.del();
+        else
+            edit.textCursor().removeSelectedText();
+        break;
+    case Command::SelectAll:
+        edit.selectAll();
+        break;
+    case Command::None:
+        break;
+    }
+}
+
+} // namespace
+
+QWidget* fieldFor(QWidget* focus)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) ||
+        qobject_cast<QPlainTextEdit*>(focus))
+        return focus;
+    return nullptr;
+}
+
+void enableItems(const MenuBar& bar, QWidget* field)
+{
+    if (!field)
+        return;
+    const State state = stateOf(field);
+    for (const auto& item : bar.descendants()) {
+        const Command command = commandNamed(item->name());
+        if (command != Command::None)
+            item->setEnabled(allowed(command, state));
+    }
+}
+
+bool perform(QWidget* field, const QString& itemName)
+{
+    const Command command = commandNamed(itemName);
+    if (!field || command == Command::None)
+        return false;
+    // The same rule as the enabling: a shortcut reaches here even for a grey item.
+    if (!allowed(command, stateOf(field)))
+        return true;
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        run(*line, command);
+    else if (auto* text = qobject_cast<QTextEdit*>(field))
+        run(*text, command);
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
+        run(*plain, command);
+    else
+        return false;
+    return true;
+}
+
+} // namespace platform::TextFieldCommands

@@ -1,0 +1,180 @@
+#include "controls/OVDateComboBox.h"
+#include "controls/OVDatePicker.h"
+#include "controls/calCanvasClass.h"
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVListenerInterface.h"
+#include "editors/OVEditFieldTimer.h"
+#include "platform/DateText.h"
+#include "platform/VirtualClock.h"
+#include "platform/Window.h"
+#include "records/OVModel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Commits final : public OVListenerInterface {
+public:
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
+    {
+        if (event.name == QLatin1String("ModelKeyChanged"))
+            values << event.getNamedParameter(QStringLiteral("value"));
+    }
+    QVariantList values;
+};
+
+// A date field bound to a model, in en_US, on the virtual clock.
+class OVDateComboBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        platform::Clock::install(clock);
+        window = new platform::Window();
+        window->resize(400, 400);
+        other = new QLineEdit(window->content());
+        other->setGeometry(10, 10, 100, 22);
+        box = new OVDateComboBox(window->content());
+        box->setObjectName(QStringLiteral("start_date"));
+        box->setGeometry(10, 50, 160, 24);
+        box->onOpen = [this] { box->setOVmodel(model); };
+        OVEventGlobals::ListenTo(&commits, model.get());
+        window->show();
+        focus(*other);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        platform::Clock::install(nullptr);
+        QLocale::setDefault(QLocale::system());
+    }
+    void focus(QWidget& widget)
+    {
+        window->activateWindow();
+        widget.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    static QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    std::shared_ptr<OVModel> model = std::make_shared<OVModel>();
+    Commits commits;
+    QPointer<platform::Window> window;
+    QLineEdit* other = nullptr;
+    OVDateComboBox* box = nullptr;
+};
+
+TEST(DateTextParseTest, ShortAbbreviatedLongAndIsoFormsRead)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char* text;
+        QDate date;
+    } cases[] = {{"3/15/08", QDate(2008, 3, 15)},
+                 {"3/15/2008", QDate(2008, 3, 15)},
+                 {"Saturday, March 15, 2008", QDate(2008, 3, 15)},
+                 {"Sat, Mar 15, 2008", QDate(2008, 3, 15)},
+                 {"2008-03-15", QDate(2008, 3, 15)},
+                 {"31/02/2009", QDate()},
+                 {"NULL", QDate()},
+                 {"", QDate()}};
+    for (const auto& c : cases) {
+        const auto parsed = platform::DateText::parseDate(QString::fromLatin1(c.text));
+        EXPECT_EQ(parsed ? parsed->date() : QDate(), c.date) << c.text;
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const QString& text : {QStringLiteral("15.03.08"), QStringLiteral("Samstag, 15. März 2008"),
+                                QStringLiteral("2008-03-15")}) {
+        const auto parsed = platform::DateText::parseDate(text);
+        EXPECT_EQ(parsed.value_or(QDateTime()).date(), QDate(2008, 3, 15)) << text.toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(OVDateComboBoxTest, ValuesInAndOut)
+{
+    box->setOVValue(QStringLiteral("2008-03-15"));
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 3, 15)));
+    EXPECT_EQ(box->OVValue().toDateTime(), day(2008, 3, 15));
+    box->setOVValue(day(2008, 4, 1));
+    EXPECT_EQ(box->currentText(), QStringLiteral("4/1/08"));
+    EXPECT_EQ(box->OVValue().toDateTime(), day(2008, 4, 1));
+    EXPECT_EQ(box->currentText(), QStringLiteral("4/1/08"));
+    box->Midnight = true;
+    EXPECT_EQ(box->OVValue().toDateTime(), QDateTime(QDate(2008, 4, 1), QTime(23, 59, 59)));
+    box->setOVValue(QStringLiteral("nUlL"));
+    EXPECT_EQ(box->currentText(), QString());
+    EXPECT_FALSE(box->OVValue().isValid());
+    // Unreadable text shows the last good date again.
+    box->lineEdit()->setText(QStringLiteral("31/02/2009"));
+    EXPECT_EQ(box->OVValue().toDateTime().date(), QDate(2008, 4, 1));
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 4, 1)));
+    box->setOVValue(42);
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 4, 1)));
+}
+
+TEST_F(OVDateComboBoxTest, UnreadableTextWithoutAnEarlierDateReadsNilAndStays)
+{
+    box->lineEdit()->setText(QStringLiteral("soon"));
+    EXPECT_FALSE(box->OVValue().isValid());
+    EXPECT_EQ(box->currentText(), QStringLiteral("soon"));
+}
+
+TEST_F(OVDateComboBoxTest, TypedDatesCommitAfter2500MsOrOnLeaving)
+{
+    focus(*box);
+    QTest::keyClicks(box, QStringLiteral("Saturday, March 15, 2008"));
+    clock->advance(2000);
+    EXPECT_TRUE(commits.values.isEmpty());
+    EXPECT_EQ(box->myTimer->Period(), 2500);
+    clock->advance(500);
+    ASSERT_FALSE(commits.values.isEmpty());
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2008, 3, 15));
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 3, 15)));
+    commits.values.clear();
+    focus(*box);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, QStringLiteral("4/1/08"));
+    focus(*other);
+    ASSERT_EQ(commits.values.size(), 1);
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2008, 4, 1));
+}
+
+TEST_F(OVDateComboBoxTest, TheCalendarOpensFromTheArrowKeyAndTheRightEdgeAndPicksADay)
+{
+    box->setOVValue(day(2008, 3, 15));
+    focus(*box);
+    QTest::keyClick(box, Qt::Key_Down);
+    auto* picker = window->findChild<OVDatePicker*>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->calendar()->theDate.date(), QDate(2008, 3, 15));
+    EXPECT_EQ(picker->pos(), box->mapTo(window, QPoint(0, box->height() + 2)));
+    EXPECT_EQ(box->currentText(), QStringLiteral("3/15/08"));
+    QPointer<OVDatePicker> watched(picker);
+    picker->calendar()->handlers.cellClick(20, day(2008, 3, 20));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(box->currentText(), QStringLiteral("3/20/08"));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(watched);
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 17, 5));
+    EXPECT_FALSE(window->findChild<OVDatePicker*>());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 16, 5));
+    EXPECT_TRUE(window->findChild<OVDatePicker*>());
+}
+
+TEST_F(OVDateComboBoxTest, ADisabledFieldNeverOpensTheCalendar)
+{
+    box->setEnabled(false);
+    box->Popup();
+    EXPECT_FALSE(window->findChild<OVDatePicker*>());
+}
+
+} // namespace

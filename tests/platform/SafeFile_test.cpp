@@ -1,0 +1,135 @@
+#include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestHome.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+
+using platform::SafeFile::Step;
+
+namespace {
+
+class SafeFileTest : public ::testing::Test {
+protected:
+    ~SafeFileTest() override { platform::SafeFile::setFaultHook(nullptr); }
+
+    // Every entry of the folder, hidden temporary files included.
+    QStringList entries() const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+    // The message of the IOException the write raised; empty when it raised none.
+    QString failureOf(const QString& target, const QByteArray& content)
+    {
+        try {
+            platform::SafeFile::write(target, content);
+        } catch (const platform::IOException& error) {
+            return error.message();
+        }
+        return {};
+    }
+
+    QString folder = testsupport::makeScratchFolder(QStringLiteral("safefile"));
+    QString path = folder + QStringLiteral("/Settings.xpref");
+    QByteArray old = QByteArrayLiteral("old settings\n");
+};
+
+// The disk fills up under the write: every byte is written or the old file stays, whole.
+TEST_F(SafeFileTest, AWriteCutShortByAFullDiskFailsAndKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        qsizetype size;
+        rlim_t limit;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"cut short inside the first write", 100, 40, false},
+        {"cut short after many pages", 256 * 1024, 16 * 1024, false},
+        {"exactly as large as the room left", 40, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(path, old);
+        const QStringList before = entries();
+        const QByteArray content(c.size, 'n');
+        QString failure;
+        {
+            const testsupport::FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.applied());
+            failure = failureOf(path, content);
+        }
+        EXPECT_EQ(entries(), before) << "no temporary file is left behind";
+        if (c.fits) {
+            EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+            EXPECT_EQ(testsupport::readFile(path), content);
+            continue;
+        }
+        EXPECT_EQ(testsupport::readFile(path), old);
+        EXPECT_TRUE(failure.startsWith(QStringLiteral("could not write a temporary file in ") + folder))
+            << failure.toStdString();
+        EXPECT_TRUE(failure.endsWith(qt_error_string(EFBIG))) << failure.toStdString();
+    }
+}
+
+// Each way the system can refuse a step: the target stays as it was and so does its folder.
+TEST_F(SafeFileTest, ARefusedStepLeavesTheFolderAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::optional<Step> fault;
+        QString target;
+        QString message;
+    };
+    const QString aFolder = folder + QStringLiteral("/Error Skips.xpref");
+    const QString nowhere = folder + QStringLiteral("/missing/Settings.xpref");
+    const Case cases[] = {
+        {"injected at open", Step::Open, path, QStringLiteral("could not create a temporary file in ")},
+        {"injected at write", Step::Write, path, QStringLiteral("could not write a temporary file in ")},
+        {"injected at commit", Step::Commit, path, QStringLiteral("could not put the new file in place in ")},
+        {"a folder where the file belongs", std::nullopt, aFolder,
+         QStringLiteral("could not put the new file in place in ")},
+        {"a folder that does not exist", std::nullopt, nowhere,
+         QStringLiteral("could not create a temporary file in ")},
+    };
+    testsupport::writeFile(path, old);
+    ASSERT_TRUE(QDir().mkpath(aFolder));
+    const QStringList before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::SafeFile::setFaultHook(
+            [fault = c.fault](Step step, const QString&) { return fault && step == *fault; });
+        const QString failure = failureOf(c.target, "new content");
+        EXPECT_TRUE(failure.startsWith(c.message + QFileInfo(c.target).absolutePath()))
+            << failure.toStdString();
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(testsupport::readFile(path), old);
+        EXPECT_TRUE(QFileInfo(aFolder).isDir());
+    }
+}
+
+// A settings file kept elsewhere and linked in stays linked, and keeps its permissions.
+TEST_F(SafeFileTest, ALinkStaysALinkAndTheFileKeepsItsMode)
+{
+    const QString real = folder + QStringLiteral("/real.xpref");
+    testsupport::writeFile(real, old);
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(real, path));
+
+    platform::SafeFile::write(path, "new content");
+
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(testsupport::readFile(real), QByteArray("new content"));
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(), (QStringList{"Settings.xpref", "real.xpref"}));
+}
+
+} // namespace
