@@ -8,16 +8,13 @@
 #include "platform/MenuItem.h"
 #include "platform/RuntimeException.h"
 #include "records/OVModel.h"
+#include "shell/BuildSettings.h"
 #include "shell/MenuItemGetters.h"
 
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 namespace {
-
-// The key handed to the decipher step of a password field. Deciphering returns the text as
-// it is, so the key guards nothing; it only keeps the call's shape.
-const QString kCipherKey = QStringLiteral("hm-edit-field-password-key-030");
 
 const QColor kCueColor(0x87, 0x87, 0x87);
 
@@ -47,7 +44,7 @@ void OVEditField::setOVValue(const QVariant& value)
     // An empty value is what a field showing its cue already holds.
     if (m_cueShowing && shown.isEmpty())
         return;
-    platform::ChangeEvents::setText(*this, Password() ? TextCipher::Decrypt(shown, kCipherKey, 0) : shown);
+    platform::ChangeEvents::setText(*this, Password() ? TextCipher::Decrypt(shown, BuildSettings::passwordFieldKey(), 0) : shown);
 }
 
 void OVEditField::setMask(const QString& mask)

@@ -1,8 +1,43 @@
 #include "reports/HMGlobals.h"
 
+#include "platform/Dialogs.h"
+#include "platform/Graphics.h"
+#include "platform/RuntimeException.h"
+#include "reports/ExportDialog.h"
+#include "reports/HMReportRecord.h"
+#include "reports/ReportError.h"
+#include "shell/App.h"
+#include "shell/OVPageSetup.h"
+
+#include <QLocale>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <cmath>
 
 namespace HMGlobals {
+
+namespace {
+
+std::unique_ptr<QPrinter> askThePrintDialog(QWidget* parent)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    App::instance().PageSetup().setup().applyTo(*printer);
+    QPrintDialog dialog(printer.get(), parent);
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    platform::Dialogs::runModal(dialog);
+    if (dialog.result() != QDialog::Accepted)
+        return nullptr;
+    return printer;
+}
+
+PrinterChooser& printerChooser()
+{
+    static PrinterChooser chooser;
+    return chooser;
+}
+
+} // namespace
 
 QString ElapsedTimeAsString(double seconds)
 {
@@ -11,6 +46,72 @@ QString ElapsedTimeAsString(double seconds)
     const QString sign = seconds <= -60 ? QStringLiteral("-") : QString();
     return sign + QString::number(whole / 3600) + QLatin1Char(':') +
            QStringLiteral("%1").arg(whole / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+double ElapsedTimeInDecimalHours(double seconds)
+{
+    return seconds / 3600;
+}
+
+QString DecimalText(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    // Trailing zeros go, but one decimal always stays: "25.000" is "25.0".
+    while (text.endsWith(QLatin1Char('0')) && text.at(text.size() - 2) != QLatin1Char('.'))
+        text.chop(1);
+    if (text == QLatin1String("-0.0"))
+        text = QStringLiteral("0.0");
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
+{
+    if (!report)
+        return;
+    if (report->slices().isEmpty())
+        throw ReportError();
+    ExportDialog dialog;
+    dialog.setSuggestedFileName(ExportDialog::fileNameFor(report->name()));
+    if (const auto file = dialog.GetFile(parent))
+        report->Export(*file);
+}
+
+void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
+{
+    if (!report)
+        return;
+    if (report->slices().isEmpty())
+        throw ReportError();
+    const PrinterChooser& chooser = printerChooser();
+    const std::unique_ptr<QPrinter> printer = chooser ? chooser(parent) : askThePrintDialog(parent);
+    if (!printer)
+        return;
+    QPainter painter;
+    if (!painter.begin(printer.get()))
+        throw platform::IOException(QStringLiteral("the printer could not be started"));
+    // The sheet is laid out in points over the printable part of the page.
+    const double scale = printer->resolution() / 72.0;
+    painter.scale(scale, scale);
+    const QRectF page = printer->pageRect(QPrinter::Point);
+    {
+        platform::Graphics g(painter, static_cast<int>(page.width()), static_cast<int>(page.height()),
+                             [&printer] { return printer->newPage(); });
+        try {
+            report->print(g);
+        } catch (...) {
+            // Half a time sheet is no time sheet: the job is cancelled and the error goes on.
+            printer->abort();
+            throw;
+        }
+    }
+    // Ending the painter finishes the job; a job the printer refused must not pass as printed.
+    if (!painter.end())
+        throw platform::IOException(QStringLiteral("the printer could not finish the time sheet"));
+}
+
+void setPrinterChooser(PrinterChooser chooser)
+{
+    printerChooser() = std::move(chooser);
 }
 
 } // namespace HMGlobals

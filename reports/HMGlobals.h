@@ -1,11 +1,39 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <memory>
 
-// Texts the reports and the slice lists share.
+class HMReportRecord;
+class QPrinter;
+class QWidget;
+
+// Durations as the program shows them, and the export and print commands of a report.
 namespace HMGlobals {
 
-// Whole hours, ":" and two-digit whole minutes: 3725 seconds give "1:02".
+// Whole hours, ":" and two-digit whole minutes: 3725 seconds give "1:02". Seconds beyond the
+// last whole minute are dropped, never rounded; hours do not wrap at 24.
 QString ElapsedTimeAsString(double seconds);
+// The duration in hours, unrounded: 5400 seconds give 1.5.
+double ElapsedTimeInDecimalHours(double seconds);
+// A number as "0.0##": rounded at the third decimal, at least one decimal, the locale's
+// decimal separator and no grouping (1.5, 1.035, 25.0, 0.017).
+QString DecimalText(double value);
+
+// Asks where to write the report's tab-separated export, then writes it. Nothing happens
+// for a null report or when the user cancels. A report that matches no slice raises
+// ReportError before any dialog; a failed write raises the writer's error.
+void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent);
+
+// Prints the report as a time sheet on a printer the user chooses. Nothing happens for a
+// null report or when the user cancels; a report that matches no slice raises ReportError
+// before any dialog.
+void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent);
+
+// Where print gets its printer: the print dialog, window-modal over the parent, with the
+// application's page setup; null when the user cancels. Tests hand in a printer that writes
+// a PDF file; an empty chooser puts the dialog back.
+using PrinterChooser = std::function<std::unique_ptr<QPrinter>(QWidget* parent)>;
+void setPrinterChooser(PrinterChooser chooser);
 
 } // namespace HMGlobals

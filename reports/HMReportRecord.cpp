@@ -1,15 +1,496 @@
 #include "reports/HMReportRecord.h"
 
+#include "core/CommonStrings.h"
+#include "core/OVException.h"
+#include "core/OVLog.h"
+#include "platform/DateText.h"
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
+#include "records/OVDatabase.h"
+#include "records/OVRecordSet.h"
+#include "reports/HMGlobals.h"
+#include "reports/HMReportTagsModel.h"
+#include "reports/HMReportsModel.h"
+#include "reports/ReportError.h"
+#include "reports/TimeSheetPrinter.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/Models.h"
+
+#include <QDate>
+#include <QTime>
+#include <optional>
+
+namespace {
+
+const QString kName = QStringLiteral("name");
+const QString kListPosition = QStringLiteral("list_position");
+const QString kType = QStringLiteral("type");
+const QString kDateSelection = QStringLiteral("date_selection");
+const QString kStartDate = QStringLiteral("start_date");
+const QString kEndDate = QStringLiteral("end_date");
+const QString kShowNotes = QStringLiteral("show_notes");
+const QString kNotes = QStringLiteral("notes");
+const QString kLabel = QStringLiteral("label");
+
+bool isDateField(const QString& name)
+{
+    return name.compare(kStartDate, Qt::CaseInsensitive) == 0 ||
+           name.compare(kEndDate, Qt::CaseInsensitive) == 0;
+}
+
+HMReportRecord::EditHandler& editHandler()
+{
+    static HMReportRecord::EditHandler handler;
+    return handler;
+}
+
+// One slice of the selection: its columns as its first row gave them, and the labels of all
+// its rows in row order.
+struct SliceRows {
+    QStringList columns;
+    QStringList labels;
+};
+
+// The selection's rows grouped by slice id, in ascending id order. Only the slice's own
+// columns and the label are read: the grouping of the record layer would copy every column
+// of every row into a dictionary, which costs more than the query itself.
+QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QStringList& columns)
+{
+    QMap<int, SliceRows> groups;
+    for (; !rows.eof(); rows.moveNext()) {
+        const int id = rows.field(QStringLiteral("id")).toInt();
+        auto group = groups.find(id);
+        if (group == groups.end()) {
+            group = groups.insert(id, {});
+            for (const QString& column : columns) {
+                const QVariant value = rows.field(column);
+                group->columns.append(value.isNull() ? QStringLiteral("") : value.toString());
+            }
+        }
+        group->labels.append(rows.field(kLabel).toString());
+    }
+    return groups;
+}
+
+// A slice record holding the columns of its row of the selection, as loading it by id would:
+// the selection already read every column of time_slices, so reading the row again per slice
+// would only double the work (and read a second, possibly newer, state of the file).
+std::shared_ptr<HMTimeSliceRecord> sliceOfRow(const std::shared_ptr<OVTable>& table,
+                                              const QStringList& columns, int id, const QStringList& values)
+{
+    auto slice = std::make_shared<HMTimeSliceRecord>(table);
+    platform::TextDictionary& held = slice->heldValues();
+    held.clear();
+    held.setValue(slice->pkName(), id);
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        held.setValue(columns[i], values[i]);
+    slice->mayExist = 1;
+    return slice;
+}
+
+// A condition that keeps only slices carrying a tag of one of the required labels: no other
+// slice can match, and reading every slice of a year to drop most of them costs seconds. The
+// labels are compared as the matching compares them, so the result is the same. Ids enter as
+// digits.
+QString candidatesOnly(const QStringList& required)
+{
+    if (required.isEmpty())
+        return {};
+    QStringList ids;
+    const auto tags = Models::TagsModel()->Table()->query(QStringLiteral("select id, label from tags"));
+    for (; tags && !tags->eof(); tags->moveNext()) {
+        if (required.contains(tags->field(kLabel).toString(), Qt::CaseInsensitive))
+            ids.append(QString::number(tags->field(QStringLiteral("id")).toInt()));
+    }
+    return QStringLiteral(" AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
+        .arg(ids.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+HMReportRecord::HMReportRecord() : OVRecordIO(Models::ReportsModel()->Table())
+{
+    SetDateFields();
+}
+
 HMReportRecord::HMReportRecord(std::shared_ptr<OVTable> table) : OVRecordIO(std::move(table))
 {
 }
 
+void HMReportRecord::setDefaultValues()
+{
+    setName(CommonStrings::kUntitled());
+    setType(1);
+    setStartDate({});
+    setEndDate({});
+    setDateSelection(kDateToday);
+    SetDateFields();
+}
+
+void HMReportRecord::editMe()
+{
+    const EditHandler& handler = editHandler();
+    if (!handler)
+        throw platform::NilObjectException(QStringLiteral("no editor of reports is installed"));
+    handler(std::static_pointer_cast<HMReportRecord>(shared_from_this()));
+}
+
+void HMReportRecord::setEditHandler(EditHandler handler)
+{
+    editHandler() = std::move(handler);
+}
+
+// ---- fields ----
+
 QString HMReportRecord::name()
 {
-    return field(QStringLiteral("name")).toString();
+    return field(kName).toString();
 }
 
 void HMReportRecord::setName(const QString& name)
 {
-    setField(QStringLiteral("name"), name);
+    setField(kName, name);
+}
+
+int HMReportRecord::listPosition()
+{
+    return field(kListPosition).toInt();
+}
+
+void HMReportRecord::setListPosition(int position)
+{
+    setField(kListPosition, position);
+}
+
+int HMReportRecord::type()
+{
+    return field(kType).toInt();
+}
+
+void HMReportRecord::setType(int type)
+{
+    setField(kType, type);
+}
+
+int HMReportRecord::dateSelection()
+{
+    return field(kDateSelection).toInt();
+}
+
+void HMReportRecord::setDateSelection(int code)
+{
+    setField(kDateSelection, code);
+}
+
+bool HMReportRecord::showNotes()
+{
+    const QVariant value = field(kShowNotes);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    return value.toString().toInt() != 0;
+}
+
+void HMReportRecord::setShowNotes(bool show)
+{
+    setField(kShowNotes, show);
+}
+
+QString HMReportRecord::notes()
+{
+    return field(kNotes).toString();
+}
+
+void HMReportRecord::setNotes(const QString& notes)
+{
+    setField(kNotes, notes);
+}
+
+QDateTime HMReportRecord::heldDate(const QString& name)
+{
+    const QVariant value = field(name);
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() != QMetaType::QString)
+        return {};
+    // The text NULL (a nil date), the empty text and a damaged text all read as no date.
+    try {
+        return platform::DateText::fromSqlDateTime(value.toString());
+    } catch (const platform::UnsupportedFormatException&) {
+        return {};
+    }
+}
+
+QDateTime HMReportRecord::startDate()
+{
+    return heldDate(kStartDate);
+}
+
+void HMReportRecord::setStartDate(const QDateTime& when)
+{
+    setField(kStartDate, when.isValid() ? QVariant(when) : QVariant());
+}
+
+QDateTime HMReportRecord::endDate()
+{
+    return heldDate(kEndDate);
+}
+
+void HMReportRecord::setEndDate(const QDateTime& when)
+{
+    setField(kEndDate, when.isValid() ? QVariant(when) : QVariant());
+}
+
+void HMReportRecord::setField(const QString& name, const QVariant& value)
+{
+    if (isDateField(name) && value.typeId() == QMetaType::QString) {
+        OVRecordIO::setField(name, platform::DateText::fromSqlDateTime(value.toString()));
+        return;
+    }
+    OVRecordIO::setField(name, value);
+}
+
+void HMReportRecord::deleteRecord()
+{
+    // Ids enter as digits; an unsaved report (-1) removes nothing.
+    platform::deref(Models::Database().get(), "database")
+        .dbSQLExecute(QStringLiteral("delete from report_tags where report_id = ") + QString::number(id()));
+    OVRecordIO::deleteRecord();
+}
+
+// ---- selection ----
+
+void HMReportRecord::SetDateFields()
+{
+    const int code = dateSelection();
+    if (code == kDateCustom)
+        return;
+    const QDate today = platform::DateText::now().date();
+    // Calendar days, not 86400 seconds: across a daylight-saving change a day is 23 or 25
+    // hours long, and stepping by seconds near midnight would land on the wrong day.
+    const QDate sunday = today.addDays(-(today.dayOfWeek() % 7));
+    const QDate firstOfMonth(today.year(), today.month(), 1);
+    std::optional<QDate> start = today;
+    std::optional<QDate> end = today;
+    switch (code) {
+    case kDateAny:
+        start.reset();
+        end.reset();
+        break;
+    case kDateToday:
+        end.reset();
+        break;
+    case kDateYesterday:
+        start = end = today.addDays(-1);
+        break;
+    case kDateThisWeek:
+        start = sunday;
+        end = sunday.addDays(6);
+        break;
+    case kDateLastWeek:
+        start = sunday.addDays(-7);
+        end = sunday.addDays(-1);
+        break;
+    case kDateThisMonth:
+        start = firstOfMonth;
+        end = firstOfMonth.addMonths(1).addDays(-1);
+        break;
+    case kDateLastMonth:
+        start = firstOfMonth.addMonths(-1);
+        end = firstOfMonth.addDays(-1);
+        break;
+    default: // an unknown code means today, all of it
+        break;
+    }
+    setStartDate(start ? QDateTime(*start, QTime(0, 0, 0)) : QDateTime());
+    setEndDate(end ? QDateTime(*end, QTime(23, 59, 59)) : QDateTime());
+}
+
+QString HMReportRecord::sql()
+{
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    QStringList conditions;
+    if (const QDateTime start = startDate(); start.isValid()) {
+        conditions << QStringLiteral("time_slices.start_time >= ") +
+                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(start));
+    }
+    if (const QDateTime end = endDate(); end.isValid()) {
+        conditions << QStringLiteral("time_slices.stop_time <=") +
+                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(end));
+    }
+    conditions << QStringLiteral("time_tags.time_slice_id = time_slices.id")
+               << QStringLiteral("time_tags.tag_id = tags.id");
+    return QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
+                          "tags.label from time_slices,time_tags, tags where ") +
+           conditions.join(QStringLiteral(" AND "));
+}
+
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
+{
+    SetDateFields();
+    // The required labels are asked once per selection, not once per label tested.
+    const QStringList required = tag_names();
+    const auto isRequired = [&required](const QString& label) {
+        return required.contains(label, Qt::CaseInsensitive);
+    };
+    myTotal = 0;
+    QList<std::shared_ptr<HMTimeSliceRecord>> result;
+    const auto table = Models::TimeSlicesModel()->Table();
+    const std::shared_ptr<OVRecordSet> rows = table->query(sql() + candidatesOnly(required));
+    if (!rows || rows->eof())
+        return result;
+    const QStringList columns = table->fieldNamesAndTypes().keys();
+    // By ascending slice id, which is the order slices were recorded in.
+    const QMap<int, SliceRows> groups = groupBySlice(*rows, columns);
+    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+        qsizetype matched = 0;
+        QStringList others;
+        for (const QString& label : group->labels) {
+            if (isRequired(label))
+                ++matched;
+            else
+                others.append(label);
+        }
+        if (matched != required.size())
+            continue;
+        auto slice = sliceOfRow(table, columns, group.key(), group->columns);
+        slice->TimeTagLabels = others;
+        myTotal += slice->elapsed_time();
+        result.append(std::move(slice));
+    }
+    return result;
+}
+
+QStringList HMReportRecord::tag_names()
+{
+    QStringList labels;
+    const auto rows = Models::ReportTagsModel()->Table()->query(
+        QStringLiteral("select label from report_tags, tags where tag_id = tags.id and report_id = ") +
+        QString::number(id()));
+    for (; rows && !rows->eof(); rows->moveNext())
+        labels.append(rows->field(kLabel).toString());
+    return labels;
+}
+
+QList<int> HMReportRecord::tag_ids()
+{
+    QList<int> ids;
+    const auto rows = Models::ReportTagsModel()->Table()->query(
+        QStringLiteral("select tag_id from report_tags where report_id = ") + QString::number(id()));
+    for (; rows && !rows->eof(); rows->moveNext())
+        ids.append(rows->field(QStringLiteral("tag_id")).toInt());
+    return ids;
+}
+
+bool HMReportRecord::IsARequiredTag(const QString& label)
+{
+    return tag_names().contains(label, Qt::CaseInsensitive);
+}
+
+// ---- export and print ----
+
+QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
+{
+    const QDateTime start = slice.start_time();
+    const QDateTime stop = slice.stop_time();
+    // A slice without both times (the running one) has no line to give.
+    if (!start.isValid() || !stop.isValid())
+        throw platform::NilObjectException(QStringLiteral("the time slice has no stop time"));
+    const int elapsed = slice.elapsed_time();
+    QString description = slice.Tags();
+    description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
+    const QStringList fields{platform::DateText::shortDate(start),
+                             platform::DateText::longTime(start),
+                             platform::DateText::longTime(stop),
+                             HMGlobals::ElapsedTimeAsString(elapsed),
+                             HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
+                             description,
+                             slice.Notes()};
+    return fields.join(QLatin1Char('\t'));
+}
+
+QByteArray HMReportRecord::exportText()
+{
+    const auto found = slices();
+    if (found.isEmpty())
+        throw ReportError();
+    QString text = kExportHeader() + QLatin1Char('\n');
+    for (const auto& slice : found) {
+        try {
+            text += exportLine(*slice) + QLatin1Char('\n');
+        } catch (const std::exception& error) {
+            // A line that cannot be built is left out; its time still counts in the total.
+            OVLog::AddDebugEntry(QStringLiteral("A time slice was left out of the export: ") +
+                                 QString::fromUtf8(error.what()));
+        }
+    }
+    const QStringList total{kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(myTotal),
+                            HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(myTotal))};
+    text += total.join(QLatin1Char('\t'));
+    return text.toUtf8();
+}
+
+void HMReportRecord::Export(const platform::FolderItem& file)
+{
+    const QByteArray content = exportText();
+    try {
+        platform::SafeFile::write(file.path(), content);
+    } catch (const platform::IOException& error) {
+        // The name goes in whole: a "|" in it must not split it into several values.
+        OVAssertion failure;
+        failure.addNamedParameter(QStringLiteral("reason"), error.message());
+        failure.test(false, kErrorCantOpenFile().replace(QStringLiteral("\\1"), file.name()),
+                     OVLogLevel::Error, true);
+    }
+}
+
+void HMReportRecord::print(platform::Graphics& g)
+{
+    TimeSheetPrinter printer;
+    printer.Print(std::static_pointer_cast<HMReportRecord>(shared_from_this()), g);
+}
+
+// ---- texts ----
+
+QString HMReportRecord::presetName(int code)
+{
+    switch (code) {
+    case kDateAny:
+        return platform::localized("HMReportRecord.kDateAny", "Any");
+    case kDateToday:
+        return platform::localized("HMReportRecord.kDateToday", "Today");
+    case kDateThisWeek:
+        return platform::localized("HMReportRecord.kDateThisWeek", "This Week");
+    case kDateLastWeek:
+        return platform::localized("HMReportRecord.kDateLastWeek", "Last Week");
+    case kDateThisMonth:
+        return platform::localized("HMReportRecord.kDateThisMonth", "This Month");
+    case kDateLastMonth:
+        return platform::localized("HMReportRecord.kDateLastMonth", "Last Month");
+    case kDateYesterday:
+        return platform::localized("HMReportRecord.kDateYesterday", "Yesterday");
+    case kDateCustom:
+        return platform::localized("HMReportRecord.kDateCustom", "Custom Range");
+    default:
+        return {};
+    }
+}
+
+QString HMReportRecord::kErrorCantOpenFile()
+{
+    return platform::localized("HMReportRecord.kErrorCantOpenFile",
+                               "There was a problem writing to the file \\1.");
+}
+
+QString HMReportRecord::kExportHeader()
+{
+    return platform::localized("HMReportRecord.kExportHeader",
+                               "Date\tStart\tStop\tTotal\tTotal Decimal\tDescription\tNotes");
+}
+
+QString HMReportRecord::kTotal()
+{
+    return platform::localized("HMReportRecord.kTotal", "Total:");
 }

@@ -1,15 +1,120 @@
 #pragma once
 
+#include "platform/FolderItem.h"
 #include "records/OVRecordIO.h"
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
-// One saved report, a row of "reports".
+class HMTimeSliceRecord;
+
+namespace platform {
+class Graphics;
+}
+
+// One saved report, a row of "reports": a name, a date preset or a custom range, and the
+// tags (rows of "report_tags") a time slice must carry to count. From these it selects the
+// matching slices and adds up their time; the export file and the time sheet are built from
+// that selection.
+//
+// Dates are held as QDateTime once set by the program and as their stored text when read
+// from the file; startDate and endDate answer either as a date, and nil for anything that
+// is no date.
 class HMReportRecord : public OVRecordIO {
 public:
+    // The date presets, the codes of dateSelection.
+    enum DateSelection {
+        kDateAny = 0,
+        kDateToday = 1,
+        kDateThisWeek = 2,
+        kDateLastWeek = 3,
+        kDateThisMonth = 4,
+        kDateLastMonth = 5,
+        kDateYesterday = 6,
+        kDateCustom = 7,
+    };
+
+    // A new, unsaved report of the reports table, its dates set for its preset (Today).
+    HMReportRecord();
+    // A record of the table; the table's hooks make stored and new reports with it.
     explicit HMReportRecord(std::shared_ptr<OVTable> table);
 
     QString name();
     void setName(const QString& name);
+    int listPosition();
+    void setListPosition(int position);
+    int type();
+    void setType(int type);
+    int dateSelection();
+    // Only stores the code: the dates follow at the next SetDateFields.
+    void setDateSelection(int code);
+    // Nil (an invalid QDateTime) when unset or when the stored text is no date.
+    QDateTime startDate();
+    void setStartDate(const QDateTime& when);
+    QDateTime endDate();
+    void setEndDate(const QDateTime& when);
+    bool showNotes();
+    void setShowNotes(bool show);
+    QString notes();
+    void setNotes(const QString& notes);
+
+    // A date text given for start_date or end_date is read as a date first; a text that is
+    // no date raises and the field keeps its value.
+    void setField(const QString& name, const QVariant& value) override;
+    // Deletes the report's required tags, then its row; slices and tags stay.
+    void deleteRecord() override;
+
+    // Sets startDate and endDate for the preset and the current moment, stepping by calendar
+    // days so a daylight-saving change never moves a boundary; a custom range keeps its dates.
+    virtual void SetDateFields();
+    // The selection query for the current dates: one row per pair of a slice in range and
+    // one of its tags.
+    QString sql();
+    // The matching slices by ascending id, after SetDateFields; sets totalElapsedTime. A slice
+    // matches when it lies in the range and carries every required tag; the tags it carries
+    // beyond those are in its TimeTagLabels.
+    virtual QList<std::shared_ptr<HMTimeSliceRecord>> slices();
+    // The total seconds of the slices of the last slices call; 0 before one.
+    int totalElapsedTime() const { return myTotal; }
+
+    // The labels of the required tags that still exist.
+    QStringList tag_names();
+    // The tag ids of the report's rows of "report_tags".
+    QList<int> tag_ids();
+    // Whether the label is among tag_names, regardless of case.
+    bool IsARequiredTag(const QString& label);
+
+    // Writes the tab-separated export of the report to the file, whole or not at all.
+    // Raises ReportError when nothing matches, and an OVAssertion of level 4 naming the file
+    // when it cannot be written (an old file stays as it was).
+    virtual void Export(const platform::FolderItem& file);
+    // The bytes Export writes: UTF-8, "\n" after every line but the total line.
+    QByteArray exportText();
+    // Prints the report as a time sheet on the surface.
+    virtual void print(platform::Graphics& g);
+
+    // Opening a report (OVRecord::edit) hands it to this handler: the Reports window installs
+    // itself. Without one, edit raises NilObjectException.
+    using EditHandler = std::function<void(const std::shared_ptr<HMReportRecord>&)>;
+    static void setEditHandler(EditHandler handler);
+
+    static QString presetName(int code);
+    static QString kErrorCantOpenFile();
+    static QString kExportHeader();
+    static QString kTotal();
+
+protected:
+    void setDefaultValues() override;
+    void editMe() override;
+
+private:
+    QDateTime heldDate(const QString& name);
+    QString exportLine(HMTimeSliceRecord& slice);
+
+    int myTotal = 0;
 };

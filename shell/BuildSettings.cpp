@@ -81,4 +81,9 @@ QString errorReportAddress()
     return userOr(kErrorReportAddressKey, HM_ERROR_REPORT_ADDRESS);
 }
 
+QString passwordFieldKey()
+{
+    return userOr(kPasswordFieldKeyKey, HM_PASSWORD_FIELD_KEY);
+}
+
 } // namespace BuildSettings

@@ -33,6 +33,7 @@ void setVersion(std::optional<Version> version);
 // The settings keys under which a user may name other addresses.
 inline constexpr auto kApplicationServerKey = "ApplicationServer";
 inline constexpr auto kErrorReportAddressKey = "ErrorReportAddress";
+inline constexpr auto kPasswordFieldKeyKey = "PasswordFieldKey";
 
 // The base address of the maker's application server, without a trailing "/": the
 // settings' "ApplicationServer" when set, else the build's.
@@ -40,5 +41,8 @@ QString applicationServer();
 // The mailbox for error reports: the settings' "ErrorReportAddress" when set, else the
 // build's.
 QString errorReportAddress();
+// The key that password edit fields hand to their decipher step: the settings'
+// "PasswordFieldKey" when set, else the build's.
+QString passwordFieldKey();
 
 } // namespace BuildSettings

@@ -1,26 +1,87 @@
 #pragma once
 
+#include "platform/TextDictionary.h"
 #include "tracking/HMViewItemRecord.h"
 
 #include <QString>
+#include <QVariant>
 #include <memory>
+#include <optional>
 
+class Grid;
 class HMTag;
+class hmTagStatusManager;
 
-// One view item as a tag view shows it. The tag board adds its unsaved display state and its
-// cached pill picture.
+namespace platform {
+class Picture;
+}
+
+// One view item as a tag view shows it: the stored placement of a tag on a view (its row of
+// view_items) plus display state that is never stored, a status manager that says whether
+// the tag is on, and the pill picture, built once and kept until a change of the state that
+// it shows. Deselecting an item that has a tag writes its row when the row is new or has
+// unsaved changes.
 class HMTagInfo : public HMViewItemRecord {
 public:
+    // A new item without a tag and without a row.
+    HMTagInfo();
     // For the view-items table, which makes every item record.
     explicit HMTagInfo(std::shared_ptr<OVTable> table);
     // A new item on the view for the tag; tag_id -1 without a tag. Nothing is saved.
     HMTagInfo(int viewID, std::shared_ptr<HMTag> tag);
 
-    // The tag's label when the item has a tag (writing stores the label at once), otherwise a
-    // text of the item's own that is not stored.
+    // On: with a tag, what the status manager says (false without one), and setting only
+    // drops the pill; without a tag, the item's own value.
+    bool activated();
+    void setActivated(bool value);
+    bool enabled();
+    void setEnabled(bool value);
+    // The pill's size; any negative value fits it to the text. Setting keeps the pill.
+    int hardHeight();
+    void setHardHeight(int value);
+    int hardWidth();
+    void setHardWidth(int value);
+    // Setting false on an item with a tag saves its row (see above).
+    bool selected();
+    void setSelected(bool value);
+    // Setting keeps the pill.
+    bool ShowText();
+    void setShowText(bool value);
+    std::shared_ptr<hmTagStatusManager> TagStatusManager() const { return myTagStatusManager; }
+    void setTagStatusManager(std::shared_ptr<hmTagStatusManager> manager);
+    // The tag's label when the item has a tag (writing stores the label at once, and a label
+    // another tag holds raises HMDuplicateTagException), otherwise a text of the item's own.
     QString Text();
     void setText(const QString& text);
+    // Hiding drops the pill; showing keeps it.
+    bool Visible();
+    void setVisible(bool value);
+
+    // The pill picture, built when there is none.
+    std::shared_ptr<platform::Picture> Pic();
+
+    // "label" is Text, "last_used" and "total" the empty text (the tag list's columns);
+    // every other name the stored column.
+    QVariant field(const QString& name) override;
+
+    // Moves the item onto the grid: to the top-left corner of its cell plus half the
+    // difference between the row height and the pill's height, in both directions, and into
+    // the first column or row when that would be negative. Only x and y change, in memory.
+    // A grid without cells leaves the item where it is.
+    void SnapTo(const Grid& grid);
+
+protected:
+    void setDefaultValues() override;
+
+    // The display state by key; a key never written raises KeyNotFoundException.
+    QVariant VolatileData(const QString& key);
+    void setVolatileData(const QString& key, const QVariant& value);
 
 private:
-    QString myText;
+    bool flag(const char* key);
+    void discardPicture();
+
+    std::shared_ptr<hmTagStatusManager> myTagStatusManager;
+    std::optional<platform::TextDictionary> myVolatileData;
+    std::shared_ptr<platform::Picture> p;
 };

@@ -1,0 +1,318 @@
+// Speed of a report's selection and export, against the floor of their own SQL.
+//
+// Run:   scripts/build --bench && build/bench/reports/bench_reports [repetitions]
+//
+// For a data file of 100,000 slices spread over a year, and then for one of 10,000, each
+// slice carrying 1 to 3 of 30 tags and one in five a note, it times (median of the
+// repetitions, 5 unless given):
+//   - selection: HMReportRecord::slices with its total, for the preset Any requiring one tag;
+//   - export:    HMReportRecord::Export of that report to a file;
+//   - raw:       one sqlite3 prepared query on a connection of its own (join, the slices
+//                carrying the tag found by its index, group by slice, sum) whose rows become
+//                the same lines,
+//                written to a file; and the same query alone, stepping the rows and
+//                summing, as the floor of the selection.
+// It prints the ratios to the floors and the cost per matching slice at both sizes.
+
+#include "core/OVEventGlobals.h"
+#include "core/OVFileTypes.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/FolderItem.h"
+#include "platform/VirtualClock.h"
+#include "records/OVDatabase.h"
+#include "reports/HMGlobals.h"
+#include "reports/HMReportRecord.h"
+#include "reports/HMReportTagRecord.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/Models.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int kTags = 30;
+constexpr int kRequiredTag = 1;
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void check(int code, sqlite3* db, const char* what)
+{
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// Fills the program's freshly made data file with a year of slices through a connection of
+// its own, in one transaction.
+void generate(const QString& path, int slices)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    sqlite3_stmt* tag = nullptr;
+    sqlite3_stmt* slice = nullptr;
+    sqlite3_stmt* link = nullptr;
+    sqlite3_stmt* note = nullptr;
+    check(sqlite3_prepare_v2(db, "insert into tags (id, label) values (?, ?)", -1, &tag, nullptr), db, "tag");
+    check(sqlite3_prepare_v2(
+              db, "insert into time_slices (id, start_time, stop_time, elapsed_time) values (?, ?, ?, ?)", -1,
+              &slice, nullptr),
+          db, "slice");
+    check(sqlite3_prepare_v2(db, "insert into time_tags (tag_id, time_slice_id) values (?, ?)", -1, &link,
+                             nullptr),
+          db, "link");
+    check(sqlite3_prepare_v2(db, "insert into time_slice_notes (time_slice_id, notes) values (?, ?)", -1,
+                             &note, nullptr),
+          db, "note");
+    for (int id = 1; id <= kTags; ++id) {
+        const QByteArray label = QStringLiteral("Tag %1").arg(id, 2, 10, QLatin1Char('0')).toUtf8();
+        sqlite3_bind_int(tag, 1, id);
+        sqlite3_bind_text(tag, 2, label.constData(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(tag), db, "tag row");
+        sqlite3_reset(tag);
+    }
+    QRandomGenerator random(20261213);
+    const QDateTime yearStart(QDate(2026, 1, 1), QTime(0, 0));
+    const qint64 step = 365LL * 86400 / slices;
+    for (int id = 1; id <= slices; ++id) {
+        const QDateTime start =
+            yearStart.addSecs(step * (id - 1) + random.bounded(static_cast<int>(step / 4) + 1));
+        const int seconds = 60 + random.bounded(static_cast<int>(std::max<qint64>(120, step / 2)));
+        const QByteArray startText = platform::DateText::sqlDateTime(start).toUtf8();
+        const QByteArray stopText = platform::DateText::sqlDateTime(start.addSecs(seconds)).toUtf8();
+        sqlite3_bind_int(slice, 1, id);
+        sqlite3_bind_text(slice, 2, startText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(slice, 3, stopText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(slice, 4, seconds);
+        check(sqlite3_step(slice), db, "slice row");
+        sqlite3_reset(slice);
+        std::vector<int> tags;
+        const int count = 1 + random.bounded(3);
+        while (static_cast<int>(tags.size()) < count) {
+            const int tagID = 1 + random.bounded(kTags);
+            if (std::find(tags.begin(), tags.end(), tagID) == tags.end())
+                tags.push_back(tagID);
+        }
+        for (const int tagID : tags) {
+            sqlite3_bind_int(link, 1, tagID);
+            sqlite3_bind_int(link, 2, id);
+            check(sqlite3_step(link), db, "link row");
+            sqlite3_reset(link);
+        }
+        if (id % 5 == 0) {
+            const QByteArray text = QStringLiteral("Notes of slice %1").arg(id).toUtf8();
+            sqlite3_bind_int(note, 1, id);
+            sqlite3_bind_text(note, 2, text.constData(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(note), db, "note row");
+            sqlite3_reset(note);
+        }
+    }
+    for (sqlite3_stmt* statement : {tag, slice, link, note})
+        sqlite3_finalize(statement);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    sqlite3_close(db);
+}
+
+struct RawResult {
+    int slices = 0;
+    qint64 total = 0;
+    qint64 bytes = 0;
+};
+
+// The floor: one prepared statement doing the join, the grouping, the tag test and the sum;
+// with lines, each row becomes the export's line and the whole text is written to the file.
+RawResult raw(const QString& path, const QString& outFile, bool lines)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    sqlite3_stmt* query = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "select s.start_time, s.stop_time, s.elapsed_time,"
+                             " coalesce(group_concat(case when t.id <> ?1 then t.label end, ', '),"
+                             "          group_concat(t.label, ', ')),"
+                             " (select notes from time_slice_notes where time_slice_id = s.id)"
+                             " from time_slices s join time_tags tt on tt.time_slice_id = s.id"
+                             " join tags t on t.id = tt.tag_id"
+                             " where s.id in (select time_slice_id from time_tags where tag_id = ?1)"
+                             " group by s.id order by s.id",
+                             -1, &query, nullptr),
+          db, "prepare");
+    sqlite3_bind_int(query, 1, kRequiredTag);
+    RawResult result;
+    QString text;
+    if (lines)
+        text = HMReportRecord::kExportHeader() + QLatin1Char('\n');
+    int code;
+    while ((code = sqlite3_step(query)) == SQLITE_ROW) {
+        const int elapsed = sqlite3_column_int(query, 2);
+        ++result.slices;
+        result.total += elapsed;
+        if (!lines)
+            continue;
+        const auto column = [query](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query, i)));
+        };
+        const QDateTime start = platform::DateText::fromSqlDateTime(column(0));
+        const QDateTime stop = platform::DateText::fromSqlDateTime(column(1));
+        text += QStringList{platform::DateText::shortDate(start),
+                            platform::DateText::longTime(start),
+                            platform::DateText::longTime(stop),
+                            HMGlobals::ElapsedTimeAsString(elapsed),
+                            HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
+                            column(3),
+                            column(4)}
+                    .join(QLatin1Char('\t')) +
+                QLatin1Char('\n');
+    }
+    check(code, db, "step");
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    if (lines) {
+        text += QStringList{HMReportRecord::kTotal(), QString(), QString(),
+                            HMGlobals::ElapsedTimeAsString(static_cast<double>(result.total)),
+                            HMGlobals::DecimalText(
+                                HMGlobals::ElapsedTimeInDecimalHours(static_cast<double>(result.total)))}
+                    .join(QLatin1Char('\t'));
+        const QByteArray bytes = text.toUtf8();
+        QFile file(outFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            throw std::runtime_error("the raw export could not be written");
+        result.bytes = bytes.size();
+    }
+    return result;
+}
+
+struct Figures {
+    int slices = 0;
+    int matched = 0;
+    double selection = 0;
+    double exporting = 0;
+    double rawQuery = 0;
+    double rawLines = 0;
+};
+
+Figures measure(const QString& folder, int slices, int repetitions)
+{
+    Models::releaseAll();
+    const QString path = Models::dataFilePath();
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    Models::Database(); // a new file with every table and index of the program
+    Models::releaseAll();
+    generate(path, slices);
+
+    auto report = std::make_shared<HMReportRecord>();
+    report->setName(QStringLiteral("Tag 01, all year"));
+    report->setDateSelection(HMReportRecord::kDateAny);
+    report->save();
+    auto link = std::make_shared<HMReportTagRecord>();
+    link->setReport_id(report->id());
+    link->setTag_id(kRequiredTag);
+    link->save();
+
+    Figures figures;
+    figures.slices = slices;
+    std::vector<double> selection, exporting, rawQuery, rawLines;
+    const QString ours = folder + QStringLiteral("/ours.txt");
+    const QString floor = folder + QStringLiteral("/raw.txt");
+    RawResult rawResult;
+    for (int i = 0; i < repetitions; ++i) {
+        auto start = Clock::now();
+        const auto found = report->slices();
+        selection.push_back(msSince(start));
+        figures.matched = static_cast<int>(found.size());
+
+        start = Clock::now();
+        rawResult = raw(path, floor, false);
+        rawQuery.push_back(msSince(start));
+
+        start = Clock::now();
+        report->Export(platform::FolderItem(ours));
+        exporting.push_back(msSince(start));
+
+        start = Clock::now();
+        rawResult = raw(path, floor, true);
+        rawLines.push_back(msSince(start));
+    }
+    if (rawResult.slices != figures.matched || rawResult.total != report->totalElapsedTime())
+        throw std::runtime_error("the raw query and the report disagree");
+    if (QFile(ours).size() != rawResult.bytes)
+        std::printf("  note: export %lld bytes, raw %lld bytes\n", static_cast<long long>(QFile(ours).size()),
+                    static_cast<long long>(rawResult.bytes));
+    figures.selection = median(selection);
+    figures.exporting = median(exporting);
+    figures.rawQuery = median(rawQuery);
+    figures.rawLines = median(rawLines);
+    return figures;
+}
+
+void print(const Figures& f)
+{
+    std::printf("%7d slices, %5d matching:  selection %8.1f ms (raw query %7.1f ms, %.2fx)   "
+                "export %8.1f ms (raw lines %7.1f ms, %.2fx)\n",
+                f.slices, f.matched, f.selection, f.rawQuery, f.selection / f.rawQuery, f.exporting,
+                f.rawLines, f.exporting / f.rawLines);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOURMARK_HOME", home.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+
+    OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
+    OVFileTypes::_Initialize();
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    platform::Clock::install(
+        std::make_shared<platform::VirtualClock>(QDateTime(QDate(2027, 1, 15), QTime(9, 0))));
+
+    try {
+        std::printf("median of %d runs; Any requiring one tag of 30\n", repetitions);
+        const Figures large = measure(home.path(), 100000, repetitions);
+        print(large);
+        const Figures small = measure(home.path(), 10000, repetitions);
+        print(small);
+        const auto perSlice = [](double ms, const Figures& f) { return ms / f.slices; };
+        std::printf(
+            "per-slice cost 100k / 10k:  selection %.2f   export %.2f   (raw query %.2f, raw lines %.2f)\n",
+            perSlice(large.selection, large) / perSlice(small.selection, small),
+            perSlice(large.exporting, large) / perSlice(small.exporting, small),
+            perSlice(large.rawQuery, large) / perSlice(small.rawQuery, small),
+            perSlice(large.rawLines, large) / perSlice(small.rawLines, small));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_reports: %s\n", error.what());
+        Models::releaseAll();
+        return 1;
+    }
+    Models::releaseAll();
+    return 0;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QPainter;
+
+namespace platform {
+
+// A drawing surface as the program's printing and painting code sees it: a width and a
+// height, a text size and style, text measured and drawn line by line or wrapped at a
+// width, lines of a pen width, and new pages where the surface has pages. Lengths are in
+// the painter's units; a printer's painter is scaled so that they are points.
+//
+// The operations are virtual so that a test can measure and record what is drawn.
+class Graphics {
+public:
+    // Draws with the painter, which must outlive the surface. newPage, when given, starts
+    // the next page and answers whether it could.
+    Graphics(QPainter& painter, int width, int height, std::function<bool()> newPage = {});
+    virtual ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+    // The text size in the surface's units (12 at first).
+    virtual double textSize() const;
+    virtual void setTextSize(double size);
+    virtual bool bold() const;
+    virtual void setBold(bool bold);
+
+    // The width of the text on one line.
+    virtual double stringWidth(const QString& text) const;
+    // The height of the text wrapped at the width; never less than one line.
+    virtual double stringHeight(const QString& text, double wrapWidth) const;
+    // The distance from the top of a line to its baseline.
+    virtual double textAscent() const;
+
+    // The text on one line, its baseline at y.
+    virtual void drawString(const QString& text, double x, double y);
+    // The text wrapped at the width, its first baseline at y.
+    virtual void drawString(const QString& text, double x, double y, double wrapWidth);
+
+    virtual void setPenWidth(double width);
+    virtual void drawLine(double x1, double y1, double x2, double y2);
+
+    // Starts the next page. Raises IOException on a surface without pages or when the
+    // device refuses.
+    virtual void nextPage();
+
+protected:
+    QPainter& painter() const { return m_painter; }
+
+private:
+    void applyFont();
+
+    QPainter& m_painter;
+    int m_width;
+    int m_height;
+    std::function<bool()> m_newPage;
+    double m_textSize = 12;
+    bool m_bold = false;
+};
+
+} // namespace platform

@@ -1,0 +1,131 @@
+#include "reports/TimeSheetPrinter.h"
+
+#include "core/OVLog.h"
+#include "platform/DateText.h"
+#include "platform/Graphics.h"
+#include "platform/LocalizedText.h"
+#include "reports/HMGlobals.h"
+#include "reports/HMReportRecord.h"
+#include "reports/ReportError.h"
+#include "tracking/HMTimeSliceRecord.h"
+
+#include <algorithm>
+
+void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report, platform::Graphics& g)
+{
+    myReport = report;
+    mySlices = report->slices();
+    if (mySlices.isEmpty())
+        throw ReportError();
+    myTotal = HMGlobals::ElapsedTimeAsString(report->totalElapsedTime());
+    myGraphics = &g;
+    availableWidth = g.width() - 2 * kMargin;
+    columns =
+        QStringLiteral("start_date,start_time,stop_time,elapsed_time,tagsandnotes").split(QLatin1Char(','));
+    SetUpColumns();
+    y = 20;
+    printHeader();
+    PrintRows();
+    printTotal();
+}
+
+void TimeSheetPrinter::SetUpColumns()
+{
+    columnWidths.fill(0);
+    for (const auto& slice : mySlices) {
+        for (int column = 0; column < 4; ++column) {
+            const int width = static_cast<int>(
+                myGraphics->stringWidth(slice->formattedField(columns[column])) + kColumnPadding);
+            columnWidths[column] = std::max(columnWidths[column], width);
+        }
+    }
+    // The last column takes what the first four leave of the width between the margins.
+    columnWidths[4] =
+        availableWidth - (columnWidths[0] + columnWidths[1] + columnWidths[2] + columnWidths[3]);
+}
+
+void TimeSheetPrinter::printHeader()
+{
+    const QDateTime start = myReport->startDate();
+    const QDateTime end = myReport->endDate();
+    QString range = start.isValid() ? platform::DateText::shortDate(start) + QStringLiteral(" \u2013 ")
+                                    : kUndefinedStart() + QLatin1Char(' ');
+    range += platform::DateText::shortDate(end.isValid() ? end : platform::DateText::now());
+
+    const double baseSize = myGraphics->textSize();
+    myGraphics->setTextSize(static_cast<int>(baseSize * 1.5));
+    printCentered(myReport->name());
+    y += 6;
+    myGraphics->setTextSize(static_cast<int>(baseSize * 1.2));
+    printCentered(range);
+    DrawLine();
+    y += 6;
+    myGraphics->setTextSize(baseSize);
+}
+
+void TimeSheetPrinter::printCentered(const QString& text)
+{
+    const int width = static_cast<int>(myGraphics->stringWidth(text));
+    const double height = myGraphics->stringHeight(text, availableWidth);
+    const int x = kMargin + (availableWidth - width) / 2;
+    myGraphics->drawString(text, x, y + myGraphics->textAscent());
+    y += height;
+}
+
+void TimeSheetPrinter::DrawLine()
+{
+    y += 6;
+    myGraphics->setPenWidth(2);
+    myGraphics->drawLine(kMargin, y, kMargin + availableWidth, y);
+    y += 8;
+}
+
+void TimeSheetPrinter::PrintRows()
+{
+    for (const auto& slice : mySlices)
+        DrawRow(*slice);
+}
+
+void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
+{
+    const double height = myGraphics->stringHeight(slice.formattedField(columns[4]), columnWidths[4]);
+    if (myGraphics->height() < y + height + kRowGap) {
+        myGraphics->nextPage();
+        y = 0;
+    }
+    int x = kMargin;
+    for (int column = 0; column < 5; ++column) {
+        myGraphics->drawString(slice.formattedField(columns[column]), x, y + myGraphics->textAscent(),
+                               columnWidths[column]);
+        x += columnWidths[column];
+    }
+    y += height + kRowGap;
+}
+
+void TimeSheetPrinter::printTotal()
+{
+    const QString total = kTotal().replace(QStringLiteral("\\1"), myTotal);
+    myGraphics->setBold(true);
+    // The rule and the total go together: when they would run off the page, both start the
+    // next one.
+    const double needed = 6 + 8 + myGraphics->stringHeight(total, availableWidth);
+    if (myGraphics->height() < y + needed) {
+        myGraphics->nextPage();
+        y = 0;
+    }
+    myGraphics->setBold(false);
+    DrawLine();
+    myGraphics->setBold(true);
+    printCentered(total);
+    myGraphics->setBold(false);
+}
+
+QString TimeSheetPrinter::kTotal()
+{
+    return platform::localized("TimeSheetPrinter.kTotal", "Total time: \\1");
+}
+
+QString TimeSheetPrinter::kUndefinedStart()
+{
+    return platform::localized("TimeSheetPrinter.kUndefinedStart", "All dates until");
+}

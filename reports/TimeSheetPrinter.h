@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+class HMReportRecord;
+class HMTimeSliceRecord;
+
+namespace platform {
+class Graphics;
+}
+
+// Draws one report as a time sheet: its name and date range centred at the top, a rule, one
+// row per slice in five columns (date, start, stop, total, then tags and notes wrapped in the
+// rest of the width), a new page whenever the next row would not fit, and a rule and the
+// bold total at the end. Lengths are those of the surface (points on a printer), with
+// margins of 72 left and right. One object prints one sheet.
+class TimeSheetPrinter final {
+public:
+    // Raises ReportError when the report matches no slice.
+    void Print(const std::shared_ptr<HMReportRecord>& report, platform::Graphics& g);
+
+    static QString kTotal();
+    static QString kUndefinedStart();
+
+private:
+    void SetUpColumns();
+    void printHeader();
+    void printCentered(const QString& text);
+    void DrawLine();
+    void PrintRows();
+    void DrawRow(HMTimeSliceRecord& slice);
+    void printTotal();
+
+    static constexpr int kMargin = 72;
+    static constexpr int kColumnPadding = 12;
+    static constexpr int kRowGap = 6;
+
+    int availableWidth = 0;
+    QStringList columns;
+    std::array<int, 5> columnWidths{};
+    platform::Graphics* myGraphics = nullptr;
+    std::shared_ptr<HMReportRecord> myReport;
+    QList<std::shared_ptr<HMTimeSliceRecord>> mySlices;
+    QString myTotal;
+    double y = 0;
+};

@@ -1,0 +1,47 @@
+#include "tagboard/HMChangeTagLabel.h"
+
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "tagboard/HMTagInfo.h"
+#include "tracking/HMTag.h"
+
+HMChangeTagLabel::HMChangeTagLabel(hmTagBoard& canvas, std::shared_ptr<HMTag> tag, QString newLabel)
+    : myNewLabel(std::move(newLabel)), myTag(std::move(tag)), myView(canvas.handle())
+{
+    myOldLabel = platform::deref(myTag.get(), "tag").label();
+}
+
+QString HMChangeTagLabel::Description()
+{
+    return kDescription();
+}
+
+void HMChangeTagLabel::relabel(const QString& label)
+{
+    const std::shared_ptr<HMTagInfo> item = myView->TagViewItem(myTag);
+    platform::deref(item.get(), "view item").setText(label);
+}
+
+void HMChangeTagLabel::Perform()
+{
+    if (!cantRedo) {
+        try {
+            relabel(myNewLabel);
+        } catch (...) {
+            cantRedo = true;
+            throw;
+        }
+    }
+    myView->Refresh(false);
+}
+
+void HMChangeTagLabel::Undo()
+{
+    relabel(myOldLabel);
+    myView->Refresh(false);
+}
+
+QString HMChangeTagLabel::kDescription()
+{
+    return platform::localized("HMChangeTagLabel.kDescription", "Change Tag Label");
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tagboard/hmTagBoard.h"
+#include "tagboard/ovUserAction.h"
+
+#include <memory>
+
+class HMTagInfo;
+
+// Moves one view item: made before the item moves (its start), told the end with
+// SaveEndLocation once it has moved. Neither Perform nor Undo saves the row; the item
+// saves it when it is next deselected.
+class HMTagDragAction final : public ovUserAction {
+public:
+    HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& canvas);
+
+    QString Description() override;
+    void Perform() override;
+    // Snaps the item to the canvas's grid when exactly one of the Command key and the
+    // canvas's snap-to-grid setting is on, then keeps where the item is as the end.
+    void SaveEndLocation();
+    void Undo() override;
+
+    static QString kDescription();
+
+private:
+    void moveTo(int x, int y);
+
+    int myEndLeft = 0;
+    int myEndTop = 0;
+    int myStartLeft = 0;
+    int myStartTop = 0;
+    hmTagBoard::Handle myView;
+    std::shared_ptr<HMTagInfo> myViewItem;
+};

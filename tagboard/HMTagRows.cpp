@@ -1,0 +1,77 @@
+#include "tagboard/HMTagRows.h"
+
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
+#include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
+#include "tracking/HMDuplicateTagException.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
+#include "tracking/Models.h"
+
+namespace HMTagRows {
+
+namespace {
+
+OVDatabase& tagsDatabase()
+{
+    return platform::deref(Models::TagsModel()->Table()->db.get(), "database");
+}
+
+} // namespace
+
+bool stored(const std::shared_ptr<HMTag>& tag)
+{
+    if (!tag || tag->id() < 0)
+        return false;
+    return HMTableQueries::hasRow(Models::TagsModel()->Table()->query(
+        QStringLiteral("select id from tags where id = %1").arg(tag->id())));
+}
+
+void inOneTransaction(const std::function<void()>& work)
+{
+    OVDatabase& database = tagsDatabase();
+    const auto connection = database.connection();
+    if (!connection || connection->inTransaction()) {
+        work();
+        return;
+    }
+    database.beginTransaction();
+    try {
+        work();
+    } catch (...) {
+        database.rollbackTransaction();
+        throw;
+    }
+    database.commitTransaction();
+}
+
+void restore(const std::shared_ptr<HMTag>& tag)
+{
+    platform::deref(tag.get(), "tag");
+    const QString label = tag->label();
+    if (tag->id() < 0) {
+        tag->setLabel(label); // stores a tag that never had a row as a new one
+        return;
+    }
+    OVDatabase& database = tagsDatabase();
+    try {
+        database.dbSQLExecute(
+            QStringLiteral("insert into tags (id, label) values (%1, %2)")
+                .arg(HMTableQueries::quoted(database, tag->id()), HMTableQueries::quoted(database, label)));
+        database.raiseOnEngineError();
+    } catch (const std::exception&) {
+        const OVDatabaseException* failure = OVDatabaseException::find(std::current_exception());
+        if (failure && failure->isUniqueViolation())
+            throw HMDuplicateTagException(tag, label);
+        throw;
+    }
+    OVEvent added(QStringLiteral("RecordAdded"));
+    added.addNamedParameter(QStringLiteral("record"), OVRecordIO::toVariant(tag));
+    OVEventGlobals::broadcastEvent(Models::TagsModel().get(), added);
+}
+
+} // namespace HMTagRows

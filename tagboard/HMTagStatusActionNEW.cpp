@@ -1,0 +1,34 @@
+#include "tagboard/HMTagStatusActionNEW.h"
+
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "tracking/hmTagStatusManager.h"
+
+HMTagStatusActionNEW::HMTagStatusActionNEW(std::shared_ptr<HMTag> tag,
+                                           std::shared_ptr<hmTagStatusManager> manager, bool newStatus)
+    : myStatusManager(std::move(manager)), myTag(std::move(tag)), myTagStatus(newStatus)
+{
+    myOldStatus = platform::deref(myStatusManager.get(), "tag status manager").TagStatus(myTag);
+}
+
+QString HMTagStatusActionNEW::Description()
+{
+    return kDescription();
+}
+
+void HMTagStatusActionNEW::Perform()
+{
+    if (myTagStatus != myOldStatus)
+        myStatusManager->setTagStatus(myTag, myTagStatus);
+}
+
+void HMTagStatusActionNEW::Undo()
+{
+    if (myTagStatus != myOldStatus)
+        myStatusManager->setTagStatus(myTag, myOldStatus);
+}
+
+QString HMTagStatusActionNEW::kDescription()
+{
+    return platform::localized("HMTagStatusActionNEW.kDescription", "Change Tag State");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tagboard/ovUserAction.h"
+
+#include <memory>
+
+class HMTag;
+class hmTagStatusManager;
+
+// Switches one tag on or off through its status manager (the session for the running
+// slice). The manager's status is read once, when the action is made; Perform sets the new
+// status and Undo the old one, each only when the two differ.
+class HMTagStatusActionNEW final : public ovUserAction {
+public:
+    // A null manager raises NilObjectException.
+    HMTagStatusActionNEW(std::shared_ptr<HMTag> tag, std::shared_ptr<hmTagStatusManager> manager,
+                         bool newStatus);
+
+    QString Description() override;
+    void Perform() override;
+    void Undo() override;
+
+    static QString kDescription();
+
+private:
+    bool myOldStatus = false;
+    std::shared_ptr<hmTagStatusManager> myStatusManager;
+    std::shared_ptr<HMTag> myTag;
+    bool myTagStatus = false;
+};

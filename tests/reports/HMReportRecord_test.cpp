@@ -1,0 +1,264 @@
+#include "ReportsFixture.h"
+#include "reports/HMReportTagsModel.h"
+#include "reports/HMReportsModel.h"
+
+using reportstest::ReportsTest;
+
+namespace {
+
+using HMReportRecordTest = ReportsTest;
+
+TEST_F(HMReportRecordTest, BothTablesAreMadeWithTheirColumns)
+{
+    Models::ReportsModel();
+    Models::ReportTagsModel();
+    EXPECT_EQ(fileRows(QStringLiteral("select name, type from pragma_table_info('reports') order by cid")),
+              (QList<QStringList>{{"id", "INTEGER"},
+                                  {"name", "TEXT"},
+                                  {"list_position", "INTEGER"},
+                                  {"type", "INTEGER"},
+                                  {"date_selection", "INTEGER"},
+                                  {"start_date", "datetime"},
+                                  {"end_date", "datetime"},
+                                  {"show_notes", "boolean"},
+                                  {"notes", "TEXT"}}));
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from pragma_table_info('report_tags') order by cid")),
+              (QStringList{"id", "report_id", "tag_id"}));
+}
+
+TEST_F(HMReportRecordTest, ANewReportIsUntitledTodayAndRequiresNothing)
+{
+    HMReportRecord report;
+    EXPECT_EQ(report.name(), QStringLiteral("Untitled"));
+    EXPECT_EQ(report.type(), 1);
+    EXPECT_EQ(report.dateSelection(), HMReportRecord::kDateToday);
+    EXPECT_EQ(sqlText(report.startDate()), QStringLiteral("2026-12-13 00:00:00"));
+    EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
+    EXPECT_EQ(report.id(), -1);
+    EXPECT_TRUE(report.tag_names().isEmpty());
+    EXPECT_EQ(report.totalElapsedTime(), 0);
+
+    HMReportTagRecord link;
+    EXPECT_EQ(link.id(), -1);
+    EXPECT_EQ(link.tag_id(), 0);
+    EXPECT_EQ(link.report_id(), 0);
+}
+
+// The presets by calendar days: each row is the moment, the preset and the range it gives.
+TEST_F(HMReportRecordTest, PresetsFollowTheCalendar)
+{
+    struct Case {
+        const char* what;
+        QDateTime now;
+        int preset;
+        const char* start;
+        const char* end;
+    };
+    const QList<Case> cases{
+        {"Any", at(2026, 12, 13, 10), HMReportRecord::kDateAny, "nil", "nil"},
+        {"Today", at(2026, 12, 13, 10), HMReportRecord::kDateToday, "2026-12-13 00:00:00", "nil"},
+        {"Yesterday", at(2026, 12, 13, 10), HMReportRecord::kDateYesterday, "2026-12-12 00:00:00",
+         "2026-12-12 23:59:59"},
+        {"This Week on a Sunday", at(2026, 12, 13, 10), HMReportRecord::kDateThisWeek, "2026-12-13 00:00:00",
+         "2026-12-19 23:59:59"},
+        {"This Week on a Saturday", at(2026, 12, 19, 23, 59, 59), HMReportRecord::kDateThisWeek,
+         "2026-12-13 00:00:00", "2026-12-19 23:59:59"},
+        {"Last Week on a Sunday", at(2026, 12, 13, 0, 0, 1), HMReportRecord::kDateLastWeek,
+         "2026-12-06 00:00:00", "2026-12-12 23:59:59"},
+        {"This Month", at(2026, 12, 31, 23), HMReportRecord::kDateThisMonth, "2026-12-01 00:00:00",
+         "2026-12-31 23:59:59"},
+        {"Last Month in January", at(2027, 1, 1, 0, 30), HMReportRecord::kDateLastMonth,
+         "2026-12-01 00:00:00", "2026-12-31 23:59:59"},
+        {"This Month in a leap February", at(2028, 2, 10, 12), HMReportRecord::kDateThisMonth,
+         "2028-02-01 00:00:00", "2028-02-29 23:59:59"},
+        {"Last Month in a leap March", at(2028, 3, 31, 12), HMReportRecord::kDateLastMonth,
+         "2028-02-01 00:00:00", "2028-02-29 23:59:59"},
+        // The clocks went forward on Sunday 8 March 2026: that week has 167 hours, and a day
+        // before 9 March 00:30 by 86400 seconds is 7 March 23:30.
+        {"This Week after spring forward", at(2026, 3, 14, 0, 30), HMReportRecord::kDateThisWeek,
+         "2026-03-08 00:00:00", "2026-03-14 23:59:59"},
+        {"Yesterday after spring forward", at(2026, 3, 9, 0, 30), HMReportRecord::kDateYesterday,
+         "2026-03-08 00:00:00", "2026-03-08 23:59:59"},
+        // And back on Sunday 1 November: that week has 169 hours.
+        {"Last Week after fall back", at(2026, 11, 8, 23, 30), HMReportRecord::kDateLastWeek,
+         "2026-11-01 00:00:00", "2026-11-07 23:59:59"},
+        {"An unknown code", at(2026, 12, 13, 10), 42, "2026-12-13 00:00:00", "2026-12-13 23:59:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setNow(c.now);
+        HMReportRecord report;
+        report.setDateSelection(c.preset);
+        report.SetDateFields();
+        EXPECT_EQ(sqlText(report.startDate()), QString::fromLatin1(c.start));
+        EXPECT_EQ(sqlText(report.endDate()), QString::fromLatin1(c.end));
+    }
+}
+
+TEST_F(HMReportRecordTest, ACustomRangeKeepsItsDatesAndTimes)
+{
+    HMReportRecord report;
+    report.setDateSelection(HMReportRecord::kDateCustom);
+    report.setStartDate(at(2026, 1, 2, 3, 4, 5));
+    report.setEndDate({});
+    report.SetDateFields();
+    EXPECT_EQ(sqlText(report.startDate()), QStringLiteral("2026-01-02 03:04:05"));
+    EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
+    EXPECT_FALSE(report.sql().contains(QStringLiteral("stop_time")));
+}
+
+TEST_F(HMReportRecordTest, TheQueryOfYesterdayOnTheThirteenthOfDecember)
+{
+    HMReportRecord report;
+    report.setDateSelection(HMReportRecord::kDateYesterday);
+    report.SetDateFields();
+    EXPECT_EQ(report.sql(),
+              QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
+                             "tags.label from time_slices,time_tags, tags where time_slices.start_time >= "
+                             "'2026-12-12 00:00:00' AND time_slices.stop_time <='2026-12-12 23:59:59' AND "
+                             "time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id"));
+    report.setDateSelection(HMReportRecord::kDateAny);
+    report.SetDateFields();
+    EXPECT_TRUE(report.sql().endsWith(QStringLiteral(
+        "tags where time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id")));
+}
+
+TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto b = tag(QStringLiteral("B"));
+    const auto c = tag(QStringLiteral("C"));
+    const auto abc = slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a, b, c});
+    slice(at(2026, 12, 1, 11), at(2026, 12, 1, 12), {a});
+    slice(at(2026, 12, 1, 13), at(2026, 12, 1, 14)); // no tag at all
+    const auto ba = slice(at(2026, 12, 2, 9), at(2026, 12, 2, 9, 30), {b, a});
+    // Labels compare without regard to case, so another tag spelt "b" counts as B.
+    const auto aLowerB = slice(at(2026, 12, 3, 9), at(2026, 12, 3, 9, 1), {a, tag(QStringLiteral("b"))});
+
+    const auto both = report(HMReportRecord::kDateAny, {a, b});
+    EXPECT_EQ(both->totalElapsedTime(), 0);
+    const auto found = both->slices();
+    EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), aLowerB->id()}));
+    EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
+    EXPECT_EQ(found[0]->Tags(), QStringLiteral("C"));
+    // With every tag required, the slice's own labels stand in.
+    QStringList own = found[1]->Tags().split(QStringLiteral(" \u00B7 "));
+    own.sort();
+    EXPECT_EQ(own, (QStringList{"A", "B"}));
+    EXPECT_EQ(both->totalElapsedTime(), 3600 + 1800 + 60);
+    EXPECT_TRUE(both->IsARequiredTag(QStringLiteral("a")));
+    EXPECT_FALSE(both->IsARequiredTag(QStringLiteral("C")));
+
+    // Without tags, every tagged slice; the untagged one never.
+    EXPECT_EQ(report(HMReportRecord::kDateAny)->slices().size(), 4);
+
+    // The same tag required twice wants two of its labels, which no slice has.
+    const auto twice = report(HMReportRecord::kDateAny, {a, a});
+    EXPECT_TRUE(twice->slices().isEmpty());
+    EXPECT_EQ(twice->totalElapsedTime(), 0);
+}
+
+TEST_F(HMReportRecordTest, ARequiredTagThatWasDeletedNoLongerCounts)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto gone = tag(QStringLiteral("Gone"));
+    const auto tagged = slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
+    const auto withGone = report(HMReportRecord::kDateAny, {a, gone});
+    EXPECT_TRUE(withGone->slices().isEmpty());
+
+    fileExecute(QStringLiteral("delete from tags where id = %1").arg(gone->id()));
+    EXPECT_EQ(withGone->tag_ids(), (QList<int>{a->id(), gone->id()}));
+    EXPECT_EQ(withGone->tag_names(), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(idsOf(withGone->slices()), QList<int>{tagged->id()});
+}
+
+TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto done = slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {a});
+    const auto running = slice(at(2026, 12, 13, 9, 30), {}, {a});
+
+    const auto today = report(HMReportRecord::kDateToday);
+    EXPECT_EQ(idsOf(today->slices()), (QList<int>{done->id(), running->id()}));
+    EXPECT_EQ(today->totalElapsedTime(), 3600); // the running slice adds nothing yet
+
+    const auto custom = report(HMReportRecord::kDateCustom);
+    custom->setStartDate(at(2026, 12, 13));
+    custom->setEndDate(at(2026, 12, 13, 23, 59, 59));
+    EXPECT_EQ(idsOf(custom->slices()), QList<int>{done->id()});
+
+    // A range that ends before it starts matches nothing.
+    custom->setEndDate(at(2026, 12, 12));
+    EXPECT_TRUE(custom->slices().isEmpty());
+    EXPECT_EQ(custom->totalElapsedTime(), 0);
+}
+
+TEST_F(HMReportRecordTest, StoredDatesThatAreNoDatesReadAsNil)
+{
+    Models::ReportsModel();
+    for (const char* stored : {"NULL", "", "2026-13-45 99:99:99", "2026-03-01 09:05:00"}) {
+        SCOPED_TRACE(stored);
+        fileExecute(QStringLiteral("delete from reports"));
+        fileExecute(QStringLiteral("insert into reports (id, name, date_selection, start_date, end_date) "
+                                   "values (7, 'x', '7', '%1', '%1')")
+                        .arg(QString::fromLatin1(stored)));
+        const auto read =
+            std::dynamic_pointer_cast<HMReportRecord>(Models::ReportsModel()->Table()->getRecord(7));
+        const QString expected = QString::fromLatin1(stored).startsWith(QLatin1String("2026-03"))
+                                     ? QString::fromLatin1(stored)
+                                     : QStringLiteral("nil");
+        EXPECT_EQ(sqlText(read->startDate()), expected);
+        EXPECT_EQ(sqlText(read->endDate()), expected);
+    }
+
+    // Text given by a caller is read as a date, and text that is none is refused.
+    HMReportRecord report;
+    report.setField(QStringLiteral("START_DATE"), QStringLiteral("2026-03-01 09:05:00"));
+    EXPECT_EQ(report.field(QStringLiteral("start_date")).typeId(), QMetaType::QDateTime);
+    EXPECT_THROW(report.setField(QStringLiteral("start_date"), QStringLiteral("soon")), std::exception);
+    EXPECT_EQ(sqlText(report.startDate()), QStringLiteral("2026-03-01 09:05:00"));
+}
+
+TEST_F(HMReportRecordTest, AwkwardNamesRoundTrip)
+{
+    const QList<QString> names{QStringLiteral("Bob's \"big\" report"),
+                               QStringLiteral("tab\there"),
+                               QStringLiteral("two\nlines\r\n"),
+                               QStringLiteral("a/b"),
+                               QStringLiteral("Überstunden – 日本 🙂"),
+                               QString(10240, QLatin1Char('x')),
+                               QString()};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(40).toStdString());
+        const auto saved = report(HMReportRecord::kDateAny, {}, name);
+        const auto read = std::dynamic_pointer_cast<HMReportRecord>(
+            Models::ReportsModel()->Table()->getRecord(saved->id()));
+        EXPECT_EQ(read->name(), name);
+        EXPECT_EQ(read->dateSelection(), HMReportRecord::kDateAny);
+    }
+}
+
+TEST_F(HMReportRecordTest, DeletingAReportTakesItsRequiredTagsAlong)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto kept = report(HMReportRecord::kDateAny, {a});
+    const auto gone = report(HMReportRecord::kDateAny, {a, a});
+    const auto found = Models::ReportTagsModel()->Table()->Record_(gone->id(), a->id());
+    ASSERT_TRUE(found);
+    found->deleteRecord(); // one of the two links
+    EXPECT_TRUE(Models::ReportTagsModel()->Table()->Record_(gone->id(), a->id()));
+    EXPECT_FALSE(Models::ReportTagsModel()->Table()->Record_(-1, a->id()));
+
+    std::make_shared<HMReportRecord>()->deleteRecord();
+    EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from report_tags")),
+              QStringList{QStringLiteral("2")});
+
+    gone->deleteRecord();
+    EXPECT_EQ(fileColumn(QStringLiteral("select report_id from report_tags")),
+              QStringList{QString::number(kept->id())});
+    EXPECT_EQ(fileColumn(QStringLiteral("select id from reports")), QStringList{QString::number(kept->id())});
+    EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from tags where label = 'A'")),
+              QStringList{QStringLiteral("1")});
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "ReportsFixture.h"
+#include "core/OVDisplayPrefs.h"
+#include "core/OVFolders.h"
+#include "platform/Dialogs.h"
+#include "platform/SpecialFolder.h"
+#include "reports/ExportDialog.h"
+#include "reports/HMGlobals.h"
+#include "reports/ReportError.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestHome.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QByteArray kHeader = "Date\tStart\tStop\tTotal\tTotal Decimal\tDescription\tNotes\n";
+
+class ReportExportTest : public reportstest::ReportsTest {
+protected:
+    void SetUp() override
+    {
+        ReportsTest::SetUp();
+        OVDisplayPrefs::install(nullptr);
+        folder = testsupport::makeScratchFolder(QStringLiteral("export"));
+    }
+    void TearDown() override
+    {
+        platform::Dialogs::setModalAnswerer(nullptr);
+        OVDisplayPrefs::install(nullptr);
+        ReportsTest::TearDown();
+    }
+
+    // The bytes of one slice's line as the user's formats give its times.
+    static QByteArray line(const QDateTime& start, const QDateTime& stop, const char* rest)
+    {
+        using namespace platform::DateText;
+        return (shortDate(start) + QLatin1Char('\t') + longTime(start) + QLatin1Char('\t') + longTime(stop) +
+                QLatin1Char('\t'))
+                   .toUtf8() +
+               rest;
+    }
+
+    QByteArray exported(const std::shared_ptr<HMReportRecord>& report,
+                        const QString& name = QStringLiteral("out.txt"))
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        report->Export(platform::FolderItem(path));
+        return testsupport::readFile(path);
+    }
+
+    QString folder;
+};
+
+TEST_F(ReportExportTest, TheExampleFileByteForByte)
+{
+    const auto client = tag(QStringLiteral("Client A"));
+    const auto design = tag(QStringLiteral("Design"));
+    const QDateTime start = at(2026, 12, 1, 9);
+    const QDateTime stop = at(2026, 12, 1, 10, 30);
+    slice(start, stop, {client, design}, QStringLiteral("Kick-off"));
+
+    EXPECT_EQ(line(start, stop, ""), QByteArray("12/1/26\t9:00:00 AM\t10:30:00 AM\t"));
+    EXPECT_EQ(exported(report(HMReportRecord::kDateAny)),
+              kHeader + line(start, stop, "1:30\t1.5\tClient A, Design\tKick-off\n") +
+                  "Total:\t\t\t1:30\t1.5");
+    // A required tag leaves the description; when every tag is required, all come back.
+    EXPECT_EQ(exported(report(HMReportRecord::kDateAny, {design})),
+              kHeader + line(start, stop, "1:30\t1.5\tClient A\tKick-off\n") + "Total:\t\t\t1:30\t1.5");
+    EXPECT_EQ(exported(report(HMReportRecord::kDateAny, {design, client})),
+              kHeader + line(start, stop, "1:30\t1.5\tClient A, Design\tKick-off\n") +
+                  "Total:\t\t\t1:30\t1.5");
+}
+
+TEST_F(ReportExportTest, ShortSlicesNotesAsStoredAndTheRunningSliceLeftOut)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const QDateTime one = at(2026, 12, 13, 8);
+    const QDateTime two = at(2026, 12, 13, 8, 1);
+    slice(one, one.addSecs(1), {a});
+    slice(two, two.addSecs(2), {a}, QStringLiteral("tab\there\nnext line ünïcode"));
+    slice(at(2026, 12, 13, 9), {}, {a}); // running: no stop to write
+    EXPECT_EQ(exported(report(HMReportRecord::kDateToday)),
+              kHeader + line(one, one.addSecs(1), "0:00\t0.0\tA\t\n") +
+                  line(two, two.addSecs(2),
+                       "0:00\t0.001\tA\ttab\there\nnext line \xC3\xBC\x6E\xC3\xAF"
+                       "code\n") +
+                  "Total:\t\t\t0:00\t0.001");
+}
+
+TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
+{
+    int dialogs = 0;
+    platform::Dialogs::setModalAnswerer([&dialogs](QWidget&) { ++dialogs; });
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10)); // untagged
+    const auto none = report(HMReportRecord::kDateAny, {a});
+    try {
+        HMGlobals::exportReport(none, nullptr);
+        FAIL() << "no ReportError";
+    } catch (const ReportError& error) {
+        EXPECT_EQ(error.level(), 4);
+        EXPECT_TRUE(
+            error.message().startsWith(QStringLiteral("No time slices match the specified criteria.")));
+    }
+    EXPECT_THROW(none->Export(platform::FolderItem(folder + QStringLiteral("/x.txt"))), ReportError);
+    EXPECT_NO_THROW(HMGlobals::exportReport(nullptr, nullptr));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/x.txt")));
+}
+
+TEST_F(ReportExportTest, SuggestedNames)
+{
+    EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("March")), QStringLiteral("March.txt"));
+    EXPECT_EQ(ExportDialog::fileNameFor(QString()), QStringLiteral(".txt"));
+    EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("2026/03 a\"b'c\td")),
+              QStringLiteral("2026-03 a\"b'c\td.txt"));
+    const QString longName = ExportDialog::fileNameFor(QString(5000, QChar(0x65E5)));
+    EXPECT_LE(longName.toUtf8().size(), 255);
+    EXPECT_TRUE(longName.endsWith(QStringLiteral("\u65E5.txt")));
+}
+
+// The dialog as a user meets it: the remembered folder, the suggestion, a name typed and
+// Return; then the same with Escape.
+TEST_F(ReportExportTest, TheSaveDialogDrivenByKeys)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
+    const auto march = report(HMReportRecord::kDateAny, {}, QStringLiteral("March"));
+    const QString other = testsupport::makeScratchFolder(QStringLiteral("elsewhere"));
+    OVFolders::setBrowseFolder(platform::FolderItem(folder));
+
+    QString shownFolder, shownName, label;
+    bool native = true;
+    Qt::WindowModality modality = Qt::NonModal;
+    platform::Dialogs::setModalAnswerer([&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        ASSERT_TRUE(dialog);
+        native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+        modality = dialog->windowModality();
+        shownFolder = dialog->directory().absolutePath();
+        label = dialog->labelText(QFileDialog::LookIn);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit);
+        shownName = edit->text();
+        edit->clear();
+        // The user goes to the other folder, types the name and clicks Save.
+        dialog->setDirectory(other);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("chosen.txt"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    QWidget parent;
+    HMGlobals::exportReport(march, &parent);
+    EXPECT_FALSE(native);
+    EXPECT_EQ(modality, Qt::WindowModal);
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(shownName, QStringLiteral("March.txt"));
+    EXPECT_EQ(label, QStringLiteral("Export time data to:"));
+    EXPECT_TRUE(testsupport::readFile(other + QStringLiteral("/chosen.txt")).startsWith(kHeader));
+    ASSERT_TRUE(OVFolders::BrowseFolder());
+    EXPECT_EQ(OVFolders::BrowseFolder()->path(), other);
+
+    // Cancelled: nothing written, the folder stays remembered.
+    platform::Dialogs::setModalAnswerer([&](QWidget& window) {
+        shownFolder = qobject_cast<QFileDialog*>(&window)->directory().absolutePath();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    march->setName(QStringLiteral("April"));
+    HMGlobals::exportReport(march, &parent);
+    EXPECT_EQ(shownFolder, other);
+    EXPECT_FALSE(QFile::exists(other + QStringLiteral("/April.txt")));
+    EXPECT_EQ(OVFolders::BrowseFolder()->path(), other);
+}
+
+// A full disk: the write fails as a whole, the user reads the file's whole name, and the
+// file keeps what it held.
+TEST_F(ReportExportTest, AFailedWriteKeepsTheOldFileAndNamesIt)
+{
+    const auto a = tag(QStringLiteral("A"));
+    for (int i = 0; i < 20; ++i)
+        slice(at(2026, 12, 1, 9, i), at(2026, 12, 1, 9, i, 30), {a}, QString(100, QLatin1Char('n')));
+    const QString path = folder + QStringLiteral("/a|b.txt");
+    testsupport::writeFile(path, "old");
+    const auto all = report(HMReportRecord::kDateAny);
+    all->slices(); // the file's pages are read before the limit
+    try {
+        const testsupport::FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.applied());
+        all->Export(platform::FolderItem(path));
+        FAIL() << "the export passed";
+    } catch (const OVAssertion& failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("There was a problem writing to the file a|b.txt."));
+        EXPECT_EQ(failure.level(), 4);
+    }
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("old"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a|b.txt")});
+    // And with room again, the same export succeeds over it.
+    all->Export(platform::FolderItem(path));
+    EXPECT_TRUE(testsupport::readFile(path).startsWith(kHeader));
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "TagboardTestSupport.h"
+#include "tagboard/HMAddTag.h"
+#include "tagboard/HMChangeTagLabel.h"
+#include "tagboard/HMDragTagsAction.h"
+#include "tagboard/HMRemoveTagsAction.h"
+#include "tagboard/HMTagDragAction.h"
+#include "tagboard/HMTagRemoveAction.h"
+#include "tracking/HMDuplicateTagException.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
+
+using tagboardtest::TagboardTest;
+
+namespace {
+
+std::shared_ptr<HMRemoveTagsAction> removal(tagboardtest::FakeBoard& board,
+                                            const QList<std::shared_ptr<HMTag>>& tags)
+{
+    auto composite = std::make_shared<HMRemoveTagsAction>();
+    for (const auto& tag : tags)
+        composite->add(std::make_shared<HMTagRemoveAction>(tag, board.TagViewItem(tag), board));
+    return composite;
+}
+
+} // namespace
+
+TEST_F(TagboardTest, AddingATagUndoKeepsItsRowAndRedoShowsItWithoutTheEditor)
+{
+    const auto untitled = HMTag::create();
+    board->PerformUserAction(std::make_shared<HMAddTag>(*board, untitled, 30, 40, true));
+    ASSERT_TRUE(board->TagViewItem(untitled));
+    EXPECT_EQ(board->editsOpened, 1);
+    EXPECT_EQ(board->history.NextUndoDescription(), QStringLiteral("Undo Add Tag"));
+
+    board->history.undoLastAction();
+    EXPECT_FALSE(board->TagViewItem(untitled));
+    EXPECT_EQ(labels(), QStringList{"Untitled"});
+
+    board->history.redoLastAction();
+    const auto item = board->TagViewItem(untitled);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(QPoint(item->x(), item->y()), QPoint(30, 40));
+    EXPECT_EQ(board->editsOpened, 1);
+
+    // A tag deleted meanwhile is forgotten at the undo: the next redo adds a new untitled one.
+    untitled->deleteRecord();
+    board->history.undoLastAction();
+    board->history.redoLastAction();
+    EXPECT_EQ(labels(), QStringList{"Untitled"});
+    EXPECT_EQ(board->items.size(), 1);
+    EXPECT_NE(board->items.firstKey(), untitled->id());
+}
+
+TEST_F(TagboardTest, DragSnapsWhenCommandAndTheSnapSettingDiffer)
+{
+    struct Case {
+        bool snapToGrid;
+        bool command;
+        QPoint end;
+    };
+    // Grid 28 by 56 for text size 13; a pill 20 high is inset by 4.
+    const QList<Case> cases{{true, false, {116, 60}},
+                            {true, true, {130, 70}},
+                            {false, true, {116, 60}},
+                            {false, false, {130, 70}}};
+    const auto tag = this->tag(QStringLiteral("Alpha"));
+    board->add(tag, 10, 10, false);
+    const auto item = board->TagViewItem(tag);
+    item->setHardHeight(20);
+    for (const Case& c : cases) {
+        item->setX(10);
+        item->setY(10);
+        board->snapToGrid = c.snapToGrid;
+        platform::Keyboard::setModifiersForTesting(c.command ? Qt::ControlModifier : Qt::NoModifier);
+        auto drag = std::make_shared<HMDragTagsAction>();
+        drag->add(std::make_shared<HMTagDragAction>(item, *board));
+        item->setX(130);
+        item->setY(70);
+        drag->SaveEndLocations();
+        board->PerformUserAction(drag);
+        EXPECT_EQ(QPoint(item->x(), item->y()), c.end) << c.snapToGrid << c.command;
+        board->history.undoLastAction();
+        EXPECT_EQ(QPoint(item->x(), item->y()), QPoint(10, 10));
+        board->history.redoLastAction();
+        EXPECT_EQ(QPoint(item->x(), item->y()), c.end);
+    }
+    // Nothing is stored until the item is deselected.
+    EXPECT_EQ(placement(tag), QString());
+    item->setSelected(false);
+    EXPECT_EQ(placement(tag), QStringLiteral("130,70"));
+}
+
+TEST_F(TagboardTest, DragDescriptionsAndValidity)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    const auto beta = tag(QStringLiteral("Beta"));
+    board->add(alpha, 0, 0, false);
+    board->add(beta, 0, 40, false);
+    HMDragTagsAction none;
+    EXPECT_FALSE(none.Valid());
+    HMDragTagsAction one;
+    one.add(std::make_shared<HMTagDragAction>(board->TagViewItem(alpha), *board));
+    EXPECT_TRUE(one.Valid());
+    EXPECT_EQ(one.Description(), QStringLiteral("Drag Tag"));
+    one.add(std::make_shared<HMTagDragAction>(board->TagViewItem(beta), *board));
+    EXPECT_EQ(one.Description(), QStringLiteral("Drag Tags"));
+    EXPECT_EQ(HMTagDragAction(board->TagViewItem(alpha), *board).Description(), QStringLiteral("Drag Tag"));
+}
+
+TEST_F(TagboardTest, RemovingAnUnusedTagDeletesItAndUndoStoresItAgainUnderItsId)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    board->add(alpha, 50, 60, false);
+    board->TagViewItem(alpha)->setSelected(false); // stored
+    const int id = alpha->id();
+    trackingtest::EventRecorder tagEvents;
+    OVEventGlobals::ListenTo(&tagEvents, Models::TagsModel().get());
+
+    board->PerformUserAction(removal(*board, {alpha}));
+    EXPECT_EQ(board->history.NextUndoDescription(), QStringLiteral("Undo Remove Tag"));
+    EXPECT_TRUE(labels().isEmpty());
+    EXPECT_EQ(placement(alpha), QString());
+
+    board->history.undoLastAction();
+    EXPECT_EQ(fileRows(QStringLiteral("select id, label from tags")),
+              (QList<QStringList>{{QString::number(id), "Alpha"}}));
+    ASSERT_TRUE(board->TagViewItem(alpha));
+    EXPECT_EQ(QPoint(board->TagViewItem(alpha)->x(), board->TagViewItem(alpha)->y()), QPoint(50, 60));
+    EXPECT_TRUE(tagEvents.names.contains(QStringLiteral("RecordAdded")));
+
+    // Later entries for the same tag object find a stored tag.
+    board->PerformUserAction(std::make_shared<HMChangeTagLabel>(*board, alpha, QStringLiteral("Alpha 2")));
+    EXPECT_EQ(labels(), QStringList{"Alpha 2"});
+    board->history.undoLastAction();
+    board->history.redoLastAction();
+    EXPECT_EQ(labels(), QStringList{"Alpha 2"});
+    EXPECT_EQ(alpha->id(), id);
+}
+
+TEST_F(TagboardTest, ARemovalIsStoredWholeOrNotAtAll)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    const auto beta = tag(QStringLiteral("Beta"));
+    board->add(alpha, 5, 5, false);
+    board->add(beta, 5, 50, false);
+    board->failToRemove = beta;
+    EXPECT_THROW(board->PerformUserAction(removal(*board, {alpha, beta})), platform::RuntimeException);
+    EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_FALSE(board->history.canUndo());
+
+    board->failToRemove = nullptr;
+    board->PerformUserAction(removal(*board, {beta}));
+    EXPECT_EQ(labels(), QStringList{"Alpha"});
+}
+
+TEST_F(TagboardTest, RemovingATagInUseKeepsItsRow)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    const auto beta = tag(QStringLiteral("Beta"));
+    session->setTagStatus(alpha, true);
+    board->add(alpha, 5, 5, false);
+    board->add(beta, 5, 50, false);
+    board->PerformUserAction(removal(*board, {alpha, beta}));
+    EXPECT_EQ(board->history.NextUndoDescription(), QStringLiteral("Undo Remove Tags"));
+    EXPECT_EQ(labels(), QStringList{"Alpha"});
+    EXPECT_TRUE(board->items.isEmpty());
+
+    board->history.undoLastAction();
+    EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_EQ(board->items.size(), 2);
+    EXPECT_EQ(board->TagViewItem(beta)->y(), 50);
+}
+
+TEST_F(TagboardTest, RemovingATagDeletedElsewhereForgetsItAndUndoMakesOneWithTheLabel)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    board->add(alpha, 7, 8, false);
+    auto remove = removal(*board, {alpha});
+    alpha->deleteRecord();
+    board->PerformUserAction(remove);
+    EXPECT_TRUE(board->items.isEmpty());
+
+    board->history.undoLastAction();
+    EXPECT_EQ(labels(), QStringList{"Alpha"});
+    ASSERT_EQ(board->items.size(), 1);
+    EXPECT_EQ(board->items.first()->x(), 7);
+
+    // The redo removes the new tag like any other.
+    board->history.redoLastAction();
+    EXPECT_TRUE(board->items.isEmpty());
+    EXPECT_TRUE(labels().isEmpty());
+}
+
+TEST_F(TagboardTest, UndoingARemovalWhoseLabelWasTakenRaisesAndLeavesTheBoard)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    board->add(alpha, 7, 8, false);
+    board->PerformUserAction(removal(*board, {alpha}));
+    HMTag::create(QStringLiteral("Alpha"));
+    EXPECT_THROW(board->history.undoLastAction(), HMDuplicateTagException);
+    EXPECT_TRUE(board->items.isEmpty());
+    EXPECT_FALSE(board->history.CanRedo());
+}
+
+TEST_F(TagboardTest, RelabellingStoresAnyTextAndUndoRestoresIt)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    board->add(alpha, 0, 0, false);
+    const QStringList texts{QStringLiteral("it's \"quoted\""), QStringLiteral("100%_done"),
+                            QStringLiteral("\U0001F600 emoji"), QString(1000, QLatin1Char('x'))};
+    for (const QString& text : texts) {
+        const int refreshes = board->refreshes;
+        board->PerformUserAction(std::make_shared<HMChangeTagLabel>(*board, alpha, text));
+        EXPECT_EQ(labels(), QStringList{text});
+        EXPECT_EQ(board->refreshes, refreshes + 1);
+        board->history.undoLastAction();
+        EXPECT_EQ(labels(), QStringList{"Alpha"});
+    }
+    EXPECT_EQ(board->history.NextRedoDescription(), QStringLiteral("Redo Change Tag Label"));
+}
+
+TEST_F(TagboardTest, RelabellingToATakenLabelRecordsNothingAndTheActionTurnsInert)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    tag(QStringLiteral("Beta"));
+    board->add(alpha, 0, 0, false);
+    auto relabel = std::make_shared<HMChangeTagLabel>(*board, alpha, QStringLiteral("Beta"));
+    EXPECT_THROW(board->PerformUserAction(relabel), HMDuplicateTagException);
+    EXPECT_FALSE(board->history.canUndo());
+    EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
+    const int refreshes = board->refreshes;
+    EXPECT_NO_THROW(relabel->Perform());
+    EXPECT_EQ(board->refreshes, refreshes + 1);
+
+    // A tag the board does not show cannot be relabelled.
+    const auto gamma = tag(QStringLiteral("Gamma"));
+    HMChangeTagLabel offBoard(*board, gamma, QStringLiteral("G"));
+    EXPECT_THROW(offBoard.Perform(), platform::NilObjectException);
+    EXPECT_THROW(offBoard.Undo(), platform::NilObjectException);
+}
+
+TEST_F(TagboardTest, AnActionWhoseBoardIsGoneRaisesInsteadOfReachingIt)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    board->add(alpha, 0, 0, false);
+    auto add = std::make_shared<HMAddTag>(*board, alpha, 1, 1, false);
+    board.reset();
+    EXPECT_THROW(add->Perform(), platform::NilObjectException);
+}
