@@ -1,6 +1,7 @@
 #include "appwindows/OVTipsTable.h"
 
 #include "appwindows/OVTipRecord.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVRecordSet.h"
 
 void OVTipsTable::makeFieldSettings()
@@ -32,7 +33,10 @@ std::shared_ptr<OVTipRecord> OVTipsTable::nextTip_(int after)
     const auto rows =
         query(QStringLiteral("Select * from ") + tableName() + QStringLiteral(" where SequenceNumber > ") +
               QString::number(after) + QStringLiteral(" ORDER BY SequenceNumber  LIMIT 1"));
-    if (!rows || rows->eof())
+    // A query that could not run is an error, never the end of the tips.
+    if (!rows)
+        throw OVDatabaseException(QStringLiteral("The next tip could not be read from ") + tableName());
+    if (rows->eof())
         return nullptr;
     auto tip = std::make_shared<OVTipRecord>(shared_from_this());
     tip->setId(rows->id());

@@ -1,3 +1,4 @@
+#include "appwindows/OVTips.h"
 #include "core/OVCrashWatcher.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
@@ -33,6 +34,10 @@ void installServices(AppServices& services)
     services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
     services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
     services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
+
+    // No tips file is assigned, so tips stay off and their menu item hidden.
+    services.tipsEnabled = [] { return OVTips::TipsEnabled(); };
+    services.showNextTip = [](bool wrap) { OVTips::ShowNextTip(wrap); };
 }
 
 } // namespace
