@@ -180,13 +180,16 @@ void OVTipsWindow::Close()
     WindowGeometry::savePosition(*this, kPositionKey);
 }
 
+// The window stays shown while the texts fit themselves: a hidden window would not move the
+// controls under the texts along with its new height.
 void OVTipsWindow::TipChanged(const std::shared_ptr<OVTipRecord>& tip)
 {
-    hide();
     myRecrect->setRecord(tip);
-    // Without a tip there is nothing to show, so the window stays hidden.
-    if (!tip)
+    // Without a tip there is nothing to show.
+    if (!tip) {
+        hide();
         return;
+    }
     myHelpButton->setVisible(!tip->HelpPage().isEmpty());
     show();
 }
