@@ -420,17 +420,17 @@ void ListBox::startDrag(Qt::DropActions supportedActions)
 
 void ListBox::dragEnterEvent(QDragEnterEvent* event)
 {
+    dragMoveEvent(event);
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent* event)
+{
     if (!isOwnRowDrag(event->mimeData())) {
         event->ignore();
         return;
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-}
-
-void ListBox::dragMoveEvent(QDragMoveEvent* event)
-{
-    dragEnterEvent(static_cast<QDragEnterEvent*>(event));
 }
 
 void ListBox::dropEvent(QDropEvent* event)

@@ -97,6 +97,18 @@ TEST_F(OVTipsEditorWindowTest, AddingATipStoresItSelectsItAndClosingNumbersIt)
     EXPECT_EQ(sequence(), (QList<QStringList>{{"first", "1"}, {"Second", "2"}}));
 }
 
+TEST_F(OVTipsEditorWindowTest, TextTypedJustBeforeClosingIsStoredBeforeTheFileCloses)
+{
+    addTip(QStringLiteral("tip"), 1);
+    openEditor();
+    editor->tipsList()->setListIndex(0);
+    editor->tipTitle()->selectAll();
+    QTest::keyClicks(editor->tipTitle(), QStringLiteral("Typed"));
+    editor->close();
+    EXPECT_EQ(sequence(), (QList<QStringList>{{"Typed", "1"}}));
+    EXPECT_FALSE(logged(QStringLiteral("DB error")));
+}
+
 TEST_F(OVTipsEditorWindowTest, DraggingTheLastTipToTheTopNumbersItFirst)
 {
     addTip(QStringLiteral("a"), 1);
