@@ -28,16 +28,16 @@ void installServices(AppServices& services)
         return settings ? settings->OVValue(key) : QVariant();
     });
 
+    // No tips file is assigned, so tips stay off and their menu item hidden.
+    services.tipsEnabled = [] { return OVTips::TipsEnabled(); };
+    services.showNextTip = [](bool wrap) { OVTips::ShowNextTip(wrap); };
+
     // The session opens the data file on first use, so each call reaches it only when asked.
     services.session.isInterrupted = [] { return Models::Session()->isInterrupted(); };
     services.session.canInterrupt = [] { return Models::Session()->CanInterrupt(); };
     services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
     services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
     services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
-
-    // No tips file is assigned, so tips stay off and their menu item hidden.
-    services.tipsEnabled = [] { return OVTips::TipsEnabled(); };
-    services.showNextTip = [](bool wrap) { OVTips::ShowNextTip(wrap); };
 }
 
 } // namespace
