@@ -21,10 +21,18 @@ std::function<void()>& beepHandler()
     return handler;
 }
 
+std::function<bool()>& activeHandler()
+{
+    static std::function<bool()> handler;
+    return handler;
+}
+
 } // namespace
 
 bool applicationIsActive()
 {
+    if (const auto handler = activeHandler())
+        return handler();
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
@@ -60,6 +68,11 @@ void setRequestHandler(std::function<void(QWidget*)> handler)
 void setBeepHandler(std::function<void()> handler)
 {
     beepHandler() = std::move(handler);
+}
+
+void setActiveHandler(std::function<bool()> handler)
+{
+    activeHandler() = std::move(handler);
 }
 
 } // namespace platform::Attention

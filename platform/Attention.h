@@ -20,6 +20,8 @@ void beep();
 // call; nullptr puts the real call back.
 void setRequestHandler(std::function<void(QWidget* window)> handler);
 void setBeepHandler(std::function<void()> handler);
+// Answers applicationIsActive in place of the window system.
+void setActiveHandler(std::function<bool()> handler);
 
 } // namespace Attention
 

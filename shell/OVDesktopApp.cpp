@@ -110,9 +110,9 @@ void OVDesktopApp::onOpen()
     }
     SetupUpgrades();
     // The error window's sink was made before the display preferences had their file; now
-    // the stored level applies.
-    if (OVLog::handler(kErrorWindowPopperName))
-        setErrorWindowLevel(displayPrefs()->OVValue(kErrorWindowLevel).toInt());
+    // the stored level applies; reading it back rewrites nothing.
+    if (const auto sink = OVLog::handler(kErrorWindowPopperName))
+        sink->setLevel(displayPrefs()->OVValue(kErrorWindowLevel).toInt());
     // After Open, which decides whether there is an uninstaller to name.
     MenuStrings::prepareMenus();
     myPostLaunch = std::make_unique<PostLaunchTimer>([this] { OpeningIsComplete(); });
@@ -223,6 +223,7 @@ void OVDesktopApp::onActivate()
 // is saved here; every model saved each change when it was made.
 void OVDesktopApp::onClose()
 {
+    call(myServices.session.stopTracking);
     myCrashWatcher.reset();
     Close();
 }

@@ -1,9 +1,15 @@
 #include "appwindows/OVTips.h"
 #include "core/OVCrashWatcher.h"
+#include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
+#include "online/IncompatibilityInterface.h"
+#include "online/OnlineHooks.h"
+#include "online/VersionGlobals.h"
 #include "platform/GuiApplication.h"
 #include "records/OVModel.h"
+#include "sheets/SheetsInstall.h"
+#include "sheets/WindowHider.h"
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
@@ -22,6 +28,7 @@ void installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
+    SheetsInstall::install(services);
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
@@ -38,6 +45,24 @@ void installServices(AppServices& services)
     services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
     services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
     services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
+    // A quit leaves no slice running. A failure is logged: the quit goes on.
+    services.session.stopTracking = [] {
+        try {
+            if (const auto session = Models::SessionIfMade())
+                session->StopTracking();
+        } catch (const std::exception&) {
+            OVLog::process(std::current_exception(), QStringLiteral("HMSession.StopTracking"), false);
+        }
+    };
+
+    // The online checks ask the same connection test that enables their menu items.
+    OnlineHooks::installNetworkTest(services.networkConnected);
+    OnlineHooks::installAlertPresenter([](QWidget& window) { WindowHider::showAsError(&window); });
+    services.startVersionSchedule = [] { VersionGlobals::startSchedule(); };
+    services.startIncompatibilitySchedule = [] { IncompatibilityInterface::startSchedule(); };
+    services.checkVersion = [](bool explicitly) { VersionGlobals::check(explicitly); };
+    services.showIncompatibilities = [](bool explicitly) { IncompatibilityInterface::showIncompatibilities(explicitly); };
+    services.downloadURL = [] { return VersionGlobals::downloadURL(); };
 }
 
 } // namespace

@@ -20,8 +20,10 @@ protected:
     std::unique_ptr<QProcess> start(const QString& inHome = {})
     {
         auto process = std::make_unique<QProcess>();
+        const QString chosenHome = inHome.isEmpty() ? home : inHome;
+        keepChecksOnLoopback(chosenHome);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOURMARK_HOME"), inHome.isEmpty() ? home : inHome);
+        environment.insert(QStringLiteral("HOURMARK_HOME"), chosenHome);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // As on a bare X server or over ssh: no session bus, and none may be started.
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
@@ -29,6 +31,15 @@ protected:
         process->start(QStringLiteral(HM_BUILD_DIR "/hourmark"), {});
         EXPECT_TRUE(process->waitForStarted(10000));
         return process;
+    }
+
+    // The launch's online checks ask a loopback port that refuses them: no test of the
+    // program reaches beyond this machine, and a refused check writes nothing.
+    void keepChecksOnLoopback(const QString& someHome) const
+    {
+        const QString userSettings = someHome + QLatin1Char('/') + settings;
+        if (QFileInfo(someHome).isDir() && !QFileInfo::exists(userSettings))
+            testsupport::writeFile(userSettings, "ApplicationServer\nhttp://127.0.0.1:1\n");
     }
 
     // The processes, this test's copies of the program or anything they left running, whose
@@ -88,6 +99,7 @@ protected:
     std::unique_ptr<QProcess> startOnDisplay()
     {
         auto process = std::make_unique<QProcess>();
+        keepChecksOnLoopback(home);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOURMARK_HOME"), home);
         environment.insert(QStringLiteral("DISPLAY"), display);

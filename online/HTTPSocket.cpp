@@ -1,0 +1,100 @@
+#include "online/HTTPSocket.h"
+
+#include "platform/Timer.h"
+
+#include <QEventLoop>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace {
+
+// The server answered when a status line came and the reply was not cut off: an HTTP error
+// status (4xx, 5xx) is still an answer whose body the caller reads.
+bool serverAnswered(const QNetworkReply& reply)
+{
+    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return false;
+    const int error = reply.error();
+    const bool contentError =
+        error >= QNetworkReply::ContentAccessDenied && error < QNetworkReply::ProtocolUnknownError;
+    const bool serverError = error >= QNetworkReply::InternalServerError;
+    return error == QNetworkReply::NoError || contentError || serverError;
+}
+
+} // namespace
+
+HTTPSocket::HTTPSocket() = default;
+
+HTTPSocket::~HTTPSocket()
+{
+    Close();
+}
+
+void HTTPSocket::Get(const QString& address)
+{
+    Close();
+    QNetworkRequest request{QUrl(address, QUrl::TolerantMode)};
+    QNetworkReply* reply = m_manager.get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+}
+
+QString HTTPSocket::Get(const QString& address, int timeoutSeconds)
+{
+    QString body;
+    bool done = false;
+    m_blocking = Blocking{&body, &done};
+    Get(address);
+    waitForPage(
+        timeoutSeconds * 60, [&] { return !done; }, false);
+    m_blocking.reset();
+    return body;
+}
+
+void HTTPSocket::Close()
+{
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void HTTPSocket::finished(QNetworkReply* reply)
+{
+    // A reply that was closed is never read, even when its page was already on its way.
+    if (reply != m_reply)
+        return;
+    m_reply = nullptr;
+    reply->deleteLater();
+    if (serverAnswered(*reply)) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QString body = QString::fromUtf8(reply->readAll());
+        if (m_blocking)
+            *m_blocking->body = body;
+        else
+            PageReceived(reply->url().toString(), status, reply->rawHeaderPairs(), body);
+    }
+    if (m_blocking)
+        *m_blocking->done = true;
+    if (m_wait)
+        m_wait->quit();
+}
+
+void HTTPSocket::waitForPage(int ticks, const std::function<bool()>& stillWaiting, bool userInput)
+{
+    QEventLoop loop;
+    platform::Timer deadline([&loop] { loop.quit(); });
+    // "More than" the bound: the first millisecond past it.
+    deadline.setPeriod(static_cast<qint64>(ticks) * 1000 / 60 + 1);
+    deadline.setMode(platform::Timer::Mode::Single);
+    QEventLoop* outer = m_wait;
+    m_wait = &loop;
+    // The loop also ends when the application quits; the page then counts as not come.
+    if (stillWaiting())
+        loop.exec(userInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    m_wait = outer;
+    if (stillWaiting())
+        Close();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QEventLoop;
+
+// The HTTP client socket of the online services: one GET per socket, with whatever headers,
+// redirects and proxy Qt gives by default. A reply counts as a page whenever the server
+// answered, whatever its status; a connection that failed or broke off gives no page.
+class HTTPSocket : public QObject {
+public:
+    using Headers = QList<QNetworkReply::RawHeaderPair>;
+
+    HTTPSocket();
+    ~HTTPSocket() override;
+    HTTPSocket(const HTTPSocket&) = delete;
+    HTTPSocket& operator=(const HTTPSocket&) = delete;
+
+    // Starts the request and returns at once; PageReceived follows from the event loop.
+    void Get(const QString& address);
+    // Blocks until the page is complete or the time-out has passed (user input waits
+    // meanwhile) and answers the body; empty when no complete page arrived.
+    QString Get(const QString& address, int timeoutSeconds);
+    // Ends an unfinished request; nothing of it is delivered afterwards.
+    void Close();
+
+    // A tick is 1/60 s, the unit of the checks' bounds.
+    static constexpr qint64 kTickMs = 1000 / 60;
+
+protected:
+    virtual void PageReceived(const QString& address, int status, const Headers& headers, const QString& body)
+    {
+        Q_UNUSED(address);
+        Q_UNUSED(status);
+        Q_UNUSED(headers);
+        Q_UNUSED(body);
+    }
+
+    // Runs the event loop until stillWaiting answers false after a page, or until more than
+    // `ticks` ticks have passed on the program's clock; then closes the socket if the page has
+    // not come. Everything else of the program runs meanwhile unless userInput is false.
+    void waitForPage(int ticks, const std::function<bool()>& stillWaiting, bool userInput = true);
+
+private:
+    void finished(QNetworkReply* reply);
+
+    QNetworkAccessManager m_manager;
+    QPointer<QNetworkReply> m_reply;
+    QEventLoop* m_wait = nullptr;
+    // Set while the blocking Get waits: the page goes there instead of to PageReceived.
+    struct Blocking {
+        QString* body;
+        bool* done;
+    };
+    std::optional<Blocking> m_blocking;
+};

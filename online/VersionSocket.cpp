@@ -1,0 +1,77 @@
+#include "online/VersionSocket.h"
+
+#include "core/OVException.h"
+#include "online/ApplicationServer.h"
+#include "online/OnlineHooks.h"
+#include "online/OnlineText.h"
+#include "platform/LocalizedText.h"
+#include "platform/XmlDocument.h"
+
+namespace {
+
+constexpr int kBoundTicks = 300;
+
+void rejectDocumentType(const platform::XmlDocument& document)
+{
+    // Nothing of a reply may come from a declaration: such a reply is taken as malformed.
+    for (platform::XmlNode node = document.firstChild(); node; node = node.nextSibling()) {
+        if (node.type() == platform::XmlNodeType::DocType)
+            throw platform::XmlException(QStringLiteral("document type declaration in the reply"));
+    }
+}
+
+} // namespace
+
+QString VersionSocket::trouble()
+{
+    return platform::localized(
+        "VersionSocket.trouble",
+        "There was a problem getting version information from the Orvelle servers. This may "
+        "be a temporary network problem. If the problem persists, please contact technical "
+        "support.");
+}
+
+void VersionSocket::PageReceived(const QString&, int, const Headers&, const QString& body)
+{
+    myResult = body;
+    busy = false;
+}
+
+std::shared_ptr<versionInfo> VersionSocket::getVersionInfo(bool skipConnectionTest)
+{
+    try {
+        if (!skipConnectionTest && !OnlineHooks::networkConnected())
+            throw OVException(QStringLiteral("Not connected"));
+        busy = true;
+        Get(ApplicationServer::versionURL());
+        waitForPage(kBoundTicks, [this] { return busy; });
+        return readReply(myResult);
+    } catch (const platform::ThreadEndException&) {
+        throw;
+    } catch (const std::exception&) {
+        // Whatever went wrong, the user hears the one message; the cause is of no use to them.
+        throw OVError(trouble(), false);
+    }
+}
+
+std::shared_ptr<versionInfo> VersionSocket::readReply(const QString& reply)
+{
+    platform::XmlDocument document;
+    document.loadXml(reply);
+    rejectDocumentType(document);
+    const platform::XmlNodeList versions = document.xql(QStringLiteral("//version"));
+    if (versions.isEmpty())
+        return nullptr;
+    const platform::XmlNode version = versions.item(0);
+    auto info = std::make_shared<versionInfo>();
+    info->date = OnlineText::sqlDateOrNow(version.getAttribute(QStringLiteral("date")));
+    info->number = OnlineText::leadingNumber(version.getAttribute(QStringLiteral("number")));
+    info->betanumber =
+        static_cast<qint32>(OnlineText::leadingNumber(version.getAttribute(QStringLiteral("beta"))));
+    for (const platform::XmlNode& feature : document.xql(QStringLiteral("//feature"))) {
+        const platform::XmlNode child = feature.firstChild();
+        if (child)
+            info->features.append(child.value());
+    }
+    return info;
+}

@@ -1,0 +1,47 @@
+#include "sheets/OVLogEditField.h"
+
+#include "core/OVAppLog.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVLog.h"
+#include "core/OVLogEntry.h"
+#include "platform/RuntimeException.h"
+
+OVLogEditField::OVLogEditField(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setReadOnly(true);
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+OVLogEditField::~OVLogEditField() = default;
+
+void OVLogEditField::open()
+{
+    myLevel = 4;
+    if (whenOpening)
+        whenOpening();
+    OVEventGlobals::ListenTo(this, &OVLog::log());
+}
+
+void OVLogEditField::close()
+{
+    OVEventGlobals::stopListening(this);
+}
+
+void OVLogEditField::handleOVEvent(const OVEvent& event, OVBroadcasterInterface*)
+{
+    if (event.name != QLatin1String("OVLog"))
+        return;
+    const auto* entry = dynamic_cast<const OVLogEntry*>(&event);
+    if (!entry)
+        throw platform::IllegalCastException(QStringLiteral("an OVLog event that is no log entry"));
+    addLogentry(*entry);
+}
+
+void OVLogEditField::addLogentry(const OVLogEntry& entry)
+{
+    if (entry.level() < myLevel)
+        return;
+    // Appending adds the line end before the new line, never after it, and rewrites nothing.
+    appendPlainText(entry.logString());
+}

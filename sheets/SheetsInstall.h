@@ -1,0 +1,14 @@
+#pragma once
+
+struct AppServices;
+
+// Puts the sheets and error windows in the places the lower parts of the program reach
+// them through: the session's question, the save-changes question, the error window's log
+// sink and Window > Log Window.
+namespace SheetsInstall {
+
+void install(AppServices& services);
+// Takes them out again (tests).
+void uninstall(AppServices& services);
+
+} // namespace SheetsInstall

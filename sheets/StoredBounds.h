@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// A window's bounds kept in the display preferences under a key of its own, as
+// "left,top,width,height". A stored text that is empty, begins with "0,0,", is no list of
+// numbers or lies on no screen is not applied: the window stays where it is.
+namespace StoredBounds {
+
+// Moves the window to the stored place, and with size also gives it the stored size.
+void restore(QWidget& window, const QString& key, bool size);
+// Stores the bounds; with onlyWhenChanged an equal stored text is not written again.
+void store(const QWidget& window, const QString& key, bool onlyWhenChanged);
+
+} // namespace StoredBounds

@@ -1,0 +1,197 @@
+#include "OnlineFixture.h"
+#include "online/ApplicationServer.h"
+#include "online/HTTPSocket.h"
+#include "online/XmlReader.h"
+
+#include <QCoreApplication>
+
+using onlinetest::OnlineTest;
+using onlinetest::TestHttpServer;
+
+namespace {
+
+// A socket that records its pages and waits like the checks do.
+class WaitingSocket final : public HTTPSocket {
+public:
+    std::optional<QString> fetch(const QString& address)
+    {
+        busy = true;
+        page.reset();
+        Get(address);
+        waitForPage(300, [this] { return busy; });
+        return page;
+    }
+    int pages = 0;
+    int status = 0;
+
+protected:
+    void PageReceived(const QString&, int code, const Headers&, const QString& body) override
+    {
+        ++pages;
+        status = code;
+        page = body;
+        busy = false;
+    }
+
+private:
+    bool busy = false;
+    std::optional<QString> page;
+};
+
+} // namespace
+
+class HTTPSocketTest : public OnlineTest {};
+
+TEST_F(HTTPSocketTest, TheBodyIsThePageWhateverTheStatus)
+{
+    server.setReply(QStringLiteral("/ok"), "<a/>");
+    server.setReply(QStringLiteral("/broken"), "<html>Internal error</html>", 500);
+    WaitingSocket socket;
+    EXPECT_EQ(socket.fetch(server.base() + QStringLiteral("/ok?x=1")), QStringLiteral("<a/>"));
+    EXPECT_EQ(socket.status, 200);
+    EXPECT_EQ(socket.fetch(server.base() + QStringLiteral("/broken")),
+              QStringLiteral("<html>Internal error</html>"));
+    EXPECT_EQ(socket.status, 500);
+    EXPECT_EQ(server.requests, (QStringList{QStringLiteral("/ok?x=1"), QStringLiteral("/broken")}));
+}
+
+TEST_F(HTTPSocketTest, AServerThatFailsGivesNoPageAndTheBoundEndsTheWait)
+{
+    const struct {
+        TestHttpServer::Mode mode;
+        const char* what;
+    } cases[] = {
+        {TestHttpServer::Mode::Stall, "never answers"},
+        {TestHttpServer::Mode::CloseAtOnce, "closes at once"},
+        {TestHttpServer::Mode::StallAfterHeaders, "stalls after the headers"},
+        {TestHttpServer::Mode::PartialBody, "sends half the body and closes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setReply(QStringLiteral("/p"), TestHttpServer::Reply{200, "<a>half</a>", c.mode});
+        server.onRequest = [this](const QString&) { clock->advance(6000); };
+        WaitingSocket socket;
+        const qint64 before = clock->elapsedMs();
+        EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/p")).has_value());
+        EXPECT_EQ(socket.pages, 0);
+        EXPECT_GE(clock->elapsedMs() - before, 5000);
+    }
+}
+
+TEST_F(HTTPSocketTest, APageThatComesAfterTheBoundIsNeverRead)
+{
+    stallAndTimeOut(QStringLiteral("/late"));
+    WaitingSocket socket;
+    EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/late")).has_value());
+    server.answerStalled("<late/>");
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(socket.pages, 0);
+}
+
+TEST_F(HTTPSocketTest, TheWaitEndsAtTheFirstTickPastThreeHundred)
+{
+    server.setReply(QStringLiteral("/p"), TestHttpServer::Reply{200, {}, TestHttpServer::Mode::Stall});
+    // Exactly 300 ticks is not yet past the bound; one more millisecond is.
+    bool stillWaitingAt5000 = false;
+    WaitingSocket socket;
+    server.onRequest = [&](const QString&) {
+        clock->advance(5000);
+        stillWaitingAt5000 = true;
+        clock->advance(1);
+    };
+    EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/p")).has_value());
+    EXPECT_TRUE(stillWaitingAt5000);
+}
+
+TEST_F(HTTPSocketTest, TheBlockingGetAnswersTheBodyOrEmptyAfterItsTimeOut)
+{
+    server.setReply(QStringLiteral("/list.txt"), "one\ntwo\n<DONE>\n");
+    HTTPSocket socket;
+    EXPECT_EQ(socket.Get(server.base() + QStringLiteral("/list.txt"), 10),
+              QStringLiteral("one\ntwo\n<DONE>\n"));
+
+    server.setReply(QStringLiteral("/slow.txt"), TestHttpServer::Reply{200, {}, TestHttpServer::Mode::Stall});
+    qint64 waited = 0;
+    server.onRequest = [&](const QString&) {
+        clock->advance(9000);
+        waited = clock->elapsedMs();
+        clock->advance(2000);
+    };
+    HTTPSocket slow;
+    EXPECT_EQ(slow.Get(server.base() + QStringLiteral("/slow.txt"), 10), QString());
+    EXPECT_GT(waited, 0);
+}
+
+TEST_F(HTTPSocketTest, ANestedRequestDuringTheWaitCompletesFirst)
+{
+    server.setReply(QStringLiteral("/inner"), "<inner/>");
+    server.setReply(QStringLiteral("/outer"), TestHttpServer::Reply{200, {}, TestHttpServer::Mode::Stall});
+    QStringList order;
+    server.onRequest = [&](const QString& target) {
+        if (target != QStringLiteral("/outer"))
+            return;
+        WaitingSocket inner;
+        order.append(inner.fetch(server.base() + QStringLiteral("/inner")).value_or(QStringLiteral("none")));
+        server.answerStalled("<outer/>");
+    };
+    WaitingSocket outer;
+    order.append(outer.fetch(server.base() + QStringLiteral("/outer")).value_or(QStringLiteral("none")));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("<inner/>"), QStringLiteral("<outer/>")}));
+}
+
+TEST_F(HTTPSocketTest, AddressesWriteBlanksAsPercentTwentyAndNothingElse)
+{
+    DesktopAppGlobals::framework().setName(QStringLiteral("My App+é&"));
+    EXPECT_EQ(ApplicationServer::incompatibilitiesURL(),
+              server.base() + QStringLiteral("/incompatibilities.php?app=My%20App+é&&version=1.2"));
+}
+
+// ---- the event reader ----
+
+namespace {
+
+class RecordingReader final : public XmlReader {
+public:
+    QStringList events;
+
+protected:
+    void StartDocument() override { events.append(QStringLiteral("doc")); }
+    void StartElement(const QString& name, const XmlAttributeList& attributes) override
+    {
+        events.append(QStringLiteral("<") + name + QLatin1Char(' ') +
+                      attributes.Value(QStringLiteral("METHOD")) + QLatin1Char('|') +
+                      attributes.Value(QStringLiteral("absent")));
+    }
+    void Characters(const QString& text) override { events.append(text); }
+    void EndElement(const QString& name) override { events.append(QStringLiteral("</") + name); }
+};
+
+} // namespace
+
+TEST(XmlReaderTest, RaisesTheEventsInDocumentOrder)
+{
+    RecordingReader reader;
+    reader.Parse(QStringLiteral(
+        "<?xml version=\"1.0\"?><List><detect method=\"file exists\">~/x &amp; y</detect></List>"));
+    EXPECT_EQ(reader.events.join(QLatin1Char(',')),
+              QStringLiteral("doc,<List |,<detect file exists|,~/x & y,</detect,</List"));
+}
+
+TEST(XmlReaderTest, MalformedTextAndDeclarationsRaiseTheReadersException)
+{
+    const char* cases[] = {
+        "",
+        "<list><incompatibility>",
+        "<html><body><p>500 Internal Server Error</body></html>",
+        "<!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 \"&lol;&lol;&lol;&lol;\">]><lolz>&lol2;</lolz>",
+        "<!DOCTYPE x [<!ENTITY secret SYSTEM \"file:///etc/passwd\">]><x>&secret;</x>",
+        "<x>&undeclared;</x>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        RecordingReader reader;
+        EXPECT_THROW(reader.Parse(QString::fromUtf8(text)), platform::XmlReaderException);
+        EXPECT_FALSE(reader.events.join(QString()).contains(QStringLiteral("root:")));
+    }
+}

@@ -1,0 +1,86 @@
+#include "TestHttpServer.h"
+
+#include <QTimer>
+
+namespace onlinetest {
+
+TestHttpServer::TestHttpServer()
+{
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        qFatal("The test server cannot listen on the loopback");
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+TestHttpServer::~TestHttpServer() = default;
+
+QString TestHttpServer::base() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+QByteArray TestHttpServer::head(int status, qsizetype length)
+{
+    return QByteArray("HTTP/1.1 ") + QByteArray::number(status) + " Canned\r\nContent-Type: text/xml\r\n" +
+           "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+}
+
+void TestHttpServer::serve(QTcpSocket* socket)
+{
+    QByteArray& buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    if (!buffer.contains("\r\n\r\n"))
+        return;
+    const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    m_buffers.remove(socket);
+    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+    requests.append(target);
+    const QString path = target.section(QLatin1Char('?'), 0, 0);
+    const Reply reply = m_replies.value(path, Reply{404, "<html><body>Not here</body></html>"});
+    switch (reply.mode) {
+    case Mode::Answer:
+        socket->write(head(reply.status, reply.body.size()) + reply.body);
+        socket->disconnectFromHost();
+        break;
+    case Mode::Stall:
+        m_stalled.emplace_back(socket);
+        break;
+    case Mode::CloseAtOnce:
+        socket->abort();
+        break;
+    case Mode::StallAfterHeaders:
+        socket->write(head(reply.status, reply.body.size()));
+        socket->flush();
+        m_stalled.emplace_back(socket);
+        break;
+    case Mode::PartialBody:
+        socket->write(head(reply.status, reply.body.size() * 2) + reply.body);
+        socket->disconnectFromHost();
+        break;
+    }
+    if (onRequest) {
+        // On the next turn of the loop, so that the reply's bytes are out first.
+        QTimer::singleShot(0, this, [this, target] {
+            if (onRequest)
+                onRequest(target);
+        });
+    }
+}
+
+void TestHttpServer::answerStalled(const QByteArray& body)
+{
+    for (const QPointer<QTcpSocket>& socket : m_stalled) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(head(200, body.size()) + body);
+            socket->disconnectFromHost();
+        }
+    }
+    m_stalled.clear();
+}
+
+} // namespace onlinetest

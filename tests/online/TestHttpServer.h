@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <vector>
+
+namespace onlinetest {
+
+// A loopback HTTP server that each test starts itself: canned replies by path, every request
+// recorded, and on demand a server that never answers, closes at once, stops after the
+// headers or sends part of the body. Runs on the test's own event loop.
+class TestHttpServer final : public QObject {
+public:
+    enum class Mode { Answer, Stall, CloseAtOnce, StallAfterHeaders, PartialBody };
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        Mode mode = Mode::Answer;
+    };
+
+    TestHttpServer();
+    ~TestHttpServer() override;
+
+    // "http://127.0.0.1:<port>"
+    QString base() const;
+    // The reply for a path without its query; a path without one gets 404.
+    void setReply(const QString& path, Reply reply) { m_replies.insert(path, std::move(reply)); }
+    void setReply(const QString& path, const QByteArray& body, int status = 200)
+    {
+        setReply(path, Reply{status, body});
+    }
+
+    // The request targets (path and query) in arrival order.
+    QStringList requests;
+    // Called after each request was read and its reply (if any) sent; a test advances its
+    // clock from here.
+    std::function<void(const QString& target)> onRequest;
+
+    // Answers every stalled request now, as a late server would.
+    void answerStalled(const QByteArray& body);
+
+private:
+    void serve(QTcpSocket* socket);
+    static QByteArray head(int status, qsizetype length);
+
+    QTcpServer m_server;
+    QHash<QString, Reply> m_replies;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    std::vector<QPointer<QTcpSocket>> m_stalled;
+};
+
+} // namespace onlinetest
