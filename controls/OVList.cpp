@@ -435,6 +435,16 @@ void OVList::EnableMenuItems()
         handlers.EnableMenuItems();
 }
 
+bool OVList::onDragReorderRows(int newPosition, int parentRow)
+{
+    return DragReorderRows(newPosition, parentRow);
+}
+
+bool OVList::DragReorderRows(int newPosition, int parentRow)
+{
+    return handlers.DragReorderRows && handlers.DragReorderRows(newPosition, parentRow);
+}
+
 bool OVList::keyDown(int key, const QString& text)
 {
     return handlers.keyDown && handlers.keyDown(key, text);

@@ -60,6 +60,8 @@ public:
         std::function<void()> contentsChangedEvent;
         std::function<void()> doneRemoving;
         std::function<bool()> DoubleClick;
+        // The user dropped the selected rows before newPosition; true: the window moved them.
+        std::function<bool(int newPosition, int parentRow)> DragReorderRows;
         std::function<void()> EnableMenuItems;
         std::function<bool(int key, const QString& text)> keyDown;
         std::function<bool(int x, int y)> MouseDown;
@@ -123,6 +125,7 @@ protected:
     virtual void contentsChangedEvent();
     virtual void doneRemoving();
     virtual bool DoubleClick();
+    virtual bool DragReorderRows(int newPosition, int parentRow);
     virtual void EnableMenuItems();
     virtual bool keyDown(int key, const QString& text);
     virtual bool MouseDown(int x, int y);
@@ -136,6 +139,7 @@ protected:
     void onSelectionChange() override;
     void onDoubleClick() override;
     bool onKeyDown(int key, const QString& text) override;
+    bool onDragReorderRows(int newPosition, int parentRow) override;
     bool onMouseDown(int x, int y) override;
     bool onCellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column) override;
     bool onCellTextPaint(QPainter& g, const QSize& cell, int row, int column, int x, int y) override;

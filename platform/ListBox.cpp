@@ -4,9 +4,13 @@
 #include "platform/UnhandledException.h"
 #include "platform/Window.h"
 
+#include <QCoreApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -386,6 +390,114 @@ void ListBox::focusOutEvent(QFocusEvent* event)
 {
     QTreeWidget::focusOutEvent(event);
     onLostFocus();
+}
+
+// ---- reordering by dragging ----
+
+namespace {
+
+// The list's own address and the process: a drop from any other list or program is refused.
+const QString kRowDragType = QStringLiteral("application/x-hourmark-list-rows");
+
+QByteArray rowDragIdentity(const ListBox* list)
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(reinterpret_cast<quintptr>(list));
+}
+
+} // namespace
+
+void ListBox::setDragReorder(bool on)
+{
+    m_dragReorder = on;
+    setDragEnabled(on);
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+    setDragDropMode(on ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+}
+
+QMimeData* ListBox::rowDragData() const
+{
+    auto* data = new QMimeData;
+    data->setData(kRowDragType, rowDragIdentity(this));
+    return data;
+}
+
+bool ListBox::isOwnRowDrag(const QMimeData* data) const
+{
+    return m_dragReorder && !m_hierarchical && data && data->data(kRowDragType) == rowDragIdentity(this);
+}
+
+// Our own drag: Qt's would remove the dragged rows once a move ended.
+void ListBox::startDrag(Qt::DropActions supportedActions)
+{
+    if (!m_dragReorder) {
+        QTreeWidget::startDrag(supportedActions);
+        return;
+    }
+    if (selectedItems().isEmpty())
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(rowDragData());
+    drag->exec(Qt::MoveAction);
+}
+
+void ListBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void ListBox::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!isOwnRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void ListBox::dropEvent(QDropEvent* event)
+{
+    if (!isOwnRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    // Above a row's middle the rows go before it, below it after it; under the rows, last.
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    int position = listCount();
+    if (index.isValid()) {
+        const QRect cell = visualRect(index);
+        position = index.row() + (point.y() < cell.center().y() ? 0 : 1);
+    }
+    guardedCall([this, position] { dropSelectedRowsAt(position); }, "ListBox.DragReorderRows");
+}
+
+void ListBox::dropSelectedRowsAt(int newPosition)
+{
+    if (onDragReorderRows(newPosition, -1))
+        return;
+    QList<int> rows;
+    for (int row = 0; row < listCount(); ++row) {
+        if (isRowSelected(row))
+            rows.append(row);
+    }
+    if (rows.isEmpty())
+        return;
+    QList<QTreeWidgetItem*> moved;
+    int before = 0;
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        moved.prepend(takeTopLevelItem(*row));
+        if (*row < newPosition)
+            ++before;
+    }
+    const int at = std::clamp(newPosition - before, 0, listCount());
+    insertTopLevelItems(at, moved);
+    for (QTreeWidgetItem* item : moved)
+        item->setSelected(true);
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 #include <QVariant>
 
+class QMimeData;
 class QPainter;
 
 namespace platform {
@@ -83,6 +84,15 @@ public:
     // the rows.
     int rowAt(int x, int y) const;
 
+    // ---- reordering by dragging (flat lists) ----
+    bool dragReorder() const { return m_dragReorder; }
+    void setDragReorder(bool on);
+    // What a drag of this list's selected rows carries; only this list takes the drop.
+    QMimeData* rowDragData() const;
+    // The drop of the selected rows before the row at newPosition (the row count: at the
+    // end): onDragReorderRows may take it, otherwise the rows move there, still selected.
+    void dropSelectedRowsAt(int newPosition);
+
 protected:
     // ---- hooks; unhandled they answer false ----
     virtual void onOpen() {}
@@ -140,6 +150,15 @@ protected:
         return false;
     }
 
+    // The user dropped the selected rows before newPosition (counted before the move);
+    // parentRow is -1 in a flat list. True: handled, the list moves nothing.
+    virtual bool onDragReorderRows(int newPosition, int parentRow)
+    {
+        Q_UNUSED(newPosition);
+        Q_UNUSED(parentRow);
+        return false;
+    }
+
     // Whether the mouse press being handled is a contextual click (the right button).
     bool isContextualClick() const { return m_contextualPress; }
 
@@ -149,6 +168,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class CellPainter;
@@ -160,6 +183,7 @@ private:
     void applyRowHeight();
     void applyColumnWidths();
     void watchWindowClose();
+    bool isOwnRowDrag(const QMimeData* data) const;
 
     SelectionType m_selectionType = SelectionType::Single;
     int m_defaultRowHeight = -1;
@@ -169,6 +193,7 @@ private:
     bool m_opened = false;
     bool m_closed = false;
     bool m_contextualPress = false;
+    bool m_dragReorder = false;
 };
 
 } // namespace platform

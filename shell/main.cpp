@@ -1,3 +1,4 @@
+#include "appwindows/OVTips.h"
 #include "core/OVCrashWatcher.h"
 #include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
@@ -36,6 +37,10 @@ void installServices(AppServices& services)
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
         return settings ? settings->OVValue(key) : QVariant();
     });
+
+    // No tips file is assigned, so tips stay off and their menu item hidden.
+    services.tipsEnabled = [] { return OVTips::TipsEnabled(); };
+    services.showNextTip = [](bool wrap) { OVTips::ShowNextTip(wrap); };
 
     // The session opens the data file on first use, so each call reaches it only when asked.
     services.session.isInterrupted = [] { return Models::Session()->isInterrupted(); };
