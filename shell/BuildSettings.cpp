@@ -81,4 +81,9 @@ QString errorReportAddress()
     return userOr(kErrorReportAddressKey, HM_ERROR_REPORT_ADDRESS);
 }
 
+QString publisherWebSite()
+{
+    return userOr(kPublisherWebSiteKey, HM_PUBLISHER_WEB_SITE);
+}
+
 } // namespace BuildSettings
