@@ -1,3 +1,6 @@
+#include "appwindows/AboutWin.h"
+#include "appwindows/HelpRunner.h"
+#include "appwindows/PreferencesWin.h"
 #include "core/OVCrashWatcher.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
@@ -22,6 +25,15 @@ void installServices(AppServices& services)
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
+
+    // Preferences, about and help.
+    services.showAboutWindow = [] { AboutWin::instance().bringToFront(); };
+    services.showPreferencesWindow = [] { PreferencesWin::instance().bringToFront(); };
+    services.registerHelpFiles = [](bool retrying) { HelpRunner::RegisterHelpFiles(retrying); };
+    services.helpRegistered = [] { return HelpRunner::Registered(); };
+    services.openHelpFile = [](const QString& page) { HelpRunner::openHelpFile(page); };
+    services.openHelpPage = [](const QString& title) { HelpRunner::OpenHelpPage(title); };
+    services.uninstallHelp = [] { HelpRunner::UninstallHelp(); };
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
         return settings ? settings->OVValue(key) : QVariant();
