@@ -1,5 +1,6 @@
 #include "appwindows/AboutWin.h"
 
+#include "appwindows/WindowPlacement.h"
 #include "controls/IconCanvas.h"
 #include "controls/OVFrameworkImages.h"
 #include "controls/URLCanvas.h"
@@ -252,6 +253,7 @@ void AboutWin::setFingerCursor(QWidget& control)
 
 void AboutWin::Open()
 {
+    WindowPlacement::centerOnParentScreen(*this);
     setTitle(OVLog::fillintheBlanks(kAboutProgram(), {DesktopAppGlobals::framework().name()}));
 }
 

@@ -2,6 +2,7 @@
 
 #include "appwindows/HelpButton.h"
 #include "appwindows/HelpRunner.h"
+#include "appwindows/WindowPlacement.h"
 #include "core/OVLog.h"
 #include "editors/OVCheckbox.h"
 #include "editors/OVColorPicker.h"
@@ -134,8 +135,6 @@ PreferencesWin::PreferencesWin()
     m_separator->setFrameShape(QFrame::HLine);
     m_separator->setFrameShadow(QFrame::Sunken);
     m_separator->setGeometry(20, 77, 510, 4);
-
-    setTabOrder(m_colorOn, m_textSize);
 }
 
 PreferencesWin& PreferencesWin::instance()
@@ -164,6 +163,7 @@ QLabel* PreferencesWin::makeLabel(const QString& text, const QRect& place, Qt::A
 void PreferencesWin::Open()
 {
     try {
+        WindowPlacement::centerOnParentScreen(*this);
         WindowGeometry::setBounds(*this);
         // Only the width is the user's: a stored taller window comes back at the layout's size.
         if (height() > kHeight)

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/ColorChooser.h"
 #include "platform/MenuBar.h"
+#include "platform/Screens.h"
 #include "platform/VirtualClock.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
@@ -102,6 +103,11 @@ TEST_F(PreferencesWinTest, RestoresOnlyTheWidthOfStoredBounds)
         PreferencesWin& window = open();
         EXPECT_EQ(window.size(), c.size);
         EXPECT_EQ(window.maximumHeight(), 230);
+        if (QByteArray(c.stored).isEmpty()) {
+            // The first opening is centred on the screen.
+            const QPoint middle = platform::Screens::all().first().available.center();
+            EXPECT_LE((window.geometry().center() - middle).manhattanLength(), 2);
+        }
         if (c.size.width() == 700) {
             EXPECT_EQ(window.geometry().topLeft(), QPoint(40, 50));
             // The help button keeps to the corner, the check boxes widen.
