@@ -1,5 +1,7 @@
 #include "platform/ColorChooser.h"
 
+#include "platform/Dialogs.h"
+
 #include <QColorDialog>
 
 namespace platform::ColorChooser {
@@ -34,10 +36,14 @@ std::optional<QColor> choose(QWidget* parent, const QColor& start, const QString
 {
     if (const Chooser& chooser = installed())
         return chooser(parent, start, prompt);
-    const QColor chosen = QColorDialog::getColor(start, parent, prompt);
-    if (!chosen.isValid())
+    // Over a window the chooser is that window's sheet; it answers only that window.
+    QColorDialog dialog(start, parent);
+    dialog.setWindowTitle(prompt);
+    dialog.setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    Dialogs::runModal(dialog);
+    if (dialog.result() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return chosen;
+    return dialog.selectedColor();
 }
 
 void setChooser(Chooser chooser)

@@ -13,8 +13,8 @@ namespace platform {
 // Colours as the settings keep them, and the system's colour chooser.
 namespace ColorChooser {
 
-// Shows the chooser modally with a starting colour and a prompt; the chosen colour, or
-// nothing when the user cancelled.
+// Shows the chooser (window-modal over the parent, titled with the prompt) starting from a
+// colour; the chosen colour, or nothing when the user cancelled.
 std::optional<QColor> choose(QWidget* parent, const QColor& start, const QString& prompt);
 using Chooser =
     std::function<std::optional<QColor>(QWidget* parent, const QColor& start, const QString& prompt)>;

@@ -86,4 +86,9 @@ QString passwordFieldKey()
     return userOr(kPasswordFieldKeyKey, HM_PASSWORD_FIELD_KEY);
 }
 
+QString publisherWebSite()
+{
+    return userOr(kPublisherWebSiteKey, HM_PUBLISHER_WEB_SITE);
+}
+
 } // namespace BuildSettings

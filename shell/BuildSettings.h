@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
-// The settings that the build fixes: the program's version and the two addresses the
-// program reaches its maker by. The build's values come from CMake (see shell/CMakeLists.txt
-// and the README); a user's "Settings" file may name other addresses.
+// The settings that the build fixes: the program's version, the two addresses the program
+// reaches its maker by and the publisher's web site it shows. The build's values come from CMake (see
+// shell/CMakeLists.txt and the README); a user's "Settings" file may name other addresses.
 namespace BuildSettings {
 
 // The build's version fields, as the framework gives them to every application.
@@ -34,6 +33,7 @@ void setVersion(std::optional<Version> version);
 inline constexpr auto kApplicationServerKey = "ApplicationServer";
 inline constexpr auto kErrorReportAddressKey = "ErrorReportAddress";
 inline constexpr auto kPasswordFieldKeyKey = "PasswordFieldKey";
+inline constexpr auto kPublisherWebSiteKey = "PublisherWebSite";
 
 // The base address of the maker's application server, without a trailing "/": the
 // settings' "ApplicationServer" when set, else the build's.
@@ -44,5 +44,8 @@ QString errorReportAddress();
 // The key that password edit fields hand to their decipher step: the settings'
 // "PasswordFieldKey" when set, else the build's.
 QString passwordFieldKey();
+// The publisher's web-site address that the about window shows: the settings'
+// "PublisherWebSite" when set, else the build's.
+QString publisherWebSite();
 
 } // namespace BuildSettings

@@ -40,6 +40,9 @@ public:
     void BringToFront();
     // Opens the maker's support page in the web browser.
     void SendHelpRequest();
+    // The application name as the server's addresses carry it: each blank written "%20",
+    // nothing else encoded.
+    static QString nameForAddress();
     // The application log keeps its last 40 entries; the error window's sink and the log
     // file's sink are added; the error-report address is handed to the log.
     void SetStandardErrorHandling();
@@ -116,7 +119,6 @@ private:
     // values, the application name's blanks written as "%20".
     void openServerPage(const QString& pathTemplate, const QStringList& values,
                         const QString& suffix = {}) const;
-    static QString nameForAddress();
 
     AppServices myServices = AppServices::withSystemDefaults();
     bool myLaunchComplete = false;

@@ -1,4 +1,7 @@
+#include "appwindows/AboutWin.h"
+#include "appwindows/HelpRunner.h"
 #include "appwindows/OVTips.h"
+#include "appwindows/PreferencesWin.h"
 #include "core/OVCrashWatcher.h"
 #include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
@@ -15,6 +18,8 @@
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "tagboard/HMTagCanvas.h"
+#include "tagboard/OldTagRemover.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -33,6 +38,16 @@ void installServices(AppServices& services)
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     SheetsInstall::install(services);
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
+    HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
+
+    // Preferences, about and help.
+    services.showAboutWindow = [] { AboutWin::instance().bringToFront(); };
+    services.showPreferencesWindow = [] { PreferencesWin::instance().bringToFront(); };
+    services.registerHelpFiles = [](bool retrying) { HelpRunner::RegisterHelpFiles(retrying); };
+    services.helpRegistered = [] { return HelpRunner::Registered(); };
+    services.openHelpFile = [](const QString& page) { HelpRunner::openHelpFile(page); };
+    services.openHelpPage = [](const QString& title) { HelpRunner::OpenHelpPage(title); };
+    services.uninstallHelp = [] { HelpRunner::UninstallHelp(); };
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
         return settings ? settings->OVValue(key) : QVariant();
