@@ -50,6 +50,7 @@ public:
     // The crash tracker; an ordinary empty file whose times others may read and touch.
     const platform::FolderItem& trackerFile() const { return crashTrackingFile; }
     Finding finding() const { return myFinding; }
+    QString trackerPath() const { return crashTrackingFile.path(); }
     // True when the previous run on this data crashed or was not quit properly, so that
     // what it left running may be put in order.
     bool lastRunEndedBadly() const { return myFinding == Finding::BadQuit || myFinding == Finding::Crash; }

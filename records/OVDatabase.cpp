@@ -447,17 +447,66 @@ QString OVDatabase::dbErrorMessage()
 
 // ---- transactions ----
 
+namespace {
+
+QString savepointName(int level)
+{
+    return QStringLiteral("hm_level_%1").arg(level);
+}
+
+} // namespace
+
 void OVDatabase::beginTransaction()
 {
-    engine().sqlExecute(QStringLiteral("BEGIN"));
+    // IMMEDIATE takes the write lock at once: a transaction that first reads and then writes
+    // could otherwise meet another connection's writer half-way and fail without waiting.
+    engine().sqlExecute(myTransactionDepth == 0
+                            ? QStringLiteral("BEGIN IMMEDIATE")
+                            : QStringLiteral("SAVEPOINT ") + savepointName(myTransactionDepth));
+    raiseOnEngineError();
+    ++myTransactionDepth;
 }
 
 void OVDatabase::commitTransaction()
 {
+    if (myTransactionDepth == 0) {
+        engine().sqlExecute(QStringLiteral("COMMIT"));
+        return;
+    }
+    if (myTransactionDepth > 1) {
+        engine().sqlExecute(QStringLiteral("RELEASE ") + savepointName(myTransactionDepth - 1));
+        raiseOnEngineError();
+        --myTransactionDepth;
+        return;
+    }
+    // Some errors (a full disk, an I/O error) make the engine roll the whole transaction back
+    // on its own; a COMMIT then would pass for a success that stored nothing.
+    if (!engine().inTransaction())
+        throw OVDatabaseException(
+            QStringLiteral("The database rolled the transaction back; its changes are not in the file."));
     engine().sqlExecute(QStringLiteral("COMMIT"));
+    raiseOnEngineError();
+    myTransactionDepth = 0;
 }
 
 void OVDatabase::rollbackTransaction()
 {
-    engine().sqlExecute(QStringLiteral("ROLLBACK"));
+    QString undo;
+    if (myTransactionDepth > 1) {
+        --myTransactionDepth;
+        undo = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepointName(myTransactionDepth));
+    } else {
+        myTransactionDepth = 0;
+        undo = QStringLiteral("ROLLBACK");
+    }
+    // After an error that ended the transaction already there is nothing left to undo.
+    if (!engine().inTransaction())
+        return;
+    engine().sqlExecute(undo);
+    // Called while an error is on its way up: this one is logged, never raised over it.
+    if (engine().error())
+        OVLog::AddLogEntry(QStringLiteral("A transaction could not be rolled back: DB error: %1 - %2")
+                               .arg(engine().errorCode())
+                               .arg(engine().errorMessage()),
+                           OVLogLevel::Warning);
 }

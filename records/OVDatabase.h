@@ -89,11 +89,16 @@ public:
     // failed.
     void raiseOnEngineError();
 
-    // Transactions. commitTransaction after a run of saves never fails: with no
-    // transaction open every statement has committed itself already.
+    // Transactions, which nest: the first begin opens one and each later begin only counts
+    // (a savepoint, so that an inner rollback undoes only its own part); the commit that
+    // matches the first begin writes everything to the file at once. A commit with no begin
+    // open is harmless: every statement has committed itself already. A failed begin or
+    // commit raises; after a failed commit the caller rolls back. Rollback never raises.
     virtual void beginTransaction();
     virtual void commitTransaction();
     virtual void rollbackTransaction();
+    // Begins not yet matched by a commit or a rollback.
+    int transactionDepth() const { return myTransactionDepth; }
 
 protected:
     // For a binding's constructor: connects with the settings or raises
@@ -128,5 +133,6 @@ private:
     bool holdsNoTable();
 
     bool myConnected = false;
+    int myTransactionDepth = 0;
     bool myNewFile = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Window.h"
+#include "sheets/ForcedQuitSeam.h"
 #include "sheets/LogWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVSheet.h"
@@ -39,6 +40,11 @@ int askToSave(platform::Window& window, bool saveAs)
 
 void install(AppServices& services)
 {
+    // A termination signal quits without asking: an unanswered sheet then goes too.
+    ForcedQuitSeam::install([] {
+        const platform::Application* app = platform::Application::instance();
+        return app && app->isForcedQuit();
+    });
     HMSessionHooks::installAsker(askInSheet);
     // Serves the question with or without the "Save…" flag, whichever form the shell asks.
     SaveChangesQuestion::install([](platform::Window& window, auto... saveAs) {
@@ -50,6 +56,7 @@ void install(AppServices& services)
 
 void uninstall(AppServices& services)
 {
+    ForcedQuitSeam::install(nullptr);
     HMSessionHooks::installAsker(nullptr);
     SaveChangesQuestion::install(nullptr);
     services.makeErrorWindowSink = nullptr;

@@ -23,11 +23,28 @@
 #include "shell/QuittingNow.h"
 #include "shell/Version12b2.h"
 #include "shell/Version13b1.h"
+#include "tracking/HMAliveMark.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/Models.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 namespace {
+
+// A running slice marks the run alive in the tracker's time; after a kill or a crash the
+// slices that run left running end at its last mark. A failure there stops no launch.
+void putRunningSlicesInOrder(const OVCrashWatcher& watcher)
+{
+    try {
+        if (watcher.lastRunEndedBadly())
+            Models::Session()->StopSlicesLeftRunning(HMAliveMark::lastMark(watcher.trackerPath()));
+    } catch (const std::exception&) {
+        OVLog::process(std::current_exception(), QStringLiteral("App.Open"), false);
+    }
+    HMSessionHooks::installAliveMark(HMAliveMark(watcher.trackerPath()));
+}
 
 std::shared_ptr<OVModel> displayPrefs()
 {
@@ -99,6 +116,8 @@ void App::Open()
     } catch (...) {
         OVLog::process(std::current_exception(), QStringLiteral("App.Open.CrashWatcher"), false);
     }
+    if (myCrashWatcher)
+        putRunningSlicesInOrder(*myCrashWatcher);
     DesktopAppGlobals::framework().setUninstaller(
         std::make_shared<BasicUninstaller>(services().uninstallHelp));
     SetupMenus();

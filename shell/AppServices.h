@@ -23,6 +23,8 @@ struct AppServices {
         std::function<bool()> hasActiveSlice;
         std::function<void()> startInterruption;
         std::function<void()> finishInterruption;
+        // Stops what is being tracked; a clean quit calls it before the crash tracker goes.
+        std::function<void()> stopTracking;
     } session;
 
     // ---- windows ----

@@ -223,6 +223,7 @@ void OVDesktopApp::onActivate()
 // is saved here; every model saved each change when it was made.
 void OVDesktopApp::onClose()
 {
+    call(myServices.session.stopTracking);
     myCrashWatcher.reset();
     Close();
 }

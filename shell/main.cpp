@@ -1,4 +1,5 @@
 #include "core/OVCrashWatcher.h"
+#include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/GuiApplication.h"
@@ -35,6 +36,15 @@ void installServices(AppServices& services)
     services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
     services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
     services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
+    // A quit leaves no slice running. A failure is logged: the quit goes on.
+    services.session.stopTracking = [] {
+        try {
+            if (const auto session = Models::SessionIfMade())
+                session->StopTracking();
+        } catch (const std::exception&) {
+            OVLog::process(std::current_exception(), QStringLiteral("HMSession.StopTracking"), false);
+        }
+    };
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "core/CommonStrings.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
+#include "core/OVException.h"
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
+#include "platform/Timer.h"
 #include "records/OVDatabase.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMScreenSaverMonitor.h"
@@ -14,6 +16,8 @@
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
@@ -32,6 +36,24 @@ OVEvent valueEvent(const char* name, const QVariant& value)
     OVEvent event(QString::fromLatin1(name));
     event.addNamedParameter(QStringLiteral("value"), value);
     return event;
+}
+
+std::shared_ptr<HMTimeSlicesTable> slicesTable()
+{
+    return Models::TimeSlicesModel()->Table();
+}
+
+QString sqlTime(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// How a slice is named in a status entry: its id, and its tags when it has any.
+QString describe(HMTimeSliceRecord& slice)
+{
+    const QString tags = slice.Tags();
+    return tags.isEmpty() ? QString::number(slice.id())
+                          : QStringLiteral("%1 (%2)").arg(QString::number(slice.id()), tags);
 }
 
 } // namespace
@@ -62,35 +84,192 @@ HMSession::HMSession()
     OVEventGlobals::ListenTo(this, myMidnightTimer.get());
     OVEventGlobals::startBroadcasting(this);
 
+    myAliveTimer = std::make_unique<platform::Timer>([] { HMSessionHooks::markAlive(); });
+    myAliveTimer->setPeriod(qint64(kAliveMarkSeconds) * 1000);
+
     // A list of slices hands the slice the user opened to the one session of the registry.
     HMTimeSliceRecord::setEditHandler(
         [](const std::shared_ptr<HMTimeSliceRecord>& slice) { Models::Session()->EditSlice(slice); });
 }
 
 // The active slice is not stopped here: quitting stops it before the session goes.
-HMSession::~HMSession() = default;
+HMSession::~HMSession()
+{
+    HMTimeSliceRecord::setEditHandler(nullptr);
+}
+
+// ---- units ----
+
+template <typename Body> void HMSession::asUnit(Body&& body)
+{
+    const auto database = Models::Database();
+    OVDatabase& file = platform::deref(database.get(), "database");
+    const bool outermost = myUnitDepth == 0;
+    State before;
+    if (outermost)
+        before = state();
+    file.beginTransaction();
+    ++myUnitDepth;
+    try {
+        if (outermost)
+            forgetVanishedSlices();
+        body();
+        file.commitTransaction();
+    } catch (...) {
+        --myUnitDepth;
+        file.rollbackTransaction();
+        if (outermost)
+            restoreAfterRollback(before);
+        throw;
+    }
+    --myUnitDepth;
+    if (outermost)
+        updateAliveMark();
+}
+
+HMSession::State HMSession::state() const
+{
+    return {myActiveSlice,          myActiveSliceIsEditable, myActiveSliceIsOld,
+            myPreInterruptionSlice, myInterruptionStart,     mySplitInterruptionParts};
+}
+
+void HMSession::restoreAfterRollback(const State& before)
+{
+    // The record objects may hold values of the undone action; the rows hold the truth.
+    try {
+        const auto table = slicesTable();
+        const auto stored = [&table](const std::shared_ptr<HMTimeSliceRecord>& slice) {
+            return slice ? table->StoredSlice(slice->id()) : nullptr;
+        };
+        myActiveSlice = stored(before.active);
+        myPreInterruptionSlice = stored(before.suspended);
+        myInterruptionStart = stored(before.interruptionStart);
+        mySplitInterruptionParts.clear();
+        for (const auto& part : before.splitParts) {
+            if (auto again = stored(part))
+                mySplitInterruptionParts.append(std::move(again));
+        }
+        myActiveSliceIsEditable = before.editable;
+        myActiveSliceIsOld = before.old;
+    } catch (const std::exception&) {
+        // Not even the state before the action can be read: the session starts idle.
+        OVLog::process(std::current_exception(), QStringLiteral("HMSession.restoreAfterRollback"), false);
+        myActiveSlice.reset();
+        myPreInterruptionSlice.reset();
+        myInterruptionStart.reset();
+        mySplitInterruptionParts.clear();
+        myActiveSliceIsEditable = false;
+        myActiveSliceIsOld = false;
+    }
+    if (!myPreInterruptionSlice)
+        myInterruptionStart.reset();
+    myActiveSliceTimer.reset();
+    if (ActiveSliceIsEditable() && !myActiveSliceIsOld) {
+        ActiveSliceTimer();
+        if (myPreInterruptionSlice)
+            myActiveSliceTimer->setEnabled(false);
+    }
+    // The listeners heard the steps of the undone action; now they hear what stands.
+    broadcast(valueEvent("ActiveSliceChanged", asValue(myActiveSlice)));
+    broadcast(valueEvent("ActiveSliceIsEditable", ActiveSliceIsEditable()));
+    broadcast(valueEvent("ActiveSliceIsOld", myActiveSliceIsOld));
+    broadcastTagStatusChange(nullptr, false);
+    updateAliveMark();
+}
+
+void HMSession::forgetVanishedSlices()
+{
+    if (!myActiveSlice && !myPreInterruptionSlice)
+        return;
+    const auto table = slicesTable();
+    const bool activeGone = myActiveSlice && !table->HasSlice(myActiveSlice->id());
+    const bool suspendedGone = myPreInterruptionSlice && !table->HasSlice(myPreInterruptionSlice->id());
+    if (!activeGone && !suspendedGone)
+        return;
+    if (!myPreInterruptionSlice) {
+        OVLog::AddLogEntry(
+            QStringLiteral("The time slice %1 was deleted while it was being tracked; it is no "
+                           "longer tracked.")
+                .arg(myActiveSlice->id()),
+            OVLogLevel::Status);
+        setActiveSlice(nullptr);
+        setEditableFlag(false);
+        setActiveSliceIsOld(false);
+        return;
+    }
+    // The interruption ends with the slice that held it; without the slice it suspended it
+    // goes on as an ordinary slice.
+    const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
+    myInterruptionStart.reset();
+    mySplitInterruptionParts.clear();
+    if (activeGone) {
+        OVLog::AddLogEntry(
+            QStringLiteral("The time slice %1 of the interruption was deleted; the interruption "
+                           "has ended.")
+                .arg(myActiveSlice->id()),
+            OVLogLevel::Status);
+        setActiveSlice(suspendedGone ? nullptr : suspended);
+        broadcastTagStatusChange(nullptr, false);
+        setEditableFlag(false);
+        return;
+    }
+    OVLog::AddLogEntry(QStringLiteral("The time slice %1 that the interruption suspended was deleted; the "
+                                      "interruption goes on as an ordinary slice.")
+                           .arg(suspended->id()),
+                       OVLogLevel::Status);
+    myActiveSliceTimer.reset();
+    if (ActiveSliceIsEditable())
+        RestartEditorTimer();
+}
+
+void HMSession::listenToSlices()
+{
+    if (mySlicesModel)
+        return;
+    const auto model = Models::TimeSlicesModel();
+    OVEventGlobals::ListenTo(this, model.get());
+    mySlicesModel = model.get();
+}
+
+void HMSession::updateAliveMark()
+{
+    const bool running = (myActiveSlice && !myActiveSliceIsOld) || myPreInterruptionSlice;
+    if (running == myAliveTimer->isActive())
+        return;
+    if (running) {
+        // From the first second: a crash before the first tick still leaves the slice's start.
+        HMSessionHooks::markAlive();
+        myAliveTimer->setMode(platform::Timer::Mode::Multiple);
+    } else {
+        myAliveTimer->setMode(platform::Timer::Mode::Off);
+    }
+}
 
 // ---- the tag switch ----
 
 void HMSession::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
 {
+    asUnit([&] { switchTag(tag, on); });
+}
+
+void HMSession::switchTag(const std::shared_ptr<HMTag>& tag, bool on)
+{
     bool tagsCopied = false;
     if (!ActiveSliceIsEditable()) {
         const auto previous = myActiveSlice;
         if (previous)
-            StopActiveSlice();
-        StartNewSlice();
+            stopActiveSlice(QDateTime());
+        startNewSlice();
         if (previous) {
             activeSliceOrRaise("setTagStatus")->CopyTagsFrom(previous);
             tagsCopied = true;
         }
-        setActiveSliceIsEditable(true);
+        setEditableFlag(true);
     }
     if (!myActiveSliceIsOld)
         RestartEditorTimer();
     const std::shared_ptr<hmTagStatusManager> slice = activeSliceOrRaise("setTagStatus");
     slice->setTagStatus(tag, on);
-    commit();
     if (tagsCopied)
         broadcastTagStatusChange(nullptr, false);
     else
@@ -114,10 +293,16 @@ QList<std::shared_ptr<HMTimeTagRecord>> HMSession::ActiveTags()
 
 void HMSession::AllTagsOff()
 {
+    activeSliceOrRaise("AllTagsOff");
+    asUnit([this] { allTagsOff(); });
+}
+
+void HMSession::allTagsOff()
+{
     // Taken once: each switch may replace the active slice.
     const QList<std::shared_ptr<HMTag>> tags = activeSliceOrRaise("AllTagsOff")->ActiveTags();
     for (const auto& tag : tags)
-        setTagStatus(tag, false);
+        switchTag(tag, false);
 }
 
 void HMSession::broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool on)
@@ -131,9 +316,15 @@ void HMSession::broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool
 
 void HMSession::CancelActiveSlice()
 {
-    AllTagsOff();
-    setActiveSliceIsEditable(false);
-    StopActiveSlice();
+    // Cancelling discards what is being tracked; a past slice under edit is stored data.
+    if (myActiveSliceIsOld)
+        throw OVException(QStringLiteral("A past time slice under edit cannot be cancelled."));
+    activeSliceOrRaise("CancelActiveSlice");
+    asUnit([this] {
+        allTagsOff();
+        setEditableFlag(false);
+        stopActiveSlice(QDateTime());
+    });
 }
 
 void HMSession::CancelInterruption()
@@ -141,23 +332,30 @@ void HMSession::CancelInterruption()
     if (!myPreInterruptionSlice)
         throw platform::NilObjectException(
             QStringLiteral("HMSession.CancelInterruption: no interruption runs"));
-    CancelActiveSlice();
-    StopActiveSlice();
-    // Cancelling means the interruption never happened: the parts of it that a midnight
-    // split stored go too.
-    for (const auto& part : std::as_const(mySplitInterruptionParts))
-        part->deleteRecord();
-    mySplitInterruptionParts.clear();
-    myInterruptionStart.reset();
-    const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
-    setActiveSlice(suspended);
-    broadcastTagStatusChange(nullptr, false);
-    // The suspended slice runs on from its own start; when that lies before today, the
-    // day boundary it crossed while suspended is put in now.
-    if (suspended->start_time().date() < platform::Clock::current().now().date())
-        splitAtMidnight();
-    setActiveSliceIsEditable(true);
-    setActiveSliceIsEditable(false);
+    asUnit([this] {
+        if (!myPreInterruptionSlice) // it ended with a slice deleted elsewhere
+            return;
+        if (myActiveSlice) {
+            allTagsOff();
+            setEditableFlag(false);
+            stopActiveSlice(QDateTime());
+        }
+        // Cancelling means the interruption never happened: the parts of it that a midnight
+        // split stored go too.
+        for (const auto& part : std::as_const(mySplitInterruptionParts))
+            part->deleteRecord();
+        mySplitInterruptionParts.clear();
+        myInterruptionStart.reset();
+        const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
+        setActiveSlice(suspended);
+        broadcastTagStatusChange(nullptr, false);
+        // The suspended slice runs on from its own start; when that lies before today, the
+        // day boundary it crossed while suspended is put in now.
+        if (suspended->start_time().date() < platform::Clock::current().now().date())
+            splitAtMidnight();
+        setEditableFlag(true);
+        setEditableFlag(false);
+    });
 }
 
 void HMSession::FinishInterruption()
@@ -165,6 +363,22 @@ void HMSession::FinishInterruption()
     if (!myPreInterruptionSlice)
         throw platform::NilObjectException(
             QStringLiteral("HMSession.FinishInterruption: no interruption runs"));
+    bool nothingActive = false;
+    asUnit([&] {
+        if (!myPreInterruptionSlice) // it ended with a slice deleted elsewhere
+            return;
+        const auto suspended = endSuspension();
+        nothingActive = !myActiveSlice;
+        if (!nothingActive)
+            finishInterruption(suspended);
+    });
+    if (nothingActive)
+        throw platform::NilObjectException(
+            QStringLiteral("HMSession.FinishInterruption: the interruption has no active slice"));
+}
+
+std::shared_ptr<HMTimeSliceRecord> HMSession::endSuspension()
+{
     const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
     // The suspended slice ends where the interruption began, also when a midnight split
     // has replaced the interruption's slice since, and also when nothing is active now.
@@ -175,51 +389,65 @@ void HMSession::FinishInterruption()
         suspended->setStop_time(interruption->start_time());
         suspended->save();
     }
-    if (!myActiveSlice) {
-        commit();
-        throw platform::NilObjectException(
-            QStringLiteral("HMSession.FinishInterruption: the interruption has no active slice"));
-    }
-    StopActiveSlice();
-    StartNewSlice();
+    return suspended;
+}
+
+void HMSession::finishInterruption(const std::shared_ptr<HMTimeSliceRecord>& suspended)
+{
+    stopActiveSlice(QDateTime());
+    startNewSlice();
     activeSliceOrRaise("FinishInterruption")->CopyTagsFrom(suspended);
     broadcastTagStatusChange(nullptr, false);
-    setActiveSliceIsEditable(false);
+    setEditableFlag(false);
 }
 
 void HMSession::EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
 {
     platform::deref(slice.get(), "time slice");
     HMSessionHooks::showMainWindow();
-    bool isTheRunningSlice = false;
-    if (myActiveSlice) {
-        if (myActiveSlice->id() == slice->id()) {
-            if (!myActiveSliceIsOld) {
-                setActiveSliceIsEditable(true);
-                isTheRunningSlice = true;
-            }
-        } else if (myActiveSliceIsOld) {
-            StopActiveSlice();
-        } else {
-            HMSessionHooks::Question question;
-            question.allowSkipping = true;
-            question.buttons = QStringLiteral("D:") + CommonStrings::okbutton() + QStringLiteral("|C:") +
-                               CommonStrings::cancelbutton();
-            question.message = HMTimeSliceRecord::kStopExistingSlice();
-            question.explanation = HMTimeSliceRecord::kStopExistingSliceExplanation();
-            const QString answer = HMSessionHooks::ask(question);
-            if (answer.compare(CommonStrings::okbutton(), Qt::CaseInsensitive) != 0)
-                return;
-            if (isInterrupted())
-                FinishInterruption();
-            StopActiveSlice();
-        }
+    if (myActiveSlice && myActiveSlice->id() != slice->id() && !myActiveSliceIsOld) {
+        HMSessionHooks::Question question;
+        question.allowSkipping = true;
+        question.buttons = QStringLiteral("D:") + CommonStrings::okbutton() + QStringLiteral("|C:") +
+                           CommonStrings::cancelbutton();
+        question.message = HMTimeSliceRecord::kStopExistingSlice();
+        question.explanation = HMTimeSliceRecord::kStopExistingSliceExplanation();
+        const QString answer = HMSessionHooks::ask(question);
+        if (answer.compare(CommonStrings::okbutton(), Qt::CaseInsensitive) != 0)
+            return;
     }
-    setActiveSlice(slice);
-    if (!isTheRunningSlice)
-        setActiveSliceIsOld(true);
-    setActiveSliceIsEditable(true);
-    broadcastTagStatusChange(nullptr, false);
+    asUnit([&] {
+        bool isTheRunningSlice = false;
+        if (myActiveSlice) {
+            if (myActiveSlice->id() == slice->id()) {
+                if (!myActiveSliceIsOld) {
+                    setEditableFlag(true);
+                    isTheRunningSlice = true;
+                }
+            } else {
+                if (isInterrupted()) {
+                    const auto suspended = endSuspension();
+                    if (myActiveSlice)
+                        finishInterruption(suspended);
+                }
+                stopActiveSlice(QDateTime());
+            }
+        }
+        // The list's record object was read before these steps, which may have stored a new
+        // stop in its row: the session holds what the row holds now.
+        if (!slicesTable()->HasSlice(slice->id())) {
+            OVLog::AddLogEntry(
+                QStringLiteral("The time slice %1 cannot be edited: it has been deleted.").arg(slice->id()),
+                OVLogLevel::Status);
+            return;
+        }
+        slice->reload();
+        setActiveSlice(slice);
+        if (!isTheRunningSlice)
+            setActiveSliceIsOld(true);
+        setEditableFlag(true);
+        broadcastTagStatusChange(nullptr, false);
+    });
 }
 
 void HMSession::RestartEditorTimer()
@@ -232,25 +460,43 @@ void HMSession::StartInterruption()
 {
     if (!CanInterrupt())
         return;
-    setActiveSliceIsEditable(false);
-    myPreInterruptionSlice = myActiveSlice;
-    StartNewSlice();
-    if (myPreInterruptionSlice)
-        myInterruptionStart = myActiveSlice;
-    ActiveSliceTimer().setEnabled(false);
-    const auto tags = Models::TagsModel()->Table();
-    if (const auto interruptionTag = tags->Record_(HMTagsTable::kInterruptionTagLabel()))
-        setTagStatus(interruptionTag, true);
-    broadcastTagStatusChange(nullptr, false);
+    asUnit([this] {
+        if (!CanInterrupt()) // the slice was deleted elsewhere
+            return;
+        setEditableFlag(false);
+        myPreInterruptionSlice = myActiveSlice;
+        startNewSlice();
+        if (myPreInterruptionSlice) {
+            // The interruption is untimed: its slice stays editable until it is finished.
+            myInterruptionStart = myActiveSlice;
+            ActiveSliceTimer().setEnabled(false);
+        }
+        const auto tags = Models::TagsModel()->Table();
+        if (const auto interruptionTag = tags->Record_(HMTagsTable::kInterruptionTagLabel()))
+            switchTag(interruptionTag, true);
+        broadcastTagStatusChange(nullptr, false);
+    });
 }
 
 void HMSession::StartNewSlice()
 {
+    asUnit([this] { startNewSlice(); });
+}
+
+void HMSession::startNewSlice()
+{
     setActiveSlice(HMTimeSliceRecord::create());
-    setActiveSliceIsEditable(true);
+    setEditableFlag(true);
 }
 
 void HMSession::StopActiveSlice(const QDateTime& stop)
+{
+    if (!myActiveSlice)
+        return;
+    asUnit([&] { stopActiveSlice(stop); });
+}
+
+void HMSession::stopActiveSlice(const QDateTime& stop)
 {
     const auto slice = myActiveSlice;
     if (!slice)
@@ -265,9 +511,56 @@ void HMSession::StopActiveSlice(const QDateTime& stop)
         slice->setStop_time(HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
     slice->save();
     setActiveSlice(nullptr);
-    setActiveSliceIsEditable(false);
+    setEditableFlag(false);
     setActiveSliceIsOld(false);
-    commit();
+}
+
+void HMSession::StopTracking()
+{
+    if (!myActiveSlice && !myPreInterruptionSlice)
+        return;
+    asUnit([this] {
+        if (myPreInterruptionSlice) {
+            const auto suspended = endSuspension();
+            if (myActiveSlice)
+                finishInterruption(suspended);
+        }
+        stopActiveSlice(QDateTime());
+    });
+}
+
+void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive)
+{
+    asUnit([&] {
+        const auto table = slicesTable();
+        QList<std::shared_ptr<HMTimeSliceRecord>> leftRunning;
+        for (auto& slice : table->SlicesWithoutStop()) {
+            const bool held = (myActiveSlice && myActiveSlice->id() == slice->id()) ||
+                              (myPreInterruptionSlice && myPreInterruptionSlice->id() == slice->id());
+            // A slice that began before a stopped one is older than the run that ended: a stop
+            // for it would be made up.
+            if (!held && slice->start_time().isValid() &&
+                !table->StoppedSliceStartedAfter(slice->start_time()))
+                leftRunning.append(slice);
+        }
+        for (qsizetype i = 0; i < leftRunning.size(); ++i) {
+            HMTimeSliceRecord& slice = *leftRunning[i];
+            const QDateTime start = slice.start_time();
+            QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive) : start;
+            // A later slice left running began while this one was suspended by an interruption.
+            if (i + 1 < leftRunning.size())
+                stop = std::min(stop, leftRunning[i + 1]->start_time());
+            stop = std::max(stop, start);
+            slice.setStop_time(stop);
+            slice.save();
+            OVLog::AddLogEntry(
+                QStringLiteral("The time slice %1, started %2, was still running when the program "
+                               "last ended without quitting; it now ends at %3, when the "
+                               "program was last known to run.")
+                    .arg(describe(slice), sqlTime(start), sqlTime(stop)),
+                OVLogLevel::Status);
+        }
+    });
 }
 
 // ---- properties ----
@@ -275,6 +568,8 @@ void HMSession::StopActiveSlice(const QDateTime& stop)
 void HMSession::setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
 {
     myActiveSlice = slice;
+    if (slice)
+        listenToSlices();
     broadcast(valueEvent("ActiveSliceChanged", asValue(slice)));
 }
 
@@ -284,6 +579,15 @@ bool HMSession::ActiveSliceIsEditable() const
 }
 
 void HMSession::setActiveSliceIsEditable(bool editable)
+{
+    // Closing the window may delete the slice: that is a unit of its own.
+    if (editable || !myActiveSlice || myUnitDepth > 0)
+        setEditableFlag(editable);
+    else
+        asUnit([this] { setEditableFlag(false); });
+}
+
+void HMSession::setEditableFlag(bool editable)
 {
     const bool wasEditable = myActiveSliceIsEditable;
     myActiveSliceIsEditable = editable;
@@ -296,7 +600,9 @@ void HMSession::setActiveSliceIsEditable(bool editable)
             // Dropping the timer may happen inside its own job; the schedule allows it.
             myActiveSliceTimer.reset();
         }
-        if (myActiveSlice && ActiveTags().isEmpty()) {
+        // Only the slice being tracked goes when its window closes untagged; a past slice
+        // under edit is stored data and stays whatever its tags.
+        if (myActiveSlice && !myActiveSliceIsOld && ActiveTags().isEmpty()) {
             myActiveSlice->deleteRecord();
             setActiveSlice(nullptr);
         }
@@ -326,10 +632,20 @@ HMActiveSliceTimer& HMSession::ActiveSliceTimer()
 
 // ---- the event bus ----
 
-void HMSession::handleOVEvent(const OVEvent&, OVBroadcasterInterface* source)
+void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
-    if (source == myMidnightTimer.get())
+    if (source == myMidnightTimer.get()) {
         itsMidnight();
+        return;
+    }
+    // A list deleted a row: when it was one of the session's slices, the session lets go of
+    // it now. Its own deletions happen inside its units.
+    if (source == mySlicesModel && myUnitDepth == 0 && event.name == QLatin1String("RecordDeleted")) {
+        const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
+        if ((myActiveSlice && myActiveSlice->id() == id) ||
+            (myPreInterruptionSlice && myPreInterruptionSlice->id() == id))
+            asUnit([] {});
+    }
 }
 
 void HMSession::listenerAdded(OVListenerInterface* listener)
@@ -344,18 +660,26 @@ void HMSession::itsMidnight()
     // A past slice under edit is not tracking time: its stored times stay as they are.
     if (!myActiveSlice || myActiveSliceIsOld)
         return;
-    splitAtMidnight();
+    // A slice that began today has no midnight in it: the test may come true a few seconds
+    // after midnight, or later after a wake, when the slice began after 00:00.
+    if (myActiveSlice->start_time().date() >= platform::Clock::current().now().date())
+        return;
+    asUnit([this] {
+        if (myActiveSlice && !myActiveSliceIsOld)
+            splitAtMidnight();
+    });
 }
 
 void HMSession::splitAtMidnight()
 {
     const auto stopped = myActiveSlice;
     const QDate today = platform::Clock::current().now().date();
-    StopActiveSlice(QDateTime(today.addDays(-1), QTime(23, 59, 59)));
-    StartNewSlice();
+    stopActiveSlice(QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+    startNewSlice();
     const auto continued = activeSliceOrRaise("itsMidnight");
-    // Held by the record; it reaches the row with the slice's next save.
+    // Stored at once: a kill, or a list reading the row, must see the day's first second.
     continued->setStart_time(QDateTime(today, QTime(0, 0, 0)));
+    continued->save();
     continued->CopyTagsFrom(stopped);
     if (myPreInterruptionSlice) {
         // The interruption goes on in the new slice, as untimed as it was before.
@@ -366,11 +690,6 @@ void HMSession::splitAtMidnight()
 }
 
 // ---- helpers ----
-
-void HMSession::commit()
-{
-    platform::deref(Models::Database().get(), "database").commitTransaction();
-}
 
 void HMSession::broadcast(const OVEvent& event)
 {

@@ -9,6 +9,10 @@
 #include <QString>
 #include <memory>
 
+namespace platform {
+class Timer;
+}
+
 class HMActiveSliceTimer;
 class HMScreenSaverMonitor;
 class HMSleepMonitor;
@@ -32,10 +36,21 @@ class MidnightTimer;
 // A new slice stays editable for 30 seconds after its last change, so that quick clicks
 // shape one slice; a slice still without tags when that window closes is deleted. Events go
 // out synchronously, in the middle of each operation, so listeners see every intermediate
-// state. The database is committed at the end of a tag switch and at the end of a stop.
+// state.
+//
+// Each operation that writes is one unit: one transaction, committed when the operation
+// ends (one sync to disk per user action) and rolled back when it fails, so no action is
+// ever half stored. After a rollback the session takes back the state it had before the
+// action, read again from the file, and tells its listeners. A slice whose row was deleted
+// by someone else (a list) counts as stopped: the session forgets it, logs a status entry
+// and goes on.
+//
+// While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
+// markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
+// without a stop that last mark as their stop.
 //
 // State lives in memory only and starts idle at every launch. Everything runs on the main
-// thread; every failure passes to the caller, and what was done before it stays done.
+// thread; every failure passes to the caller.
 class HMSession final : public hmTagStatusManager, public OVBroadcasterInterface, public OVListenerInterface {
 public:
     // Makes the screen-saver and sleep monitors and lets them listen (on the buses of
@@ -64,7 +79,7 @@ public:
     // Sends "ActiveSliceTagsChanged"; without a tag it means "the whole set may have changed".
     void broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool on);
     // Discards the active slice (in its editable window), or stops a closed one now and
-    // discards the empty follow-up. Only for a slice that is not old.
+    // discards the empty follow-up. Refuses (OVException) an old slice under edit.
     void CancelActiveSlice();
     // Deletes every slice of the interruption; the suspended slice runs on from its own
     // start. Raises NilObjectException when no interruption runs.
@@ -89,6 +104,18 @@ public:
     // Stops and stores the active slice at the given time; with an invalid date, now, or for
     // an old slice its own stored stop. Does nothing when idle.
     void StopActiveSlice(const QDateTime& stop = QDateTime());
+    // Tracking ends, as at quit or sleep: an interruption is finished, then the active slice
+    // is stopped (an old slice keeps its own stop). Does nothing when idle.
+    void StopTracking();
+    // For the launch after a run that was killed or crashed: each stored slice left without a
+    // stop by that run ends at the run's last alive mark, or where the next such slice began
+    // (the slice an interruption suspended), never before its own start, and a status entry
+    // names it. Slices older than a stopped slice are not that run's and stay as they are;
+    // so do the slices this session holds.
+    void StopSlicesLeftRunning(const QDateTime& lastAlive);
+
+    // How often a running slice marks the run alive.
+    static constexpr int kAliveMarkSeconds = 5;
 
     // ---- properties ----
 
@@ -112,18 +139,49 @@ public:
 
     // ---- the event bus ----
 
-    // The midnight timer's trigger splits the running slice; every other event is ignored.
+    // The midnight timer's trigger splits the running slice; a slice of the session deleted
+    // by someone else is forgotten; every other event is ignored.
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
     // Replays "ActiveSliceIsEditable" and "ActiveSliceChanged" to the new listener alone.
     void listenerAdded(OVListenerInterface* listener) override;
     QString getBroadcasterName() const override { return {}; }
 
 private:
+    struct State {
+        std::shared_ptr<HMTimeSliceRecord> active;
+        bool editable = false;
+        bool old = false;
+        std::shared_ptr<HMTimeSliceRecord> suspended;
+        std::shared_ptr<HMTimeSliceRecord> interruptionStart;
+        QList<std::shared_ptr<HMTimeSliceRecord>> splitParts;
+    };
+
+    // Runs the body as one unit (see above). Units nest: only the outermost commits.
+    template <typename Body> void asUnit(Body&& body);
+    State state() const;
+    void restoreAfterRollback(const State& before);
+    // A slice of the session whose row is gone counts as stopped.
+    void forgetVanishedSlices();
+    void listenToSlices();
+    // The alive mark runs exactly while a slice runs.
+    void updateAliveMark();
+
+    // The operations, inside a unit.
+    void switchTag(const std::shared_ptr<HMTag>& tag, bool on);
+    void allTagsOff();
+    // The interruption slice stops now and the suspended slice's tags go on in a new slice,
+    // closed at once.
+    void finishInterruption(const std::shared_ptr<HMTimeSliceRecord>& suspended);
+    // Ends the suspension: the suspended slice stops where the interruption began. Answers
+    // the suspended slice.
+    std::shared_ptr<HMTimeSliceRecord> endSuspension();
+    void startNewSlice();
+    void stopActiveSlice(const QDateTime& stop);
+    void setEditableFlag(bool editable);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
     // new slice from today's 00:00:00.
     void splitAtMidnight();
-    void commit();
     void broadcast(const OVEvent& event);
     std::shared_ptr<HMTimeSliceRecord> activeSliceOrRaise(const char* operation) const;
 
@@ -131,6 +189,7 @@ private:
     std::unique_ptr<HMSleepMonitor> mySleepMonitor;
     std::unique_ptr<::MidnightTimer> myMidnightTimer;
     std::unique_ptr<HMActiveSliceTimer> myActiveSliceTimer;
+    std::unique_ptr<platform::Timer> myAliveTimer;
 
     std::shared_ptr<HMTimeSliceRecord> myActiveSlice;
     bool myActiveSliceIsEditable = false;
@@ -140,4 +199,8 @@ private:
     std::shared_ptr<HMTimeSliceRecord> myInterruptionStart;
     // Earlier parts of the current interruption that the midnight split stopped.
     QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
+    // Units running now; only the outermost commits.
+    int myUnitDepth = 0;
+    // The time-slices model once the session listens to it.
+    OVBroadcasterInterface* mySlicesModel = nullptr;
 };

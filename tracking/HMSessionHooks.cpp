@@ -9,6 +9,7 @@ struct Installed {
     std::function<void()> showMainWindow;
     std::function<void()> bringToFront;
     std::function<QVariant(const QString&)> settings;
+    std::function<void()> aliveMark;
 };
 
 Installed& installed()
@@ -66,6 +67,18 @@ bool settingIsTrue(const QString& key)
         return false;
     const QVariant value = settings(key);
     return value.isValid() && value.toBool();
+}
+
+void installAliveMark(std::function<void()> mark)
+{
+    installed().aliveMark = std::move(mark);
+}
+
+void markAlive()
+{
+    // Called in place: the mark keeps state of its own (whether it is failing).
+    if (installed().aliveMark)
+        installed().aliveMark();
 }
 
 QString markedCaption(const QString& buttons, const QString& prefix)

@@ -43,6 +43,12 @@ void installSettings(std::function<QVariant(const QString&)> settings);
 // A setting read as a Boolean; a missing key reads as false.
 bool settingIsTrue(const QString& key);
 
+// Marks this run alive (the crash tracker's modification time): the session calls it every
+// few seconds while a slice runs, so that after a kill or a crash the next launch knows until
+// when that slice ran. Must be cheap; does nothing until the application installs it.
+void installAliveMark(std::function<void()> mark);
+void markAlive();
+
 // The caption of the button that the list marks with the prefix ("D:" or "C:"), without it;
 // "" when no button carries the prefix.
 QString markedCaption(const QString& buttons, const QString& prefix);

@@ -11,9 +11,7 @@ void HMSleepMonitor::SleepDemand()
         return;
     if (!mySession.ActiveSlice())
         return;
-    if (mySession.PreInterruptionSlice())
-        mySession.FinishInterruption();
-    mySession.StopActiveSlice();
+    mySession.StopTracking();
     myBringToFront = true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/DateText.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
+#include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
 #include "reports/HMGlobals.h"
 #include "tracking/HMTag.h"
@@ -47,6 +48,13 @@ QDateTime asDate(const QVariant& value)
 int secondsBetween(const QDateTime& start, const QDateTime& stop)
 {
     return static_cast<int>(stop.toSecsSinceEpoch() - start.toSecsSinceEpoch());
+}
+
+// An id as a quoted literal: the statement cache then serves one statement for every id,
+// instead of preparing (and soon evicting) one per slice. The columns compare as integers.
+QString idLiteral(const std::shared_ptr<OVTable>& table, int id)
+{
+    return HMTableQueries::quoted(platform::deref(table->db.get(), "database"), id);
 }
 
 HMTimeSliceRecord::EditHandler& editHandler()
@@ -195,19 +203,28 @@ QString HMTimeSliceRecord::formattedField(const QString& name)
 
 std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord_(const std::shared_ptr<HMTag>& tag)
 {
-    const int tagID = platform::deref(tag.get(), "tag").id();
+    return storedLink(platform::deref(tag.get(), "tag").id());
+}
+
+std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::storedLink(int tagID)
+{
     const auto links = Models::TimeTagsModel()->Table();
     return HMTableQueries::firstRecord<HMTimeTagRecord>(
         links->query(QStringLiteral("select * from %1 where tag_id = %2 AND time_slice_id = %3")
-                         .arg(links->tableName(), QString::number(tagID), QString::number(id()))));
+                         .arg(links->tableName(), idLiteral(links, tagID), idLiteral(links, id()))));
 }
 
 std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::TimeTagRecord(const std::shared_ptr<HMTag>& tag)
 {
-    if (auto stored = TimeTagRecord_(tag))
+    return link(platform::deref(tag.get(), "tag").id());
+}
+
+std::shared_ptr<HMTimeTagRecord> HMTimeSliceRecord::link(int tagID)
+{
+    if (auto stored = storedLink(tagID))
         return stored;
     auto link = std::dynamic_pointer_cast<HMTimeTagRecord>(Models::TimeTagsModel()->Table()->getNewRecord());
-    platform::deref(link.get(), "time tag").setTag_id(tag->id());
+    platform::deref(link.get(), "time tag").setTag_id(tagID);
     link->setTime_slice_id(id());
     return link;
 }
@@ -235,25 +252,28 @@ void HMTimeSliceRecord::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
 QList<std::shared_ptr<HMTimeTagRecord>> HMTimeSliceRecord::TimeTags()
 {
     const auto links = Models::TimeTagsModel()->Table();
-    return HMTableQueries::records<HMTimeTagRecord>(links->query(
-        QStringLiteral("select * from %1 where time_slice_id = %2").arg(links->tableName()).arg(id())));
+    return HMTableQueries::records<HMTimeTagRecord>(
+        links->query(QStringLiteral("select * from %1 where time_slice_id = %2")
+                         .arg(links->tableName(), idLiteral(links, id()))));
 }
 
 QList<std::shared_ptr<HMTag>> HMTimeSliceRecord::ActiveTags()
 {
-    return HMTableQueries::records<HMTag>(Models::TagsModel()->Table()->query(
-        QStringLiteral("select tags.* from time_tags, tags where time_tags.time_slice_id = %1"
-                       " AND time_tags.tag_id = tags.id")
-            .arg(id())));
+    const auto tags = Models::TagsModel()->Table();
+    return HMTableQueries::records<HMTag>(
+        tags->query(QStringLiteral("select tags.* from time_tags, tags where time_tags.time_slice_id = %1"
+                                   " AND time_tags.tag_id = tags.id")
+                        .arg(idLiteral(tags, id()))));
 }
 
 QStringList HMTimeSliceRecord::TagNames()
 {
     QStringList labels;
-    const std::shared_ptr<OVRecordSet> rows = Models::TimeTagsModel()->Table()->query(
+    const auto links = Models::TimeTagsModel()->Table();
+    const std::shared_ptr<OVRecordSet> rows = links->query(
         QStringLiteral("select tags.label as label from time_tags, tags where time_tags.time_slice_id = %1"
                        " AND time_tags.tag_id = tags.id")
-            .arg(id()));
+            .arg(idLiteral(links, id())));
     if (!rows)
         return labels;
     for (; !rows->eof(); rows->moveNext())
@@ -263,12 +283,25 @@ QStringList HMTimeSliceRecord::TagNames()
 
 void HMTimeSliceRecord::CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other)
 {
+    // Only links to stored tags: a link left behind by a deleted tag names nothing to switch
+    // on, and must not stop the others from coming over (at midnight that would end
+    // tracking). The ids are enough; a tag record would be read only to give its id back.
+    HMTimeSliceRecord& from = platform::deref(other.get(), "time slice");
+    const auto links = Models::TimeTagsModel()->Table();
+    const std::shared_ptr<OVRecordSet> rows = links->query(
+        QStringLiteral(
+            "select time_tags.tag_id as tag_id from time_tags, tags where time_tags.time_slice_id = %1"
+            " AND time_tags.tag_id = tags.id")
+            .arg(idLiteral(links, from.id())));
+    if (!rows)
+        platform::deref(links->db.get(), "database").raiseOnEngineError();
     QList<int> tagIDs;
-    for (const auto& link : platform::deref(other.get(), "time slice").TimeTags())
-        tagIDs.append(link->tag_id());
-    const auto tags = Models::TagsModel()->Table();
+    for (; rows && !rows->eof(); rows->moveNext())
+        tagIDs.append(rows->field(QStringLiteral("tag_id")).toInt());
+    if (!tagIDs.isEmpty() && !exists())
+        throw OVException(QStringLiteral("a tag cannot be switched on in a time slice that is not stored"));
     for (const int tagID : tagIDs)
-        setTagStatus(std::dynamic_pointer_cast<HMTag>(tags->getRecord(tagID)), true);
+        link(tagID)->save();
 }
 
 void HMTimeSliceRecord::deleteRecord()

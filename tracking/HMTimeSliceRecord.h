@@ -64,8 +64,8 @@ public:
     QList<std::shared_ptr<HMTag>> ActiveTags();
     // The labels of the tags linked to the slice.
     QStringList TagNames();
-    // Switches on here every tag linked to the other slice. A link to a tag whose row is gone
-    // raises the record layer's missing-row error; the tags switched on before it stay on.
+    // Switches on here every tag linked to the other slice; a link to a tag whose row is gone
+    // is skipped.
     void CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other);
     // Has no effect; nothing calls it.
     void AllTagsOff() {}
@@ -99,6 +99,9 @@ protected:
 
 private:
     QDateTime heldDate(const QString& name);
+    std::shared_ptr<HMTimeTagRecord> storedLink(int tagID);
+    // The stored link of the tag, or a new unsaved one.
+    std::shared_ptr<HMTimeTagRecord> link(int tagID);
 
     bool myNoTags = false;
 };

@@ -2,6 +2,7 @@
 
 #include "tracking/HMTable.h"
 
+#include <QDateTime>
 #include <QList>
 #include <memory>
 
@@ -17,6 +18,16 @@ public:
 
     // The count slices with the latest start times, latest first; the running one among them.
     virtual QList<std::shared_ptr<HMTimeSliceRecord>> RecentTimeSlices(int count);
+
+    // Whether a row with that id is stored now. Raises when the file cannot be read, so an
+    // unreadable file never passes for a deleted row.
+    bool HasSlice(int id);
+    // The slice of that id read afresh from the file, or null when its row is gone.
+    std::shared_ptr<HMTimeSliceRecord> StoredSlice(int id);
+    // The slices whose row holds no stop time, earliest start first.
+    QList<std::shared_ptr<HMTimeSliceRecord>> SlicesWithoutStop();
+    // Whether some slice that started after the time has been stopped.
+    bool StoppedSliceStartedAfter(const QDateTime& when);
 
 protected:
     void makeFieldSettings() override;

@@ -101,6 +101,11 @@ std::shared_ptr<OVDatabase> Database()
     return database;
 }
 
+std::shared_ptr<HMSession> SessionIfMade()
+{
+    return registry().session;
+}
+
 std::shared_ptr<HMTagsModel> TagsModel()
 {
     return model(registry().tags);

@@ -37,6 +37,9 @@ std::shared_ptr<OVDatabase> Database();
 // registry, but it is defined beside HMSession (tracking/HMSession*.cpp), which makes it with
 // detail::madeOnce(detail::sessionSlot(), ...). Nothing in the registry itself calls it.
 std::shared_ptr<HMSession> Session();
+// The session when it has been made, else null; nothing is made. For quitting, which must not
+// open the data file only to find nothing running.
+std::shared_ptr<HMSession> SessionIfMade();
 
 std::shared_ptr<HMTagsModel> TagsModel();
 std::shared_ptr<HMViewsModel> ViewsModel();

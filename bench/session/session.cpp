@@ -2,19 +2,21 @@
 //
 // Run:   scripts/build --bench && build/bench/session/bench_session [switches] [--sql] [--pair-index]
 //
-// For a data file holding 100,000 stored slices (two tags each), and for one holding 1,000,
-// it runs the switches (1,000 of each kind and size unless given) through HMSession, each
-// with every statement and every event a real switch has (listeners on the session and on
-// the slice and link models). The two files take turns in ten rounds, so that a change in
-// the disk's mood between them does not pass for a difference of size. Two kinds:
+// For data files holding 1,000,000, 100,000 and 1,000 stored slices (two tags each), it runs
+// the switches (1,000 of each kind and size unless given) through HMSession, each with every
+// statement and every event a real switch has (listeners on the session and on the slice and
+// link models). The files take turns in ten rounds, so that a change in the disk's mood
+// between them does not pass for a difference of size. Two kinds:
 //   - after the editable window has closed: the running slice is stopped, a new one is
 //     inserted, its tags are copied, and the tag is switched;
 //   - inside the window: the tag's link is inserted or deleted in place.
-// The statements each switch handed to SQLite are captured and replayed, interleaved with
-// the session's run, on a copy of the same file through sqlite3_prepare_v2 / step /
-// finalize on a connection of their own in autocommit, WAL, synchronous=FULL: the raw floor
-// of that very switch. It prints the median and the 99th percentile per switch for both,
-// the ratio to the floor, and the ratio between the two file sizes. With --sql it also
+// The statements each switch handed to SQLite (the session's own BEGIN, COMMIT, SAVEPOINT and
+// the like left out) are captured and replayed, interleaved with the session's run, on two
+// copies of the same file through sqlite3_prepare_v2 / step / finalize on connections of
+// their own in WAL, synchronous=FULL: one runs each statement in autocommit, the other the
+// switch's statements in one transaction. These are the two raw floors of that very switch.
+// It prints the median and the 99th percentile per switch for all three, the session's
+// ratio to the one-transaction floor, and the ratios between file sizes. With --sql it also
 // prints the statements of one switch of each kind; with --pair-index the history gets an
 // index on time_tags (time_slice_id, tag_id) before the run, to show what that index gives.
 //
@@ -100,6 +102,17 @@ public:
     sqlite3* db = nullptr;
 };
 
+// A statement that only opens, closes or marks a transaction.
+bool isTransactionControl(const QByteArray& sql)
+{
+    const QByteArray word = sql.trimmed().toUpper();
+    for (const char* control : {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"}) {
+        if (word.startsWith(control))
+            return true;
+    }
+    return false;
+}
+
 QByteArray sqlTime(const QDateTime& when)
 {
     return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
@@ -148,6 +161,7 @@ void storeHistory(const QString& path, int slices, int alpha, int beta, int gamm
 struct Timings {
     std::vector<double> session;
     std::vector<double> raw;
+    std::vector<double> rawTransaction;
     long statements = 0;
     long events = 0;
     // The statements of the last switch, for a look at what a switch costs.
@@ -189,6 +203,7 @@ public:
         const QString live = Models::dataFilePath();
         restingPath = live + QStringLiteral(".%1").arg(storedSlices);
         rawPath = restingPath + QStringLiteral(".raw");
+        rawTransactionPath = restingPath + QStringLiteral(".rawtx");
         {
             // The schema and the tags come from the program; the history from a bulk insert.
             Models::TimeSlicesModel();
@@ -199,7 +214,8 @@ public:
             storeHistory(live, storedSlices, alpha->id(), beta->id(), gamma->id(), options.pairIndex);
         }
         Models::releaseAll();
-        if (!QFile::copy(live, rawPath) || !QFile::rename(live, restingPath))
+        if (!QFile::copy(live, rawPath) || !QFile::copy(live, rawTransactionPath) ||
+            !QFile::rename(live, restingPath))
             throw std::runtime_error("cannot set the data files aside");
     }
 
@@ -222,6 +238,7 @@ private:
     void run(int switches, platform::VirtualClock& clock)
     {
         RawFile raw(rawPath);
+        RawFile rawTransaction(rawTransactionPath);
         const auto tags = Models::TagsModel()->Table();
         const auto alpha = tags->Record_(QStringLiteral("Alpha"));
         const auto beta = tags->Record_(QStringLiteral("Beta"));
@@ -234,12 +251,28 @@ private:
 
         QList<QByteArray> captured;
         const auto connection = Models::Database()->connection();
-        connection->setStatementObserver([&captured](const QString& sql) { captured.append(sql.toUtf8()); });
-        // Replays on the copy what the session ran since the last call, keeping both files in
-        // step.
+        connection->setStatementObserver([&captured](const QString& sql) {
+            const QByteArray text = sql.toUtf8();
+            if (!isTransactionControl(text))
+                captured.append(text);
+        });
+        // Replays on both copies what the session ran since the last call, keeping the files
+        // in step: statement by statement, and as one transaction.
+        struct Replayed {
+            double autocommitMs = 0;
+            double transactionMs = 0;
+            QList<QByteArray> statements;
+        };
         const auto replay = [&]() {
-            const QList<QByteArray> statements = std::exchange(captured, {});
-            return std::pair(millisecondsOf([&] { raw.run(statements); }), statements);
+            Replayed replayed;
+            replayed.statements = std::exchange(captured, {});
+            replayed.autocommitMs = millisecondsOf([&] { raw.run(replayed.statements); });
+            replayed.transactionMs = millisecondsOf([&] {
+                rawTransaction.run("BEGIN");
+                rawTransaction.run(replayed.statements);
+                rawTransaction.run("COMMIT");
+            });
+            return replayed;
         };
         const auto timeSwitch = [&](Timings& timings, const std::shared_ptr<HMTag>& tag) {
             // Whether the tag is on is the caller's knowledge, not part of the switch.
@@ -248,10 +281,11 @@ private:
             const long before = listener.heard;
             timings.session.push_back(millisecondsOf([&] { session->setTagStatus(tag, on); }));
             timings.events += listener.heard - before;
-            const auto [rawMs, statements] = replay();
-            timings.raw.push_back(rawMs);
-            timings.statements += statements.size();
-            timings.lastStatements = statements;
+            const Replayed replayed = replay();
+            timings.raw.push_back(replayed.autocommitMs);
+            timings.rawTransaction.push_back(replayed.transactionMs);
+            timings.statements += replayed.statements.size();
+            timings.lastStatements = replayed.statements;
         };
 
         session->setTagStatus(alpha, true);
@@ -271,19 +305,21 @@ private:
 
     QString restingPath;
     QString rawPath;
+    QString rawTransactionPath;
 };
 
 void print(const char* what, int stored, const Timings& timings, bool showSql)
 {
     const double sessionMedian = percentile(timings.session, 0.5);
     const double rawMedian = percentile(timings.raw, 0.5);
+    const double transactionMedian = percentile(timings.rawTransaction, 0.5);
     const auto count = double(timings.session.size());
-    std::printf(
-        "%-22s %7d slices  session median %6.3f ms  p99 %6.3f ms | raw median %6.3f ms  p99 %6.3f ms | "
-        "x%.2f  (%.1f statements, %.1f events per switch)\n",
-        what, stored, sessionMedian, percentile(timings.session, 0.99), rawMedian,
-        percentile(timings.raw, 0.99), sessionMedian / rawMedian, double(timings.statements) / count,
-        double(timings.events) / count);
+    std::printf("%-20s %8d slices  session median %6.3f ms  p99 %6.3f ms | floor autocommit %6.3f ms "
+                "| floor one transaction %6.3f ms  p99 %6.3f ms | x%.2f of that floor  (%.1f statements, "
+                "%.1f events per switch)\n",
+                what, stored, sessionMedian, percentile(timings.session, 0.99), rawMedian, transactionMedian,
+                percentile(timings.rawTransaction, 0.99), sessionMedian / transactionMedian,
+                double(timings.statements) / count, double(timings.events) / count);
     if (showSql) {
         for (const QByteArray& sql : timings.lastStatements)
             std::printf("    %s\n", sql.constData());
@@ -323,24 +359,28 @@ int main(int argc, char* argv[])
         std::printf("%d switches of each kind in %d rounds; autocommit, WAL, synchronous=FULL%s\n",
                     options.switches, options.rounds,
                     options.pairIndex ? "; with an index on time_tags (time_slice_id, tag_id)" : "");
+        Workload huge(1000000, options);
         Workload large(100000, options);
         Workload small(1000, options);
-        // The two files take turns, so that both meet the same disk.
+        std::vector<Workload*> workloads = {&huge, &large, &small};
+        // The files take turns, each round in another order, so that all meet the same disk.
         const int perRound = std::max(1, options.switches / options.rounds);
         for (int round = 0; round < options.rounds; ++round) {
-            Workload& first = round % 2 ? small : large;
-            Workload& second = round % 2 ? large : small;
-            first.round(perRound, *clock);
-            second.round(perRound, *clock);
+            for (Workload* workload : workloads)
+                workload->round(perRound, *clock);
+            std::rotate(workloads.begin(), workloads.begin() + 1, workloads.end());
         }
-        for (const Workload* workload : {&large, &small}) {
+        for (const Workload* workload : {&huge, &large, &small}) {
             print("after window closed", workload->stored, workload->result.closed, options.showSql);
             print("inside the window", workload->stored, workload->result.open, options.showSql);
         }
+        const auto median = [](const Timings& timings) { return percentile(timings.session, 0.5); };
+        std::printf("median 1M / 1k: after window closed %.2f, inside the window %.2f\n",
+                    median(huge.result.closed) / median(small.result.closed),
+                    median(huge.result.open) / median(small.result.open));
         std::printf("median 100k / 1k: after window closed %.2f, inside the window %.2f\n",
-                    percentile(large.result.closed.session, 0.5) /
-                        percentile(small.result.closed.session, 0.5),
-                    percentile(large.result.open.session, 0.5) / percentile(small.result.open.session, 0.5));
+                    median(large.result.closed) / median(small.result.closed),
+                    median(large.result.open) / median(small.result.open));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "failed: %s\n", error.what());
         return 1;

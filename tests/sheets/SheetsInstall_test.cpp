@@ -65,6 +65,24 @@ TEST_F(SheetsInstallTest, TheSaveQuestionIsTheSheetAndAnUnansweredOneKeepsTheWin
     EXPECT_EQ(SaveChangesQuestion::ask(*notes), SaveChangesQuestion::Cancel);
 }
 
+TEST_F(SheetsInstallTest, AForcedQuitTakesAnUnansweredSheetAway)
+{
+    auto* main = new guitest::ProbeWindow(log, QStringLiteral("Hourmark"));
+    main->show();
+    guitest::activate(*main);
+    bool refusedOrdinaryQuit = false;
+    answer([&](QWidget& w) {
+        refusedOrdinaryQuit = !static_cast<platform::Window&>(w).closeForQuit();
+        app.forceQuit();
+    });
+    HMSessionHooks::Question question;
+    question.buttons = QStringLiteral("D:Quit|C:Cancel");
+    question.message = QStringLiteral("A slice is running.");
+    EXPECT_EQ(HMSessionHooks::ask(question), QString());
+    EXPECT_TRUE(refusedOrdinaryQuit);
+    EXPECT_TRUE(app.isForcedQuit());
+}
+
 TEST_F(SheetsInstallTest, TheSinkAndTheLogWindowAreTheSheetsOwn)
 {
     ASSERT_TRUE(services.makeErrorWindowSink);

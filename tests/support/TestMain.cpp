@@ -1,6 +1,7 @@
 #include "platform/GuiApplication.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "tracking/HMSessionHooks.h"
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ public:
         OVModelGlobals::setModel(QLatin1String(OVModelGlobals::kErrorSkipModelName),
                                  std::make_shared<OVModel>());
         HMTimeSliceRecord::setEditHandler(nullptr);
+        HMSessionHooks::installAliveMark(nullptr);
     }
 
 private:

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Session, InterruptionWithOrWithoutTagTest, ::testing::B
                              return info.param ? "WithInterruptionTag" : "WithoutInterruptionTag";
                          });
 
+// Nothing is suspended, so the interruption is an ordinary slice: its window closes after 30
+// seconds like any other, and a later switch goes on in a slice of its own.
 TEST_F(InterruptionTest, AnUntaggedRunningSliceIsDiscardedAndTheInterruptionRunsAsAnOrdinarySlice)
 {
     tag(QStringLiteral("Interruption"));
@@ -129,12 +131,24 @@ TEST_F(InterruptionTest, AnUntaggedRunningSliceIsDiscardedAndTheInterruptionRuns
     session->StartInterruption();
 
     EXPECT_FALSE(session->isInterrupted());
-    const auto rows = slices();
+    const int interruption = session->ActiveSlice()->id();
+    auto rows = slices();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].tags, QStringList{QStringLiteral("Interruption")});
-    advanceSeconds(600);
     EXPECT_TRUE(session->ActiveSliceIsEditable());
     EXPECT_TRUE(session->CanInterrupt());
+
+    advanceSeconds(3600);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+
+    // The hour stays the interruption's; Alpha goes on from now.
+    rows = slices();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].id, interruption);
+    EXPECT_EQ(rows[0].tags, QStringList{QStringLiteral("Interruption")});
+    EXPECT_EQ(rows[0].elapsed, QStringLiteral("3600"));
+    EXPECT_EQ(rows[1].tags, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Interruption")}));
 }
 
 TEST_F(InterruptionTest, FinishingWithNothingActiveStillStoresTheSuspendedSliceAndThenRaises)

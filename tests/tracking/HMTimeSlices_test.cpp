@@ -173,15 +173,19 @@ TEST_F(HMTimeSlicesTest, CopyingTagsAddsTheMissingOnes)
     EXPECT_EQ(into->TimeTags().size(), 2);
 }
 
-TEST_F(HMTimeSlicesTest, ALinkToAVanishedTagStopsTheCopy)
+// A link left behind by a deleted tag names nothing: it is skipped, and the other tags still
+// come over.
+TEST_F(HMTimeSlicesTest, ALinkToAVanishedTagIsSkippedByTheCopy)
 {
     const auto from = HMTimeSliceRecord::create();
     const auto gone = HMTag::create(QStringLiteral("Gone"));
+    const auto kept = HMTag::create(QStringLiteral("Kept"));
     from->setTagStatus(gone, true);
-    fileExecute(QStringLiteral("delete from tags"));
+    from->setTagStatus(kept, true);
+    fileExecute(QStringLiteral("delete from tags where label = 'Gone'"));
     const auto into = HMTimeSliceRecord::create();
-    EXPECT_ANY_THROW(into->CopyTagsFrom(from));
-    EXPECT_TRUE(into->TimeTags().isEmpty());
+    EXPECT_NO_THROW(into->CopyTagsFrom(from));
+    EXPECT_EQ(into->TagNames(), QStringList{QStringLiteral("Kept")});
 }
 
 TEST_F(HMTimeSlicesTest, TagsAndLabelsOfASlice)

@@ -62,9 +62,10 @@ TEST_F(MidnightTest, ARunningSliceIsSplitIntoTheTwoDaysWithItsTags)
     EXPECT_EQ(rows[0].elapsed, QStringLiteral("598"));
     EXPECT_EQ(rows[1].tags, rows[0].tags);
     EXPECT_EQ(rows[1].tags, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
-    // The record holds the day's first second; the row gets it with the slice's next save.
+    // The day's first second is in the row at once: a kill now loses nothing.
     EXPECT_EQ(session->ActiveSlice()->start_time(), QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
-    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:01"));
+    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:00"));
+    EXPECT_EQ(rows[1].stop, QStringLiteral("NULL"));
     EXPECT_TRUE(session->ActiveSliceIsEditable());
     EXPECT_EQ(events->names.last(), QStringLiteral("ActiveSliceTagsChanged"));
     EXPECT_FALSE(events->events.back().hasNamedParameter(QStringLiteral("on")));
@@ -73,6 +74,39 @@ TEST_F(MidnightTest, ARunningSliceIsSplitIntoTheTwoDaysWithItsTags)
     rows = slices();
     EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:00"));
     EXPECT_EQ(rows[1].stop, QStringLiteral("2026-03-03 00:00:02"));
+}
+
+// A slice that began after 00:00 has no midnight in it, however late the test comes true:
+// a few seconds after midnight, or after a wake.
+TEST_F(MidnightTest, ASliceThatBeganTodayIsNotSplit)
+{
+    struct Case {
+        const char* what;
+        QTime start;    // on the new day
+        bool sleepOver; // the machine sleeps from before midnight until after the start
+    };
+    for (const Case& c : {Case{"between midnight and the first test", QTime(0, 0, 0), false},
+                          Case{"right before the first test", QTime(0, 0, 1), false},
+                          Case{"after a wake, before the held-back test", QTime(0, 10, 0), true}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.sleepOver)
+            clock->sleep(QDateTime(QDate(2026, 3, 3), QTime(0, 9, 59)).toMSecsSinceEpoch() -
+                         now().toMSecsSinceEpoch());
+        clock->advance(QDateTime(QDate(2026, 3, 3), c.start).toMSecsSinceEpoch() - now().toMSecsSinceEpoch());
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int id = session->ActiveSlice()->id();
+
+        advanceSeconds(60);
+
+        const auto rows = slices();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].id, id);
+        EXPECT_EQ(rows[0].start, sqlTime(QDateTime(QDate(2026, 3, 3), c.start)));
+        EXPECT_EQ(rows[0].stop, QStringLiteral("NULL"));
+        EXPECT_EQ(session->ActiveSlice()->id(), id);
+    }
 }
 
 TEST_F(MidnightTest, NothingHappensWhileIdle)

@@ -61,6 +61,7 @@ struct Hooks {
         HMSessionHooks::installShowMainWindow(nullptr);
         HMSessionHooks::installBringToFront(nullptr);
         HMSessionHooks::installSettings(nullptr);
+        HMSessionHooks::installAliveMark(nullptr);
     }
 };
 
