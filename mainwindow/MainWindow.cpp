@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "core/OVLog.h"
 #include "platform/Application.h"
 #include "platform/Keyboard.h"
 #include "platform/MenuBar.h"
@@ -42,7 +43,13 @@ MainWindow::MainWindow() : myHistory(std::make_unique<OVUserActionHistory>())
     HMTagCanvas1->setObjectName(QStringLiteral("HMTagCanvas1"));
     layout->addWidget(HMTagCanvas1);
     HMTagCanvas1->ViewCurrentSlice = true;
-    HMTagCanvas1->setViewName(QStringLiteral("MainView"));
+    try {
+        HMTagCanvas1->setViewName(QStringLiteral("MainView"));
+    } catch (...) {
+        // A data file that cannot be reached costs the board, not the window: the reason goes
+        // to the log (and the error window) and the window opens with an empty board.
+        OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Constructor"), false);
+    }
     HMTagCanvas1->PerformUserActionEvent = [this](const std::shared_ptr<ovUserAction>& action) {
         Perform(action);
         return true;

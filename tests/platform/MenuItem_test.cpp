@@ -162,6 +162,15 @@ TEST_F(MenuModelTest, ItemStateReachesItsAction)
     save->setShortcut(QStringLiteral("cmd-T"));
     EXPECT_EQ(save->shortcut(), QStringLiteral("cmd-T"));
     EXPECT_EQ(save->action()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    // Return and Backspace stay with the control in focus: shown in the menu, never taken.
+    for (const char* bare : {"return", "bksp"}) {
+        save->setShortcut(QString::fromLatin1(bare));
+        EXPECT_TRUE(save->action()->shortcut().isEmpty()) << bare;
+        EXPECT_EQ(save->action()->text(),
+                  QStringLiteral("Save && Close\t") + save->keySequence().toString(QKeySequence::NativeText));
+    }
+    save->setShortcut(QStringLiteral("cmd-T"));
+    EXPECT_EQ(save->action()->text(), QStringLiteral("Save && Close"));
 
     save->setVisible(false);
     EXPECT_FALSE(save->action()->isVisible());
