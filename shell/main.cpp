@@ -8,6 +8,8 @@
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "sheets/SheetsInstall.h"
+#include "tagboard/HMTagCanvas.h"
+#include "tagboard/OldTagRemover.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -23,6 +25,7 @@ void installServices(AppServices& services)
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     SheetsInstall::install(services);
+    HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMSessionHooks::installSettings([](const QString& key) {
         const auto settings = DesktopAppGlobals::framework().settingsModel(false);
