@@ -228,6 +228,11 @@ QString HMTagListbox::totalText(const QString& seconds)
 
 bool HMTagListbox::onCompareRows(int row1, int row2, int column, int& result)
 {
+    if (column == 0) {
+        // Labels in the program's text order, which ignores case.
+        result = QString::compare(cell(row1, 0), cell(row2, 0), Qt::CaseInsensitive);
+        return true;
+    }
     if (column != 2)
         return false;
     // Equal totals tie, so the order is a strict weak one and the sort stays well defined.

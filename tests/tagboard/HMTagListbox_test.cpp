@@ -174,6 +174,19 @@ TEST_F(HMTagListboxTest, SortingByTotalIsNumericAndKeepsEqualTotalsInTheirOrder)
     EXPECT_EQ(labels.last(), QStringLiteral("B"));
 }
 
+TEST_F(HMTagListboxTest, SortingByLabelIgnoresCase)
+{
+    for (const char* label : {"delta", "Bravo", "alpha", "Charlie"})
+        placedTag(QLatin1String(label));
+    openList();
+    list->FindAll();
+    list->header()->sectionClicked(0);
+    QStringList labels;
+    for (int row = 0; row < list->listCount(); ++row)
+        labels << list->cell(row, 0);
+    EXPECT_EQ(labels, (QStringList{"alpha", "Bravo", "Charlie", "delta"}));
+}
+
 TEST_F(HMTagListboxTest, TypeToSelectFollowsBurstsOfKeysOnTheClock)
 {
     for (const char* label : {"cherry", "Brick", "apple", "bravo", "Banana"})
