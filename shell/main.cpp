@@ -37,8 +37,8 @@ void installServices(AppServices& services)
     ReportsWindow::installAsReportEditor();
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     SheetsInstall::install(services);
-    HMSessionHooks::installShowMainWindow(services.showMainWindow);
     HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
+    HMSessionHooks::installShowMainWindow(services.showMainWindow);
 
     // Preferences, about and help.
     services.showAboutWindow = [] { AboutWin::instance().bringToFront(); };

@@ -6,7 +6,10 @@
 #include "platform/Clock.h"
 #include "platform/Keyboard.h"
 #include "platform/LocalizedText.h"
+#include "platform/Picture.h"
 #include "platform/RuntimeException.h"
+#include "tagboard/HMTagPicture.h"
+#include "tagboard/HMTagStatusActionNEW.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
@@ -225,6 +228,11 @@ QString HMTagListbox::totalText(const QString& seconds)
 
 bool HMTagListbox::onCompareRows(int row1, int row2, int column, int& result)
 {
+    if (column == 0) {
+        // Labels in the program's text order, which ignores case.
+        result = QString::compare(cell(row1, 0), cell(row2, 0), Qt::CaseInsensitive);
+        return true;
+    }
     if (column != 2)
         return false;
     // Equal totals tie, so the order is a strict weak one and the sort stays well defined.
@@ -249,10 +257,17 @@ bool HMTagListbox::onMouseDown(int x, int y)
     return CellClick(row, column, x, y);
 }
 
-bool HMTagListbox::CellClick(int /*row*/, int column, int /*x*/, int /*y*/)
+bool HMTagListbox::CellClick(int row, int column, int /*x*/, int /*y*/)
 {
     if (column != 0 || !TagStatusManager)
         return false;
+    const std::shared_ptr<HMTag> tag = TagOfRow(row);
+    const bool on = TagStatusManager->TagStatus(tag);
+    const auto action = std::make_shared<HMTagStatusActionNEW>(tag, TagStatusManager, !on);
+    // An owner that does not take the action leaves it unrecorded; it still happens.
+    if (!PerformUserAction(action))
+        action->Perform();
+    // The click selects the row as any click does.
     return false;
 }
 
@@ -369,10 +384,28 @@ void HMTagListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* s
 
 int HMTagListbox::pillRowHeight() const
 {
-    return QFontMetrics(font()).height() + 6 + 4;
+    return HMTagPicture().Picture()->height() + 4;
 }
 
 void HMTagListbox::paintPill(QPainter& g, const QString& label)
 {
-    g.drawText(2, 2 + QFontMetrics(g.font()).ascent(), label);
+    HMTagPicture pill;
+    pill.text = label;
+    const std::shared_ptr<platform::Picture> picture = pill.Picture();
+    picture->drawOn(g, 2, 2);
+    // A new text size shows in the pills at once; the rows follow on the next turn, since a
+    // list must not lay its rows out again while it paints them.
+    const int wanted = picture->height() + 4;
+    if (defaultRowHeight() != wanted && !myRowHeightPending) {
+        myRowHeightPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                myRowHeightPending = false;
+                const int height = pillRowHeight();
+                if (defaultRowHeight() != height)
+                    setDefaultRowHeight(height);
+            },
+            Qt::QueuedConnection);
+    }
 }

@@ -110,4 +110,5 @@ private:
     qint64 mLastTypeTime = 0;
     QStringList mCachedRows;
     QList<int> mCachedRowIndices;
+    bool myRowHeightPending = false;
 };

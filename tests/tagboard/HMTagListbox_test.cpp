@@ -1,10 +1,15 @@
 #include "TagListFixture.h"
 #include "platform/Keyboard.h"
 #include "tagboard/HMTagListbox.h"
+#include "tagboard/HMTagPicture.h"
+#include "tagboard/ovUserAction.h"
 #include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace {
@@ -53,6 +58,17 @@ protected:
     {
         for (const QChar key : keys)
             QTest::keyClick(list, key.toLatin1());
+    }
+
+    // A single click on the viewport; QTest would take quick repeats for double clicks.
+    void click(QPoint at)
+    {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &event);
+        }
     }
 
     HMTagListbox* list = nullptr;
@@ -158,6 +174,19 @@ TEST_F(HMTagListboxTest, SortingByTotalIsNumericAndKeepsEqualTotalsInTheirOrder)
     EXPECT_EQ(labels.last(), QStringLiteral("B"));
 }
 
+TEST_F(HMTagListboxTest, SortingByLabelIgnoresCase)
+{
+    for (const char* label : {"delta", "Bravo", "alpha", "Charlie"})
+        placedTag(QLatin1String(label));
+    openList();
+    list->FindAll();
+    list->header()->sectionClicked(0);
+    QStringList labels;
+    for (int row = 0; row < list->listCount(); ++row)
+        labels << list->cell(row, 0);
+    EXPECT_EQ(labels, (QStringList{"alpha", "Bravo", "Charlie", "delta"}));
+}
+
 TEST_F(HMTagListboxTest, TypeToSelectFollowsBurstsOfKeysOnTheClock)
 {
     for (const char* label : {"cherry", "Brick", "apple", "bravo", "Banana"})
@@ -219,6 +248,37 @@ TEST_F(HMTagListboxTest, FollowsTheTagsModelAndDeletesARemovedRowsTag)
               (QStringList{"Kept", "Fresh"}));
     EXPECT_TRUE(
         fileRows(QStringLiteral("select id from view_items where tag_id = %1").arg(doomed->id())).isEmpty());
+}
+
+TEST_F(HMTagListboxTest, ALabelClickSwitchesTheTagOnlyWithAStatusManager)
+{
+    const auto tag = placedTag(QStringLiteral("Client"));
+    openList();
+    list->FindAll();
+    EXPECT_EQ(list->defaultRowHeight(), HMTagPicture().Picture()->height() + 4);
+    const QPoint label(10, list->visualItemRect(list->topLevelItem(0)).center().y());
+    const auto slice = HMTimeSliceRecord::create();
+    const QString linked = QStringLiteral("select count(*) from time_tags where tag_id = %1").arg(tag->id());
+
+    click(label);
+    EXPECT_EQ(list->listIndex(), 0);
+    EXPECT_EQ(fileColumn(linked), QStringList{"0"}) << "without a manager a click only selects";
+
+    // The owner that takes the action performs it; otherwise the list does, unrecorded.
+    list->TagStatusManager = slice;
+    QList<std::shared_ptr<ovUserAction>> taken;
+    list->tagHandlers.PerformUserAction = [&](const std::shared_ptr<ovUserAction>& action) {
+        taken << action;
+        action->Perform();
+        return true;
+    };
+    click(label);
+    ASSERT_EQ(taken.size(), 1);
+    EXPECT_EQ(fileColumn(linked), QStringList{"1"});
+    list->tagHandlers.PerformUserAction = nullptr;
+    click(label);
+    EXPECT_EQ(fileColumn(linked), QStringList{"0"});
+    EXPECT_EQ(list->listIndex(), 0);
 }
 
 } // namespace
