@@ -57,7 +57,18 @@ MainWindow::MainWindow() : myHistory(std::make_unique<OVUserActionHistory>())
     bindCanvasCommands();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // An open label edit saves itself when the board closes, and that save comes back here as
+    // an action for the history: end it while this window is still whole, not from the board's
+    // own destructor once Qt deletes the children.
+    try {
+        HMTagCanvas1->close();
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Destructor"), false);
+    }
+    HMTagCanvas1->PerformUserActionEvent = nullptr;
+}
 
 MainWindow& MainWindow::instance()
 {
