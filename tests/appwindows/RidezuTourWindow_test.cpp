@@ -1,6 +1,7 @@
 #include "AppWindowsFixture.h"
 #include "appwindows/RidezuTourToolbar.h"
 #include "appwindows/RidezuTourWindow.h"
+#include "appwindows/TourMediaPlayer.h"
 #include "appwindows/TourMovieList.h"
 #include "appwindows/TourMoviePlayer.h"
 #include "core/OVException.h"
@@ -286,4 +287,32 @@ TEST_F(RidezuTourWindowTest, NotNowClosesThroughTheSameQuestion)
     EXPECT_EQ(sheets, QStringList{RidezuTourWindow::kCloseMessage()});
     EXPECT_EQ(RidezuTourWindow::existing(), nullptr);
     EXPECT_EQ(storedShown(), QStringLiteral("true"));
+}
+
+TEST_F(RidezuTourWindowTest, TheWindowReopensWhereItWasClosed)
+{
+    OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("RidezuTourShown"), true);
+    RidezuTourWindow& first = open();
+    first.move(140, 90);
+    const QPoint place = first.pos();
+    EXPECT_TRUE(first.close());
+    EXPECT_FALSE(OVModelGlobals::displayPrefsModel()
+                     ->OVValue(QStringLiteral("Hourmark Ridezu Tour"))
+                     .toString()
+                     .isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    RidezuTourWindow& second = open();
+    EXPECT_EQ(second.pos(), place);
+    EXPECT_EQ(second.PagePanel1().currentIndex(), 0);
+}
+
+TEST_F(RidezuTourWindowTest, TheMediaPlayerServesWithoutAStandIn)
+{
+    RidezuTourWindow::setPlayerFactory(nullptr);
+    RidezuTourWindow& window = open();
+    auto* player = dynamic_cast<TourMediaPlayer*>(&window.MoviePlayer1());
+    ASSERT_NE(player, nullptr);
+    player->clearMovie();
+    EXPECT_FALSE(player->isVisibleTo(&window));
 }
