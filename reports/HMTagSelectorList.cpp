@@ -14,7 +14,7 @@
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
 #include "reports/HMReportTagsModel.h"
-#include "reports/HMTagDragData.h"
+#include "tagboard/HMTagDragData.h"
 #include "reports/TagPickerSheet.h"
 #include "shell/OVAppVersion.h"
 #include "tagboard/HMTagPicture.h"

@@ -14,7 +14,7 @@
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportsModel.h"
-#include "reports/HMTagDragData.h"
+#include "tagboard/HMTagDragData.h"
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "shell/App.h"

@@ -24,6 +24,7 @@
 #include "tagboard/HMRemoveTagsAction.h"
 #include "tagboard/HMTagClickTimer.h"
 #include "tagboard/HMTagDragAction.h"
+#include "tagboard/HMTagDragData.h"
 #include "tagboard/HMTagEditor.h"
 #include "tagboard/HMTagInfo.h"
 #include "tagboard/HMTagRemoveAction.h"
@@ -160,7 +161,7 @@ HMTagCanvas::~HMTagCanvas()
 
 QString HMTagCanvas::kDragType()
 {
-    return QStringLiteral("application/x-hourmark-hmrk");
+    return HMTagDragData::mimeType();
 }
 
 QString HMTagCanvas::kRemoveMessage()

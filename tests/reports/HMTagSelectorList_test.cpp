@@ -5,7 +5,7 @@
 #include "platform/Attention.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
-#include "reports/HMTagDragData.h"
+#include "tagboard/HMTagDragData.h"
 #include "reports/HMTagSelectorList.h"
 #include "reports/TagPickerSheet.h"
 #include "tagboard/HMTagListbox.h"

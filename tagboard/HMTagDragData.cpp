@@ -1,4 +1,4 @@
-#include "reports/HMTagDragData.h"
+#include "tagboard/HMTagDragData.h"
 
 #include <QMimeData>
 
