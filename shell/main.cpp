@@ -2,6 +2,7 @@
 #include "appwindows/HelpRunner.h"
 #include "appwindows/OVTips.h"
 #include "appwindows/PreferencesWin.h"
+#include "appwindows/RidezuTourWindow.h"
 #include "core/OVCrashWatcher.h"
 #include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
@@ -43,6 +44,7 @@ void installServices(AppServices& services)
     // Preferences, about and help.
     services.showAboutWindow = [] { AboutWin::instance().bringToFront(); };
     services.showPreferencesWindow = [] { PreferencesWin::instance().bringToFront(); };
+    services.showTourWindow = [] { RidezuTourWindow::instance().bringToFront(); };
     services.registerHelpFiles = [](bool retrying) { HelpRunner::RegisterHelpFiles(retrying); };
     services.helpRegistered = [] { return HelpRunner::Registered(); };
     services.openHelpFile = [](const QString& page) { HelpRunner::openHelpFile(page); };

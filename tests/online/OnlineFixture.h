@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "core/CoreTestSupport.h"
 #include "editors/OVCheckbox.h"
 #include "editors/OVStaticText.h"

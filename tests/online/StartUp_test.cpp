@@ -1,4 +1,4 @@
-#include "TestHttpServer.h"
+#include "support/TestHttpServer.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+#include "records/OVFlatFileIO.h"
+#include "records/OVModel.h"
 #include "support/TestHome.h"
 
 #include <QDeadlineTimer>
@@ -283,6 +285,15 @@ TEST_F(HourmarkProcessTest, ClosingTheMainWindowEndsTheProgram)
 {
     if (startDisplay().isEmpty())
         GTEST_SKIP() << "needs Xvfb and xdotool";
+    // A user who has seen the tour: otherwise its window stays open after the main window.
+    auto first = start();
+    ASSERT_TRUE(waitFor(*first, [&] { return exists(tracker); }));
+    terminate(*first);
+    {
+        OVModel prefs;
+        prefs.setIo(std::make_shared<OVFlatFileIO>(file(displaySettings)));
+        prefs.setOVValue(QStringLiteral("RidezuTourShown"), true);
+    }
     auto process = startOnDisplay();
     ASSERT_TRUE(waitFor(*process, [&] { return exists(tracker); }));
     QString window;
