@@ -309,9 +309,23 @@ void HMTimeSliceRecord::deleteRecord()
     // A slice without a row has no links; id -1 would name the links of no slice.
     if (!exists())
         return;
-    for (const auto& link : TimeTags())
-        link->deleteRecord();
-    OVRecordIO::deleteRecord();
+    // The links, the notes and the row go together or not at all. The notes go too: the next
+    // slice may be given this id again and must not find them.
+    const auto database = Models::Database();
+    OVDatabase& file = platform::deref(database.get(), "database");
+    file.beginTransaction();
+    try {
+        for (const auto& link : TimeTags())
+            link->deleteRecord();
+        const auto notesTable = Models::TimeSliceNotes()->Table();
+        while (const auto notes = notesTable->GetBySlice(id()))
+            notes->deleteRecord();
+        OVRecordIO::deleteRecord();
+        file.commitTransaction();
+    } catch (...) {
+        file.rollbackTransaction();
+        throw;
+    }
 }
 
 // ---- old-slice editing ----

@@ -70,7 +70,7 @@ public:
     // Has no effect; nothing calls it.
     void AllTagsOff() {}
 
-    // Deletes the slice's links, then its row. Its notes row stays.
+    // Deletes the slice's links, its notes rows and its row, in one transaction.
     void deleteRecord() override;
 
     // The labels last read for "tags"; kept for the life of the record object.

@@ -227,7 +227,7 @@ TEST_F(HMTimeSlicesTest, NotesJoinTheTags)
     EXPECT_EQ(plain->formattedField(QStringLiteral("tagsandnotes")), QStringLiteral(" : later"));
 }
 
-TEST_F(HMTimeSlicesTest, DeletingASliceTakesItsLinksButNotItsNotes)
+TEST_F(HMTimeSlicesTest, DeletingASliceTakesItsLinksAndItsNotes)
 {
     const auto slice = HMTimeSliceRecord::create();
     const auto other = HMTimeSliceRecord::create();
@@ -235,7 +235,8 @@ TEST_F(HMTimeSlicesTest, DeletingASliceTakesItsLinksButNotItsNotes)
         slice->setTagStatus(HMTag::create(label), true);
     const auto kept = HMTag::create(QStringLiteral("Kept"));
     other->setTagStatus(kept, true);
-    addNotes(slice, QStringLiteral("stays"));
+    addNotes(slice, QStringLiteral("goes"));
+    addNotes(other, QStringLiteral("stays"));
     EventRecorder slices;
     OVEventGlobals::ListenTo(&slices, Models::TimeSlicesModel().get());
 

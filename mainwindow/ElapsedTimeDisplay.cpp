@@ -1,0 +1,138 @@
+#include "mainwindow/ElapsedTimeDisplay.h"
+
+#include "controls/OVProgressDialCanvas.h"
+#include "core/OVLog.h"
+#include "platform/Clock.h"
+#include "platform/FontNames.h"
+#include "platform/LocalizedText.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/Models.h"
+
+#include <QLabel>
+
+namespace {
+constexpr int kDialSeconds = 60;
+}
+
+ElapsedTimeDisplay::ElapsedTimeDisplay(QWidget* parent) : QWidget(parent)
+{
+    resize(465, 22);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+
+    myFeedback = new QLabel(kChangeNew(), this);
+    myFeedback->setGeometry(26, 1, 439, 21);
+    myFeedback->setFont(platform::FontNames::font(QStringLiteral("SmallSystem")));
+    myFeedback->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    myFeedback->setWordWrap(false);
+    myFeedback->setTextFormat(Qt::PlainText);
+
+    myTimer.setPeriod(1000);
+    myTimer.setAction([this] { myTimer_Action(); });
+    myTimer.setMode(platform::Timer::Mode::Off);
+
+    myDial = new OVProgressDialCanvas(this);
+    myDial->setGeometry(6, 5, 14, 14);
+    myDial->setFocusPolicy(Qt::NoFocus);
+    myDial->setMaximum(kDialSeconds);
+    myDial->hide();
+}
+
+ElapsedTimeDisplay::~ElapsedTimeDisplay() = default;
+
+void ElapsedTimeDisplay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The advice runs to the right edge while the dial keeps its place at the left.
+    myFeedback->resize(std::max(0, width() - myFeedback->x()), myFeedback->height());
+}
+
+void ElapsedTimeDisplay::Start()
+{
+    myDate = GetDate();
+    if (!myDate.isValid()) {
+        Stop();
+        return;
+    }
+    myTimer.setMode(platform::Timer::Mode::Multiple);
+    myFeedback->show();
+    myDial->show();
+    Update();
+}
+
+void ElapsedTimeDisplay::Stop()
+{
+    myTimer.setMode(platform::Timer::Mode::Off);
+    myDate = QDateTime();
+    myDial->hide();
+    myFeedback->setText(kChangeNew());
+    myFeedback->show();
+}
+
+void ElapsedTimeDisplay::Update()
+{
+    if (!myDate.isValid()) {
+        Stop();
+        return;
+    }
+    // A clock set back before the start counts as nothing elapsed yet.
+    const qint64 elapsed = std::max<qint64>(0, myDate.secsTo(platform::Clock::current().now()));
+    myFeedback->setText(OVLog::fillintheBlanks(kElapsedTimeDisplay(), {elapsedText(elapsed), kChangeNew()}));
+    myDial->setSecondValue(double(elapsed % 60));
+}
+
+bool ElapsedTimeDisplay::isRunning() const
+{
+    return myTimer.isActive();
+}
+
+QString ElapsedTimeDisplay::feedbackText() const
+{
+    return myFeedback->text();
+}
+
+QString ElapsedTimeDisplay::elapsedText(qint64 seconds)
+{
+    const qint64 e = std::max<qint64>(0, seconds);
+    const qint64 totalMinutes = e / 60;
+    const qint64 hours = totalMinutes / 60;
+    const QString two = QStringLiteral("%1");
+    if (hours > 0)
+        return QString::number(hours) + QLatin1Char(':') +
+               two.arg(totalMinutes % 60, 2, 10, QLatin1Char('0'));
+    return QString::number(totalMinutes) + QLatin1Char(':') + two.arg(e % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ElapsedTimeDisplay::kChangeEdit()
+{
+    return platform::localized("ElapsedTimeDisplay.kChangeEdit",
+                               "Changing tags will change the current time slice.");
+}
+
+QString ElapsedTimeDisplay::kChangeNew()
+{
+    return platform::localized(
+        "ElapsedTimeDisplay.kChangeNew",
+        "Changing tags will create a new time slice. Type a few letters to locate a tag.");
+}
+
+QString ElapsedTimeDisplay::kElapsedTimeDisplay()
+{
+    return platform::localized("ElapsedTimeDisplay.kElapsedTimeDisplay",
+                               "Elapsed time for current slice: \\1 \u00B7 \\2");
+}
+
+QDateTime ElapsedTimeDisplay::GetDate()
+{
+    const auto session = Models::Session();
+    const auto slice = session ? session->ActiveSlice() : nullptr;
+    if (!slice || session->ActiveSliceIsOld())
+        return {};
+    return slice->start_time();
+}
+
+void ElapsedTimeDisplay::myTimer_Action()
+{
+    Update();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/OVListenerInterface.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class OVTextField;
+class QLabel;
+class TimeSliceNotesRecord;
+
+// The notes of the active time slice. While the slice is editable it shows a notes field
+// under a pull tab that the user drags to size the pane; otherwise it shrinks to one line
+// showing the notes; with no active slice it shows nothing. The notes live in
+// "time_slice_notes", one row per slice, made at the user's first change.
+class NoteEditor : public QWidget, public OVListenerInterface {
+public:
+    explicit NoteEditor(QWidget* parent = nullptr);
+    ~NoteEditor() override;
+
+    // Set by the owner. MaximumHeight answers the tallest the pane may be dragged (no answer
+    // reads as 0); SizeChanged follows every change of the pane's height or visible part.
+    std::function<int()> MaximumHeight;
+    std::function<void()> SizeChanged;
+
+    // Subscribes to the session, which replays its state to the pane; Close ends it.
+    void Open();
+    void Close();
+
+    // The notes row of the shown slice; null while that slice has none.
+    std::shared_ptr<TimeSliceNotesRecord> NotesRecord;
+
+    // Where the owner ends the tag canvas: below the pull tab while the notes field shows,
+    // else the pane's bottom edge.
+    int EffectiveTop() const;
+    // Resizes upward with the bottom edge fixed and keeps the height as "NotesHeight".
+    void setSmartHeight(int height);
+
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
+
+    OVTextField& notesInterface() const { return *myNotes; }
+    QLabel& feedback() const { return *myFeedback; }
+    QWidget& pulltab() const { return *myPullTab; }
+
+    static QString Instructions();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ActiveSliceIsEditable(bool editable);
+    void ActiveSliceChanged(const QVariant& value);
+    void notesInterface_TextChange(bool userTyping);
+    bool notesInterface_KeyDown(int key);
+    void pulltab_Paint();
+    bool pulltab_MouseDown(int x, int y);
+    void pulltab_MouseDrag(int y);
+    // Shows the text as the stored notes of the shown slice: never taken for the user's.
+    void showNotes(const QString& text);
+    // Stores the field's text for the shown slice when the user changed it.
+    void commitUserChange();
+    void raiseSizeChanged();
+
+    QPointer<QWidget> myPullTab;
+    QPointer<QLabel> myFeedback;
+    QPointer<OVTextField> myNotes;
+    int startY = 0;
+    bool myDragging = false;
+    bool myListening = false;
+    // The slice whose notes the field shows (-1 for none yet), and the text last loaded or
+    // stored for it: the field differing from it is the user's change.
+    int myShownSliceID = -1;
+    QString myStoredText;
+};

@@ -1,0 +1,263 @@
+#include "PaneTestSupport.h"
+#include "controls/OVCueText.h"
+#include "controls/OVTextField.h"
+#include "mainwindow/NoteEditor.h"
+#include "mainwindow/TimeSliceNotesModel.h"
+#include "mainwindow/TimeSliceNotesRecord.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+QVariant notesHeight()
+{
+    return OVModelGlobals::displayPrefsModel()->OVValue(QStringLiteral("NotesHeight"));
+}
+
+void setNotesHeight(const QVariant& height)
+{
+    OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("NotesHeight"), height);
+}
+
+// A notes pane on the session, above the bottom of its window, beside a plain field that can
+// take the focus from it.
+class NoteEditorTest : public panetest::PaneTest {
+protected:
+    void SetUp() override
+    {
+        panetest::PaneTest::SetUp();
+        setNotesHeight(27);
+        other = new QLineEdit(window->content());
+        other->setGeometry(10, 10, 100, 22);
+        pane = new NoteEditor(window->content());
+        pane->setGeometry(10, 300, 488, 27);
+        pane->MaximumHeight = [this] { return maximum; };
+        pane->SizeChanged = [this] { ++sizeChanges; };
+        showWindow();
+        pane->Open();
+        log = std::make_unique<trackingtest::LogRecorder>();
+    }
+    void TearDown() override
+    {
+        log.reset();
+        panetest::PaneTest::TearDown();
+    }
+    void focus(QWidget& widget)
+    {
+        window->activateWindow();
+        widget.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    OVTextField& field() const { return pane->notesInterface(); }
+    void type(const QString& text)
+    {
+        focus(field());
+        QTest::keyClicks(&field(), text);
+    }
+    // A press in the tab's middle and a drag by dy (upward negative).
+    void drag(int dy)
+    {
+        QWidget& tab = pane->pulltab();
+        const QPoint grip(tab.width() / 2, 5);
+        QTest::mousePress(&tab, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip.x(), grip.y() + dy),
+                         tab.mapToGlobal(QPointF(grip.x(), grip.y() + dy)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(&tab, &move);
+        QTest::mouseRelease(&tab, Qt::LeftButton, {}, QPoint(grip.x(), grip.y() + dy));
+    }
+
+    NoteEditor* pane = nullptr;
+    QLineEdit* other = nullptr;
+    int maximum = 200;
+    int sizeChanges = 0;
+    std::unique_ptr<trackingtest::LogRecorder> log;
+};
+
+TEST_F(NoteEditorTest, AtLaunchThePaneShowsNothing)
+{
+    EXPECT_TRUE(field().isHidden());
+    EXPECT_TRUE(pane->pulltab().isHidden());
+    EXPECT_TRUE(pane->feedback().isHidden());
+    EXPECT_EQ(pane->height(), 27);
+    EXPECT_EQ(pane->EffectiveTop(), pane->y() + 27);
+}
+
+TEST_F(NoteEditorTest, TypingInsertsOneRowThenUpdatesIt)
+{
+    const auto slice = startTagged();
+    EXPECT_FALSE(field().isHidden());
+    EXPECT_EQ(pane->EffectiveTop(), pane->y() + 10);
+    type(QStringLiteral("first"));
+    EXPECT_TRUE(notesRows().isEmpty()) << "nothing is written per key";
+    clock->advance(750);
+    type(QStringLiteral(", second"));
+    clock->advance(750);
+    type(QStringLiteral("'s end"));
+    focus(*other); // leaving the field reports the pending change at once
+
+    const QList<QStringList> expected{
+        {QStringLiteral("1"), QString::number(slice->id()), QStringLiteral("first, second's end")}};
+    EXPECT_EQ(notesRows(), expected);
+    EXPECT_EQ(pane->feedback().text(), QStringLiteral("first, second's end"));
+    EXPECT_EQ(slice->Notes(), QStringLiteral("first, second's end"));
+
+    // Emptied notes keep their row.
+    focus(field());
+    field().selectAll();
+    QTest::keyClick(&field(), Qt::Key_Backspace);
+    focus(*other);
+    EXPECT_EQ(notesRows().value(0),
+              (QStringList{QStringLiteral("1"), QString::number(slice->id()), QString()}));
+    EXPECT_EQ(notesRows().size(), 1);
+    EXPECT_TRUE(field().cueOverlay());
+    EXPECT_EQ(field().CueText, QStringLiteral("Type a note for this slice here..."));
+}
+
+TEST_F(NoteEditorTest, ReturnInsertsNothingAndTypingKeepsTheSliceEditable)
+{
+    startTagged();
+    advanceSeconds(25);
+    type(QStringLiteral("a"));
+    QTest::keyClick(&field(), Qt::Key_Return);
+    QTest::keyClick(&field(), Qt::Key_Enter);
+    type(QStringLiteral("b"));
+    EXPECT_EQ(field().text(), QStringLiteral("ab"));
+    advanceSeconds(25); // 50 s after the start, 25 s after the last key
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+}
+
+TEST_F(NoteEditorTest, PastedNotesOfAHundredKilobytesRoundTrip)
+{
+    const auto slice = startTagged();
+    QString big;
+    for (int line = 0; big.size() < 100 * 1024; ++line)
+        big += QStringLiteral("line %1 with 'quotes', \"double\", ümlaut and \u05D0\u05D1\n").arg(line);
+    focus(field());
+    QGuiApplication::clipboard()->setText(big);
+    field().paste();
+    focus(*other);
+    ASSERT_EQ(notesRows().size(), 1);
+    EXPECT_EQ(notesRows()[0][2], big);
+    EXPECT_EQ(Models::TimeSliceNotes()->Table()->GetBySlice(slice->id())->notes(), big);
+}
+
+TEST_F(NoteEditorTest, NotesTypedJustBeforeTheSliceChangesStayWithTheirSlice)
+{
+    const auto first = startTagged(QStringLiteral("Writing"));
+    type(QStringLiteral("draft"));
+    clock->advance(300);          // less than the typing pause
+    session->StartInterruption(); // a new slice while the field keeps the focus
+    const auto second = session->ActiveSlice();
+    ASSERT_NE(first->id(), second->id());
+    clock->advance(2000);
+    focus(*other);
+
+    // The draft is the first slice's; the second slice got its (empty) notes shown and no row.
+    EXPECT_EQ(notesRows(), (QList<QStringList>{{QStringLiteral("1"), QString::number(first->id()),
+                                                QStringLiteral("draft")}}));
+    EXPECT_EQ(field().text(), QString());
+}
+
+TEST_F(NoteEditorTest, TextSetByThePaneIsNeverStored)
+{
+    const auto first = startTagged(QStringLiteral("Writing"));
+    type(QStringLiteral("kept"));
+    focus(*other);
+    focus(field()); // the field keeps the focus while the slice changes
+    session->StartInterruption();
+    EXPECT_EQ(field().text(), QString());
+    clock->advance(2000);
+    focus(*other);
+    ASSERT_EQ(notesRows().size(), 1);
+    EXPECT_EQ(notesRows()[0][1], QString::number(first->id()));
+}
+
+TEST_F(NoteEditorTest, AChangeWithoutRowOrSliceStoresNothingAndIsLogged)
+{
+    // Before any slice the field is the one of no slice; text arriving there has no home.
+    field().show();
+    type(QStringLiteral("orphan"));
+    focus(*other);
+    EXPECT_TRUE(notesRows().isEmpty());
+    EXPECT_TRUE(log->anyContains(QStringLiteral("not stored")));
+}
+
+TEST_F(NoteEditorTest, NotesOfASliceDiscardedDuringThePauseAreNotStored)
+{
+    startTagged(QStringLiteral("Writing"));
+    type(QStringLiteral("late"));
+    clock->advance(300);
+    session->CancelActiveSlice(); // the slice goes before the typing pause ends
+    ASSERT_FALSE(session->ActiveSlice());
+    focus(*other);
+    EXPECT_TRUE(notesRows().isEmpty());
+    EXPECT_TRUE(log->anyContains(QStringLiteral("not stored")));
+}
+
+TEST_F(NoteEditorTest, DraggingThePullTabSnapsAndStopsAtTheMaximum)
+{
+    startTagged();
+    const int bottom = pane->y() + pane->height();
+    struct Case {
+        int from;
+        int dy;
+        int expected;
+    };
+    const Case cases[] = {
+        {27, -20, 47}, {47, 12, 27},  {27, 20, 11},    {11, -10, 27},
+        {27, -12, 27}, {27, -13, 40}, {27, -500, 200},
+    };
+    for (const Case& each : cases) {
+        pane->setSmartHeight(each.from);
+        drag(each.dy);
+        EXPECT_EQ(pane->height(), each.expected) << each.from << " " << each.dy;
+        EXPECT_EQ(pane->y() + pane->height(), bottom);
+        EXPECT_EQ(notesHeight().toInt(), each.expected);
+    }
+    // Outside the middle band nothing moves.
+    pane->setSmartHeight(27);
+    QWidget& tab = pane->pulltab();
+    QTest::mousePress(&tab, Qt::LeftButton, {}, QPoint(10, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, -40), tab.mapToGlobal(QPointF(10, -40)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&tab, &move);
+    QTest::mouseRelease(&tab, Qt::LeftButton, {}, QPoint(10, -40));
+    EXPECT_EQ(pane->height(), 27);
+}
+
+TEST_F(NoteEditorTest, TheOneLineStateKeepsTheChosenHeight)
+{
+    setNotesHeight(80);
+    startTagged();
+    EXPECT_EQ(pane->height(), 80);
+    type(QStringLiteral("note"));
+    focus(*other);
+    advanceSeconds(31);
+    ASSERT_FALSE(session->ActiveSliceIsEditable());
+    EXPECT_EQ(pane->height(), 27);
+    EXPECT_TRUE(field().isHidden());
+    EXPECT_FALSE(pane->feedback().isHidden());
+    EXPECT_EQ(pane->feedback().text(), QStringLiteral("note"));
+    EXPECT_EQ(notesHeight().toInt(), 80);
+}
+
+TEST_F(NoteEditorTest, StoredHeightsThatCannotShowOpenOneLine)
+{
+    const std::pair<QVariant, int> cases[] = {
+        {QVariant(), 27}, {0, 27}, {-40, 27}, {10, 27}, {11, 11}, {100000, 100000},
+    };
+    for (const auto& [stored, expected] : cases) {
+        session->StopActiveSlice();
+        setNotesHeight(stored);
+        startTagged();
+        EXPECT_EQ(pane->height(), expected) << stored.toString().toStdString();
+    }
+}
+
+} // namespace
