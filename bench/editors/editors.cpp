@@ -22,6 +22,8 @@
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTableIO.h"
 
+#include "bench/BenchTiming.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -55,18 +57,7 @@ protected:
     }
 };
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using namespace benchtiming;
 
 void fillFile(const QString& path, int rows)
 {
@@ -106,7 +97,7 @@ double loadBare(sqlite3* db, QTreeWidget& tree)
     }
     sqlite3_finalize(select);
     QApplication::processEvents();
-    return millisecondsSince(start);
+    return msSince(start);
 }
 
 double loadList(OVQueryListbox& list)
@@ -114,7 +105,7 @@ double loadList(OVQueryListbox& list)
     const auto start = Clock::now();
     list.showAll();
     QApplication::processEvents();
-    return millisecondsSince(start);
+    return msSince(start);
 }
 
 } // namespace
@@ -183,14 +174,14 @@ int main(int argc, char* argv[])
         event.addNamedParameter(QStringLiteral("changedFields"), QVariant::fromValue(changed));
         auto start = Clock::now();
         list->handleOVEvent(event, model.get());
-        handling.push_back(millisecondsSince(start));
+        handling.push_back(msSince(start));
     }
     for (int i = 0; i < 21; ++i) {
         auto record = OVRecordIO::fromVariant(model->OVValue(lastID));
         record->setField(QStringLiteral("city"), QStringLiteral("Saved %1").arg(i));
         const auto start = Clock::now();
         record->save();
-        saving.push_back(millisecondsSince(start));
+        saving.push_back(msSince(start));
     }
     std::printf("\"RecordChanged\" for the last of %d rows:\n", list->listCount());
     std::printf("  the list's handling     %8.3f ms (median of 101)\n", median(handling));

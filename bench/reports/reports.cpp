@@ -29,6 +29,8 @@
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
 
+#include "bench/BenchTiming.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
@@ -46,24 +48,7 @@ namespace {
 constexpr int kTags = 30;
 constexpr int kRequiredTag = 1;
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void check(int code, sqlite3* db, const char* what)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
+using namespace benchtiming;
 
 // Fills the program's freshly made data file with a year of slices through a connection of
 // its own, in one transaction.

@@ -27,6 +27,8 @@
 #include "tracking/HMTagsModel.h"
 #include "tracking/Models.h"
 
+#include "bench/BenchTiming.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
@@ -44,24 +46,7 @@ namespace {
 constexpr int kTags = 30;
 const QDateTime kNow(QDate(2027, 1, 15), QTime(18, 0));
 
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void check(int code, sqlite3* db, const char* what)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
-}
+using namespace benchtiming;
 
 // A fresh data file of the program: `earlier` slices over the year before today, then
 // `today` slices of today from midnight on, each with two of the 30 tags.
