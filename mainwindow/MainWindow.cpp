@@ -1,23 +1,56 @@
 #include "mainwindow/MainWindow.h"
 
+#include "controls/ListButtonCanvas.h"
+#include "controls/ListDragger.h"
+#include "controls/OVCueText.h"
+#include "controls/OVTextField.h"
+#include "core/CommonStrings.h"
 #include "core/OVLog.h"
+#include "editors/OVModelEditorGlobals.h"
+#include "mainwindow/NoteEditor.h"
 #include "platform/Application.h"
+#include "platform/EdgeLocks.h"
+#include "platform/FontNames.h"
 #include "platform/Keyboard.h"
+#include "platform/LocalizedText.h"
 #include "platform/MenuBar.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "reports/HMGlobals.h"
+#include "reports/HMTodaysList.h"
+#include "sheets/OVSheet.h"
+#include "shell/App.h"
 #include "shell/DesktopAppGlobals.h"
+#include "shell/HMStrings.h"
 #include "shell/ImplicitWindow.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVFramework.h"
+#include "shell/WindowGeometry.h"
 #include "tagboard/HMTagCanvas.h"
+#include "tagboard/HMTagDragData.h"
 #include "tagboard/OVUserActionHistory.h"
 #include "tagboard/TypeSelector.h"
 #include "tracking/HMSession.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
-#include <QVBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QToolBar>
+
+using platform::EdgeLocks;
 
 namespace {
+
+constexpr int kAllEdges = EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom;
+constexpr int kSidesAndBottom = EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom;
+const QColor kSeparatorColour(195, 195, 195);
 
 std::shared_ptr<platform::MenuItem> barItem(const platform::Window& window, const char* menu,
                                             const char* item)
@@ -27,34 +60,37 @@ std::shared_ptr<platform::MenuItem> barItem(const platform::Window& window, cons
     return owner ? owner->child(QString::fromLatin1(item)) : nullptr;
 }
 
+// The window's own getters search the whole bar.
+std::shared_ptr<platform::MenuItem> anyItem(const platform::Window& window, const char* item)
+{
+    const auto bar = window.menuBarModel();
+    return bar ? bar->find(QString::fromLatin1(item)) : nullptr;
+}
+
+QString toolbarKey(const platform::Window& window)
+{
+    return QStringLiteral("toolbar_") + window.title();
+}
+
+std::shared_ptr<OVModel> displayPrefs()
+{
+    return OVModelGlobals::displayPrefsModel();
+}
+
 } // namespace
 
-MainWindow::MainWindow() : myHistory(std::make_unique<OVUserActionHistory>())
+MainWindow::MainWindow() : myUserActionHistory(std::make_unique<OVUserActionHistory>())
 {
     setMenuBarModel(OVBasicMenuBar::instance());
     resize(650, 317);
     setMinimumSize(650, 312);
     setMaximumSize(32000, 32000);
-
-    // The board fills the window and grows and shrinks with it.
-    auto* layout = new QVBoxLayout(content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    HMTagCanvas1 = new HMTagCanvas(content());
-    HMTagCanvas1->setObjectName(QStringLiteral("HMTagCanvas1"));
-    layout->addWidget(HMTagCanvas1);
-    HMTagCanvas1->ViewCurrentSlice = true;
-    try {
-        HMTagCanvas1->setViewName(QStringLiteral("MainView"));
-    } catch (...) {
-        // A data file that cannot be reached costs the board, not the window: the reason goes
-        // to the log (and the error window) and the window opens with an empty board.
-        OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Constructor"), false);
-    }
-    HMTagCanvas1->PerformUserActionEvent = [this](const std::shared_ptr<ovUserAction>& action) {
-        Perform(action);
-        return true;
-    };
-    bindCanvasCommands();
+    // The stored bounds are applied before the window first shows, so it opens in place and
+    // a launch that changes nothing writes nothing (a move after opening is stored).
+    setTitle(DesktopAppGlobals::framework().name());
+    WindowGeometry::setBounds(*this);
+    makeControls();
+    bindCommands();
 }
 
 MainWindow::~MainWindow()
@@ -62,12 +98,15 @@ MainWindow::~MainWindow()
     // An open label edit saves itself when the board closes, and that save comes back here as
     // an action for the history: end it while this window is still whole, not from the board's
     // own destructor once Qt deletes the children.
-    try {
-        HMTagCanvas1->close();
-    } catch (...) {
-        OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Destructor"), false);
+    if (HMTagCanvas1) {
+        try {
+            HMTagCanvas1->close();
+        } catch (...) {
+            OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Destructor"), false);
+        }
+        HMTagCanvas1->PerformUserActionEvent = nullptr;
     }
-    HMTagCanvas1->PerformUserActionEvent = nullptr;
+    closePanes();
 }
 
 MainWindow& MainWindow::instance()
@@ -80,40 +119,198 @@ MainWindow* MainWindow::existing()
     return ImplicitWindow<MainWindow>::existing();
 }
 
-void MainWindow::Open()
+// ---- texts --------------------------------------------------------------------------------
+
+QString MainWindow::LookInReportsWindow()
 {
-    setTitle(DesktopAppGlobals::framework().name());
-    adoptFixedMenuItem(QStringLiteral("WindowMainMenu"));
-    HMTagCanvas1->open();
-    HMTagCanvas1->setFocus();
+    return platform::localized(
+        "MainWindow.LookInReportsWindow",
+        "This list shows time slices for today only. To see older time slices, open the Reports Window.");
 }
 
-void MainWindow::Close()
+QString MainWindow::FirstTimeHelp()
 {
-    // Deselecting stores every moved or new item before the window goes.
-    HMTagCanvas1->close();
+    return platform::localized("MainWindow.FirstTimeHelp",
+                               "Click on some tags to start tracking time. Every time you change tags, a new "
+                               "time slice will appear in this list.");
 }
 
-void MainWindow::Perform(const std::shared_ptr<ovUserAction>& action)
+QString MainWindow::kStopExistingSlice()
 {
-    if (!action)
-        return;
-    action->Perform();
-    myHistory->add(action);
+    return platform::localized("MainWindow.kStopExistingSlice", "Stop the active slice before closing?");
 }
 
-void MainWindow::bindCanvasCommands()
+QString MainWindow::kStopExistingSliceExplanation()
 {
-    bindMenuHandler(QStringLiteral("EditUndo"), [this] {
-        myHistory->undoLastAction();
+    return platform::localized("MainWindow.kStopExistingSliceExplanation",
+                               "There is a running time slice. If you close this window, all tags will be "
+                               "turned off and time for these tags will no longer be tracked.");
+}
+
+QString MainWindow::kStopExistingSliceQuit()
+{
+    return platform::localized("MainWindow.kStopExistingSliceQuit", "Stop the active slice before quitting?");
+}
+
+QString MainWindow::kStopExistingSliceQuitExplanation()
+{
+    return platform::localized("MainWindow.kStopExistingSliceQuitExplanation",
+                               "There is a running time slice. If you quit, all tags will be turned off and "
+                               "time for these tags will no longer be tracked.");
+}
+
+// ---- construction -------------------------------------------------------------------------
+
+void MainWindow::makeControls()
+{
+    // Places are given for the design size; the first real size is followed from it.
+    content()->resize(kDesignSize);
+    content()->installEventFilter(this);
+    makeTagCanvas();
+    makeTimeList();
+    makeListBar();
+    makeSliceEditor();
+    makeToolbar();
+    makeNoteEditor();
+    setTabOrder(HMTagCanvas1, TimeList);
+}
+
+void MainWindow::makeTagCanvas()
+{
+    HMTagCanvas1 = new HMTagCanvas(content());
+    HMTagCanvas1->setObjectName(QStringLiteral("HMTagCanvas1"));
+    HMTagCanvas1->setGeometry(162, -1, 488, 157);
+    EdgeLocks::of(*content()).setLocks(*HMTagCanvas1, kAllEdges);
+    HMTagCanvas1->ViewCurrentSlice = true;
+    try {
+        HMTagCanvas1->setViewName(QStringLiteral("MainView"));
+    } catch (...) {
+        // A data file that cannot be reached costs the board, not the window: the reason goes
+        // to the log (and the error window) and the window opens with an empty board.
+        OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Constructor"), false);
+    }
+    HMTagCanvas1->PerformUserActionEvent = [this](const std::shared_ptr<ovUserAction>& action) {
+        Perform(action);
         return true;
-    });
-    bindMenuHandler(QStringLiteral("EditRedo"), [this] {
-        myHistory->redoLastAction();
-        return true;
-    });
+    };
+}
+
+void MainWindow::makeTimeList()
+{
+    TimeList = new HMTodaysList(content());
+    TimeList->setObjectName(QStringLiteral("TimeList"));
+    TimeList->setGeometry(0, -1, 162, 296);
+    EdgeLocks::of(*content()).setLocks(*TimeList, EdgeLocks::Top | EdgeLocks::Bottom);
+    TimeList->columnNames = QStringLiteral("start_time,start_time,stop_time,elapsed_time,tagsandnotes");
+    TimeList->setColumnCount(1);
+    TimeList->setColumnWidths(QStringLiteral("*,*,*"));
+    TimeList->setDefaultRowHeight(48);
+    TimeList->AlternateRowColors = true;
+    TimeList->setHasHeading(false);
+    TimeList->setHeadingIndex(-1);
+    TimeList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    TimeList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TimeList->setSelectionType(platform::ListBox::SelectionType::Single);
+    TimeList->setDragReorder(false);
+    TimeList->setFont(platform::FontNames::font(QStringLiteral("SmallSystem")));
+    TimeList->loading = false;
+    TimeList->loadInThread = false;
+    TimeList->setHasFocusRing(false);
+    TimeList->editorHandlers.Bind = [this] { TimeList_Bind(); };
+    TimeList->queryHandlers.CancelRemove = [this](int row) { return TimeList_CancelRemove(row); };
+    TimeList->handlers.contentsChangedEvent = [this] { TimeList_contentsChangedEvent(); };
+
+    // The note lies on the list, not on its rows, so it stays put when the rows scroll.
+    reportsnote = new QLabel(LookInReportsWindow(), TimeList);
+    reportsnote->setObjectName(QStringLiteral("reportsnote"));
+    reportsnote->setGeometry(13, 20, 137, 182);
+    EdgeLocks::of(*TimeList).setLocks(*reportsnote, EdgeLocks::Left | EdgeLocks::Right);
+    reportsnote->setWordWrap(true);
+    reportsnote->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    reportsnote->setTextFormat(Qt::PlainText);
+    reportsnote->setFont(platform::FontNames::font(QStringLiteral("SmallSystem")));
+    QPalette colours = reportsnote->palette();
+    colours.setColor(QPalette::WindowText, QColor(84, 84, 84));
+    reportsnote->setPalette(colours);
+}
+
+void MainWindow::makeListBar()
+{
+    EdgeLocks& locks = EdgeLocks::of(*content());
+    const auto button = [&](const char* name, const char* action, int left) {
+        auto* made = new ListButtonCanvas(content());
+        made->setObjectName(QString::fromLatin1(name));
+        made->action = QString::fromLatin1(action);
+        made->setGeometry(left, 294, 32, 32);
+        made->setFocusPolicy(Qt::NoFocus);
+        locks.setLocks(*made, EdgeLocks::Bottom);
+        return made;
+    };
+    ListButtonCanvas1 = button("ListButtonCanvas1", "remove", 31);
+    ListButtonCanvas2 = button("ListButtonCanvas2", "add", 0);
+    ListButtonCanvas2->handlesAction = [this] { return ListButtonCanvas2_Action(); };
+
+    ReportsListDragger1 = new ListDragger(content());
+    ReportsListDragger1->setObjectName(QStringLiteral("ReportsListDragger1"));
+    ReportsListDragger1->setGeometry(93, 294, 69, 23);
+    ReportsListDragger1->minimumLeft = 100;
+    ReportsListDragger1->maximumLeft = 300;
+    locks.setLocks(*ReportsListDragger1, EdgeLocks::Bottom);
+    ReportsListDragger1->handlers.Bind = [this] { ReportsListDragger1_Bind(); };
+
+    ListButtonCanvas3 = button("ListButtonCanvas3", "edit", 62);
+}
+
+void MainWindow::makeNoteEditor()
+{
+    NoteEditor1 = new NoteEditor(content());
+    NoteEditor1->setObjectName(QStringLiteral("NoteEditor1"));
+    NoteEditor1->setGeometry(162, 218, 488, 27);
+    NoteEditor1->setFocusPolicy(Qt::NoFocus);
+    EdgeLocks::of(*content()).setLocks(*NoteEditor1, kSidesAndBottom);
+    NoteEditor1->SizeChanged = [this] { NoteEditor1_SizeChanged(); };
+    NoteEditor1->MaximumHeight = [this] { return NoteEditor1_MaximumHeight(); };
+}
+
+void MainWindow::makeSliceEditor()
+{
+}
+
+void MainWindow::makeToolbar()
+{
+}
+
+QToolBar* MainWindow::toolbar() const
+{
+    return findChild<QToolBar*>(QStringLiteral("CustomMainToolbar1"), Qt::FindDirectChildrenOnly);
+}
+
+void MainWindow::bindCommands()
+{
     bindMenuHandler(QStringLiteral("Cleanup"), [this] {
         HMTagCanvas1->CleanUp();
+        return false;
+    });
+    bindMenuHandler(QStringLiteral("EditRedo"), [this] {
+        myUserActionHistory->redoLastAction();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("EditSlice"), [this] { return EditSlice(); });
+    bindMenuHandler(QStringLiteral("EditUndo"), [this] {
+        myUserActionHistory->undoLastAction();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("Export"), [this] {
+        exportReport();
+        return true;
+    });
+    // Replaces the window base's Save: an old slice is saved by the editor's Done.
+    bindMenuHandler(QStringLiteral("FileSave"), [this] {
+        pushEditorDone();
+        return true;
+    });
+    bindMenuHandler(QStringLiteral("Print"), [this] {
+        print();
         return true;
     });
     bindMenuHandler(QStringLiteral("RemoveOldTagsConfirm"), [this] {
@@ -121,7 +318,7 @@ void MainWindow::bindCanvasCommands()
         HMTagCanvas1->RemoveOldTags();
         return true;
     });
-    bindMenuHandler(QStringLiteral("SnapToGrid"), [this] {
+    bindMenuHandler(QStringLiteral("Snaptogrid"), [this] {
         HMTagCanvas1->ToggleSnapToGrid();
         return true;
     });
@@ -135,27 +332,134 @@ void MainWindow::bindCanvasCommands()
         // Without a running slice every tag is off already.
         if (session->ActiveSlice())
             session->AllTagsOff();
-        return true;
+        return false;
     });
+    bindMenuHandler(QStringLiteral("ToggleToolbar"), [this] { return ToggleToolbar(); });
 }
 
-void MainWindow::EnableMenuItems()
+// ---- open, close, activation ---------------------------------------------------------------
+
+void MainWindow::Open()
 {
-    if (!HMTagCanvas1->EditingLabel()) {
-        if (const auto undo = barItem(*this, "EditMenu", "EditUndo")) {
-            undo->setCaption(myHistory->NextUndoDescription());
-            undo->setEnabled(myHistory->canUndo());
-        }
-        if (const auto redo = barItem(*this, "EditMenu", "EditRedo")) {
-            redo->setCaption(myHistory->NextRedoDescription());
-            redo->setEnabled(myHistory->CanRedo());
-        }
+    setTitle(DesktopAppGlobals::framework().name());
+    adoptFixedMenuItem(QStringLiteral("WindowMainMenu"));
+    setAcceptDrops(true);
+    // Window attributes of the original platform (unified title bar and toolbar) have no
+    // counterpart here.
+    if (toolbar())
+        OVModelEditorGlobals::setToolbarVisible(*this, displayPrefs()->OVValue(toolbarKey(*this)).toBool());
+    try {
+        if (!Models::TimeSlicesModel()->HasOldSlices())
+            reportsnote->setText(FirstTimeHelp());
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Open"), false);
     }
-    // The old-tag remover does not exist yet: its command stays unavailable until it does.
-    if (const auto removeOld = barItem(*this, "View", "RemoveOldTagsConfirm");
-        removeOld && !HMTagCanvas::hasRemoverOpener())
-        removeOld->setEnabled(false);
-    HMTagCanvas1->EnableMenuItems();
+    openPanes();
+    HMTagCanvas1->setFocus();
+}
+
+void MainWindow::openPanes()
+{
+    HMTagCanvas1->open();
+    NoteEditor1->Open();
+}
+
+void MainWindow::Close()
+{
+    WindowGeometry::saveBounds(*this);
+    // Read while the toolbar still shows: the window is on its way out.
+    if (toolbar())
+        displayPrefs()->setOVValue(toolbarKey(*this), OVModelEditorGlobals::ToolbarVisible(*this));
+    closePanes();
+    // Deselecting stores every moved or new item before the window goes.
+    HMTagCanvas1->close();
+}
+
+void MainWindow::closePanes()
+{
+    if (NoteEditor1)
+        NoteEditor1->Close();
+}
+
+void MainWindow::Activate()
+{
+    enableControls(true);
+}
+
+void MainWindow::Deactivate()
+{
+    enableControls(false);
+}
+
+void MainWindow::enableControls(bool on)
+{
+    HMTagCanvas1->Enable(on);
+    // The list passes its state on to the buttons bound to it.
+    TimeList->setEnabled(on);
+    if (QToolBar* bar = toolbar())
+        bar->setEnabled(on);
+}
+
+bool MainWindow::Help()
+{
+    if (auto* app = dynamic_cast<App*>(platform::Application::instance())) {
+        if (const auto& open = app->services().openHelpPage)
+            open(QStringLiteral("Getting Started - Main Window"));
+    }
+    return true;
+}
+
+// ---- the question before closing -----------------------------------------------------------
+
+bool MainWindow::CancelClose(bool appQuitting)
+{
+    return askBeforeClosing(appQuitting);
+}
+
+bool MainWindow::askBeforeClosing(bool appQuitting)
+{
+    const QPointer<MainWindow> self(this);
+    const auto forced = [] {
+        const platform::Application* app = platform::Application::instance();
+        return app && app->isForcedQuit();
+    };
+    std::shared_ptr<HMSession> session = Models::Session();
+    const bool tagged =
+        session->ActiveSlice() && !session->ActiveSliceIsOld() && !session->ActiveTags().isEmpty();
+    // A termination signal waits on no question: the slice is stopped as if the user said so.
+    if (tagged && !forced()) {
+        auto* sheet = new OVSheet(this);
+        sheet->setAllowSkipping(true);
+        sheet->setButtons(QStringLiteral("D:") + CommonStrings::kClose() + QStringLiteral("|C:") +
+                          CommonStrings::cancelbutton());
+        sheet->setMessage(appQuitting ? kStopExistingSliceQuit() : kStopExistingSlice());
+        sheet->setExplanation(appQuitting ? kStopExistingSliceQuitExplanation()
+                                          : kStopExistingSliceExplanation());
+        const QString answer = sheet->ShowSheet(this);
+        // The window may have been closed from the question's event loop (a signal's forced
+        // quit does so, after stopping the slice itself).
+        if (!self)
+            return false;
+        // A signal during the question ends it unanswered, and the quit goes on regardless.
+        if (answer != CommonStrings::kClose() && !forced())
+            return true;
+    }
+    // The question ran an event loop: act on the session as it is now.
+    session = Models::Session();
+    if (session->isInterrupted())
+        session->FinishInterruption();
+    session->StopActiveSlice();
+    return false;
+}
+
+// ---- the tag board's actions and keys -------------------------------------------------------
+
+void MainWindow::Perform(const std::shared_ptr<ovUserAction>& action)
+{
+    if (!action)
+        return;
+    action->Perform();
+    myUserActionHistory->add(action);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -165,4 +469,228 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
         HMTagCanvas1->TypeToSelect(event->text());
     }
     OVSettingsWindow::keyPressEvent(event);
+}
+
+void MainWindow::raiseForTags(QDragMoveEvent* event)
+{
+    // The drop itself is the board's; over the rest of the window the drag just goes on.
+    if (HMTagDragData::offers(event->mimeData()))
+        bringToFront();
+    event->ignore();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    raiseForTags(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    raiseForTags(event);
+}
+
+// ---- painting and sizes -------------------------------------------------------------------
+
+void MainWindow::Refresh(bool /*eraseBackground*/)
+{
+    update();
+    content()->update();
+}
+
+void MainWindow::Resized()
+{
+    Refresh(false);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content()) {
+        if (event->type() == QEvent::Paint)
+            paintSeparator();
+        else if (event->type() == QEvent::Resize)
+            followHiddenResize(*static_cast<QResizeEvent*>(event));
+    }
+    return OVSettingsWindow::eventFilter(watched, event);
+}
+
+void MainWindow::followHiddenResize(const QResizeEvent& event)
+{
+    const QSize before = myContentSize;
+    const QSize size = event.size();
+    myContentSize = size;
+    if (event.oldSize().isValid() || before == size)
+        return;
+    // A size taken while hidden arrives without the size before it, which the edge locks
+    // need: hand them the change again, from the size the controls were placed for.
+    QResizeEvent change(size, before);
+    QCoreApplication::sendEvent(content(), &change);
+}
+
+void MainWindow::paintSeparator()
+{
+    if (!HMTagCanvas1)
+        return;
+    const QRect board = HMTagCanvas1->geometry();
+    QPainter painter(content());
+    painter.setPen(kSeparatorColour);
+    const int y = board.top() + board.height();
+    painter.drawLine(board.left(), y, board.left() + board.width(), y);
+}
+
+// ---- today's list ---------------------------------------------------------------------------
+
+void MainWindow::TimeList_Bind()
+{
+    TimeList->bindTo(*ListButtonCanvas1);
+    TimeList->bindTo(*ListButtonCanvas3);
+    // The list sets them at each change of its selection; until the first one there is none.
+    const bool selected = TimeList->selCount() > 0;
+    ListButtonCanvas1->enable(selected);
+    ListButtonCanvas3->enable(selected);
+}
+
+bool MainWindow::TimeList_CancelRemove(int row)
+{
+    // The row's id, not its record: a row whose slice has gone meanwhile simply goes too.
+    const int id = TimeList->IDofRow(row);
+    const auto session = Models::Session();
+    const auto active = session->ActiveSlice();
+    if (!active || active->id() != id)
+        return false;
+    if (!session->ActiveSliceIsOld()) {
+        session->CancelActiveSlice();
+        return true;
+    }
+    // The session must not go on editing a slice the list is about to delete.
+    session->StopActiveSlice();
+    return false;
+}
+
+void MainWindow::TimeList_contentsChangedEvent()
+{
+    reportsnote->setVisible(TimeList->listCount() == 0);
+}
+
+bool MainWindow::ListButtonCanvas2_Action()
+{
+    const auto session = Models::Session();
+    session->StopActiveSlice();
+    session->StartNewSlice();
+    return false;
+}
+
+void MainWindow::ReportsListDragger1_Bind()
+{
+    ReportsListDragger1->bindTo(HMTagCanvas1);
+    ReportsListDragger1->bindTo(ActiveSliceEditor1);
+    ReportsListDragger1->bindTo(NoteEditor1);
+    ReportsListDragger1->bindTo(TimeList);
+}
+
+// ---- the right-hand column ------------------------------------------------------------------
+
+void MainWindow::ActiveSliceEditor1_ViewChanged()
+{
+    if (ActiveSliceEditor1)
+        NoteEditor1->move(NoteEditor1->x(), ActiveSliceEditor1->y() - NoteEditor1->height());
+    fitCanvasToNotes();
+}
+
+void MainWindow::NoteEditor1_SizeChanged()
+{
+    fitCanvasToNotes();
+}
+
+void MainWindow::fitCanvasToNotes()
+{
+    // A stored height beyond the pane's reach (say 100000) would bury the board and the pull
+    // tab above the window's top; it is held to what a drag could reach, and stays stored.
+    const int maximum = NoteEditor1_MaximumHeight();
+    if (NoteEditor1->height() > maximum && maximum > 0) {
+        const QRect notes = NoteEditor1->geometry();
+        NoteEditor1->setGeometry(notes.left(), notes.bottom() + 1 - maximum, notes.width(), maximum);
+    }
+    const QRect board = HMTagCanvas1->geometry();
+    HMTagCanvas1->resize(board.width(), std::max(0, NoteEditor1->EffectiveTop() - board.top() - 1));
+    content()->update();
+}
+
+int MainWindow::NoteEditor1_MaximumHeight() const
+{
+    const int editorTop = ActiveSliceEditor1 ? ActiveSliceEditor1->y() : content()->height();
+    return int((editorTop - HMTagCanvas1->y()) / 3.0);
+}
+
+// ---- commands and enabling ------------------------------------------------------------------
+
+bool MainWindow::EditSlice()
+{
+    const auto session = Models::Session();
+    if (session->ActiveSliceIsEditable()) {
+        pushEditorDone();
+    } else {
+        session->setActiveSliceIsEditable(true);
+        session->broadcastTagStatusChange(nullptr, false);
+    }
+    return true;
+}
+
+void MainWindow::pushEditorDone()
+{
+}
+
+bool MainWindow::ToggleToolbar()
+{
+    if (!toolbar())
+        return true;
+    OVModelEditorGlobals::setToolbarVisible(*this, !OVModelEditorGlobals::ToolbarVisible(*this));
+    displayPrefs()->setOVValue(toolbarKey(*this), OVModelEditorGlobals::ToolbarVisible(*this));
+    return true;
+}
+
+void MainWindow::exportReport()
+{
+    HMGlobals::exportReport(TimeList->Report(), this);
+}
+
+void MainWindow::print()
+{
+    HMGlobals::print(TimeList->Report(), this);
+}
+
+void MainWindow::EnableMenuItems()
+{
+    // An open label editor keeps Undo and Redo for its own text.
+    if (!HMTagCanvas1->EditingLabel()) {
+        if (const auto undo = anyItem(*this, "EditUndo")) {
+            undo->setCaption(myUserActionHistory->NextUndoDescription());
+            undo->setEnabled(myUserActionHistory->canUndo());
+        }
+        if (const auto redo = anyItem(*this, "EditRedo")) {
+            redo->setCaption(myUserActionHistory->NextRedoDescription());
+            redo->setEnabled(myUserActionHistory->CanRedo());
+        }
+    }
+    const auto session = Models::Session();
+    if (const auto save = barItem(*this, "FileMenu", "FileSave"))
+        save->setEnabled(session->ActiveSliceIsOld());
+    const bool report = TimeList->Report() != nullptr;
+    if (const auto printItem = barItem(*this, "FileMenu", "Print"))
+        printItem->setEnabled(report);
+    if (const auto exportItem = barItem(*this, "FileMenu", "Export"))
+        exportItem->setEnabled(report);
+    if (const auto editSlice = barItem(*this, "EditMenu", "EditSlice")) {
+        const bool available =
+            session->ActiveSlice() && !session->isInterrupted() && !session->ActiveSliceIsOld();
+        editSlice->setEnabled(available);
+        editSlice->setChecked(available && session->ActiveSliceIsEditable());
+    }
+    if (const auto toggle = barItem(*this, "View", "ToggleToolbar"); toggle && toolbar())
+        toggle->setCaption(OVModelEditorGlobals::ToolbarVisible(*this) ? HMStrings::hideToolbar()
+                                                                       : HMStrings::showToolbar());
+    // The old-tag remover does not exist yet: its command stays unavailable until it does.
+    if (const auto removeOld = barItem(*this, "View", "RemoveOldTagsConfirm");
+        removeOld && !HMTagCanvas::hasRemoverOpener())
+        removeOld->setEnabled(false);
+    HMTagCanvas1->EnableMenuItems();
 }

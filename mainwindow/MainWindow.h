@@ -2,16 +2,31 @@
 
 #include "shell/OVSettingsWindow.h"
 
+#include <QSize>
 #include <memory>
 
 class HMTagCanvas;
+class HMTodaysList;
+class ListButtonCanvas;
+class ListDragger;
+class NoteEditor;
 class OVUserActionHistory;
+class QLabel;
+class QResizeEvent;
+class QToolBar;
 class ovUserAction;
 
-// The main window, where time is tracked: its title (the application name), its size, the
-// shared menu bar and the Window menu's "Main Window" item as its own, and the tag board of
-// the view "MainView", which follows the running slice and whose undoable changes go to the
-// window's undo history (Edit > Undo and Redo). Today's list and the slice editor come later.
+// The main window, where time is tracked. The tag board of the view "MainView" runs across
+// the top right and follows the running slice; today's list runs down the left with its
+// note, its list buttons and the width grip below it; under the board sit the notes pane and
+// the active slice editor; the main toolbar is the window's toolbar. The window owns the
+// board's undo history, asks before it closes (or the program quits) while a tagged slice
+// runs, and serves the window-level menu commands. It keeps no tracking state of its own:
+// everything goes through the session.
+//
+// The controls are placed at fixed places for the design size of the content area (650 by
+// 317) and follow its edges from there; the right-hand column is stacked again after each
+// change of the editor or the notes pane.
 class MainWindow final : public OVSettingsWindow {
     Q_OBJECT
 public:
@@ -24,20 +39,100 @@ public:
     // The open main window, or nullptr; never makes one.
     static MainWindow* existing();
 
+    // The size of the content area the controls' places are given for.
+    static constexpr QSize kDesignSize{650, 317};
+
+    static QString LookInReportsWindow();
+    static QString FirstTimeHelp();
+    static QString kStopExistingSlice();
+    static QString kStopExistingSliceExplanation();
+    static QString kStopExistingSliceQuit();
+    static QString kStopExistingSliceQuitExplanation();
+
     HMTagCanvas* tagCanvas() const { return HMTagCanvas1; }
-    OVUserActionHistory& history() const { return *myHistory; }
+    HMTodaysList* timeList() const { return TimeList; }
+    QLabel* reportsNote() const { return reportsnote; }
+    ListDragger* listDragger() const { return ReportsListDragger1; }
+    NoteEditor* noteEditor() const { return NoteEditor1; }
+    // The window's toolbar, or nullptr when it has none.
+    QToolBar* toolbar() const;
+    OVUserActionHistory& history() const { return *myUserActionHistory; }
+
     // Performs the action, then records it; an action that fails is not recorded.
     void Perform(const std::shared_ptr<ovUserAction>& action);
+    // Redraws the whole window, the line under the board included.
+    void Refresh(bool eraseBackground = false);
+
+    // The largest height the notes pane may be dragged to: a third of the space between the
+    // board's top and the editor's top.
+    int NoteEditor1_MaximumHeight() const;
 
 protected:
     void Open() override;
     void Close() override;
+    void Activate() override;
+    void Deactivate() override;
+    bool CancelClose(bool appQuitting) override;
+    bool Help() override;
     void EnableMenuItems() override;
+    void Resized() override;
+
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindCanvasCommands();
+    void makeControls();
+    void makeTagCanvas();
+    void makeTimeList();
+    void makeListBar();
+    void makeNoteEditor();
+    // The panes that other parts of the window build: the slice editor and the toolbar.
+    void makeSliceEditor();
+    void makeToolbar();
+    void openPanes();
+    void closePanes();
+    void bindCommands();
 
-    std::unique_ptr<OVUserActionHistory> myHistory;
-    HMTagCanvas* HMTagCanvas1 = nullptr; // a child widget
+    // ---- control events ----
+    void TimeList_Bind();
+    bool TimeList_CancelRemove(int row);
+    void TimeList_contentsChangedEvent();
+    bool ListButtonCanvas2_Action();
+    void ReportsListDragger1_Bind();
+    void ActiveSliceEditor1_ViewChanged();
+    void NoteEditor1_SizeChanged();
+    // The board ends one pixel above the notes pane's effective top.
+    void fitCanvasToNotes();
+
+    // ---- window events ----
+    bool askBeforeClosing(bool appQuitting);
+    void enableControls(bool on);
+    void raiseForTags(QDragMoveEvent* event);
+    void paintSeparator();
+    // Follows the content area's first size (and any size it took while hidden) from the
+    // size it had before, at first the design size.
+    void followHiddenResize(const QResizeEvent& event);
+
+    // ---- commands ----
+    bool EditSlice();
+    bool ToggleToolbar();
+    void exportReport();
+    void print();
+    void pushEditorDone();
+
+    std::unique_ptr<OVUserActionHistory> myUserActionHistory;
+    QSize myContentSize = kDesignSize;
+
+    // Child widgets, owned by the window and there for its whole life.
+    HMTagCanvas* HMTagCanvas1 = nullptr;
+    HMTodaysList* TimeList = nullptr;
+    QLabel* reportsnote = nullptr;
+    ListButtonCanvas* ListButtonCanvas1 = nullptr;
+    ListButtonCanvas* ListButtonCanvas2 = nullptr;
+    ListDragger* ReportsListDragger1 = nullptr;
+    ListButtonCanvas* ListButtonCanvas3 = nullptr;
+    QWidget* ActiveSliceEditor1 = nullptr;
+    NoteEditor* NoteEditor1 = nullptr;
 };

@@ -44,9 +44,13 @@ int storedNotesHeight()
     return OVModelGlobals::displayPrefsModel()->OVValue(notesHeightKey()).toInt();
 }
 
+// Written only when it changes: each save rewrites the whole preferences file.
 void storeNotesHeight(int height)
 {
-    OVModelGlobals::displayPrefsModel()->setOVValue(notesHeightKey(), height);
+    const auto prefs = OVModelGlobals::displayPrefsModel();
+    const QVariant stored = prefs->OVValue(notesHeightKey());
+    if (!stored.isValid() || stored.toString() != QString::number(height))
+        prefs->setOVValue(notesHeightKey(), height);
 }
 
 // A height no pane can show (absent, 0, negative) opens the pane to one line.
@@ -131,9 +135,14 @@ int NoteEditor::EffectiveTop() const
 
 void NoteEditor::setSmartHeight(int height)
 {
-    setGeometry(x(), y() + this->height() - height, width(), height);
+    resizeKeepingBottom(height);
     storeNotesHeight(height);
     raiseSizeChanged();
+}
+
+void NoteEditor::resizeKeepingBottom(int height)
+{
+    setGeometry(x(), y() + this->height() - height, width(), height);
 }
 
 void NoteEditor::raiseSizeChanged()
@@ -174,10 +183,8 @@ void NoteEditor::ActiveSliceIsEditable(bool editable)
         setSmartHeight(usableHeight(storedNotesHeight()));
     } else {
         // The one-line state must not cost the user the height chosen for editing.
-        const QVariant chosen = OVModelGlobals::displayPrefsModel()->OVValue(notesHeightKey());
         myFeedback->setText(myNotes->text());
-        setSmartHeight(kOneLine);
-        OVModelGlobals::displayPrefsModel()->setOVValue(notesHeightKey(), chosen);
+        resizeKeepingBottom(kOneLine);
     }
     raiseSizeChanged();
 }

@@ -64,6 +64,7 @@ private:
     // Stores the field's text for the shown slice when the user changed it.
     void commitUserChange();
     void raiseSizeChanged();
+    void resizeKeepingBottom(int height);
 
     QPointer<QWidget> myPullTab;
     QPointer<QLabel> myFeedback;

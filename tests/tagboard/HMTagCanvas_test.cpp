@@ -604,8 +604,9 @@ TEST_F(TagCanvasTest, PaintedPillsShowTheirColours)
     EXPECT_EQ(shot.pixel(on.topLeft()), background.pixel(on.topLeft()));
 
     // The grid shows only while a press on a tag snaps: faint lines every 56 and 28 pixels.
-    const QPoint line(112, 250);
-    const QPoint cell(130, 250);
+    // Below the pills and above the notes pane, which the board now ends on.
+    const QPoint line(112, 150);
+    const QPoint cell(130, 150);
     hold(Qt::ControlModifier);
     press(inside(beta));
     QImage during = canvas().grab().toImage();

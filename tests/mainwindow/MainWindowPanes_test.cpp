@@ -1,0 +1,179 @@
+#include "MainWindowFixture.h"
+#include "controls/ListDragger.h"
+#include "platform/Window.h"
+#include "tracking/HMTimeSliceRecord.h"
+
+#include <QMouseEvent>
+
+using namespace mainwindowtest;
+
+namespace {
+
+class MainWindowPanesTest : public MainWindowTest {
+protected:
+    QStringList storedIDs() const
+    {
+        QStringList ids;
+        for (const auto& slice : slices())
+            ids << QString::number(slice.id);
+        return ids;
+    }
+    bool enabled(const char* name) const { return control(name).isEnabled(); }
+};
+
+} // namespace
+
+// Removing rows of today's list with the "remove" button: only the running slice is kept
+// back for the session's cancel; everything else goes with its row, an old slice being
+// edited too, once its editing has ended.
+TEST_F(MainWindowPanesTest, RemovingRowsOfTodaysList)
+{
+    const int finished = stoppedTaggedSlice(QStringLiteral("Email"));
+    openWindow();
+
+    // A finished slice while another runs: gone at once, the running one untouched.
+    session->setTagStatus(tag(QStringLiteral("Planning")), true);
+    const int running = session->ActiveSlice()->id();
+    selectSlice(finished);
+    push("ListButtonCanvas1");
+    EXPECT_EQ(storedIDs(), QStringList{QString::number(running)});
+    EXPECT_EQ(listIDs(), QStringList{QString::number(running)});
+    EXPECT_EQ(session->ActiveSlice()->id(), running);
+
+    // The running slice inside its editable window: cancelled, and with it its row.
+    selectSlice(running);
+    push("ListButtonCanvas1");
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_TRUE(storedIDs().isEmpty());
+    EXPECT_TRUE(listIDs().isEmpty());
+
+    // The running slice after its editable window: stopped now with its tags, its row stays.
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    const int late = session->ActiveSlice()->id();
+    advanceSeconds(45);
+    selectSlice(late);
+    push("ListButtonCanvas1");
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(storedIDs(), QStringList{QString::number(late)});
+    EXPECT_EQ(row(late).stop, sessiontest::sqlTime(now()));
+    EXPECT_EQ(row(late).tags, QStringList{QStringLiteral("Email")});
+    EXPECT_EQ(listIDs(), QStringList{QString::number(late)});
+
+    // An old slice being edited: its editing ends first, then slice and row go; the session
+    // is left holding nothing.
+    session->EditSlice(storedSlice(late));
+    ASSERT_TRUE(session->ActiveSliceIsOld());
+    clearEvents();
+    selectSlice(late);
+    push("ListButtonCanvas1");
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_FALSE(session->ActiveSliceIsOld());
+    EXPECT_TRUE(events->names.contains(QStringLiteral("ActiveSliceChanged")));
+    EXPECT_TRUE(storedIDs().isEmpty());
+    EXPECT_TRUE(listIDs().isEmpty());
+    // The session goes on normally afterwards.
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    EXPECT_EQ(listIDs().size(), 1);
+}
+
+TEST_F(MainWindowPanesTest, TheAddButtonEndsWhatRunsAndStartsAnEmptySlice)
+{
+    openWindow();
+    EXPECT_TRUE(enabled("ListButtonCanvas2"));
+    EXPECT_FALSE(enabled("ListButtonCanvas1"));
+    EXPECT_FALSE(enabled("ListButtonCanvas3"));
+
+    // Nothing running: a new slice now, without tags.
+    push("ListButtonCanvas2");
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    const int first = session->ActiveSlice()->id();
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+    EXPECT_EQ(listIDs(), QStringList{QString::number(first)});
+    EXPECT_TRUE(enabled("ListButtonCanvas1")) << "the new row is selected";
+    EXPECT_TRUE(enabled("ListButtonCanvas3"));
+
+    // Twice in a row: the first empty slice is kept as a finished one.
+    advanceSeconds(5);
+    push("ListButtonCanvas2");
+    const int second = session->ActiveSlice()->id();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(row(first).stop, sessiontest::sqlTime(now()));
+
+    // A tagged running slice ends now with its tags; the new one goes when its editable
+    // window passes without a tag.
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    advanceSeconds(5);
+    push("ListButtonCanvas2");
+    const int third = session->ActiveSlice()->id();
+    EXPECT_EQ(row(second).tags, QStringList{QStringLiteral("Email")});
+    EXPECT_EQ(row(second).stop, sessiontest::sqlTime(now()));
+    advanceSeconds(31);
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(row(third).id, -1);
+    EXPECT_FALSE(listIDs().contains(QString::number(third)));
+
+    // An old slice open for editing keeps its own stop time.
+    const QString secondStop = row(second).stop;
+    session->EditSlice(storedSlice(second));
+    advanceSeconds(5);
+    push("ListButtonCanvas2");
+    EXPECT_FALSE(session->ActiveSliceIsOld());
+    EXPECT_EQ(row(second).stop, secondStop);
+    EXPECT_NE(session->ActiveSlice()->id(), second);
+}
+
+// The list is 93 plus the grip's width: 193 to 393 wide, the right column beside it.
+TEST_F(MainWindowPanesTest, TheGripHoldsTheListBetween193And393AndComesBackWhereItWasLeft)
+{
+    openWindow();
+    ListDragger& grip = *window->listDragger();
+    EXPECT_EQ(list().width(), 193) << "no stored width opens at the minimum";
+    EXPECT_EQ(window->tagCanvas()->x(), 193);
+    EXPECT_EQ(window->noteEditor()->x(), 193);
+    const int rightEdge = window->tagCanvas()->geometry().right();
+    for (const auto& [wanted, listWidth] : {std::pair{50, 193}, {500, 393}, {150, 243}}) {
+        grip.setWidth(wanted);
+        EXPECT_EQ(list().width(), listWidth) << wanted;
+        EXPECT_EQ(window->tagCanvas()->x(), listWidth);
+        EXPECT_EQ(window->noteEditor()->x(), listWidth);
+        EXPECT_EQ(window->tagCanvas()->geometry().right(), rightEdge) << "the board keeps its right edge";
+    }
+
+    // A drag stores the width on release; the next window opens there.
+    const QPoint grab(grip.width() - 3, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, grab, grip.mapToGlobal(grab), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&grip, &press);
+    const QPoint to(grab.x() + 40, 10);
+    QMouseEvent move(QEvent::MouseMove, to, grip.mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&grip, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, grip.mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&grip, &release);
+    EXPECT_EQ(list().width(), 283);
+    EXPECT_EQ(prefs()->OVValue(QStringLiteral("ReportsListDragger1-width")).toInt(), 190);
+    window->close();
+    guitest::settle();
+    openWindow();
+    EXPECT_EQ(list().width(), 283);
+    EXPECT_EQ(window->tagCanvas()->x(), 283);
+    EXPECT_EQ(window->tagCanvas()->geometry().right(), rightEdge);
+}
+
+TEST_F(MainWindowPanesTest, WhileInactiveTheBoardTheListAndItsButtonsAreOff)
+{
+    openWindow();
+    push("ListButtonCanvas2");
+    platform::Window other;
+    other.resize(200, 100);
+    other.show();
+    guitest::activate(other);
+    EXPECT_FALSE(window->isActiveWindow());
+    // "add" is bound to no list: a press on it activates the window first anyway.
+    for (const char* name : {"HMTagCanvas1", "TimeList", "ListButtonCanvas1", "ListButtonCanvas3"})
+        EXPECT_FALSE(enabled(name)) << name;
+    guitest::activate(*window);
+    for (const char* name : {"HMTagCanvas1", "TimeList", "ListButtonCanvas1", "ListButtonCanvas3"})
+        EXPECT_TRUE(enabled(name)) << name;
+}

@@ -1,0 +1,238 @@
+#include "MainWindowFixture.h"
+#include "core/CommonStrings.h"
+#include "mainwindow/NoteEditor.h"
+#include "sheets/OVLogInterfaceGlobals.h"
+#include "shell/WindowGeometry.h"
+#include "tracking/HMTimeSliceRecord.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+using namespace mainwindowtest;
+
+namespace {
+
+enum class Running { Nothing, Untagged, Tagged, Old, Interrupted };
+
+struct CloseCase {
+    const char* name;
+    Running running;
+    bool quitting;
+    // The button pushed on the question; empty when it must not be asked.
+    QString answer;
+    bool skipped = false;
+};
+
+} // namespace
+
+// The question before closing or quitting, through the window base as the user's close
+// and the application's quit reach it.
+TEST_F(MainWindowTest, CancelCloseAsksOnlyForARunningTaggedSliceAndStopsWhatRuns)
+{
+    const QString close = CommonStrings::kClose();
+    const QString cancel = CommonStrings::cancelbutton();
+    const CloseCase cases[] = {
+        {"no slice", Running::Nothing, false, {}},
+        {"untagged slice", Running::Untagged, false, {}},
+        {"old slice", Running::Old, true, {}},
+        {"tagged, Cancel", Running::Tagged, false, cancel},
+        {"tagged, Close", Running::Tagged, false, close},
+        {"tagged quit, Cancel", Running::Tagged, true, cancel},
+        {"tagged quit, Close", Running::Tagged, true, close},
+        {"interruption, Close", Running::Interrupted, false, close},
+        {"skipped question", Running::Tagged, false, {}, true},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        session->StopActiveSlice();
+        int oldID = -1, suspendedID = -1;
+        QString oldStop;
+        switch (c.running) {
+        case Running::Nothing:
+            break;
+        case Running::Untagged:
+            session->StartNewSlice();
+            break;
+        case Running::Tagged:
+            session->setTagStatus(tag(QStringLiteral("Email")), true);
+            break;
+        case Running::Old:
+            oldID = stoppedTaggedSlice();
+            oldStop = row(oldID).stop;
+            session->EditSlice(storedSlice(oldID));
+            break;
+        case Running::Interrupted:
+            session->setTagStatus(tag(QStringLiteral("Email")), true);
+            suspendedID = session->ActiveSlice()->id();
+            advanceSeconds(40);
+            tag(QStringLiteral("Interruption")); // so the interruption runs tagged
+            session->StartInterruption();
+            break;
+        }
+        const QString message =
+            c.quitting ? MainWindow::kStopExistingSliceQuit() : MainWindow::kStopExistingSlice();
+        OVLogInterfaceGlobals::setSkipped(message, c.skipped);
+        const int runningID = session->ActiveSlice() ? session->ActiveSlice()->id() : -1;
+        openWindow();
+        askedMessages.clear();
+        answerSheet(c.answer.isEmpty() ? cancel : c.answer);
+        advanceSeconds(5);
+        const QDateTime closedAt = now();
+
+        const bool closed = c.quitting ? window->closeForQuit() : window->close();
+        settle();
+
+        const bool asked = !c.answer.isEmpty();
+        ASSERT_EQ(askedMessages.size(), asked ? 1 : 0);
+        if (asked) {
+            EXPECT_TRUE(askedMessages.front().contains(message));
+            const QString explanation = c.quitting ? MainWindow::kStopExistingSliceQuitExplanation()
+                                                   : MainWindow::kStopExistingSliceExplanation();
+            EXPECT_TRUE(askedMessages.front().contains(explanation));
+        }
+        if (c.answer == cancel) {
+            EXPECT_FALSE(closed);
+            EXPECT_TRUE(window->isOpen());
+            ASSERT_NE(session->ActiveSlice(), nullptr) << "the slice keeps running";
+            EXPECT_EQ(session->ActiveSlice()->id(), runningID);
+            delete window.data();
+            continue;
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(session->ActiveSlice(), nullptr);
+        EXPECT_FALSE(session->isInterrupted());
+        if (c.running == Running::Old)
+            EXPECT_EQ(row(oldID).stop, oldStop) << "an old slice keeps its own stop time";
+        else if (c.running == Running::Interrupted)
+            EXPECT_NE(row(suspendedID).stop, QStringLiteral("NULL")) << "the interruption was finished first";
+        else if (runningID >= 0)
+            EXPECT_EQ(row(runningID).stop, sessiontest::sqlTime(closedAt));
+        guitest::settle();
+    }
+    OVLogInterfaceGlobals::setSkipped(MainWindow::kStopExistingSlice(), false);
+}
+
+TEST_F(MainWindowTest, AForcedQuitStopsTheTaggedSliceWithoutAsking)
+{
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    const int id = session->ActiveSlice()->id();
+    openWindow();
+    answerSheet(CommonStrings::cancelbutton());
+    advanceSeconds(5);
+    app.forceQuit();
+    guitest::settle();
+    EXPECT_TRUE(askedMessages.isEmpty());
+    EXPECT_TRUE(window.isNull() || window->isClosed());
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(row(id).stop, sessiontest::sqlTime(now()));
+}
+
+// Keys no control took select tags by typing, from "!" (33) to the degree sign (176),
+// never with Ctrl held.
+TEST_F(MainWindowTest, KeysFrom33To176WithoutCtrlSelectTagsByTyping)
+{
+    const QString codes[] = {QString(QChar(32)), QString(QChar(33)), QString(QChar(176)),
+                             QString(QChar(177))};
+    int y = 10;
+    for (const QString& key : codes) {
+        boardTag(key + QStringLiteral("tag"), 10, y);
+        y += 30;
+    }
+    openWindow();
+    for (const bool ctrl : {false, true}) {
+        for (const QString& key : codes) {
+            SCOPED_TRACE(QStringLiteral("code %1%2")
+                             .arg(key.at(0).unicode())
+                             .arg(ctrl ? " with Ctrl" : "")
+                             .toStdString());
+            clock->advance(2000); // a fresh type-to-select prefix
+            window->tagCanvas()->deselectAll();
+            window->timeList()->setFocus();
+            platform::Keyboard::setModifiersForTesting(ctrl ? Qt::ControlModifier : Qt::NoModifier);
+            QKeyEvent press(QEvent::KeyPress, 0, ctrl ? Qt::ControlModifier : Qt::NoModifier, key);
+            QApplication::sendEvent(window.data(), &press);
+            const bool routed = !ctrl && key.at(0).unicode() >= 33 && key.at(0).unicode() <= 176;
+            QStringList selected;
+            for (const auto& each : window->tagCanvas()->SelectedTags())
+                selected << each->label();
+            EXPECT_EQ(selected, routed ? QStringList{key + QStringLiteral("tag")} : QStringList{});
+            EXPECT_EQ(window->tagCanvas()->hasFocus(), routed);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, TheSeparatorRunsAlongTheRowBelowTheBoard)
+{
+    openWindow();
+    window->timeList()->hide();
+    window->tagCanvas()->setGeometry(162, -1, 488, 157);
+    const QImage shot = window->content()->grab().toImage();
+    for (const int x : {162, 400, 649})
+        EXPECT_EQ(QColor(shot.pixel(x, 156)), QColor(195, 195, 195)) << x;
+    EXPECT_NE(QColor(shot.pixel(161, 156)), QColor(195, 195, 195));
+}
+
+TEST_F(MainWindowTest, StoredBoundsThatCannotBeRestoredLeaveTheDesignSize)
+{
+    for (const char* stored : {"abc", "0,0,700,400", "50000,50000,700,400", ""}) {
+        SCOPED_TRACE(stored);
+        prefs()->setOVValue(QStringLiteral("Hourmark"), QString::fromLatin1(stored));
+        openWindow();
+        EXPECT_EQ(window->size(), QSize(650, 317));
+        delete window.data();
+    }
+    prefs()->setOVValue(QStringLiteral("Hourmark"), QStringLiteral("40,60,700,400"));
+    openWindow();
+    EXPECT_EQ(window->size(), QSize(700, 400));
+    window->resize(720, 410);
+    window->close();
+    guitest::settle();
+    EXPECT_EQ(WindowGeometry::field(prefs()->OVValue(QStringLiteral("Hourmark")).toString(), 3), 720);
+}
+
+TEST_F(MainWindowTest, AReopenedWindowHasNothingToUndo)
+{
+    tag(QStringLiteral("Email"));
+    MainWindow& first = MainWindow::instance();
+    window = &first;
+    settle();
+    first.tagCanvas()->PerformUserAction(nullptr);
+    EXPECT_FALSE(first.history().canUndo()) << "a nil action changes nothing";
+    switchTag(QStringLiteral("Email"), true);
+    ASSERT_TRUE(first.history().canUndo());
+    answerSheet(CommonStrings::kClose());
+    first.close();
+    guitest::settle();
+    EXPECT_EQ(MainWindow::existing(), nullptr);
+    MainWindow& second = MainWindow::instance();
+    window = &second;
+    EXPECT_FALSE(second.history().canUndo());
+    EXPECT_FALSE(second.history().CanRedo());
+}
+
+// The note over today's list: the first-run help until a slice ended before today, and shown
+// exactly while the list is empty.
+TEST_F(MainWindowTest, TheNoteShowsExactlyWhileTheListIsEmpty)
+{
+    openWindow();
+    QLabel& note = *window->reportsNote();
+    EXPECT_EQ(note.text(), MainWindow::FirstTimeHelp());
+    EXPECT_TRUE(note.isVisible());
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    settle();
+    EXPECT_EQ(list().listCount(), 1);
+    EXPECT_FALSE(note.isVisible());
+    session->StopActiveSlice();
+    selectSlice(list().IDofRow(0));
+    push("ListButtonCanvas1");
+    EXPECT_EQ(list().listCount(), 0);
+    EXPECT_TRUE(note.isVisible());
+    delete window.data();
+
+    // A slice that ended yesterday turns the note into the pointer to the Reports window.
+    stoppedTaggedSlice();
+    clock->advance(qint64(24) * 3600 * 1000);
+    openWindow();
+    EXPECT_EQ(window->reportsNote()->text(), MainWindow::LookInReportsWindow());
+    EXPECT_TRUE(window->reportsNote()->isVisible()) << "yesterday's slice is not today's";
+}
