@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
 #include "controls/ListDragger.h"
 #include "platform/Window.h"
+#include "tagboard/HMTagDragData.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QMimeData>
 #include <QMouseEvent>
 
 using namespace mainwindowtest;
@@ -176,4 +178,54 @@ TEST_F(MainWindowPanesTest, WhileInactiveTheBoardTheListAndItsButtonsAreOff)
     guitest::activate(*window);
     for (const char* name : {"HMTagCanvas1", "TimeList", "ListButtonCanvas1", "ListButtonCanvas3"})
         EXPECT_TRUE(enabled(name)) << name;
+}
+
+// Whatever "NotesHeight" holds, the pane stays inside the window below the board, its pull
+// tab reachable, and the board keeps a height.
+TEST_F(MainWindowPanesTest, NoStoredNotesHeightBreaksTheLayout)
+{
+    struct Case {
+        QVariant stored;
+        int expected; // -1: held to the drag's maximum
+    };
+    const Case cases[] = {{QVariant(), 27}, {0, 27},      {-40, 27},
+                          {60, 60},         {100000, -1}, {QStringLiteral("abc"), 27}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        session->StopActiveSlice();
+        prefs()->setOVValue(QStringLiteral("NotesHeight"), c.stored);
+        openWindow();
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        settle();
+        const NoteEditor& notes = *window->noteEditor();
+        const int maximum = window->NoteEditor1_MaximumHeight();
+        EXPECT_EQ(notes.height(), c.expected < 0 ? maximum : c.expected);
+        EXPECT_LE(notes.height(), maximum);
+        EXPECT_GT(notes.y(), window->tagCanvas()->y());
+        EXPECT_EQ(window->tagCanvas()->height(), notes.EffectiveTop() - window->tagCanvas()->y() - 1);
+        EXPECT_GT(window->tagCanvas()->height(), 100);
+        delete window.data();
+    }
+}
+
+TEST_F(MainWindowPanesTest, ATagDragOverTheWindowBringsItToTheFront)
+{
+    openWindow();
+    platform::Window other;
+    other.resize(200, 100);
+    other.show();
+    guitest::activate(other);
+    ASSERT_EQ(app.frontWindow(), &other);
+    QMimeData plain;
+    plain.setText(QStringLiteral("12"));
+    QDragEnterEvent ignored(QPoint(20, 200), Qt::CopyAction, &plain, Qt::LeftButton, {});
+    QApplication::sendEvent(window.data(), &ignored);
+    EXPECT_EQ(app.frontWindow(), &other);
+    QMimeData tags;
+    tags.setData(HMTagDragData::mimeType(), "12");
+    QDragEnterEvent drag(QPoint(20, 200), Qt::CopyAction, &tags, Qt::LeftButton, {});
+    QApplication::sendEvent(window.data(), &drag);
+    QApplication::processEvents();
+    EXPECT_EQ(app.frontWindow(), window.data());
+    EXPECT_FALSE(drag.isAccepted()) << "the window takes no drop of its own";
 }
