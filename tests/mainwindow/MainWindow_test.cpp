@@ -2,6 +2,7 @@
 #include "core/CommonStrings.h"
 #include "mainwindow/NoteEditor.h"
 #include "sheets/OVLogInterfaceGlobals.h"
+#include "shell/App.h"
 #include "shell/WindowGeometry.h"
 #include "tracking/HMTimeSliceRecord.h"
 
@@ -235,4 +236,32 @@ TEST_F(MainWindowTest, TheNoteShowsExactlyWhileTheListIsEmpty)
     openWindow();
     EXPECT_EQ(window->reportsNote()->text(), MainWindow::LookInReportsWindow());
     EXPECT_TRUE(window->reportsNote()->isVisible()) << "yesterday's slice is not today's";
+}
+
+namespace {
+
+// The program's own application object, whose help service the window calls.
+class MainWindowHelpTest : public sessiontest::SessionTest {
+protected:
+    void TearDown() override
+    {
+        delete window.data();
+        guitest::settle();
+        sessiontest::SessionTest::TearDown();
+    }
+    App app;
+    QPointer<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MainWindowHelpTest, HelpWithThisWindowOpensTheMainWindowsPage)
+{
+    QStringList pages;
+    app.services().openHelpPage = [&pages](const QString& title) { pages << title; };
+    window = new MainWindow();
+    window->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->handleMenuCommand(QStringLiteral("HelpWithWindowMenu")));
+    EXPECT_EQ(pages, QStringList{QStringLiteral("Getting Started - Main Window")});
 }
