@@ -7,6 +7,7 @@
 #include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TagsFloater.h"
 #include "online/IncompatibilityInterface.h"
 #include "online/OnlineHooks.h"
 #include "online/VersionGlobals.h"
@@ -34,6 +35,7 @@ namespace {
 void installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    TagsFloater::install(services);
     services.showReportsWindow = [] { ReportsWindow::instance().bringToFront(); };
     ReportsWindow::installAsReportEditor();
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
