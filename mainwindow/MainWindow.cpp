@@ -85,6 +85,8 @@ MainWindow::MainWindow() : myUserActionHistory(std::make_unique<OVUserActionHist
     resize(650, 317);
     setMinimumSize(650, 312);
     setMaximumSize(32000, 32000);
+    // Its question stops the running slice: another window's refusal must come first.
+    setAsksLastAtQuit(true);
     // The stored bounds are applied before the window first shows, so it opens in place and
     // a launch that changes nothing writes nothing (a move after opening is stored).
     setTitle(DesktopAppGlobals::framework().name());

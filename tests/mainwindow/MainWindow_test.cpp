@@ -265,3 +265,29 @@ TEST_F(MainWindowHelpTest, HelpWithThisWindowOpensTheMainWindowsPage)
     EXPECT_TRUE(window->handleMenuCommand(QStringLiteral("HelpWithWindowMenu")));
     EXPECT_EQ(pages, QStringList{QStringLiteral("Getting Started - Main Window")});
 }
+
+// The main window is asked last: another window that keeps the quit from happening leaves
+// the slice running and the question unasked.
+TEST_F(MainWindowTest, AQuitRefusedByAnotherWindowLeavesTheSliceRunning)
+{
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    const int id = session->ActiveSlice()->id();
+    QStringList log;
+    guitest::ProbeWindow other(log, QStringLiteral("Other"));
+    other.refuseClose = true;
+    other.show();
+    openWindow();
+    ASSERT_EQ(app.frontWindow(), window.data());
+    answerSheet(CommonStrings::kClose());
+    EXPECT_FALSE(app.quit());
+    EXPECT_TRUE(askedMessages.isEmpty());
+    EXPECT_TRUE(window->isOpen());
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), id);
+
+    other.refuseClose = false;
+    EXPECT_TRUE(app.quit());
+    EXPECT_EQ(askedMessages.size(), 1);
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(row(id).stop, sessiontest::sqlTime(now()));
+}
