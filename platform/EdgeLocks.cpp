@@ -24,7 +24,7 @@ void EdgeLocks::setLocks(QWidget& control, int edges)
     std::erase_if(m_locks,
                   [&control](const Lock& lock) { return !lock.control || lock.control == &control; });
     if (edges != 0)
-        m_locks.push_back({&control, edges});
+        m_locks.push_back({&control, edges, m_container.size()});
 }
 
 int EdgeLocks::locks(const QWidget& control) const
@@ -37,18 +37,18 @@ int EdgeLocks::locks(const QWidget& control) const
 bool EdgeLocks::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_container && event->type() == QEvent::Resize) {
-        const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->oldSize().isValid())
-            follow(resize->oldSize(), resize->size());
+        follow(static_cast<QResizeEvent*>(event)->size());
     }
     return QObject::eventFilter(watched, event);
 }
 
-void EdgeLocks::follow(const QSize& before, const QSize& after)
+void EdgeLocks::follow(const QSize& after)
 {
-    for (const Lock& lock : m_locks) {
+    for (Lock& lock : m_locks) {
         if (!lock.control)
             continue;
+        const QSize before = lock.seen;
+        lock.seen = after;
         QRect r = lock.control->geometry();
         const int right = before.width() - (r.left() + r.width());
         const int bottom = before.height() - (r.top() + r.height());

@@ -32,3 +32,27 @@ TEST(EdgeLocksTest, LockedControlsKeepTheirDistancesWhenTheContainerResizes)
         EXPECT_EQ(control.geometry(), c.after) << c.edges;
     }
 }
+
+TEST(EdgeLocksTest, AContainerSizedBeforeItShowsMovesItsControlsFromTheirDesignSize)
+{
+    // Built at its design size and placed smaller before its window ever showed: Qt tells
+    // the container its size only at the show, without the size before.
+    QWidget window;
+    QWidget container(&window);
+    container.resize(630, 55);
+    QWidget right(&container);
+    right.setGeometry(359, 13, 315, 48);
+    QWidget stretched(&container);
+    stretched.setGeometry(-1, -1, 632, 57);
+    EdgeLocks::of(container).setLocks(right, EdgeLocks::Right);
+    EdgeLocks::of(container).setLocks(stretched, EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right |
+                                                     EdgeLocks::Bottom);
+    container.setGeometry(162, 262, 488, 55);
+    container.resize(488, 60);
+    window.show();
+    EXPECT_EQ(right.geometry(), QRect(217, 13, 315, 48));
+    EXPECT_EQ(stretched.geometry(), QRect(-1, -1, 490, 62));
+
+    container.resize(500, 60);
+    EXPECT_EQ(right.geometry(), QRect(229, 13, 315, 48));
+}
