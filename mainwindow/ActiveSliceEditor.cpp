@@ -121,6 +121,11 @@ ActiveSliceEditor::~ActiveSliceEditor()
 {
     if (myListening)
         OVEventGlobals::stopListening(this);
+    // A time still waiting for its typing pause is saved while the editor is whole; after
+    // that the record view has no editor to tell.
+    myStartTime->lifecycle().closeFromDestructor();
+    myStopTime->lifecycle().closeFromDestructor();
+    static_cast<SliceRecordRect*>(myControls.data())->afterModified = nullptr;
 }
 
 // ---- building ----

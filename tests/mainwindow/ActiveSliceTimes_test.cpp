@@ -78,10 +78,12 @@ TEST_F(ActiveSliceTimesTest, TheRunningSlicesStartMayNotLieAfterNow)
             EXPECT_EQ(saves(), 0);
         }
     }
-    // The second commit after the typing pause writes the same time again.
+    // The second commit after the typing pause writes the same time again. The saves of the
+    // record view leave the window marked: a slice is being tracked.
     clearCounts();
     advanceSeconds(1);
     EXPECT_EQ(saves(), 1);
+    EXPECT_TRUE(modified());
     EXPECT_EQ(row(id).start, sqlTime(at(10, 14)));
     EXPECT_EQ(row(id).stop, QStringLiteral("NULL"));
     EXPECT_TRUE(session->ActiveSliceIsEditable());
@@ -152,6 +154,7 @@ TEST_F(ActiveSliceTimesTest, AnOldSlicesTimesKeepAMinuteApart)
         EXPECT_EQ(stored.stop, sqlTime(stop));
         // The length follows the change as soon as it is saved.
         EXPECT_EQ(stored.elapsed, QString::number(start.secsTo(stop)));
+        EXPECT_FALSE(modified());
         editor->Done();
         EXPECT_EQ(row(id).stop, sqlTime(stop));
     }
