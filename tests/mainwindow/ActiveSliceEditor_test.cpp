@@ -398,7 +398,11 @@ TEST_F(ActiveSliceEditorTest, EscapeCancelsOnlyWhileCancelShowsWithASlice)
 {
     window->activateWindow();
     QApplication::processEvents();
-    const auto escape = [this] { QTest::keyClick(window.data(), Qt::Key_Escape); };
+    // The key goes where the keyboard is, as the user's would.
+    const auto escape = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.data(), Qt::Key_Escape);
+    };
 
     // Running past its window: collapsed, so Cancel does not show.
     const int running = startTagged()->id();
@@ -418,8 +422,11 @@ TEST_F(ActiveSliceEditorTest, EscapeCancelsOnlyWhileCancelShowsWithASlice)
     escape();
     EXPECT_EQ(session->ActiveSlice(), nullptr);
 
-    // A new slice: Escape drops it.
+    // A new slice: Escape drops it, also while its start field has the keyboard.
     const int fresh = startTagged()->id();
+    startField().timefield->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), startField().timefield);
     escape();
     EXPECT_EQ(session->ActiveSlice(), nullptr);
     EXPECT_EQ(row(fresh).id, -1);
