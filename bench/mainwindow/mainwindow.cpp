@@ -16,10 +16,14 @@
 //     the events it posted and the repaints have run. Median and 99th percentile of each,
 //     the views' share (the window's median less the session's), and the ratio of the two
 //     files.
-//   - Start-up, on all three files, each in a fresh process (3 rounds): from the process's
-//     main() to the main window painted with its board and today's list ("TimeList", when
-//     the window has one) loaded; with the resident memory then (VmRSS, and the peak VmHWM).
-// Every process re-runs this program with an argument (--switches or --startup).
+//   - Start-up, on all three files, each in a fresh process (3 rounds, on the file itself:
+//     opening writes nothing): from the process's main() to the main window painted with its
+//     board and today's list ("TimeList", when the window has one) loaded; with the resident
+//     memory then (VmRSS, and the peak VmHWM). The file was just written, so it is read from
+//     the page cache, as on a machine where the program ran a moment ago.
+// Every process re-runs this program with an argument (--switches or --startup). The files
+// (the largest about 160 MB, and one copy of the 100k file at a time) go to the temporary
+// folder: TMPDIR when set.
 
 #include "mainwindow/MainWindow.h"
 
@@ -380,21 +384,21 @@ struct Figures {
     int rows = -1;
 };
 
-// Runs this program with the arguments on a fresh copy of the data file; answers what it
-// printed.
-Figures runChild(const QString& dataFile, const QStringList& arguments)
+// Runs this program with the arguments on the data file in that home, or on a fresh copy of
+// it (for a run that writes); answers what it printed.
+Figures runChild(const QString& dataHome, const QStringList& arguments, bool freshCopy)
 {
-    QTemporaryDir home;
-    const QString copy = dataFileIn(home.path());
-    if (!home.isValid() || !QFile::copy(dataFile, copy))
+    QTemporaryDir copyHome;
+    const QString home = freshCopy ? copyHome.path() : dataHome;
+    if (freshCopy && (!copyHome.isValid() || !QFile::copy(dataFileIn(dataHome), dataFileIn(home))))
         throw std::runtime_error("cannot copy the data file");
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOURMARK_HOME"), home.path());
+    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Qt wants a private runtime folder; the temporary home is one.
+    // Qt wants a private runtime folder; a temporary folder is one.
     if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), copyHome.path());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -415,7 +419,7 @@ Figures runChild(const QString& dataFile, const QStringList& arguments)
 
 struct DataFile {
     int slices = 0;
-    QString path;
+    QString home;
     Figures switches;
     Figures startups;
 };
@@ -498,9 +502,9 @@ int measure(const Options& options)
         const QString home = root.filePath(QString::number(slices));
         const auto start = Clock::now();
         makeDataFile(home, slices);
-        files.push_back({slices, dataFileIn(home), {}, {}});
+        files.push_back({slices, home, {}, {}});
         std::printf("made a data file of %7d slices in %6.1f s (%.0f MB)\n", slices, msSince(start) / 1000,
-                    double(QFileInfo(files.back().path).size()) / (1024 * 1024));
+                    double(QFileInfo(dataFileIn(home)).size()) / (1024 * 1024));
         std::fflush(stdout);
     }
 
@@ -510,13 +514,13 @@ int measure(const Options& options)
     for (int round = 0; round < options.rounds; ++round) {
         for (DataFile* file : switching)
             append(file->switches,
-                   runChild(file->path, {QStringLiteral("--switches"), QString::number(perRound)}));
+                   runChild(file->home, {QStringLiteral("--switches"), QString::number(perRound)}, true));
         std::reverse(switching.begin(), switching.end());
     }
     std::vector<DataFile*> starting{&files[0], &files[1], &files[2]};
     for (int round = 0; round < kStartupRounds; ++round) {
         for (DataFile* file : starting)
-            append(file->startups, runChild(file->path, {QStringLiteral("--startup")}));
+            append(file->startups, runChild(file->home, {QStringLiteral("--startup")}, false));
         std::rotate(starting.begin(), starting.begin() + 1, starting.end());
     }
     printSwitches(files[0], files[1]);
