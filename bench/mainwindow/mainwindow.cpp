@@ -193,6 +193,18 @@ QWidget* todaysList(QWidget& window)
     return window.findChild<QWidget*>(QStringLiteral("TimeList"));
 }
 
+// The main window's named views and panes that this window holds, for the record.
+void printViews(QWidget& window)
+{
+    std::printf("views");
+    for (const char* name : {"HMTagCanvas1", "TimeList", "reportsnote", "ActiveSliceEditor1", "NoteEditor1",
+                             "CustomMainToolbar1"}) {
+        if (window.findChild<QWidget*>(QString::fromLatin1(name)))
+            std::printf(" %s", name);
+    }
+    std::printf("\n");
+}
+
 int rowsOf(QWidget* list)
 {
     const auto* rows = dynamic_cast<platform::ListBox*>(list);
@@ -351,6 +363,7 @@ void windowSwitches(Program& program, int count)
     printLine("handled", handled);
     printLine("painted", painted);
     std::printf("rows %d\n", rowsOf(todaysList(window)));
+    printViews(window);
 }
 
 long statusKilobytes(const char* field)
@@ -382,6 +395,7 @@ void startup(Program& program, Clock::time_point processStart)
 struct Figures {
     std::map<QString, std::vector<double>> series;
     int rows = -1;
+    QByteArray views;
 };
 
 // Runs this program with the arguments on the data file in that home, or on a fresh copy of
@@ -411,6 +425,10 @@ Figures runChild(const QString& dataHome, const QStringList& arguments, bool fre
             figures.rows = words.value(1).toInt();
             continue;
         }
+        if (words.value(0) == "views") {
+            figures.views = words.mid(1).join(", ");
+            continue;
+        }
         for (qsizetype i = 1; i < words.size(); ++i)
             figures.series[QString::fromLatin1(words[0])].push_back(words[i].toDouble());
     }
@@ -429,6 +447,13 @@ void append(Figures& into, const Figures& from)
     for (const auto& [name, values] : from.series)
         into.series[name].insert(into.series[name].end(), values.begin(), values.end());
     into.rows = from.rows;
+    if (!from.views.isEmpty())
+        into.views = from.views;
+}
+
+QByteArray rowsText(int rows)
+{
+    return rows < 0 ? QByteArrayLiteral("(no list)") : QByteArray::number(rows);
 }
 
 const std::vector<double>& series(const DataFile& file, bool startupSeries, const char* name)
@@ -456,9 +481,10 @@ void printSwitches(const DataFile& small, const DataFile& large)
     const auto share = [](const DataFile& file) {
         return median(series(file, false, "painted")) - median(series(file, false, "session"));
     };
-    std::printf("%-34s %7.3f %25.3f ms   (%zu switches each; today's list ended with %d and %d rows)\n",
-                "views' share (painted - session)", share(small), share(large),
-                series(small, false, "session").size(), small.switches.rows, large.switches.rows);
+    std::printf("%-34s %7.3f %25.3f ms\n", "views' share (painted - session)", share(small), share(large));
+    std::printf("%zu switches on each file; the window held %s; today's list ended with %s and %s rows\n",
+                series(small, false, "session").size(), small.switches.views.constData(),
+                rowsText(small.switches.rows).constData(), rowsText(large.switches.rows).constData());
 }
 
 void printStartups(const std::vector<DataFile>& files)
@@ -483,7 +509,7 @@ void printStartups(const std::vector<DataFile>& files)
     row("peak resident (VmHWM), MB", "peak");
     std::printf("%-34s", "rows in today's list");
     for (const DataFile& file : files)
-        std::printf(" %12d", file.startups.rows);
+        std::printf(" %12s", rowsText(file.startups.rows).constData());
     std::printf("\n");
 }
 
