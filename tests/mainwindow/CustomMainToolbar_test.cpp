@@ -1,8 +1,10 @@
 #include "PaneTestSupport.h"
 #include "mainwindow/CustomMainToolbar.h"
+#include "mainwindow/MainWindow.h"
 #include "mainwindow/RecentTagMenu.h"
 #include "records/OVDatabase.h"
 #include "shell/OVDesktopApp.h"
+#include "tagboard/HMTagCanvas.h"
 #include "tracking/HMTimeSlicesTable.h"
 
 #include <QAction>
@@ -491,6 +493,18 @@ TEST_F(CustomMainToolbarTest, CommandsReachTheSessionAndTheShellServices)
     session->setTagStatus(tag(QStringLiteral("Mail")), true);
     toolbar->item(QStringLiteral("all_off"))->trigger();
     EXPECT_TRUE(row(activeID()).tags.isEmpty());
+}
+
+TEST_F(CustomMainToolbarTest, NewTagOpensANewTagOnTheMainWindowsBoard)
+{
+    OVDesktopApp app;
+    toolbar->Open();
+    toolbar->item(QStringLiteral("new_tag"))->trigger();
+    MainWindow* main = MainWindow::existing();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->tagCanvas()->EditingLabel());
+    EXPECT_EQ(fileColumn(QStringLiteral("select label from tags")), QStringList{"Untitled"});
+    delete main;
 }
 
 } // namespace
