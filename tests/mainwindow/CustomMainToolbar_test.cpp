@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 #include <functional>
 
@@ -482,7 +483,12 @@ TEST_F(CustomMainToolbarTest, CommandsReachTheSessionAndTheShellServices)
     app.services().showPreferencesWindow = [&] { called << "preferences"; };
     app.services().openHelpFile = [&](const QString& page) { called << "help:" + page; };
     toolbar->Open();
-    for (const char* name : {"reports", "preferences", "help", "recent", "ToolItem10"})
+    for (const char* name : {"reports", "preferences", "help"}) {
+        QToolButton* pressed = toolbar->button(QLatin1String(name));
+        ASSERT_TRUE(pressed->isVisible()) << name;
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    }
+    for (const char* name : {"recent", "ToolItem10"})
         toolbar->item(QLatin1String(name))->trigger();
     EXPECT_EQ(called, (QStringList{"reports", "preferences", "help:"}));
 
