@@ -107,6 +107,15 @@ int Application::run(const QStringList& documents)
     return QApplication::exec();
 }
 
+QList<QPointer<Window>> Application::windowsInQuitOrder()
+{
+    QList<QPointer<Window>> first;
+    QList<QPointer<Window>> last;
+    for (Window* window : WindowList::frontToBack())
+        (window->asksLastAtQuit() ? last : first).append(window);
+    return first + last;
+}
+
 bool Application::quit(int exitCode)
 {
     if (m_quitting)
@@ -115,9 +124,7 @@ bool Application::quit(int exitCode)
         return false;
     m_askingToQuit = true;
     // A window's question may run a nested loop in which other windows go away.
-    QList<QPointer<Window>> windows;
-    for (Window* window : WindowList::frontToBack())
-        windows.append(window);
+    const QList<QPointer<Window>> windows = windowsInQuitOrder();
     for (const QPointer<Window>& window : windows) {
         const bool closed = !window || !window->isOpen() || window->closeForQuit();
         // A signal may have ended the program while the window asked its question.
@@ -139,9 +146,7 @@ void Application::forceQuit(int exitCode)
         return;
     m_forced = true;
     m_askingToQuit = true;
-    QList<QPointer<Window>> windows;
-    for (Window* window : WindowList::frontToBack())
-        windows.append(window);
+    const QList<QPointer<Window>> windows = windowsInQuitOrder();
     for (const QPointer<Window>& window : windows) {
         // A second signal may have ended everything while a window put its work in order.
         if (m_quitting)

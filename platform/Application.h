@@ -3,6 +3,7 @@
 #include "platform/MenuCommandTarget.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <exception>
 #include <memory>
@@ -113,6 +114,8 @@ private:
     bool anyDocumentWindowOpen() const;
     // Raises Close and ends every event loop with the exit code.
     void finishQuit(int exitCode);
+    // Front to back, but the windows that ask last after all others.
+    static QList<QPointer<Window>> windowsInQuitOrder();
 
     std::shared_ptr<MenuBar> m_menuBar;
     bool m_autoQuit = false;

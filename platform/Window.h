@@ -3,7 +3,6 @@
 #include "platform/MenuCommandTarget.h"
 
 #include <QMainWindow>
-
 #include <memory>
 
 namespace platform {
@@ -52,6 +51,10 @@ public:
     // Closes as the application's quit does: the CancelClose hook hears appQuitting true.
     // True when the window closed.
     bool closeForQuit();
+    // A window whose closing has lasting effects (the main window stops the running slice)
+    // is asked last when the application quits, so that another window's veto comes first.
+    bool asksLastAtQuit() const { return m_asksLastAtQuit; }
+    void setAsksLastAtQuit(bool last) { m_asksLastAtQuit = last; }
     // Shows the window modally and returns once it has closed (see Dialogs::runModal).
     void showModal();
 
@@ -118,6 +121,7 @@ private:
     bool m_appQuitting = false;
     bool m_dragging = false;
     bool m_showsMenuBar = false;
+    bool m_asksLastAtQuit = false;
     std::shared_ptr<MenuBar> m_ownMenuBar;
     std::weak_ptr<MenuBar> m_shownMenuBar;
 };

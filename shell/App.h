@@ -23,8 +23,8 @@ public:
     // The application's page setup, read from its file on first use.
     OVPageSetup& PageSetup();
 
-    // Whether the Tags window is open; nothing keeps it up to date yet, so the Tag Summary
-    // item is never checked and always opens the window.
+    // Whether the Tags window is open and in front; the window keeps it up to date. While it
+    // is true the Tag Summary item is checked and closes the window, otherwise it shows it.
     bool TagsWindowVisible = false;
 
     // Merges the product menus into the shared menu bar; once, at the end of Open.

@@ -117,6 +117,32 @@ TEST(ApplicationTest, RefusedQuitKeepsTheProgramRunning)
     EXPECT_EQ(app.events, (QStringList{"Open", "NewDocument", "Close"}));
 }
 
+// The window whose closing stops the running slice hears the quit after every other window,
+// so that another window's refusal leaves it untouched.
+TEST(ApplicationTest, AWindowThatAsksLastHearsNothingWhenAnotherRefuses)
+{
+    RecordingApplication app;
+    QStringList log;
+    QPointer<ProbeWindow> main;
+    app.whenOpened = [&] {
+        auto* reluctant = new ReluctantWindow(log);
+        reluctant->whileRefusing = [] {};
+        reluctant->show();
+        main = new ProbeWindow(log, QStringLiteral("Main"));
+        main->setAsksLastAtQuit(true);
+        main->show();
+        main->bringToFront();
+        EXPECT_EQ(WindowList::frontToBack().value(0), main.data());
+        EXPECT_FALSE(app.quit(0)) << "the refusal keeps the program running";
+        app.quit(0);
+    };
+    EXPECT_EQ(app.run(), 0);
+    log.removeAll(QStringLiteral("Main Activate"));
+    log.removeAll(QStringLiteral("Main Deactivate"));
+    EXPECT_EQ(log, (QStringList{"Main Open", "asked while quitting", "asked while quitting",
+                                "Main CancelClose quitting", "Main Close"}));
+}
+
 // A termination signal nobody may refuse: each window hears the question, knows the quit is
 // forced, and closes whatever it answers.
 TEST(ApplicationTest, EveryTerminationSignalForcesTheQuit)

@@ -1,0 +1,251 @@
+#include "mainwindow/TagsFloater.h"
+#include "platform/GuiTestSupport.h"
+#include "platform/WindowList.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "shell/AppFixture.h"
+#include "shell/WindowMenuItem.h"
+#include "tagboard/HMTagListbox.h"
+#include "tagboard/TagListFixture.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/Models.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+// The Tags window over the program's own data file, with empty display preferences.
+class TagsFloaterTest : public taglisttest::TagListTest {
+protected:
+    void TearDown() override
+    {
+        closeWindow();
+        TagListTest::TearDown();
+    }
+
+    TagsFloater& open()
+    {
+        TagsFloater& window = TagsFloater::instance();
+        QCoreApplication::processEvents();
+        return window;
+    }
+    static void closeWindow()
+    {
+        if (TagsFloater* window = TagsFloater::existing())
+            window->close();
+        guitest::settle();
+    }
+
+    static std::shared_ptr<OVModel> prefs() { return OVModelGlobals::displayPrefsModel(); }
+    static QString storedBounds() { return prefs()->OVValue(QStringLiteral("Tags")).toString(); }
+
+    // Four tags with a finished slice each, in label order.
+    void fourTags()
+    {
+        for (const char* label : {"Admin", "Billing", "Coding", "Design"})
+            slice(placedTag(QString::fromLatin1(label)), QStringLiteral("2026-02-27 17:00:00"), 3600);
+    }
+    QStringList storedLabels() { return fileColumn(QStringLiteral("select label from tags order by label")); }
+    static QStringList listedLabels(const HMTagListbox& list)
+    {
+        QStringList labels;
+        for (int row = 0; row < list.listCount(); ++row)
+            labels << list.cell(row, 0);
+        labels.sort();
+        return labels;
+    }
+    static void selectLabels(HMTagListbox& list, const QStringList& labels)
+    {
+        list.setListIndex(-1);
+        for (int row = 0; row < list.listCount(); ++row)
+            list.setRowSelected(row, labels.contains(list.cell(row, 0)));
+    }
+};
+
+TEST_F(TagsFloaterTest, OneWindowMadeOnFirstUseWithItsListFilledFromTheDataFile)
+{
+    fourTags();
+    EXPECT_EQ(TagsFloater::existing(), nullptr);
+    TagsFloater& window = open();
+    EXPECT_EQ(&TagsFloater::instance(), &window) << "asking again brings up the same window";
+    EXPECT_EQ(TagsFloater::existing(), &window);
+    EXPECT_TRUE(window.isOpen());
+    EXPECT_EQ(window.title(), QStringLiteral("Tags"));
+    EXPECT_EQ(window.size(), QSize(530, 317));
+    EXPECT_EQ(window.minimumSize(), QSize(64, 64));
+    EXPECT_FALSE(window.hasZoomBox());
+    EXPECT_TRUE(window.hasMinimizeBox());
+    EXPECT_EQ(platform::WindowList::frontToBack().count(&window), 1);
+
+    HMTagListbox& list = window.tagslist();
+    EXPECT_EQ(list.objectName(), QStringLiteral("tagslist"));
+    EXPECT_EQ(list.geometry(), QRect(-1, -1, 532, 305));
+    EXPECT_EQ(list.columnWidths(), QStringLiteral("*,200,80"));
+    EXPECT_TRUE(list.hasHeading());
+    EXPECT_EQ(list.selectionType(), platform::ListBox::SelectionType::Multiple);
+    EXPECT_FALSE(list.dragReorder());
+    EXPECT_TRUE(list.dragEnabled());
+    EXPECT_EQ(list.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(listedLabels(list), storedLabels());
+    EXPECT_EQ(list.cell(0, 2), QStringLiteral("3600")) << "the total of the tag's slice";
+
+    // Closing discards the window; the next request makes a fresh one.
+    QPointer<TagsFloater> first = &window;
+    window.close();
+    guitest::settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(TagsFloater::existing(), nullptr);
+    EXPECT_EQ(listedLabels(open().tagslist()), storedLabels());
+}
+
+TEST_F(TagsFloaterTest, ThePositionIsKeptBetweenOpeningsButNotTheSize)
+{
+    TagsFloater& window = open();
+    window.setGeometry(120, 90, 700, 500);
+    QCoreApplication::processEvents();
+    window.close();
+    guitest::settle();
+    EXPECT_EQ(storedBounds(), QStringLiteral("120,90,700,500"));
+
+    TagsFloater& again = open();
+    EXPECT_EQ(again.geometry(), QRect(120, 90, 530, 317));
+}
+
+TEST_F(TagsFloaterTest, UnusableStoredBoundsLeaveTheDefaultPlacement)
+{
+    const QPoint placement = open().pos();
+    closeWindow();
+    for (const char* stored : {"", "abc", "0,0,300,200", "-5000,-5000,300,200", "99999,99999,300,200"}) {
+        prefs()->setOVValue(QStringLiteral("Tags"), QString::fromLatin1(stored));
+        TagsFloater& window = open();
+        EXPECT_EQ(window.pos(), placement) << stored;
+        EXPECT_EQ(window.size(), QSize(530, 317)) << stored;
+        closeWindow();
+    }
+}
+
+TEST_F(TagsFloaterTest, TheListFollowsTheWindowAndLeavesTheStripBelowFree)
+{
+    TagsFloater& window = open();
+    for (const QSize size : {QSize(800, 600), QSize(200, 100), QSize(530, 317)}) {
+        window.resize(size);
+        QCoreApplication::processEvents();
+        const QRect list = window.tagslist().geometry();
+        EXPECT_EQ(list, QRect(-1, -1, size.width() + 2, size.height() - 12))
+            << size.width() << 'x' << size.height();
+        EXPECT_EQ(window.content()->height() - list.bottom() - 1, 13) << size.width() << 'x' << size.height();
+    }
+}
+
+// Select All takes every row; Clear deletes the tags of the selected rows, unless they are
+// all of them: removing every row at once would leave the tags, so nothing goes.
+TEST_F(TagsFloaterTest, SelectAllAndClearFromTheEditMenu)
+{
+    fourTags();
+    HMTagListbox& list = open().tagslist();
+    ASSERT_TRUE(list.handleMenuCommand(QStringLiteral("EditSelectAll")));
+    EXPECT_EQ(list.selCount(), 4);
+
+    struct Step {
+        QStringList selected;
+        QStringList left;
+    };
+    const Step steps[] = {
+        {{"Admin", "Billing", "Coding", "Design"}, {"Admin", "Billing", "Coding", "Design"}},
+        {{"Billing"}, {"Admin", "Coding", "Design"}},
+        {{"Admin", "Design"}, {"Coding"}},
+    };
+    for (const Step& step : steps) {
+        selectLabels(list, step.selected);
+        ASSERT_EQ(list.selCount(), step.selected.size());
+        EXPECT_TRUE(list.handleMenuCommand(QStringLiteral("EditClear")));
+        EXPECT_EQ(storedLabels(), step.left) << step.selected.join(',').toStdString();
+        EXPECT_EQ(listedLabels(list), step.left) << step.selected.join(',').toStdString();
+    }
+}
+
+// Rows are copies of the tags: one deleted elsewhere, or gone from the file behind the
+// models' back, must leave a list that still removes rows.
+TEST_F(TagsFloaterTest, TagsThatVanishWhileTheWindowIsOpenDoNotJamIt)
+{
+    fourTags();
+    HMTagListbox& list = open().tagslist();
+    const auto billing = Models::TagsModel()->Table()->getRecord(
+        fileColumn(QStringLiteral("select id from tags where label = 'Billing'")).value(0).toInt());
+    ASSERT_TRUE(billing);
+    billing->deleteRecord();
+    EXPECT_EQ(listedLabels(list), (QStringList{"Admin", "Coding", "Design"}));
+
+    fileExecute(QStringLiteral("delete from tags where label = 'Coding'"));
+    selectLabels(list, {"Coding"});
+    list.handleMenuCommand(QStringLiteral("EditClear"));
+    EXPECT_EQ(listedLabels(list), (QStringList{"Admin", "Design"}));
+    selectLabels(list, {"Design"});
+    list.handleMenuCommand(QStringLiteral("EditClear"));
+    EXPECT_EQ(storedLabels(), QStringList{"Admin"});
+    EXPECT_EQ(listedLabels(list), QStringList{"Admin"});
+}
+
+TEST_F(TagsFloaterTest, AClickOnARowSelectsItAndSwitchesNoTag)
+{
+    fourTags();
+    HMTagListbox& list = open().tagslist();
+    const QString links = QStringLiteral("select count(*) from time_tags");
+    const QStringList before = fileColumn(links);
+    const QPoint label(12, list.visualItemRect(list.topLevelItem(1)).center().y());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(label), QPointF(list.viewport()->mapToGlobal(label)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+    EXPECT_EQ(list.listIndex(), 1);
+    EXPECT_EQ(list.TagStatusManager, nullptr);
+    EXPECT_EQ(fileColumn(links), before);
+}
+
+// The application's Tag Summary item, with the window's commands installed: it shows the
+// window, brings it forward while it is open behind another, and closes it while in front.
+using TagsFloaterMenuTest = shelltest::AppTest;
+
+TEST_F(TagsFloaterMenuTest, TheTagSummaryItemOpensTheOneWindowThroughTheApplication)
+{
+    start();
+    TagsFloater::install(app->services());
+    app->launch();
+    app->updateMenus();
+    const auto summary = item(QStringLiteral("TagsWindow"));
+    ASSERT_TRUE(summary->isEnabled());
+
+    summary->choose();
+    guitest::settle();
+    QPointer<TagsFloater> window = TagsFloater::existing();
+    ASSERT_TRUE(window);
+    guitest::activate(*window);
+    EXPECT_EQ(window->myMenuItem(), summary);
+    // Under the menu bar the list still leaves the strip below it free.
+    EXPECT_EQ(window->content()->height() - window->tagslist().geometry().bottom() - 1, 13);
+    app->updateMenus();
+    EXPECT_TRUE(summary->isChecked());
+
+    QStringList log;
+    QPointer<guitest::ProbeWindow> other = new guitest::ProbeWindow(log, QStringLiteral("Other"));
+    other->show();
+    guitest::activate(*other);
+    app->updateMenus();
+    EXPECT_FALSE(summary->isChecked());
+    summary->choose();
+    guitest::settle();
+    EXPECT_EQ(TagsFloater::existing(), window.data()) << "the same window, no second one";
+    EXPECT_EQ(platform::WindowList::front(), window.data());
+
+    guitest::activate(*window);
+    summary->choose();
+    guitest::settle();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(app->TagsWindowVisible);
+    delete other.data();
+}
+
+} // namespace
