@@ -15,8 +15,10 @@ namespace platform {
 //
 // Each lock remembers the container's size when it was set or last followed: a container
 // not shown yet hears of its size only when it shows, with no size before, and its locked
-// controls must still follow from the size they were placed in (a design size) to the one
-// it shows with.
+// controls must still follow from the size they were placed in (a design size given to the
+// container) to the one it shows with. A container that nobody sized yet (a window's
+// content before its first layout) has no size to place in: its controls are placed for the
+// size it will show with, and follow from then on.
 class EdgeLocks final : public QObject {
 public:
     enum Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
@@ -33,12 +35,12 @@ protected:
 
 private:
     explicit EdgeLocks(QWidget& container);
-    void follow(const QSize& after);
+    void follow(const QSize& oldSize, const QSize& after);
 
     struct Lock {
         QPointer<QWidget> control;
         int edges = 0;
-        // The container's size the control's place belongs to.
+        // The container's size the control's place belongs to; invalid while unknown.
         QSize seen;
     };
     QWidget& m_container;

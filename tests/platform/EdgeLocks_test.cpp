@@ -1,5 +1,6 @@
 #include "platform/EdgeLocks.h"
 
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using platform::EdgeLocks;
@@ -55,4 +56,24 @@ TEST(EdgeLocksTest, AContainerSizedBeforeItShowsMovesItsControlsFromTheirDesignS
 
     container.resize(500, 60);
     EXPECT_EQ(right.geometry(), QRect(229, 13, 315, 48));
+}
+
+TEST(EdgeLocksTest, AContainerNobodySizedYetPlacesItsControlsForTheSizeItShowsWith)
+{
+    // A window's content area before its first layout: the list is placed for the area the
+    // window will give it, so the first size the area hears of moves nothing.
+    QWidget window;
+    window.resize(300, 200);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* area = new QWidget;
+    layout->addWidget(area);
+    QWidget list(area);
+    list.setGeometry(-1, -1, 302, 190);
+    EdgeLocks::of(*area).setLocks(list,
+                                  EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
+    window.show();
+    EXPECT_EQ(list.geometry(), QRect(-1, -1, 302, 190));
+    window.resize(400, 250);
+    EXPECT_EQ(list.geometry(), QRect(-1, -1, 402, 240));
 }
