@@ -24,7 +24,8 @@ void EdgeLocks::setLocks(QWidget& control, int edges)
     std::erase_if(m_locks,
                   [&control](const Lock& lock) { return !lock.control || lock.control == &control; });
     if (edges != 0)
-        m_locks.push_back({&control, edges});
+        m_locks.push_back(
+            {&control, edges, m_container.testAttribute(Qt::WA_Resized) ? m_container.size() : QSize()});
 }
 
 int EdgeLocks::locks(const QWidget& control) const
@@ -38,16 +39,19 @@ bool EdgeLocks::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_container && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
-        if (resize->oldSize().isValid())
-            follow(resize->oldSize(), resize->size());
+        follow(resize->oldSize(), resize->size());
     }
     return QObject::eventFilter(watched, event);
 }
 
-void EdgeLocks::follow(const QSize& before, const QSize& after)
+void EdgeLocks::follow(const QSize& oldSize, const QSize& after)
 {
-    for (const Lock& lock : m_locks) {
+    for (Lock& lock : m_locks) {
         if (!lock.control)
+            continue;
+        const QSize before = lock.seen.isValid() ? lock.seen : oldSize;
+        lock.seen = after;
+        if (!before.isValid())
             continue;
         QRect r = lock.control->geometry();
         const int right = before.width() - (r.left() + r.width());

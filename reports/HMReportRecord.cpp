@@ -322,8 +322,10 @@ QString HMReportRecord::sql()
     }
     conditions << QStringLiteral("time_tags.time_slice_id = time_slices.id")
                << QStringLiteral("time_tags.tag_id = tags.id");
+    // The slices come first so that a date range walks the start-time index; left to itself
+    // the planner reads every tag link of the file, which grows a day's list with the years.
     return QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                          "tags.label from time_slices,time_tags, tags where ") +
+                          "tags.label from time_slices cross join time_tags cross join tags where ") +
            conditions.join(QStringLiteral(" AND "));
 }
 

@@ -22,6 +22,8 @@
 //
 // The virtual clock moves time, so the editable window closes without waiting.
 
+#include "bench/BenchHistory.h"
+#include "bench/BenchTiming.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
 #include "core/OVListenerInterface.h"
@@ -53,6 +55,10 @@
 
 namespace {
 
+using benchhistory::RawFile;
+using benchhistory::storeHistory;
+using benchtiming::percentile;
+
 const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
 
 // Hears every event, as the views of the main window would.
@@ -61,45 +67,6 @@ public:
     ~CountingListener() override { OVEventGlobals::stopListening(this); }
     void handleOVEvent(const OVEvent&, OVBroadcasterInterface*) override { ++heard; }
     long heard = 0;
-};
-
-void check(int code, sqlite3* db)
-{
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-// A connection of its own on a file, with the program's pragmas.
-class RawFile {
-public:
-    explicit RawFile(const QString& path)
-    {
-        check(sqlite3_open(path.toUtf8().constData(), &db), db);
-        run("PRAGMA journal_mode=WAL");
-        run("PRAGMA synchronous=FULL");
-    }
-    ~RawFile() { sqlite3_close(db); }
-    RawFile(const RawFile&) = delete;
-    RawFile& operator=(const RawFile&) = delete;
-
-    // Prepares, steps through every row and finalizes one statement.
-    void run(const QByteArray& sql)
-    {
-        sqlite3_stmt* statement = nullptr;
-        check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr), db);
-        int code = SQLITE_ROW;
-        while (code == SQLITE_ROW)
-            code = sqlite3_step(statement);
-        sqlite3_finalize(statement);
-        check(code, db);
-    }
-    void run(const QList<QByteArray>& statements)
-    {
-        for (const QByteArray& sql : statements)
-            run(sql);
-    }
-
-    sqlite3* db = nullptr;
 };
 
 // A statement that only opens, closes or marks a transaction.
@@ -113,51 +80,6 @@ bool isTransactionControl(const QByteArray& sql)
     return false;
 }
 
-QByteArray sqlTime(const QDateTime& when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-}
-
-// Stored history: slices of 8 minutes every 10 minutes before now, each with Alpha and one
-// of Beta or Gamma, written in one transaction.
-void storeHistory(const QString& path, int slices, int alpha, int beta, int gamma, bool pairIndex)
-{
-    RawFile file(path);
-    file.run("BEGIN");
-    sqlite3_stmt* slice = nullptr;
-    sqlite3_stmt* link = nullptr;
-    check(sqlite3_prepare_v2(
-              file.db, "INSERT INTO time_slices (start_time, stop_time, elapsed_time) VALUES (?, ?, '480')",
-              -1, &slice, nullptr),
-          file.db);
-    check(sqlite3_prepare_v2(file.db, "INSERT INTO time_tags (tag_id, time_slice_id) VALUES (?, ?)", -1,
-                             &link, nullptr),
-          file.db);
-    for (int i = slices; i >= 1; --i) {
-        const QDateTime start = kNow.addSecs(-600LL * i);
-        const QByteArray startText = sqlTime(start);
-        const QByteArray stopText = sqlTime(start.addSecs(480));
-        sqlite3_bind_text(slice, 1, startText.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(slice, 2, stopText.constData(), -1, SQLITE_TRANSIENT);
-        check(sqlite3_step(slice), file.db);
-        sqlite3_reset(slice);
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(file.db);
-        for (const int tag : {alpha, i % 2 ? beta : gamma}) {
-            sqlite3_bind_text(link, 1, QByteArray::number(tag).constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(link, 2, QByteArray::number(id).constData(), -1, SQLITE_TRANSIENT);
-            check(sqlite3_step(link), file.db);
-            sqlite3_reset(link);
-        }
-    }
-    sqlite3_finalize(slice);
-    sqlite3_finalize(link);
-    file.run("COMMIT");
-    if (pairIndex)
-        file.run("CREATE INDEX IF NOT EXISTS time_tags_time_slice_id_tag_id_index ON "
-                 "time_tags(time_slice_id, tag_id)");
-    file.run("PRAGMA wal_checkpoint(TRUNCATE)");
-}
-
 struct Timings {
     std::vector<double> session;
     std::vector<double> raw;
@@ -167,13 +89,6 @@ struct Timings {
     // The statements of the last switch, for a look at what a switch costs.
     QList<QByteArray> lastStatements;
 };
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-    return values[index];
-}
 
 double millisecondsOf(const std::function<void()>& run)
 {
@@ -211,7 +126,7 @@ public:
             const auto alpha = HMTag::create(QStringLiteral("Alpha"));
             const auto beta = HMTag::create(QStringLiteral("Beta"));
             const auto gamma = HMTag::create(QStringLiteral("Gamma"));
-            storeHistory(live, storedSlices, alpha->id(), beta->id(), gamma->id(), options.pairIndex);
+            storeHistory(live, kNow, storedSlices, alpha->id(), beta->id(), gamma->id(), options.pairIndex);
         }
         Models::releaseAll();
         if (!QFile::copy(live, rawPath) || !QFile::copy(live, rawTransactionPath) ||

@@ -114,13 +114,31 @@ TEST_F(HMReportRecordTest, TheQueryOfYesterdayOnTheThirteenthOfDecember)
     report.SetDateFields();
     EXPECT_EQ(report.sql(),
               QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                             "tags.label from time_slices,time_tags, tags where time_slices.start_time >= "
+                             "tags.label from time_slices cross join time_tags cross join tags where time_slices.start_time >= "
                              "'2026-12-12 00:00:00' AND time_slices.stop_time <='2026-12-12 23:59:59' AND "
                              "time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id"));
     report.setDateSelection(HMReportRecord::kDateAny);
     report.SetDateFields();
     EXPECT_TRUE(report.sql().endsWith(QStringLiteral(
         "tags where time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id")));
+}
+
+// Today's list opens with this query: it must walk the slices of the date range by their
+// start time, not every tag link the file has ever stored.
+TEST_F(HMReportRecordTest, ADateRangeIsFoundThroughTheStartTimeIndex)
+{
+    HMReportRecord report;
+    report.setDateSelection(HMReportRecord::kDateToday);
+    report.SetDateFields();
+    QStringList plan;
+    for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + report.sql()))
+        plan << row.last();
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
+                plan.first().contains(QStringLiteral("start_time")))
+        << plan.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QStringLiteral("SCAN time_tags")))
+        << plan.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)

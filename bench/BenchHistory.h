@@ -1,0 +1,96 @@
+#pragma once
+
+#include "bench/BenchTiming.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <sqlite3.h>
+
+// A stored history for the benchmark programs, written straight through SQLite into a data
+// file the program made, and a raw connection of their own on such a file.
+namespace benchhistory {
+
+// A connection of its own on a file, with the program's pragmas.
+class RawFile {
+public:
+    explicit RawFile(const QString& path)
+    {
+        benchtiming::check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+        run("PRAGMA journal_mode=WAL");
+        run("PRAGMA synchronous=FULL");
+    }
+    ~RawFile() { sqlite3_close(db); }
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    // Prepares, steps through every row and finalizes one statement.
+    void run(const QByteArray& sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        benchtiming::check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr), db,
+                           sql.constData());
+        int code = SQLITE_ROW;
+        while (code == SQLITE_ROW)
+            code = sqlite3_step(statement);
+        sqlite3_finalize(statement);
+        benchtiming::check(code, db, sql.constData());
+    }
+    void run(const QList<QByteArray>& statements)
+    {
+        for (const QByteArray& sql : statements)
+            run(sql);
+    }
+    sqlite3* db = nullptr;
+};
+
+inline QByteArray sqlTime(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+}
+
+// Slices of 8 minutes every 10 minutes before `now`, each with Alpha and one of Beta or
+// Gamma, written in one transaction into a file whose tables and tags exist. A `pairIndex`
+// adds an index on time_tags (time_slice_id, tag_id).
+inline void storeHistory(const QString& path, const QDateTime& now, int slices, int alpha, int beta,
+                         int gamma, bool pairIndex = false)
+{
+    using benchtiming::check;
+    RawFile file(path);
+    file.run("BEGIN");
+    sqlite3_stmt* slice = nullptr;
+    sqlite3_stmt* link = nullptr;
+    check(sqlite3_prepare_v2(
+              file.db, "INSERT INTO time_slices (start_time, stop_time, elapsed_time) VALUES (?, ?, '480')",
+              -1, &slice, nullptr),
+          file.db, "slice");
+    check(sqlite3_prepare_v2(file.db, "INSERT INTO time_tags (tag_id, time_slice_id) VALUES (?, ?)", -1,
+                             &link, nullptr),
+          file.db, "link");
+    for (int i = slices; i >= 1; --i) {
+        const QDateTime start = now.addSecs(-600LL * i);
+        const QByteArray startText = sqlTime(start);
+        const QByteArray stopText = sqlTime(start.addSecs(480));
+        sqlite3_bind_text(slice, 1, startText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(slice, 2, stopText.constData(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(slice), file.db, "slice row");
+        sqlite3_reset(slice);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(file.db);
+        for (const int tag : {alpha, i % 2 ? beta : gamma}) {
+            sqlite3_bind_text(link, 1, QByteArray::number(tag).constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(link, 2, QByteArray::number(id).constData(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(link), file.db, "link row");
+            sqlite3_reset(link);
+        }
+    }
+    sqlite3_finalize(slice);
+    sqlite3_finalize(link);
+    file.run("COMMIT");
+    if (pairIndex)
+        file.run("CREATE INDEX IF NOT EXISTS time_tags_time_slice_id_tag_id_index ON "
+                 "time_tags(time_slice_id, tag_id)");
+    file.run("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+} // namespace benchhistory

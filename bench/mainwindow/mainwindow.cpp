@@ -1,0 +1,606 @@
+// Speed of the main window: a tag switch by a click on the board with every view of the
+// window attached, beside the session's own switch, and the start-up to the painted window.
+//
+// Run:   scripts/build --bench && build/bench/mainwindow/bench_mainwindow [switches] [rounds]
+//
+// It makes data files of 1,000, 100,000 and 1,000,000 slices (the session benchmark's
+// history: one every 10 minutes before Monday 2 March 2026 09:00, so 54 of them today, and
+// 30 tags on the main board), then:
+//   - Tag switches (500 per file unless given), on the files of 1,000 and 100,000 slices,
+//     in rounds (5 unless given) that take turns between the files, each round in a fresh
+//     process on a fresh copy. The virtual clock moves 31 s before each switch, so that the
+//     editable window has closed and the switch replaces the running slice, as a user's
+//     switch does. First the session alone (HMSession::setTagStatus, no window), then the
+//     main window (MainWindow::instance(), whatever views it holds) with a press and a
+//     release on the pill of the board "HMTagCanvas1": once the click is handled, and once
+//     the events it posted and the repaints have run. Median and 99th percentile of each,
+//     the views' share (the window's median less the session's), and the ratio of the two
+//     files.
+//   - Start-up, on all three files, each in a fresh process (3 rounds, on the file itself:
+//     opening writes nothing): from the process's main() to the main window painted with its
+//     board and today's list ("TimeList", when the window has one) loaded; with the resident
+//     memory then (VmRSS, and the peak VmHWM). The file was just written, so it is read from
+//     the page cache, as on a machine where the program ran a moment ago.
+// Every process re-runs this program with an argument (--switches or --startup). The files
+// (the largest about 160 MB, and one copy of the 100k file at a time) go to the temporary
+// folder: TMPDIR when set.
+
+#include "mainwindow/MainWindow.h"
+
+#include "bench/BenchHistory.h"
+#include "bench/BenchTiming.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVFileTypes.h"
+#include "platform/Clock.h"
+#include "platform/DBusBuses.h"
+#include "platform/GuiApplication.h"
+#include "platform/ListBox.h"
+#include "platform/VirtualClock.h"
+#include "records/OVDatabase.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "shell/App.h"
+#include "shell/AppStartup.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "tagboard/HMTagCanvas.h"
+#include "tagboard/HMTagInfo.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/HMViewRecord.h"
+#include "tracking/HMViewsModel.h"
+#include "tracking/HMViewsTable.h"
+#include "tracking/Models.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace benchtiming;
+
+const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
+constexpr int kBoardTags = 30;
+constexpr int kWarmUpSwitches = 3;
+constexpr int kStartupRounds = 3;
+// Longer than any start-up or settling should take; a wait that runs out says so.
+constexpr double kPatienceMs = 60000;
+
+// ---- the program, as its start-up makes it --------------------------------------------
+
+// What the application's launch sets up before the main window exists, without its files
+// and schedules: the application object with the program's menus, the first run's settings,
+// the virtual clock at the files' "now", no message bus, and the session's hooks.
+class Program {
+public:
+    Program() : clock(std::make_shared<platform::VirtualClock>(kNow))
+    {
+        app = AppStartup::startup();
+        app->SetupMenus();
+        const auto settings = DesktopAppGlobals::framework().settingsModel(true);
+        settings->setOVValue(QStringLiteral("TagTextSize"), 13);
+        settings->setOVValue(QStringLiteral("TagColorOff"), quint32(0xBAE2F5));
+        settings->setOVValue(QStringLiteral("TagColorOn"), quint32(0x3F7CF0));
+        settings->setOVValue(QStringLiteral("interruptOnScreenSaver"), false);
+        settings->setOVValue(QStringLiteral("StopTagsOnSleep"), true);
+        const auto prefs = OVModelGlobals::displayPrefsModel();
+        prefs->setOVValue(QStringLiteral("RidezuTourShown"), true);
+        prefs->setOVValue(QStringLiteral("toolbar_Hourmark"), true);
+        prefs->setOVValue(QStringLiteral("weeksUnused"), 8);
+        prefs->setOVValue(QStringLiteral("NotesHeight"), 27);
+        platform::Clock::install(clock);
+        platform::DBusBuses::useAddresses(QString(), QString());
+        HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
+        HMSessionHooks::installSettings([](const QString& key) {
+            return DesktopAppGlobals::framework().settingsModel(true)->OVValue(key);
+        });
+    }
+
+    ~Program()
+    {
+        if (QPointer<MainWindow> window = MainWindow::existing()) {
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            delete window.data(); // one that refused to close
+        }
+        app.reset();
+        HMSessionHooks::installAsker(nullptr);
+        HMSessionHooks::installSettings(nullptr);
+        AppStartup::releaseModuleGlobals();
+        platform::Clock::install(nullptr);
+    }
+
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // One turn of the program's loop: timers due now, posted events, then window events and
+    // paints; twice, for what the first turn posted.
+    void settle()
+    {
+        for (int turn = 0; turn < 2; ++turn) {
+            clock->runPending();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::unique_ptr<App> app;
+};
+
+// Notes which named controls of the main window have painted (themselves or a child), from
+// before the window exists: it may paint while it is being shown.
+class PaintWatch final : public QObject {
+public:
+    explicit PaintWatch(QStringList names) : myNames(std::move(names)) { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    // Every watched control that the window shows has painted; one of no size never paints.
+    bool allPainted(const QWidget& window) const
+    {
+        return std::all_of(myNames.begin(), myNames.end(), [&](const QString& name) {
+            const auto* control = window.findChild<QWidget*>(name);
+            return !control || !control->isVisible() || control->rect().isEmpty() || myPainted.contains(name);
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+                if (myNames.contains(widget->objectName()) && qobject_cast<MainWindow*>(widget->window()))
+                    myPainted.insert(widget->objectName());
+            }
+        }
+        return false;
+    }
+
+private:
+    QStringList myNames;
+    QSet<QString> myPainted;
+};
+
+template <class T> T& control(QWidget& window, const char* name)
+{
+    auto* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        throw std::runtime_error(std::string("the main window has no ") + name);
+    return *found;
+}
+
+// Today's list when the window has one.
+QWidget* todaysList(QWidget& window)
+{
+    return window.findChild<QWidget*>(QStringLiteral("TimeList"));
+}
+
+// The main window's named views and panes that this window holds, for the record.
+void printViews(QWidget& window)
+{
+    std::printf("views");
+    for (const char* name : {"HMTagCanvas1", "TimeList", "reportsnote", "ActiveSliceEditor1", "NoteEditor1",
+                             "CustomMainToolbar1"}) {
+        if (window.findChild<QWidget*>(QString::fromLatin1(name)))
+            std::printf(" %s", name);
+    }
+    std::printf("\n");
+}
+
+int rowsOf(QWidget* list)
+{
+    const auto* rows = dynamic_cast<platform::ListBox*>(list);
+    return rows ? rows->listCount() : -1;
+}
+
+// Makes the main window and runs the loop until its board and today's list have painted
+// and the list holds its rows; answers the window.
+MainWindow& openPaintedWindow(Program& program)
+{
+    const PaintWatch watch({QStringLiteral("HMTagCanvas1"), QStringLiteral("TimeList")});
+    MainWindow& window = MainWindow::instance();
+    control<QWidget>(window, "HMTagCanvas1");
+    const auto start = Clock::now();
+    const auto loaded = [&] {
+        QWidget* list = todaysList(window);
+        return watch.allPainted(window) && (!list || rowsOf(list) != 0);
+    };
+    while (!loaded()) {
+        if (msSince(start) > kPatienceMs)
+            throw std::runtime_error("the main window did not paint its board and today's list");
+        program.settle();
+    }
+    return window;
+}
+
+std::shared_ptr<HMTag> storedTag(const QString& label)
+{
+    const auto tag = Models::TagsModel()->Table()->Record_(label);
+    if (!tag)
+        throw std::runtime_error("no tag " + label.toStdString());
+    return tag;
+}
+
+// ---- the data files ---------------------------------------------------------------------
+
+// The data file below that home folder; its folder is made when missing.
+QString dataFileIn(const QString& home)
+{
+    qputenv("HOURMARK_HOME", home.toUtf8());
+    return Models::dataFilePath();
+}
+
+// A data file of `slices` stored slices in the home folder, and the 30 tags of the main
+// board, Alpha, Beta and Gamma first, 6 to a row.
+void makeDataFile(const QString& home, int slices)
+{
+    const QString path = dataFileIn(home);
+    Models::releaseAll();
+    {
+        Models::TimeSlicesModel();
+        Models::TimeTagsModel();
+        auto view = Models::ViewsModel()->Table()->RecordByName(QStringLiteral("MainView"));
+        view->save();
+        OVDatabase& db = *Models::Database();
+        db.beginTransaction();
+        QList<std::shared_ptr<HMTag>> tags;
+        for (int i = 0; i < kBoardTags; ++i) {
+            static const QStringList first{QStringLiteral("Alpha"), QStringLiteral("Beta"),
+                                           QStringLiteral("Gamma")};
+            tags.append(HMTag::create(i < first.size() ? first[i] : QStringLiteral("Tag %1").arg(i + 1)));
+            const auto item = std::make_shared<HMTagInfo>(view->id(), tags.last());
+            item->setX(10 + (i % 6) * 100);
+            item->setY(10 + (i / 6) * 30);
+            item->setZ(i);
+            item->save();
+        }
+        db.commitTransaction();
+        benchhistory::storeHistory(path, kNow, slices, tags[0]->id(), tags[1]->id(), tags[2]->id());
+    }
+    Models::releaseAll();
+}
+
+// ---- the measuring processes ------------------------------------------------------------
+
+void printLine(const char* name, const std::vector<double>& values)
+{
+    std::printf("%s", name);
+    for (const double value : values)
+        std::printf(" %.4f", value);
+    std::printf("\n");
+}
+
+// The session's switch of Beta, the editable window closed before each.
+void sessionSwitches(Program& program, int count)
+{
+    const auto session = Models::Session();
+    const auto alpha = storedTag(QStringLiteral("Alpha"));
+    const auto beta = storedTag(QStringLiteral("Beta"));
+    session->setTagStatus(alpha, true);
+    std::vector<double> times;
+    for (int i = -kWarmUpSwitches; i < count; ++i) {
+        program.clock->advance(31000);
+        const bool on = !session->TagStatus(beta);
+        const auto start = Clock::now();
+        session->setTagStatus(beta, on);
+        if (i >= 0)
+            times.push_back(msSince(start));
+    }
+    session->StopActiveSlice();
+    printLine("session", times);
+}
+
+// A left press and release at a point of the board, as the window system delivers them.
+void click(QWidget& board, QPoint at)
+{
+    const QPointF global(board.mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&board, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&board, &release);
+}
+
+// A point inside the tag's pill, in the board's coordinates.
+QPoint pillPoint(HMTagCanvas& board, const QString& label)
+{
+    for (const auto& tag : board.tags()) {
+        if (tag->label() == label) {
+            const auto item = board.TagViewItem(tag);
+            return QPoint(item->x() + 5, item->y() + 5);
+        }
+    }
+    throw std::runtime_error("no pill " + label.toStdString() + " on the board");
+}
+
+// The same switches by clicks on Beta's pill in the main window.
+void windowSwitches(Program& program, int count)
+{
+    MainWindow& window = openPaintedWindow(program);
+    auto& board = control<HMTagCanvas>(window, "HMTagCanvas1");
+    const auto session = Models::Session();
+    const auto beta = storedTag(QStringLiteral("Beta"));
+    click(board, pillPoint(board, QStringLiteral("Alpha")));
+    program.settle();
+    std::vector<double> handled, painted;
+    for (int i = -kWarmUpSwitches; i < count; ++i) {
+        program.clock->advance(31000);
+        program.settle();
+        const bool on = !session->TagStatus(beta);
+        const auto start = Clock::now();
+        click(board, pillPoint(board, QStringLiteral("Beta")));
+        const double clicked = msSince(start);
+        program.settle();
+        const double settled = msSince(start);
+        if (session->TagStatus(beta) != on)
+            throw std::runtime_error("a click on Beta's pill did not switch it");
+        if (i >= 0) {
+            handled.push_back(clicked);
+            painted.push_back(settled);
+        }
+    }
+    session->StopActiveSlice();
+    program.settle();
+    printLine("handled", handled);
+    printLine("painted", painted);
+    std::printf("rows %d\n", rowsOf(todaysList(window)));
+    printViews(window);
+}
+
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void startup(Program& program, Clock::time_point processStart)
+{
+    const auto start = Clock::now();
+    MainWindow& window = openPaintedWindow(program);
+    printLine("total", {msSince(processStart)});
+    printLine("opening", {msSince(start)});
+    printLine("rss", {double(statusKilobytes("VmRSS")) / 1024});
+    printLine("peak", {double(statusKilobytes("VmHWM")) / 1024});
+    std::printf("rows %d\n", rowsOf(todaysList(window)));
+}
+
+// ---- the run ------------------------------------------------------------------------------
+
+struct Figures {
+    std::map<QString, std::vector<double>> series;
+    int rows = -1;
+    QByteArray views;
+};
+
+// Runs this program with the arguments on the data file in that home, or on a fresh copy of
+// it (for a run that writes); answers what it printed.
+Figures runChild(const QString& dataHome, const QStringList& arguments, bool freshCopy)
+{
+    QTemporaryDir copyHome;
+    const QString home = freshCopy ? copyHome.path() : dataHome;
+    if (freshCopy && (!copyHome.isValid() || !QFile::copy(dataFileIn(dataHome), dataFileIn(home))))
+        throw std::runtime_error("cannot copy the data file");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Qt wants a private runtime folder; a temporary folder is one.
+    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), copyHome.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("the measuring process failed: " + arguments.join(' ').toStdString());
+    Figures figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words.value(0) == "rows") {
+            figures.rows = words.value(1).toInt();
+            continue;
+        }
+        if (words.value(0) == "views") {
+            figures.views = words.mid(1).join(", ");
+            continue;
+        }
+        for (qsizetype i = 1; i < words.size(); ++i)
+            figures.series[QString::fromLatin1(words[0])].push_back(words[i].toDouble());
+    }
+    return figures;
+}
+
+struct DataFile {
+    int slices = 0;
+    QString home;
+    Figures switches;
+    Figures startups;
+};
+
+void append(Figures& into, const Figures& from)
+{
+    for (const auto& [name, values] : from.series)
+        into.series[name].insert(into.series[name].end(), values.begin(), values.end());
+    into.rows = from.rows;
+    if (!from.views.isEmpty())
+        into.views = from.views;
+}
+
+QByteArray rowsText(int rows)
+{
+    return rows < 0 ? QByteArrayLiteral("(no list)") : QByteArray::number(rows);
+}
+
+const std::vector<double>& series(const DataFile& file, bool startupSeries, const char* name)
+{
+    const Figures& figures = startupSeries ? file.startups : file.switches;
+    const auto found = figures.series.find(QString::fromLatin1(name));
+    if (found == figures.series.end() || found->second.empty())
+        throw std::runtime_error(std::string("no figures for ") + name);
+    return found->second;
+}
+
+void printSwitches(const DataFile& small, const DataFile& large)
+{
+    std::printf("\nTag switch, 31 s apart (each replaces the running slice): median / 99th percentile, ms\n");
+    std::printf("%-34s %9s slices %9s slices   100k/1k median\n", "", "1,000", "100,000");
+    const auto row = [&](const char* caption, const char* name) {
+        const auto& a = series(small, false, name);
+        const auto& b = series(large, false, name);
+        std::printf("%-34s %7.3f / %7.3f %7.3f / %7.3f   %.2f\n", caption, median(a), percentile(a, 0.99),
+                    median(b), percentile(b, 0.99), median(b) / median(a));
+    };
+    row("session alone (setTagStatus)", "session");
+    row("window click, handled", "handled");
+    row("window click, handled and painted", "painted");
+    const auto share = [](const DataFile& file) {
+        return median(series(file, false, "painted")) - median(series(file, false, "session"));
+    };
+    std::printf("%-34s %7.3f %25.3f ms\n", "views' share (painted - session)", share(small), share(large));
+    std::printf("%zu switches on each file; the window held %s; today's list ended with %s and %s rows\n",
+                series(small, false, "session").size(), small.switches.views.constData(),
+                rowsText(small.switches.rows).constData(), rowsText(large.switches.rows).constData());
+}
+
+void printStartups(const std::vector<DataFile>& files)
+{
+    std::printf("\nStart-up to the painted main window (board and today's list), median of %d fresh "
+                "processes\n",
+                kStartupRounds);
+    std::printf("%-34s", "slices");
+    for (const DataFile& file : files)
+        std::printf(" %12d", file.slices);
+    std::printf("   last/first\n");
+    const auto row = [&](const char* caption, const char* name) {
+        std::printf("%-34s", caption);
+        for (const DataFile& file : files)
+            std::printf(" %12.1f", median(series(file, true, name)));
+        std::printf("   %.2f\n",
+                    median(series(files.back(), true, name)) / median(series(files.front(), true, name)));
+    };
+    row("main() to painted, ms", "total");
+    row("  of it MainWindow::instance(), ms", "opening");
+    row("resident then (VmRSS), MB", "rss");
+    row("peak resident (VmHWM), MB", "peak");
+    std::printf("%-34s", "rows in today's list");
+    for (const DataFile& file : files)
+        std::printf(" %12s", rowsText(file.startups.rows).constData());
+    std::printf("\n");
+}
+
+struct Options {
+    int switches = 500;
+    int rounds = 5;
+};
+
+int measure(const Options& options)
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        throw std::runtime_error("no temporary folder");
+    std::vector<DataFile> files;
+    for (const int slices : {1000, 100000, 1000000}) {
+        const QString home = root.filePath(QString::number(slices));
+        const auto start = Clock::now();
+        makeDataFile(home, slices);
+        files.push_back({slices, home, {}, {}});
+        std::printf("made a data file of %7d slices in %6.1f s (%.0f MB)\n", slices, msSince(start) / 1000,
+                    double(QFileInfo(dataFileIn(home)).size()) / (1024 * 1024));
+        std::fflush(stdout);
+    }
+
+    // The files take turns, each round in the other order, so that both meet the same disk.
+    const int perRound = std::max(1, options.switches / options.rounds);
+    std::vector<DataFile*> switching{&files[0], &files[1]};
+    for (int round = 0; round < options.rounds; ++round) {
+        for (DataFile* file : switching)
+            append(file->switches,
+                   runChild(file->home, {QStringLiteral("--switches"), QString::number(perRound)}, true));
+        std::reverse(switching.begin(), switching.end());
+    }
+    std::vector<DataFile*> starting{&files[0], &files[1], &files[2]};
+    for (int round = 0; round < kStartupRounds; ++round) {
+        for (DataFile* file : starting)
+            append(file->startups, runChild(file->home, {QStringLiteral("--startup")}, false));
+        std::rotate(starting.begin(), starting.begin() + 1, starting.end());
+    }
+    printSwitches(files[0], files[1]);
+    printStartups(files);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const auto processStart = Clock::now();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home and a private runtime folder of its own unless given.
+    QTemporaryDir parentHome;
+    if (qEnvironmentVariableIsEmpty("HOURMARK_HOME"))
+        qputenv("HOURMARK_HOME", parentHome.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", parentHome.path().toUtf8());
+    platform::GuiApplication qtApp(argc, argv);
+    QApplication::setApplicationName(App::kName());
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    try {
+        OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
+        OVFileTypes::_Initialize();
+        DesktopAppGlobals::framework().setName(App::kName());
+        if (arguments.value(0) == QStringLiteral("--startup")) {
+            Program program;
+            startup(program, processStart);
+            return 0;
+        }
+        if (arguments.value(0) == QStringLiteral("--switches")) {
+            Program program;
+            const int count = std::max(1, arguments.value(1).toInt());
+            sessionSwitches(program, count);
+            windowSwitches(program, count);
+            return 0;
+        }
+        Options options;
+        if (!arguments.isEmpty())
+            options.switches = arguments.value(0).toInt();
+        if (arguments.size() > 1)
+            options.rounds = arguments.value(1).toInt();
+        if (options.switches <= 0 || options.rounds <= 0) {
+            std::fprintf(stderr, "usage: bench_mainwindow [switches] [rounds]\n");
+            return 2;
+        }
+        options.rounds = std::min(options.rounds, options.switches);
+        std::printf("bench_mainwindow: %d tag switches per file in %d rounds, offscreen\n", options.switches,
+                    options.rounds);
+        return measure(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_mainwindow: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,530 @@
+#include "mainwindow/ActiveSliceEditor.h"
+
+#include "controls/ActiveTagDial.h"
+#include "controls/OVTimeField.h"
+#include "core/CommonStrings.h"
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVLog.h"
+#include "editors/OVModelEditorGlobals.h"
+#include "editors/OVRecordRect.h"
+#include "editors/OVRecordSetRect.h"
+#include "mainwindow/ElapsedTimeDisplay.h"
+#include "platform/Attention.h"
+#include "platform/Clock.h"
+#include "platform/ControlLifecycle.h"
+#include "platform/EdgeLocks.h"
+#include "platform/FontNames.h"
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "records/OVRecordIO.h"
+#include "shell/HMStrings.h"
+#include "shell/MenuStrings.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
+#include "tracking/Models.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+
+using platform::EdgeLocks;
+
+namespace {
+
+// The least time between a slice's start and its stop, in seconds.
+constexpr double kMarginSeconds = 60;
+// The dial counts the 30 seconds of the editable window.
+constexpr double kDialSeconds = 30;
+
+bool named(const OVEvent& event, const char* name)
+{
+    return event.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// Times are compared as counts of seconds.
+double seconds(const QDateTime& when)
+{
+    return double(when.toMSecsSinceEpoch()) / 1000.0;
+}
+
+int id(const std::shared_ptr<HMTimeSliceRecord>& slice)
+{
+    return slice ? slice->id() : -1;
+}
+
+// The record view of the slice. Its saves must not clear the window's modified mark: that
+// mark says a slice is being tracked, and a time field's change is saved the moment it is
+// made, so the view never holds anything unsaved.
+class SliceRecordRect final : public OVRecordRect {
+public:
+    using OVRecordRect::OVRecordRect;
+    std::function<void()> afterModified;
+    void setModified(bool value) override
+    {
+        OVRecordRect::setModified(value);
+        if (afterModified)
+            afterModified();
+    }
+};
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
+                  Qt::Alignment alignment)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(frame);
+    label->setFont(platform::FontNames::font(QStringLiteral("SmallSystem")));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QRect& frame)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(frame);
+    button->setFont(platform::FontNames::font(QStringLiteral("SmallSystem")));
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    // A click must not take the keyboard from the tag board, where typing finds tags.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// The frames in the table of controls are the editor's; each control is placed in its
+// container's coordinates.
+QRect inContainer(const QRect& editorFrame, const QWidget& container, const QWidget& editor)
+{
+    return editorFrame.translated(-container.mapTo(&editor, QPoint(0, 0)));
+}
+
+} // namespace
+
+ActiveSliceEditor::ActiveSliceEditor(QWidget* parent) : QWidget(parent)
+{
+    resize(kDesignWidth, kDesignHeight);
+    CreateControls();
+}
+
+ActiveSliceEditor::~ActiveSliceEditor()
+{
+    if (myListening)
+        OVEventGlobals::stopListening(this);
+    // A time still waiting for its typing pause is saved while the editor is whole; after
+    // that the record view has no editor to tell.
+    myStartTime->lifecycle().closeFromDestructor();
+    myStopTime->lifecycle().closeFromDestructor();
+    static_cast<SliceRecordRect*>(myControls.data())->afterModified = nullptr;
+}
+
+// ---- building ----
+
+void ActiveSliceEditor::CreateControls()
+{
+    createPlacard();
+    createTimeFields();
+    // The display lies on the placard above the time fields, as created.
+    myElapsed = new ElapsedTimeDisplay(myPlacard);
+    myElapsed->setObjectName(QStringLiteral("ElapsedTimeDisplay1"));
+    myElapsed->setGeometry(inContainer(QRect(-1, -1, 613, 22), *myPlacard, *this));
+    EdgeLocks::of(*myPlacard).setLocks(*myElapsed, EdgeLocks::Left | EdgeLocks::Right);
+    createButtons();
+}
+
+void ActiveSliceEditor::createPlacard()
+{
+    myPlacard = new QFrame(this);
+    myPlacard->setObjectName(QStringLiteral("Placard1"));
+    myPlacard->setFrameStyle(QFrame::Box | QFrame::Plain);
+    myPlacard->setLineWidth(1);
+    myPlacard->setAutoFillBackground(true);
+    myPlacard->setGeometry(-1, -1, 632, 57);
+    EdgeLocks::of(*this).setLocks(*myPlacard,
+                                  EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
+
+    myStatus = makeLabel(myPlacard, "statusLabel", kStarting(),
+                         inContainer(QRect(12, 3, 319, 20), *myPlacard, *this), Qt::AlignLeft);
+    QFont bold = myStatus->font();
+    bold.setBold(true);
+    myStatus->setFont(bold);
+    myStatus->hide();
+
+    mySliceInstructions = makeLabel(myPlacard, "sliceinstructions", ElapsedTimeDisplay::kChangeEdit(),
+                                    inContainer(QRect(318, 1, 294, 24), *myPlacard, *this), Qt::AlignRight);
+    mySliceInstructions->hide();
+    EdgeLocks::of(*myPlacard).setLocks(*mySliceInstructions, EdgeLocks::Right);
+}
+
+void ActiveSliceEditor::createTimeFields()
+{
+    auto* controls = new SliceRecordRect(myPlacard);
+    controls->afterModified = [this] { markWindowFromSession(); };
+    myControls = controls;
+    myControls->setObjectName(QStringLiteral("controls"));
+    myControls->setGeometry(inContainer(QRect(-1, 21, 340, 35), *myPlacard, *this));
+
+    myEndTimeLabel = makeLabel(myControls, "endTimeLabel", kEndTime(),
+                               inContainer(QRect(166, 29, 69, 20), *myControls, *this), Qt::AlignRight);
+    myEndTimeLabel->hide();
+
+    myStartTime = new OVTimeField(myControls);
+    myStartTime->setObjectName(QStringLiteral("startTime"));
+    myStartTime->setGeometry(inContainer(QRect(83, 26, 84, 25), *myControls, *this));
+    myStartTime->onOpen = [this] { startTime_Open(); };
+    myStartTime->canChange = [this](const QDateTime& candidate) { return startTime_canChange(candidate); };
+    myStartTime->onTextChanged = [this](bool userChange) { startTime_TextChanged(userChange); };
+
+    myStartTimeLabel = makeLabel(myControls, "startTimeLabel", kStartTime(),
+                                 inContainer(QRect(12, 29, 69, 20), *myControls, *this), Qt::AlignRight);
+
+    myStopTime = new OVTimeField(myControls);
+    myStopTime->setObjectName(QStringLiteral("stopTime"));
+    myStopTime->setGeometry(inContainer(QRect(239, 26, 84, 25), *myControls, *this));
+    myStopTime->onOpen = [this] { stopTime_Open(); };
+    myStopTime->canChange = [this](const QDateTime& candidate) { return stopTime_canChange(candidate); };
+    myStopTime->onTextChanged = [this](bool userChange) { stopTime_TextChanged(userChange); };
+
+    QWidget::setTabOrder(myStartTime->timefield, myStopTime->timefield);
+
+    // No slice yet: nothing to show and nothing to edit.
+    myStartTime->setOVValue(QVariant());
+    myStopTime->setOVValue(QVariant());
+    myControls->setEnabled(false);
+}
+
+void ActiveSliceEditor::createButtons()
+{
+    myButtons = new QWidget(this);
+    myButtons->setObjectName(QStringLiteral("buttons"));
+    myButtons->setGeometry(359, 13, 315, 48);
+    EdgeLocks::of(*this).setLocks(*myButtons, EdgeLocks::Right);
+    myButtons->hide();
+
+    EdgeLocks& locks = EdgeLocks::of(*myButtons);
+    const int corner = EdgeLocks::Right | EdgeLocks::Bottom;
+
+    myDoneButton = makeButton(myButtons, "donebutton", HMStrings::kFinishInterruption(),
+                              inContainer(QRect(471, 28, 141, 20), *myButtons, *this));
+    connect(myDoneButton, &QPushButton::clicked, this, [this] { donebutton_Action(); });
+    locks.setLocks(*myDoneButton, corner);
+
+    myCancelButton = makeButton(myButtons, "cancelButton", CommonStrings::cancelbutton(),
+                                inContainer(QRect(393, 29, 66, 20), *myButtons, *this));
+    connect(myCancelButton, &QPushButton::clicked, this, [this] { cancelButton_Action(); });
+    locks.setLocks(*myCancelButton, corner);
+    // The cancel button's key. The shortcut lives on the button, so it only answers while
+    // the button shows.
+    auto* escape =
+        new QShortcut(QKeySequence(Qt::Key_Escape), myCancelButton, nullptr, nullptr, Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { escapePressed(); });
+
+    myDial = new ActiveTagDial(myButtons);
+    myDial->setObjectName(QStringLiteral("dial"));
+    myDial->setGeometry(inContainer(QRect(367, 32, 14, 14), *myButtons, *this));
+    myDial->setMaximum(kDialSeconds);
+    myDial->setEnabled(false);
+    locks.setLocks(*myDial, corner);
+}
+
+// Every control opens with the window, shown or not: the dial needs its schedule before the
+// first restart, and the fields bind to the record view as they open.
+void ActiveSliceEditor::openControls()
+{
+    if (!myDial->isOpen()) {
+        QShowEvent opening;
+        QCoreApplication::sendEvent(myDial, &opening);
+    }
+    myStartTime->lifecycle().open();
+    myStopTime->lifecycle().open();
+}
+
+// ---- life ----
+
+void ActiveSliceEditor::Open()
+{
+    openControls();
+    if (!myListening) {
+        myListening = true;
+        const auto session = Models::Session();
+        OVEventGlobals::ListenTo(this, session.get());
+    }
+    resize(width(), kDesignHeight);
+    myDial->Stop();
+}
+
+void ActiveSliceEditor::Close()
+{
+    if (!myListening)
+        return;
+    myListening = false;
+    OVEventGlobals::stopListening(this);
+    // Nothing ticks into a window that has closed.
+    myElapsed->Stop();
+    if (myDial->isOpen() && myDial->isRunning())
+        myDial->Stop();
+}
+
+// ---- the slice ----
+
+void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
+{
+    if (id(slice) == id(mySlice))
+        return;
+    mySlice = slice;
+    myControls->setRecord(slice);
+}
+
+std::shared_ptr<HMTimeSliceRecord> ActiveSliceEditor::storedSlice() const
+{
+    if (!mySlice)
+        return nullptr;
+    // The held record may be older than its row (the session or a list saved it since);
+    // the rules check against what is stored.
+    return Models::TimeSlicesModel()->Table()->StoredSlice(mySlice->id());
+}
+
+// ---- the session's events ----
+
+void ActiveSliceEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
+{
+    OVLog::AddDebugEntry(QStringLiteral("Event: ") + event.name);
+    myElapsed->Stop();
+    const QVariant value = event.getNamedParameter(QStringLiteral("value"));
+    if (named(event, "ActiveSliceIsEditable")) {
+        ActiveSliceIsEditable(value.toBool());
+    } else if (named(event, "ActiveSliceChanged")) {
+        ActiveSliceChanged(value);
+    } else if (named(event, "ActiveSliceIsOld")) {
+        markWindow(mySlice && !value.toBool());
+    } else if (named(event, "EditorTimerRestarted")) {
+        if (!Models::Session()->ActiveSliceIsOld())
+            myDial->Restart();
+    }
+}
+
+void ActiveSliceEditor::ActiveSliceChanged(const QVariant& value)
+{
+    std::shared_ptr<HMTimeSliceRecord> slice;
+    if (value.isValid()) {
+        const auto record = value.value<std::shared_ptr<OVRecord>>();
+        slice = std::dynamic_pointer_cast<HMTimeSliceRecord>(record);
+        if (record && !slice)
+            throw platform::IllegalCastException(
+                QStringLiteral("The active slice is no time slice: %1").arg(value.toString()));
+        if (!record && value.userType() != qMetaTypeId<std::shared_ptr<OVRecord>>())
+            throw platform::IllegalCastException(
+                QStringLiteral("The active slice is no time slice: %1").arg(value.toString()));
+    }
+    setSlice(slice);
+    markWindowFromSession();
+}
+
+void ActiveSliceEditor::ActiveSliceIsEditable(bool editable)
+{
+    // The session is held for the whole event: a listener may let go of it meanwhile.
+    const auto session = Models::Session();
+    const auto old = [&session] { return session->ActiveSliceIsOld(); };
+    const auto interrupted = [&session] { return session->PreInterruptionSlice() != nullptr; };
+
+    myElapsed->setVisible(!editable);
+    const int windowHeight = parentWidget() ? parentWidget()->height() : y() + height();
+    if (!editable) {
+        if (!old() && !interrupted()) {
+            myDial->Stop();
+            myDial->setValue(myDial->maximum());
+        }
+        move(x(), windowHeight - kCollapsedHeight);
+    } else {
+        move(x(), windowHeight - height());
+        if (old())
+            myDoneButton->setText(MenuStrings::kSave());
+        else if (interrupted())
+            myDoneButton->setText(HMStrings::kFinishInterruption());
+        else
+            myDoneButton->setText(HMStrings::kDoneEditing());
+    }
+    mySliceInstructions->setVisible(editable);
+    myStatus->setVisible(editable);
+    myControls->setVisible(editable);
+    myButtons->setVisible(editable);
+    myCancelButton->setVisible(!old());
+    myDial->setVisible(!old() && !interrupted());
+    myEndTimeLabel->setVisible(old());
+    myStopTime->setVisible(old());
+    myStatus->setText(old() ? kEditing() : interrupted() ? kInterruption() : kStarting());
+    if (mySlice && !old())
+        myElapsed->Start();
+    else
+        myElapsed->Stop();
+
+    // The owner may replace its handler, or let go of the editor, while it runs.
+    const auto viewChanged = ViewChanged;
+    if (viewChanged)
+        viewChanged(!editable);
+}
+
+void ActiveSliceEditor::markWindow(bool modified)
+{
+    OVModelEditorGlobals::setModified(window(), modified);
+}
+
+void ActiveSliceEditor::markWindowFromSession()
+{
+    markWindow(mySlice && !Models::Session()->ActiveSliceIsOld());
+}
+
+// ---- Done and Cancel ----
+
+void ActiveSliceEditor::Done()
+{
+    const auto session = Models::Session();
+    if (session->ActiveSliceIsOld()) {
+        // An old slice keeps its own stored stop.
+        session->StopActiveSlice(QDateTime());
+        session->broadcastTagStatusChange(nullptr, false);
+        return;
+    }
+    if (session->isInterrupted()) {
+        session->FinishInterruption();
+        return;
+    }
+    session->setActiveSliceIsEditable(false);
+}
+
+void ActiveSliceEditor::pushDone()
+{
+    myDoneButton->click();
+}
+
+void ActiveSliceEditor::donebutton_Action()
+{
+    Done();
+}
+
+void ActiveSliceEditor::cancelButton_Action()
+{
+    const auto session = Models::Session();
+    // Nothing to drop.
+    if (!session->ActiveSlice())
+        return;
+    if (session->PreInterruptionSlice())
+        session->CancelInterruption();
+    else
+        session->CancelActiveSlice();
+}
+
+void ActiveSliceEditor::escapePressed()
+{
+    if (myCancelButton->isVisible() && Models::Session()->ActiveSlice())
+        myCancelButton->click();
+}
+
+// ---- the time fields ----
+
+void ActiveSliceEditor::startTime_Open()
+{
+    myStartTime->setKeyNameDefault(QStringLiteral("start_time"));
+}
+
+void ActiveSliceEditor::stopTime_Open()
+{
+    myStopTime->setKeyNameDefault(QStringLiteral("stop_time"));
+}
+
+bool ActiveSliceEditor::refuse()
+{
+    platform::Attention::beep();
+    return false;
+}
+
+bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
+{
+    const auto slice = storedSlice();
+    if (!slice)
+        return refuse();
+    const QDateTime stop = slice->stop_time();
+    if (!stop.isValid()) {
+        // The running slice cannot have begun in the future.
+        if (seconds(candidate) > seconds(platform::Clock::current().now()))
+            return refuse();
+    } else if (seconds(candidate) > seconds(stop) - kMarginSeconds) {
+        return refuse();
+    }
+    // The slice an interruption suspended ends where the interruption began: an interruption
+    // starting before it would leave it a negative length when the interruption finishes.
+    if (const auto suspended = Models::Session()->PreInterruptionSlice()) {
+        const auto stored = Models::TimeSlicesModel()->Table()->StoredSlice(suspended->id());
+        const QDateTime suspendedStart = (stored ? stored : suspended)->start_time();
+        if (suspendedStart.isValid() && seconds(candidate) < seconds(suspendedStart))
+            return refuse();
+    }
+    return true;
+}
+
+bool ActiveSliceEditor::stopTime_canChange(const QDateTime& candidate)
+{
+    const auto slice = storedSlice();
+    if (!slice)
+        return refuse();
+    const QDateTime start = slice->start_time();
+    if (!start.isValid() || seconds(candidate) < seconds(start) + kMarginSeconds)
+        return refuse();
+    return true;
+}
+
+void ActiveSliceEditor::restartEditableWindow(bool userChange)
+{
+    if (!userChange)
+        return;
+    const auto session = Models::Session();
+    if (!session->ActiveSliceIsOld())
+        session->RestartEditorTimer();
+}
+
+void ActiveSliceEditor::startTime_TextChanged(bool userChange)
+{
+    restartEditableWindow(userChange);
+}
+
+void ActiveSliceEditor::stopTime_TextChanged(bool userChange)
+{
+    restartEditableWindow(userChange);
+}
+
+// ---- texts ----
+
+QString ActiveSliceEditor::kEditing()
+{
+    return platform::localized("ActiveSliceEditor.kEditing", "Editing an old time slice");
+}
+
+QString ActiveSliceEditor::kEndTime()
+{
+    return platform::localized("ActiveSliceEditor.kEndTime", "End Time:");
+}
+
+QString ActiveSliceEditor::kInterruption()
+{
+    return platform::localized("ActiveSliceEditor.kInterruption", "Editing an interruption");
+}
+
+QString ActiveSliceEditor::kStarting()
+{
+    return platform::localized("ActiveSliceEditor.kStarting", "Starting a new time slice");
+}
+
+QString ActiveSliceEditor::kStartTime()
+{
+    return platform::localized("ActiveSliceEditor.kStartTime", "Start Time:");
+}

@@ -1,0 +1,238 @@
+#include "EditorTestSupport.h"
+#include "core/OVEventGlobals.h"
+#include "tracking/HMTimeSlicesModel.h"
+
+#include <QTest>
+
+using editortest::EditorTest;
+using sessiontest::sqlTime;
+
+namespace {
+
+QDateTime at(int h, int m, int s = 0)
+{
+    return QDateTime(QDate(2026, 3, 2), QTime(h, m, s));
+}
+
+// The editor over a session whose clock starts at 10:15:42, with the writes of the slices'
+// model and the session's restarts counted.
+class ActiveSliceTimesTest : public EditorTest {
+protected:
+    QDateTime startTime() const override { return at(10, 15, 42); }
+
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        OVEventGlobals::ListenTo(&writes, Models::TimeSlicesModel().get());
+    }
+    void TearDown() override
+    {
+        OVEventGlobals::stopListening(&writes);
+        EditorTest::TearDown();
+    }
+    int restarts() const { return int(events->names.count(QStringLiteral("EditorTimerRestarted"))); }
+    int saves() const { return int(writes.names.count(QStringLiteral("RecordChanged"))); }
+    void clearCounts()
+    {
+        clearEvents();
+        writes.clear();
+        beeps = 0;
+    }
+
+    trackingtest::EventRecorder writes;
+};
+
+} // namespace
+
+TEST_F(ActiveSliceTimesTest, TheRunningSlicesStartMayNotLieAfterNow)
+{
+    const int id = startTagged()->id();
+    advanceSeconds(288); // 10:20:30, the window long closed
+    openOld(id);         // Edit Current Slice reopens it
+    ASSERT_TRUE(expanded());
+    ASSERT_EQ(shown(startField()), at(10, 15));
+
+    struct Case {
+        int h, m;
+        bool accepted;
+    };
+    const Case cases[] = {{10, 21, false}, {10, 20, true}, {10, 14, true}, {23, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QTime(c.h, c.m).toString().toStdString());
+        const QString before = row(id).start;
+        const QString shownBefore = startField().timefield->text();
+        clearCounts();
+        propose(startField(), c.h, c.m);
+        if (c.accepted) {
+            EXPECT_EQ(beeps, 0);
+            // Second 0, stored at once; each accepted change restarts the editable window.
+            EXPECT_EQ(row(id).start, sqlTime(at(c.h, c.m)));
+            EXPECT_EQ(shown(startField()), at(c.h, c.m));
+            EXPECT_GE(restarts(), 1);
+            EXPECT_EQ(saves(), 1);
+        } else {
+            EXPECT_EQ(beeps, 1);
+            EXPECT_EQ(row(id).start, before);
+            EXPECT_EQ(startField().timefield->text(), shownBefore);
+            EXPECT_EQ(restarts(), 0);
+            EXPECT_EQ(saves(), 0);
+        }
+    }
+    // The second commit after the typing pause writes the same time again. The saves of the
+    // record view leave the window marked: a slice is being tracked.
+    clearCounts();
+    advanceSeconds(1);
+    EXPECT_EQ(saves(), 1);
+    EXPECT_TRUE(modified());
+    EXPECT_EQ(row(id).start, sqlTime(at(10, 14)));
+    EXPECT_EQ(row(id).stop, QStringLiteral("NULL"));
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+}
+
+TEST_F(ActiveSliceTimesTest, AStartEqualToNowToTheSecondIsAccepted)
+{
+    const int id = startTagged()->id();
+    advanceSeconds(18); // 10:16:00
+    propose(startField(), 10, 16);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(row(id).start, sqlTime(at(10, 16)));
+}
+
+TEST_F(ActiveSliceTimesTest, TypedMinutesMoveTheStartAndKeepTheWindowOpen)
+{
+    const int id = startTagged()->id();
+    advanceSeconds(25);
+    startField().selectPart(2);
+    QTest::keyClicks(startField().timefield, QStringLiteral("05"));
+    EXPECT_EQ(row(id).start, sqlTime(at(10, 5)));
+    // The window counts its 30 seconds again from the change.
+    advanceSeconds(25);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+    advanceSeconds(6);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+}
+
+TEST_F(ActiveSliceTimesTest, AnOldSlicesTimesKeepAMinuteApart)
+{
+    struct Case {
+        QDateTime start, stop;
+        bool startField;
+        int h, m;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {at(9, 0), at(10, 0), true, 9, 59, true},
+        {at(9, 0), at(10, 0), true, 10, 0, false},
+        {at(9, 0), at(10, 0), false, 9, 1, true},
+        {at(9, 0), at(10, 0), false, 9, 0, false},
+        {at(9, 0), at(10, 0, 30), true, 9, 59, true},
+        {at(9, 0), at(10, 0, 30), true, 10, 0, false},
+        {at(9, 0, 30), at(10, 0), false, 9, 1, false},
+        {at(9, 0, 30), at(10, 0), false, 9, 2, true},
+        // No upper bound for the stop: it may lie after now (10:15:42).
+        {at(9, 0), at(10, 0), false, 23, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.start.toString() + " - " + c.stop.toString() + (c.startField ? " start " : " stop ") +
+                      QTime(c.h, c.m).toString())
+                         .toStdString());
+        const int id = storedSliceWith(c.start, c.stop);
+        openOld(id);
+        ASSERT_TRUE(session->ActiveSliceIsOld());
+        clearCounts();
+        propose(c.startField ? startField() : stopField(), c.h, c.m);
+        EXPECT_EQ(beeps, c.accepted ? 0 : 1);
+        EXPECT_EQ(saves(), c.accepted ? 1 : 0);
+        // An old slice is never timed.
+        EXPECT_EQ(restarts(), 0);
+        QDateTime start = c.start;
+        QDateTime stop = c.stop;
+        if (c.accepted)
+            (c.startField ? start : stop) = at(c.h, c.m);
+        const sessiontest::SliceRow stored = row(id);
+        EXPECT_EQ(stored.start, sqlTime(start));
+        EXPECT_EQ(stored.stop, sqlTime(stop));
+        // The length follows the change as soon as it is saved.
+        EXPECT_EQ(stored.elapsed, QString::number(start.secsTo(stop)));
+        EXPECT_FALSE(modified());
+        editor->Done();
+        EXPECT_EQ(row(id).stop, sqlTime(stop));
+    }
+}
+
+TEST_F(ActiveSliceTimesTest, ACandidateKeepsTheFieldsDay)
+{
+    const QDateTime start(QDate(2025, 5, 3), QTime(7, 0));
+    const QDateTime stop(QDate(2025, 5, 3), QTime(8, 0));
+    const int id = storedSliceWith(start, stop);
+    openOld(id);
+    propose(stopField(), 8, 15);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(row(id).stop, QStringLiteral("2025-05-03 08:15:00"));
+    EXPECT_EQ(row(id).elapsed, QStringLiteral("4500"));
+    // And a time before the start on that day is still refused, though it lies before now.
+    propose(stopField(), 7, 0);
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(ActiveSliceTimesTest, LoadingTheFieldsWritesAndRestartsNothing)
+{
+    clearCounts();
+    session->StartNewSlice();
+    const int id = session->ActiveSlice()->id();
+    // The session's own restart of the new slice, nothing from the fields.
+    EXPECT_EQ(restarts(), 1);
+    EXPECT_EQ(shown(startField()), at(10, 15));
+
+    // The row saved elsewhere: the fields load it again, still without a restart.
+    advanceSeconds(20);
+    clearCounts();
+    const auto copy = storedSlice(id);
+    copy->setStart_time(at(10, 0));
+    copy->save();
+    EXPECT_EQ(shown(startField()), at(10, 0));
+    EXPECT_EQ(restarts(), 0);
+    EXPECT_EQ(saves(), 1);
+    advanceSeconds(11);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+
+    // An old slice's fields load its two times, and write nothing.
+    session->StopActiveSlice();
+    const int old = storedSliceWith(at(8, 0), at(9, 0));
+    clearCounts();
+    openOld(old);
+    EXPECT_EQ(shown(startField()), at(8, 0));
+    EXPECT_EQ(shown(stopField()), at(9, 0));
+    EXPECT_EQ(saves(), 0);
+    EXPECT_EQ(restarts(), 0);
+}
+
+TEST_F(ActiveSliceTimesTest, AnInterruptionMayNotStartBeforeTheSliceItSuspended)
+{
+    // Alpha runs from 10:15:42; the interruption starts at 10:25:42.
+    interrupt(600);
+    advanceSeconds(60);
+    ASSERT_EQ(editor->slice()->id(), interruptionId);
+
+    struct Case {
+        int h, m;
+        bool accepted;
+    };
+    // 10:15 lies before Alpha's start; 10:16 is after it and before now.
+    const Case cases[] = {{10, 15, false}, {9, 0, false}, {10, 16, true}, {10, 27, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QTime(c.h, c.m).toString().toStdString());
+        const QString before = row(interruptionId).start;
+        clearCounts();
+        propose(startField(), c.h, c.m);
+        EXPECT_EQ(beeps, c.accepted ? 0 : 1);
+        EXPECT_EQ(row(interruptionId).start, c.accepted ? sqlTime(at(c.h, c.m)) : before);
+        EXPECT_EQ(saves(), c.accepted ? 1 : 0);
+    }
+
+    // Finishing ends Alpha where the interruption now begins: never a negative length.
+    editor->pushDone();
+    const sessiontest::SliceRow alpha = row(suspendedId);
+    EXPECT_EQ(alpha.stop, sqlTime(at(10, 16)));
+    EXPECT_EQ(alpha.elapsed, QStringLiteral("18"));
+}
