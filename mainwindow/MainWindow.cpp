@@ -7,6 +7,8 @@
 #include "core/CommonStrings.h"
 #include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
+#include "mainwindow/ActiveSliceEditor.h"
+#include "mainwindow/CustomMainToolbar.h"
 #include "mainwindow/NoteEditor.h"
 #include "platform/Application.h"
 #include "platform/EdgeLocks.h"
@@ -41,7 +43,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
-#include <QResizeEvent>
 #include <QToolBar>
 
 using platform::EdgeLocks;
@@ -165,7 +166,8 @@ QString MainWindow::kStopExistingSliceQuitExplanation()
 
 void MainWindow::makeControls()
 {
-    // Places are given for the design size; the first real size is followed from it.
+    // Places are given for the design size: sized so before it shows, the content area moves
+    // the locked controls from there to the size it shows with.
     content()->resize(kDesignSize);
     content()->installEventFilter(this);
     makeTagCanvas();
@@ -276,15 +278,30 @@ void MainWindow::makeNoteEditor()
 
 void MainWindow::makeSliceEditor()
 {
+    ActiveSliceEditor1 = new ActiveSliceEditor(content());
+    ActiveSliceEditor1->setObjectName(QStringLiteral("ActiveSliceEditor1"));
+    ActiveSliceEditor1->setGeometry(162, 262, 488, 55);
+    ActiveSliceEditor1->setFocusPolicy(Qt::NoFocus);
+    ActiveSliceEditor1->initialized = false;
+    EdgeLocks::of(*content()).setLocks(*ActiveSliceEditor1, kSidesAndBottom);
+    ActiveSliceEditor1->ViewChanged = [this](bool /*collapsed*/) { ActiveSliceEditor1_ViewChanged(); };
 }
 
 void MainWindow::makeToolbar()
 {
+    CustomMainToolbar1 = new CustomMainToolbar(this);
+    CustomMainToolbar1->setObjectName(QStringLiteral("CustomMainToolbar1"));
+    CustomMainToolbar1->setMovable(false);
+    CustomMainToolbar1->setFloatable(false);
+    addToolBar(CustomMainToolbar1);
+    // Open shows it as its preference says; until then it is off.
+    CustomMainToolbar1->setEnabled(false);
+    CustomMainToolbar1->setVisible(false);
 }
 
 QToolBar* MainWindow::toolbar() const
 {
-    return findChild<QToolBar*>(QStringLiteral("CustomMainToolbar1"), Qt::FindDirectChildrenOnly);
+    return CustomMainToolbar1;
 }
 
 void MainWindow::bindCommands()
@@ -364,6 +381,8 @@ void MainWindow::openPanes()
 {
     HMTagCanvas1->open();
     NoteEditor1->Open();
+    ActiveSliceEditor1->Open();
+    CustomMainToolbar1->Open();
 }
 
 void MainWindow::Close()
@@ -379,8 +398,9 @@ void MainWindow::Close()
 
 void MainWindow::closePanes()
 {
-    if (NoteEditor1)
-        NoteEditor1->Close();
+    NoteEditor1->Close();
+    ActiveSliceEditor1->Close();
+    CustomMainToolbar1->Close();
 }
 
 void MainWindow::Activate()
@@ -506,26 +526,9 @@ void MainWindow::Resized()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content()) {
-        if (event->type() == QEvent::Paint)
-            paintSeparator();
-        else if (event->type() == QEvent::Resize)
-            followHiddenResize(*static_cast<QResizeEvent*>(event));
-    }
+    if (watched == content() && event->type() == QEvent::Paint)
+        paintSeparator();
     return OVSettingsWindow::eventFilter(watched, event);
-}
-
-void MainWindow::followHiddenResize(const QResizeEvent& event)
-{
-    const QSize before = myContentSize;
-    const QSize size = event.size();
-    myContentSize = size;
-    if (event.oldSize().isValid() || before == size)
-        return;
-    // A size taken while hidden arrives without the size before it, which the edge locks
-    // need: hand them the change again, from the size the controls were placed for.
-    QResizeEvent change(size, before);
-    QCoreApplication::sendEvent(content(), &change);
 }
 
 void MainWindow::paintSeparator()
@@ -639,6 +642,7 @@ bool MainWindow::EditSlice()
 
 void MainWindow::pushEditorDone()
 {
+    ActiveSliceEditor1->pushDone();
 }
 
 bool MainWindow::ToggleToolbar()

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <memory>
 
+class ActiveSliceEditor;
+class CustomMainToolbar;
 class HMTagCanvas;
 class HMTodaysList;
 class ListButtonCanvas;
@@ -12,7 +14,6 @@ class ListDragger;
 class NoteEditor;
 class OVUserActionHistory;
 class QLabel;
-class QResizeEvent;
 class QToolBar;
 class ovUserAction;
 
@@ -111,9 +112,6 @@ private:
     void enableControls(bool on);
     void raiseForTags(QDragMoveEvent* event);
     void paintSeparator();
-    // Follows the content area's first size (and any size it took while hidden) from the
-    // size it had before, at first the design size.
-    void followHiddenResize(const QResizeEvent& event);
 
     // ---- commands ----
     bool EditSlice();
@@ -123,7 +121,6 @@ private:
     void pushEditorDone();
 
     std::unique_ptr<OVUserActionHistory> myUserActionHistory;
-    QSize myContentSize = kDesignSize;
 
     // Child widgets, owned by the window and there for its whole life.
     HMTagCanvas* HMTagCanvas1 = nullptr;
@@ -133,6 +130,7 @@ private:
     ListButtonCanvas* ListButtonCanvas2 = nullptr;
     ListDragger* ReportsListDragger1 = nullptr;
     ListButtonCanvas* ListButtonCanvas3 = nullptr;
-    QWidget* ActiveSliceEditor1 = nullptr;
+    ActiveSliceEditor* ActiveSliceEditor1 = nullptr;
+    CustomMainToolbar* CustomMainToolbar1 = nullptr;
     NoteEditor* NoteEditor1 = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "tagboard/HMTagStatusActionNEW.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QToolBar>
+
 using namespace mainwindowtest;
 
 namespace {
@@ -144,4 +146,65 @@ TEST_F(MainWindowTest, PrintAndExportOfAnEmptyDayReportTheReportError)
         ASSERT_EQ(app.unhandled.size(), 1);
         EXPECT_TRUE(app.unhandled.front().startsWith(QStringLiteral("No time slices match")));
     }
+}
+
+// "toolbar_Hourmark" decides whether the toolbar shows (missing: hidden), the View command
+// turns it over and stores it, and the closing window stores what it showed last.
+TEST_F(MainWindowTest, TheToolbarFollowsItsPreference)
+{
+    const QString key = QStringLiteral("toolbar_Hourmark");
+    for (const QVariant& stored : {QVariant(), QVariant(false), QVariant(true)}) {
+        SCOPED_TRACE(stored.toString().toStdString());
+        prefs()->setOVValue(key, stored);
+        openWindow();
+        ASSERT_NE(window->toolbar(), nullptr);
+        EXPECT_EQ(window->toolbar()->isVisibleTo(window.data()), stored.toBool());
+        delete window.data();
+    }
+
+    prefs()->setOVValue(key, true);
+    openWindow();
+    app.updateMenus();
+    EXPECT_EQ(item("toggletoolbar")->caption(), QStringLiteral("Hide Toolbar"));
+    EXPECT_TRUE(choose("toggletoolbar"));
+    EXPECT_FALSE(window->toolbar()->isVisibleTo(window.data()));
+    EXPECT_EQ(prefs()->OVValue(key).toString(), QStringLiteral("false"));
+    app.updateMenus();
+    EXPECT_EQ(item("toggletoolbar")->caption(), QStringLiteral("Show Toolbar"));
+    EXPECT_TRUE(choose("toggletoolbar"));
+    EXPECT_TRUE(window->toolbar()->isVisibleTo(window.data()));
+    EXPECT_EQ(prefs()->OVValue(key).toString(), QStringLiteral("true"));
+
+    // The content area is shorter under the toolbar; the editor still sits on its bottom.
+    settle();
+    EXPECT_EQ(control("ActiveSliceEditor1").y() + 22, window->content()->height());
+
+    // Closing stores what showed at that moment.
+    window->toolbar()->hide();
+    window->close();
+    guitest::settle();
+    EXPECT_EQ(prefs()->OVValue(key).toString(), QStringLiteral("false"));
+}
+
+// Save and Edit Current Slice reach the editor's Done button.
+TEST_F(MainWindowTest, SaveAndEditCurrentSlicePushTheEditorsDone)
+{
+    const int old = stoppedTaggedSlice();
+    const QString oldStop = row(old).stop;
+    openWindow();
+    session->EditSlice(storedSlice(old));
+    advanceSeconds(10);
+    EXPECT_TRUE(choose("FileSave"));
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_FALSE(session->ActiveSliceIsOld());
+    EXPECT_EQ(row(old).stop, oldStop) << "an old slice keeps its own stop time";
+
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    ASSERT_TRUE(session->ActiveSliceIsEditable());
+    EXPECT_TRUE(choose("EditSlice"));
+    EXPECT_FALSE(session->ActiveSliceIsEditable()) << "Done ends the editable window at once";
+    ASSERT_NE(session->ActiveSlice(), nullptr) << "a tagged slice runs on";
+    app.updateMenus();
+    EXPECT_TRUE(item("EditSlice")->isEnabled());
+    EXPECT_FALSE(item("EditSlice")->isChecked());
 }

@@ -163,7 +163,7 @@ TEST_F(MainWindowPanesTest, TheGripHoldsTheListBetween193And393AndComesBackWhere
     EXPECT_EQ(window->tagCanvas()->geometry().right(), rightEdge);
 }
 
-TEST_F(MainWindowPanesTest, WhileInactiveTheBoardTheListAndItsButtonsAreOff)
+TEST_F(MainWindowPanesTest, WhileInactiveTheBoardTheListItsButtonsAndTheToolbarAreOff)
 {
     openWindow();
     push("ListButtonCanvas2");
@@ -173,10 +173,12 @@ TEST_F(MainWindowPanesTest, WhileInactiveTheBoardTheListAndItsButtonsAreOff)
     guitest::activate(other);
     EXPECT_FALSE(window->isActiveWindow());
     // "add" is bound to no list: a press on it activates the window first anyway.
-    for (const char* name : {"HMTagCanvas1", "TimeList", "ListButtonCanvas1", "ListButtonCanvas3"})
+    for (const char* name :
+         {"HMTagCanvas1", "TimeList", "ListButtonCanvas1", "ListButtonCanvas3", "CustomMainToolbar1"})
         EXPECT_FALSE(enabled(name)) << name;
     guitest::activate(*window);
-    for (const char* name : {"HMTagCanvas1", "TimeList", "ListButtonCanvas1", "ListButtonCanvas3"})
+    for (const char* name :
+         {"HMTagCanvas1", "TimeList", "ListButtonCanvas1", "ListButtonCanvas3", "CustomMainToolbar1"})
         EXPECT_TRUE(enabled(name)) << name;
 }
 
@@ -228,4 +230,44 @@ TEST_F(MainWindowPanesTest, ATagDragOverTheWindowBringsItToTheFront)
     QApplication::processEvents();
     EXPECT_EQ(app.frontWindow(), window.data());
     EXPECT_FALSE(drag.isAccepted()) << "the window takes no drop of its own";
+}
+
+// The worked examples: the editor on the bottom edge, the notes pane on the editor, the board
+// one pixel above the pane's effective top.
+TEST_F(MainWindowPanesTest, TheRightColumnStacksOnTheEditor)
+{
+    openWindow();
+    setContentHeight(317);
+    const QWidget& editor = control("ActiveSliceEditor1");
+    const NoteEditor& notes = *window->noteEditor();
+    const HMTagCanvas& board = *window->tagCanvas();
+    EXPECT_EQ(board.y(), -1);
+    EXPECT_EQ(editor.y(), 295) << "collapsed without a slice";
+
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    settle();
+    EXPECT_EQ(editor.y(), 262);
+    EXPECT_EQ(notes.y(), 235);
+    EXPECT_EQ(notes.EffectiveTop(), 245);
+    EXPECT_EQ(board.height(), 245);
+
+    advanceSeconds(31);
+    settle();
+    EXPECT_EQ(editor.y(), 295);
+    EXPECT_EQ(notes.y(), 268);
+    EXPECT_EQ(notes.EffectiveTop(), 295);
+    EXPECT_EQ(board.height(), 295);
+
+    // The list's foot and the board's right edge follow the content area too.
+    EXPECT_EQ(control("ListButtonCanvas2").y(), 294);
+    EXPECT_EQ(control("ReportsListDragger1").y(), 294);
+    EXPECT_EQ(board.geometry().right(), window->content()->width() - 1);
+
+    setContentHeight(354);
+    EXPECT_TRUE(choose("EditSlice"));
+    settle();
+    EXPECT_EQ(editor.y(), 299);
+    EXPECT_EQ(window->NoteEditor1_MaximumHeight(), 100);
+    EXPECT_EQ(notes.y() + notes.height(), 299);
+    EXPECT_EQ(board.height(), notes.EffectiveTop());
 }
