@@ -78,6 +78,14 @@ std::shared_ptr<OVModel> displayPrefs()
     return OVModelGlobals::displayPrefsModel();
 }
 
+// Written only when it changes: each write rewrites the whole preferences file.
+void storeToolbarShown(const platform::Window& window, bool shown)
+{
+    const QVariant stored = displayPrefs()->OVValue(toolbarKey(window));
+    if (!stored.isValid() || stored.toBool() != shown)
+        displayPrefs()->setOVValue(toolbarKey(window), shown);
+}
+
 } // namespace
 
 MainWindow::MainWindow() : myUserActionHistory(std::make_unique<OVUserActionHistory>())
@@ -390,7 +398,7 @@ void MainWindow::Close()
     WindowGeometry::saveBounds(*this);
     // Read while the toolbar still shows: the window is on its way out.
     if (toolbar())
-        displayPrefs()->setOVValue(toolbarKey(*this), OVModelEditorGlobals::ToolbarVisible(*this));
+        storeToolbarShown(*this, OVModelEditorGlobals::ToolbarVisible(*this));
     closePanes();
     // Deselecting stores every moved or new item before the window goes.
     HMTagCanvas1->close();
@@ -650,7 +658,7 @@ bool MainWindow::ToggleToolbar()
     if (!toolbar())
         return true;
     OVModelEditorGlobals::setToolbarVisible(*this, !OVModelEditorGlobals::ToolbarVisible(*this));
-    displayPrefs()->setOVValue(toolbarKey(*this), OVModelEditorGlobals::ToolbarVisible(*this));
+    storeToolbarShown(*this, OVModelEditorGlobals::ToolbarVisible(*this));
     return true;
 }
 
