@@ -371,10 +371,9 @@ void MainWindow::Open()
     setTitle(DesktopAppGlobals::framework().name());
     adoptFixedMenuItem(QStringLiteral("WindowMainMenu"));
     setAcceptDrops(true);
-    // Window attributes of the original platform (unified title bar and toolbar) have no
-    // counterpart here.
-    if (toolbar())
-        OVModelEditorGlobals::setToolbarVisible(*this, displayPrefs()->OVValue(toolbarKey(*this)).toBool());
+    // How the title bar and the toolbar look is the window manager's business. A missing
+    // preference hides the toolbar.
+    OVModelEditorGlobals::setToolbarVisible(*this, displayPrefs()->OVValue(toolbarKey(*this)).toBool());
     try {
         if (!Models::TimeSlicesModel()->HasOldSlices())
             reportsnote->setText(FirstTimeHelp());
@@ -397,8 +396,7 @@ void MainWindow::Close()
 {
     WindowGeometry::saveBounds(*this);
     // Read while the toolbar still shows: the window is on its way out.
-    if (toolbar())
-        storeToolbarShown(*this, OVModelEditorGlobals::ToolbarVisible(*this));
+    storeToolbarShown(*this, OVModelEditorGlobals::ToolbarVisible(*this));
     closePanes();
     // Deselecting stores every moved or new item before the window goes.
     HMTagCanvas1->close();
@@ -426,8 +424,7 @@ void MainWindow::enableControls(bool on)
     HMTagCanvas1->Enable(on);
     // The list passes its state on to the buttons bound to it.
     TimeList->setEnabled(on);
-    if (QToolBar* bar = toolbar())
-        bar->setEnabled(on);
+    CustomMainToolbar1->setEnabled(on);
 }
 
 bool MainWindow::Help()
@@ -655,8 +652,6 @@ void MainWindow::pushEditorDone()
 
 bool MainWindow::ToggleToolbar()
 {
-    if (!toolbar())
-        return true;
     OVModelEditorGlobals::setToolbarVisible(*this, !OVModelEditorGlobals::ToolbarVisible(*this));
     storeToolbarShown(*this, OVModelEditorGlobals::ToolbarVisible(*this));
     return true;
@@ -699,7 +694,7 @@ void MainWindow::EnableMenuItems()
         editSlice->setEnabled(available);
         editSlice->setChecked(available && session->ActiveSliceIsEditable());
     }
-    if (const auto toggle = barItem(*this, "View", "ToggleToolbar"); toggle && toolbar())
+    if (const auto toggle = barItem(*this, "View", "ToggleToolbar"); toggle)
         toggle->setCaption(OVModelEditorGlobals::ToolbarVisible(*this) ? HMStrings::hideToolbar()
                                                                        : HMStrings::showToolbar());
     // The old-tag remover does not exist yet: its command stays unavailable until it does.

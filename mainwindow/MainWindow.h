@@ -55,7 +55,7 @@ public:
     QLabel* reportsNote() const { return reportsnote; }
     ListDragger* listDragger() const { return ReportsListDragger1; }
     NoteEditor* noteEditor() const { return NoteEditor1; }
-    // The window's toolbar, or nullptr when it has none.
+    // The window's toolbar: the main toolbar.
     QToolBar* toolbar() const;
     OVUserActionHistory& history() const { return *myUserActionHistory; }
 

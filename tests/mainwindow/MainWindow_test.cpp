@@ -47,6 +47,7 @@ TEST_F(MainWindowTest, CancelCloseAsksOnlyForARunningTaggedSliceAndStopsWhatRuns
         SCOPED_TRACE(c.name);
         session->StopActiveSlice();
         int oldID = -1, suspendedID = -1;
+        QDateTime interrupted;
         QString oldStop;
         switch (c.running) {
         case Running::Nothing:
@@ -67,6 +68,7 @@ TEST_F(MainWindowTest, CancelCloseAsksOnlyForARunningTaggedSliceAndStopsWhatRuns
             suspendedID = session->ActiveSlice()->id();
             advanceSeconds(40);
             tag(QStringLiteral("Interruption")); // so the interruption runs tagged
+            interrupted = now();
             session->StartInterruption();
             break;
         }
@@ -102,12 +104,14 @@ TEST_F(MainWindowTest, CancelCloseAsksOnlyForARunningTaggedSliceAndStopsWhatRuns
         EXPECT_TRUE(closed);
         EXPECT_EQ(session->ActiveSlice(), nullptr);
         EXPECT_FALSE(session->isInterrupted());
-        if (c.running == Running::Old)
+        if (c.running == Running::Old) {
             EXPECT_EQ(row(oldID).stop, oldStop) << "an old slice keeps its own stop time";
-        else if (c.running == Running::Interrupted)
-            EXPECT_NE(row(suspendedID).stop, QStringLiteral("NULL")) << "the interruption was finished first";
-        else if (runningID >= 0)
+        } else if (c.running == Running::Interrupted) {
+            EXPECT_EQ(row(suspendedID).stop, sessiontest::sqlTime(interrupted))
+                << "the interruption was finished first";
+        } else if (runningID >= 0) {
             EXPECT_EQ(row(runningID).stop, sessiontest::sqlTime(closedAt));
+        }
         guitest::settle();
     }
     OVLogInterfaceGlobals::setSkipped(MainWindow::kStopExistingSlice(), false);
