@@ -240,6 +240,13 @@ TEST_F(MainWindowTest, TheNoteShowsExactlyWhileTheListIsEmpty)
     openWindow();
     EXPECT_EQ(window->reportsNote()->text(), MainWindow::LookInReportsWindow());
     EXPECT_TRUE(window->reportsNote()->isVisible()) << "yesterday's slice is not today's";
+    delete window.data();
+
+    // A window opening on a day with slices hides it at once.
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    openWindow();
+    EXPECT_EQ(list().listCount(), 1);
+    EXPECT_FALSE(window->reportsNote()->isVisible());
 }
 
 namespace {
