@@ -1,0 +1,349 @@
+// A new user's first session, through the program's own start-up, windows and keys: the
+// data file, the menus and the windows are the real ones; only time runs on a virtual clock
+// and nothing reaches the network.
+#include "controls/OVProgressDialCanvas.h"
+#include "core/OVFolders.h"
+#include "mainwindow/ActiveSliceEditor.h"
+#include "mainwindow/ElapsedTimeDisplay.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/MenuBar.h"
+#include "platform/MenuItem.h"
+#include "platform/VirtualClock.h"
+#include "platform/Window.h"
+#include "platform/WindowList.h"
+#include "reports/HMTodaysList.h"
+#include "shell/App.h"
+#include "shell/AppStartup.h"
+#include "shell/CompositionRoot.h"
+#include "support/FileRows.h"
+#include "tagboard/HMTagCanvas.h"
+#include "tagboard/HMTagInfo.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
+#include "tracking/Models.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::Clock::install(clock); }
+
+    void TearDown() override
+    {
+        platform::Dialogs::setModalAnswerer(nullptr);
+        quitAndRelease();
+        platform::Clock::install(nullptr);
+    }
+
+    // What main does, without the loop: the test turns the loop itself.
+    void launch()
+    {
+        app = AppStartup::startup();
+        CompositionRoot::installServices(app->services());
+        AppServices& services = app->services();
+        services.networkConnected = [] { return false; };
+        services.startVersionSchedule = nullptr;
+        services.startIncompatibilitySchedule = nullptr;
+        app->launch({});
+        settle();
+    }
+
+    void quitAndRelease()
+    {
+        QList<QPointer<platform::Window>> windows;
+        for (platform::Window* window : platform::WindowList::frontToBack())
+            windows.append(window);
+        for (const QPointer<platform::Window>& window : windows)
+            delete window.data();
+        app.reset();
+        AppStartup::releaseModuleGlobals();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    MainWindow& window() const
+    {
+        MainWindow* main = MainWindow::existing();
+        EXPECT_NE(main, nullptr);
+        return *main;
+    }
+    HMTagCanvas& canvas() const { return *window().tagCanvas(); }
+    template <typename T> T& control(const char* name) const
+    {
+        T* found = window().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    // The key goes where a user's key goes: to the widget with the focus.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window();
+        QTest::keyClick(target, key, modifiers);
+        settle();
+    }
+    void type(const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+
+    std::shared_ptr<HMTag> tag(const QString& label) const
+    {
+        const auto table = std::dynamic_pointer_cast<HMTagsTable>(Models::TagsModel()->Table());
+        return table->Record_(label);
+    }
+    QPoint pillPoint(const QString& label) const
+    {
+        const auto item = canvas().TagViewItem(tag(label));
+        EXPECT_NE(item, nullptr) << label.toStdString();
+        return item ? QPoint(item->x() + 5, item->y() + 5) : QPoint();
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(canvas().mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&canvas(), &event);
+    }
+    void clickTag(const QString& label)
+    {
+        const QPoint at = pillPoint(label);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        settle();
+    }
+    void dragTag(const QString& label, QPoint by)
+    {
+        const QPoint from = pillPoint(label);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            mouse(QEvent::MouseMove, from + by * step / 4, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+        settle();
+    }
+
+    QList<QStringList> rows(const QString& select) const
+    {
+        return testsupport::fileRows(Models::dataFilePath(), select);
+    }
+    QStringList slices() const
+    {
+        QStringList result;
+        for (const QStringList& row : rows(QStringLiteral(
+                 "select s.id, group_concat(t.label, '+'), coalesce(s.stop_time, 'NULL') = 'NULL' from "
+                 "time_slices s "
+                 "left join time_tags l on l.time_slice_id = s.id left join tags t on t.id = l.tag_id "
+                 "group by s.id order by s.id")))
+            result << row.join(QLatin1Char(' '));
+        return result;
+    }
+
+    // The next question is answered with the button of this caption, from inside its loop.
+    void answerWith(const QString& caption)
+    {
+        platform::Dialogs::setModalAnswerer([caption, this](QWidget& sheet) {
+            for (QLabel* label : sheet.findChildren<QLabel*>())
+                asked << label->text();
+            for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+                if (button->text() == caption && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+            QStringList seen;
+            for (QPushButton* button : sheet.findChildren<QPushButton*>())
+                seen << button->text();
+            for (QLabel* label : sheet.findChildren<QLabel*>())
+                seen << label->text();
+            ADD_FAILURE() << "no button " << caption.toStdString() << " in "
+                          << seen.join(QLatin1Char('|')).toStdString();
+        });
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock =
+        std::make_shared<platform::VirtualClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    std::unique_ptr<App> app;
+    QStringList asked;
+};
+
+TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
+{
+    launch();
+    ASSERT_NE(MainWindow::existing(), nullptr) << "the launch shows the main window";
+    window().bringToFront();
+    settle();
+    // The tour greets a new user; this one declines it for now.
+    platform::Window* tour = nullptr;
+    for (platform::Window* open : platform::WindowList::frontToBack()) {
+        if (open != MainWindow::existing())
+            tour = open;
+    }
+    ASSERT_NE(tour, nullptr) << "a first launch offers the tour";
+    QPushButton* notNow = nullptr;
+    for (QPushButton* button : tour->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Not Now"))
+            notNow = button;
+    }
+    ASSERT_NE(notNow, nullptr);
+    notNow->click();
+    settle();
+    ASSERT_EQ(platform::WindowList::frontToBack().size(), 1);
+    window().bringToFront();
+    settle();
+    auto& list = control<HMTodaysList>("TimeList");
+    auto& editor = control<ActiveSliceEditor>("ActiveSliceEditor1");
+    const int contentHeight = editor.parentWidget()->height();
+
+    int made = 0;
+    // Two tags, each made with New Tag and named by typing.
+    for (const QString& label : {QStringLiteral("Writing"), QStringLiteral("Reading")}) {
+        canvas().setFocus();
+        key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(canvas().EditingLabel()) << "New Tag opens the label for typing";
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(label);
+        key(Qt::Key_Return);
+        ASSERT_NE(tag(label), nullptr) << label.toStdString();
+        // A new tag lands in the corner; the user drags it aside to make room for the next.
+        dragTag(label, QPoint(0, 60 * ++made));
+    }
+    EXPECT_TRUE(slices().isEmpty()) << "making tags tracks nothing";
+
+    // Switching both on makes one slice with both tags, shown in today's list.
+    clickTag(QStringLiteral("Writing"));
+    clickTag(QStringLiteral("Reading"));
+    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 1"}));
+    EXPECT_EQ(list.listCount(), 1);
+    EXPECT_EQ(editor.y(), contentHeight - editor.height()) << "the editor shows while the slice is new";
+
+    // The 30 seconds pass: the editor collapses to its strip and counts.
+    clock->advance(31 * 1000);
+    settle();
+    EXPECT_EQ(editor.y(), contentHeight - 22);
+    auto* display =
+        dynamic_cast<ElapsedTimeDisplay*>(editor.findChild<QWidget*>(QStringLiteral("ElapsedTimeDisplay1")));
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->isRunning());
+    clock->advance(60 * 1000);
+    EXPECT_TRUE(display->feedbackText().contains(QStringLiteral("1:31")))
+        << display->feedbackText().toStdString();
+
+    // Switching one tag off now starts a second slice with the other.
+    clock->advance(10 * 60 * 1000);
+    clickTag(QStringLiteral("Reading"));
+    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 0", "2 Writing 1"}));
+    EXPECT_EQ(list.listCount(), 2);
+    clock->advance(31 * 1000);
+    settle();
+
+    // Edit Current Slice opens it again; its start moves back a minute with the arrow key.
+    const QString startBefore =
+        rows(QStringLiteral("select start_time from time_slices where id = 2")).value(0).value(0);
+    key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(editor.y(), contentHeight - editor.height());
+    auto* startField = editor.findChild<QWidget*>(QStringLiteral("startTime"));
+    ASSERT_NE(startField, nullptr);
+    startField->findChild<QLineEdit*>()->setFocus();
+    settle();
+    type(QStringLiteral("9"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("05"));
+    clock->advance(1000);
+    settle();
+    const QString startAfter =
+        rows(QStringLiteral("select start_time from time_slices where id = 2")).value(0).value(0);
+    EXPECT_NE(startAfter, startBefore);
+    EXPECT_EQ(startAfter, QStringLiteral("2026-12-14 09:05:00"));
+
+    // Notes typed for the running slice land in its row once the typing pauses.
+    auto* notesField = control<QWidget>("NoteEditor1").findChild<QTextEdit*>();
+    QWidget* notes = notesField;
+    if (!notes)
+        notes = control<QWidget>("NoteEditor1").findChild<QPlainTextEdit*>();
+    ASSERT_NE(notes, nullptr);
+    notes->setFocus();
+    settle();
+    type(QStringLiteral("first draft"));
+    clock->advance(1000);
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
+              (QList<QStringList>{{"2", "first draft"}}));
+
+    // Undo takes back the last switch: Reading joins the reopened slice again; Redo does
+    // the switch once more. The Edit menu names what each would do.
+    const auto caption = [this](const char* name) {
+        app->updateMenus();
+        const auto item = app->menuBar()->find(QString::fromLatin1(name));
+        return item ? item->caption() : QString();
+    };
+    const QString switchName = caption("EditUndo");
+    EXPECT_TRUE(switchName.startsWith(QStringLiteral("Undo "))) << switchName.toStdString();
+    canvas().setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
+    EXPECT_EQ(slices().last(), QStringLiteral("2 Writing+Reading 1"));
+    EXPECT_EQ(caption("EditRedo"), QStringLiteral("Redo ") + switchName.mid(5));
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
+    EXPECT_EQ(slices().last(), QStringLiteral("2 Writing 1"));
+    EXPECT_EQ(caption("EditRedo"), QStringLiteral("Can't Redo"));
+    const QStringList beforeQuit = slices();
+
+    const QString tracker = OVFolders::prefFolder(QStringLiteral("Hourmark"))
+                                .child(QStringLiteral("Hourmark Crash Watcher.ovlock"))
+                                .path();
+    EXPECT_TRUE(QFile::exists(tracker));
+
+    // Quit, and think better of it: nothing stops.
+    answerWith(QStringLiteral("Cancel"));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_TRUE(asked.contains(QStringLiteral("Stop the active slice before quitting?")))
+        << asked.join('|').toStdString();
+    asked.clear();
+    ASSERT_NE(MainWindow::existing(), nullptr);
+    EXPECT_EQ(slices(), beforeQuit);
+    EXPECT_TRUE(slices().last().endsWith(QStringLiteral(" 1"))) << "still running";
+
+    // Quit for real: the running slice stops and the tracker goes.
+    // The window manager gives the main window back its activation once the sheet is gone.
+    window().bringToFront();
+    settle();
+    answerWith(QStringLiteral("Close"));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_FALSE(QFile::exists(tracker)) << "a clean quit leaves no crash tracker";
+    const QStringList stored = slices();
+    for (const QString& slice : stored)
+        EXPECT_TRUE(slice.endsWith(QStringLiteral(" 0"))) << slice.toStdString();
+    quitAndRelease();
+
+    // The next start finds everything as it was left.
+    launch();
+    EXPECT_EQ(slices(), stored);
+    EXPECT_EQ(rows(QStringLiteral("select notes from time_slice_notes")),
+              (QList<QStringList>{{"first draft"}}));
+    EXPECT_EQ(Models::Session()->ActiveSlice(), nullptr);
+}
+
+} // namespace
