@@ -44,6 +44,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolBar>
+#include <functional>
 
 using platform::EdgeLocks;
 
@@ -91,16 +92,16 @@ void storeToolbarShown(const platform::Window& window, bool shown)
 MainWindow::MainWindow() : myUserActionHistory(std::make_unique<OVUserActionHistory>())
 {
     setMenuBarModel(OVBasicMenuBar::instance());
-    resize(650, 317);
-    setMinimumSize(650, 312);
     setMaximumSize(32000, 32000);
     // Its question stops the running slice: another window's refusal must come first.
     setAsksLastAtQuit(true);
+    setTitle(DesktopAppGlobals::framework().name());
+    resize(kDesignSize);
+    setMinimumSize(kDesignSize.width(), kMinimumContentHeight);
+    makeControls();
     // The stored bounds are applied before the window first shows, so it opens in place and
     // a launch that changes nothing writes nothing (a move after opening is stored).
-    setTitle(DesktopAppGlobals::framework().name());
-    WindowGeometry::setBounds(*this);
-    makeControls();
+    myBoundsRestored = WindowGeometry::setBounds(*this);
     bindCommands();
 }
 
@@ -171,6 +172,20 @@ QString MainWindow::kStopExistingSliceQuitExplanation()
 }
 
 // ---- construction -------------------------------------------------------------------------
+
+void MainWindow::fitChrome()
+{
+    // The design size is the area under the menu bar and the toolbar, where the panes are;
+    // the toolbar's height is known once it has its pictures.
+    int chrome = 0;
+    if (menuWidget() && menuWidget()->isVisibleTo(this))
+        chrome += menuWidget()->sizeHint().height();
+    if (CustomMainToolbar1->isVisibleTo(this))
+        chrome += CustomMainToolbar1->sizeHint().height();
+    setMinimumSize(kDesignSize.width(), kMinimumContentHeight + chrome);
+    if (!myBoundsRestored)
+        resize(kDesignSize.width(), kDesignSize.height() + chrome);
+}
 
 void MainWindow::makeControls()
 {
@@ -381,15 +396,25 @@ void MainWindow::Open()
         OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Open"), false);
     }
     openPanes();
+    fitChrome();
     HMTagCanvas1->setFocus();
 }
 
 void MainWindow::openPanes()
 {
-    HMTagCanvas1->open();
-    NoteEditor1->Open();
-    ActiveSliceEditor1->Open();
-    CustomMainToolbar1->Open();
+    // A data file that cannot be reached costs the panes that need it, not the others: the
+    // toolbar still opens, and the reason goes to the log once per pane.
+    const auto open = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Open"), false);
+        }
+    };
+    open([this] { HMTagCanvas1->open(); });
+    open([this] { NoteEditor1->Open(); });
+    open([this] { ActiveSliceEditor1->Open(); });
+    open([this] { CustomMainToolbar1->Open(); });
 }
 
 void MainWindow::Close()

@@ -42,6 +42,7 @@ public:
 
     // The size of the content area the controls' places are given for.
     static constexpr QSize kDesignSize{650, 317};
+    static constexpr int kMinimumContentHeight = 312;
 
     static QString LookInReportsWindow();
     static QString FirstTimeHelp();
@@ -85,6 +86,8 @@ protected:
 
 private:
     void makeControls();
+    // Makes room for the menu bar and the toolbar above the design area.
+    void fitChrome();
     void makeTagCanvas();
     void makeTimeList();
     void makeListBar();
@@ -132,5 +135,6 @@ private:
     ListButtonCanvas* ListButtonCanvas3 = nullptr;
     ActiveSliceEditor* ActiveSliceEditor1 = nullptr;
     CustomMainToolbar* CustomMainToolbar1 = nullptr;
+    bool myBoundsRestored = false;
     NoteEditor* NoteEditor1 = nullptr;
 };

@@ -100,16 +100,18 @@ void savePosition(const platform::Window& window)
     saveBounds(window, window.title());
 }
 
-void setBounds(platform::Window& window, const QString& key)
+bool setBounds(platform::Window& window, const QString& key)
 {
     const QString stored = storedBounds(key);
-    if (usable(stored))
-        applyBounds(window, stored);
+    if (!usable(stored))
+        return false;
+    applyBounds(window, stored);
+    return true;
 }
 
-void setBounds(platform::Window& window)
+bool setBounds(platform::Window& window)
 {
-    setBounds(window, window.title());
+    return setBounds(window, window.title());
 }
 
 void setPosition(platform::Window& window, const QString& key)

@@ -29,8 +29,9 @@ void saveBounds(const platform::Window& window, const QString& key);
 void saveBounds(const platform::Window& window);
 void savePosition(const platform::Window& window, const QString& key);
 void savePosition(const platform::Window& window);
-void setBounds(platform::Window& window, const QString& key);
-void setBounds(platform::Window& window);
+// True when stored bounds were found usable and applied.
+bool setBounds(platform::Window& window, const QString& key);
+bool setBounds(platform::Window& window);
 void setPosition(platform::Window& window, const QString& key);
 void setPosition(platform::Window& window);
 

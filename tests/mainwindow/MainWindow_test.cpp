@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "core/CommonStrings.h"
+#include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/NoteEditor.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "shell/App.h"
@@ -183,7 +184,7 @@ TEST_F(MainWindowTest, StoredBoundsThatCannotBeRestoredLeaveTheDesignSize)
         SCOPED_TRACE(stored);
         prefs()->setOVValue(QStringLiteral("Hourmark"), QString::fromLatin1(stored));
         openWindow();
-        EXPECT_EQ(window->size(), QSize(650, 317));
+        EXPECT_EQ(window->content()->size(), QSize(650, 317));
         delete window.data();
     }
     prefs()->setOVValue(QStringLiteral("Hourmark"), QStringLiteral("40,60,700,400"));
@@ -193,6 +194,19 @@ TEST_F(MainWindowTest, StoredBoundsThatCannotBeRestoredLeaveTheDesignSize)
     window->close();
     guitest::settle();
     EXPECT_EQ(WindowGeometry::field(prefs()->OVValue(QStringLiteral("Hourmark")).toString(), 3), 720);
+}
+
+// The panes keep their design area whether the toolbar shows above them or not.
+TEST_F(MainWindowTest, TheDesignSizeIsTheAreaUnderTheToolbar)
+{
+    for (const bool toolbar : {true, false}) {
+        SCOPED_TRACE(toolbar);
+        prefs()->setOVValue(QStringLiteral("toolbar_Hourmark"), toolbar);
+        openWindow();
+        EXPECT_EQ(OVModelEditorGlobals::ToolbarVisible(*window), toolbar);
+        EXPECT_EQ(window->content()->size(), QSize(650, 317));
+        delete window.data();
+    }
 }
 
 TEST_F(MainWindowTest, AReopenedWindowHasNothingToUndo)
