@@ -9,9 +9,10 @@ bool HMTimeSlicesModel::HasOldSlices()
     const auto table = Table();
     const QDateTime midnight(platform::DateText::now().date(), QTime(0, 0));
     // A slice never stopped holds the text NULL, which sorts after every date-time text and
-    // so never counts.
-    const std::shared_ptr<OVRecordSet> rows =
-        table->query(QStringLiteral("select count(id) as theCount from time_slices where stop_time < ") +
-                     HMTableQueries::quoted(*table->db, midnight));
+    // so never counts. One such slice is enough: counting them all would read every slice of
+    // the file at each opening of the main window.
+    const std::shared_ptr<OVRecordSet> rows = table->query(
+        QStringLiteral("select count(*) as theCount from (select 1 from time_slices where stop_time < ") +
+        HMTableQueries::quoted(*table->db, midnight) + QStringLiteral(" limit 1)"));
     return HMTableQueries::hasRow(rows) && rows->field(QStringLiteral("theCount")).toInt() > 0;
 }
