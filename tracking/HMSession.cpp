@@ -646,6 +646,21 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
             (myPreInterruptionSlice && myPreInterruptionSlice->id() == id))
             asUnit([] {});
     }
+    // Another copy of one of the session's slices was saved (the slice editor's times, a
+    // list): the session's own copy takes the stored values, or its next save would write the
+    // old ones back over them.
+    if (source == mySlicesModel && myUnitDepth == 0 && event.name == QLatin1String("RecordChanged")) {
+        const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
+        for (const auto& slice : {myActiveSlice, myPreInterruptionSlice}) {
+            if (!slice || slice->id() != id)
+                continue;
+            try {
+                slice->reload();
+            } catch (...) {
+                OVLog::process(std::current_exception(), QStringLiteral("HMSession.RecordChanged"), false);
+            }
+        }
+    }
 }
 
 void HMSession::listenerAdded(OVListenerInterface* listener)

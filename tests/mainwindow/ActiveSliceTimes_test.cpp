@@ -236,3 +236,20 @@ TEST_F(ActiveSliceTimesTest, AnInterruptionMayNotStartBeforeTheSliceItSuspended)
     EXPECT_EQ(alpha.stop, sqlTime(at(10, 16)));
     EXPECT_EQ(alpha.elapsed, QStringLiteral("18"));
 }
+
+// A save of the slice made elsewhere (today's list, another copy) reloads the editor's
+// record; a start moved after that must still be what the session stops.
+TEST_F(ActiveSliceTimesTest, AStartMovedAfterAnotherSaveOutlivesTheStop)
+{
+    const int id = startTagged()->id();
+    advanceSeconds(10);
+    auto other = storedSlice(id);
+    other->setField(QStringLiteral("elapsed_time"), 0);
+    other->save();
+    propose(startField(), 10, 5);
+    ASSERT_EQ(row(id).start, sqlTime(at(10, 5)));
+    advanceSeconds(60);
+    session->StopActiveSlice();
+    EXPECT_EQ(row(id).start, sqlTime(at(10, 5)));
+    EXPECT_EQ(row(id).stop, sqlTime(at(10, 16, 52)));
+}

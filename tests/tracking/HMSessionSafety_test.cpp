@@ -69,6 +69,30 @@ TEST_F(SafetyTest, ASuspendedSliceOpenedFromAListKeepsTheStopThatFinishingStored
     EXPECT_EQ(row.elapsed, QStringLiteral("40"));
 }
 
+// The slice editor or a list saves its own copy of the running slice; the session's next
+// save keeps what that copy stored, for the running and the suspended slice alike.
+TEST_F(SafetyTest, ATimeStoredThroughAnotherCopyOutlivesTheSessionsNextSave)
+{
+    tag(QStringLiteral("Interruption"));
+    const int suspendedId = runClosedAlpha();
+    const QDateTime movedStart = now().addSecs(-600);
+    auto copy = storedSlice(suspendedId);
+    copy->setField(QStringLiteral("start_time"), movedStart);
+    copy->save();
+    session->StartInterruption();
+    advanceSeconds(60);
+    const int interruptionId = session->ActiveSlice()->id();
+    auto interruptionCopy = storedSlice(interruptionId);
+    interruptionCopy->setField(QStringLiteral("start_time"), now().addSecs(-30));
+    interruptionCopy->save();
+    const QDateTime interruptionStart = now().addSecs(-30);
+    advanceSeconds(60);
+    session->FinishInterruption();
+
+    EXPECT_EQ(row(suspendedId).start, sqlTime(movedStart));
+    EXPECT_EQ(row(interruptionId).start, sqlTime(interruptionStart));
+}
+
 // ---- a row deleted elsewhere counts as stopped ----
 
 TEST_F(SafetyTest, ARunningSliceDeletedElsewhereNeverJamsTheSession)
