@@ -593,7 +593,12 @@ bool MainWindow::TimeList_CancelRemove(int row)
     if (!active || active->id() != id)
         return false;
     if (!session->ActiveSliceIsOld()) {
-        session->CancelActiveSlice();
+        // The interruption's slice goes as its Cancel button takes it: the slice it suspended
+        // runs on, rather than staying suspended behind nothing.
+        if (session->isInterrupted())
+            session->CancelInterruption();
+        else
+            session->CancelActiveSlice();
         return true;
     }
     // The session must not go on editing a slice the list is about to delete.

@@ -271,3 +271,33 @@ TEST_F(MainWindowPanesTest, TheRightColumnStacksOnTheEditor)
     EXPECT_EQ(notes.y() + notes.height(), 299);
     EXPECT_EQ(board.height(), notes.EffectiveTop());
 }
+
+// The interruption's own row removed: the interruption is cancelled, as by its Cancel button,
+// and the slice it suspended runs on. Cancelling only the interruption's slice left the
+// session interrupted with nothing running, and the next tag click began a slice that was
+// taken for the interruption and never closed.
+TEST_F(MainWindowPanesTest, RemovingTheInterruptionsRowLetsTheSuspendedSliceRunOn)
+{
+    openWindow();
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    const int suspended = session->ActiveSlice()->id();
+    advanceSeconds(45);
+    session->StartInterruption();
+    const int interruption = session->ActiveSlice()->id();
+    ASSERT_NE(interruption, suspended);
+    advanceSeconds(60);
+    selectSlice(interruption);
+    push("ListButtonCanvas1");
+
+    EXPECT_FALSE(session->isInterrupted());
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), suspended);
+    EXPECT_EQ(storedIDs(), QStringList{QString::number(suspended)});
+    EXPECT_EQ(row(suspended).stop, QStringLiteral("NULL"));
+    EXPECT_EQ(listIDs(), QStringList{QString::number(suspended)});
+    // The next switch is an ordinary one: its slice closes after its 30 seconds.
+    session->setTagStatus(tag(QStringLiteral("Calls")), true);
+    advanceSeconds(31);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+    EXPECT_FALSE(session->isInterrupted());
+}
