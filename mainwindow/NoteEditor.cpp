@@ -7,6 +7,7 @@
 #include "core/OVLog.h"
 #include "mainwindow/TimeSliceNotesModel.h"
 #include "mainwindow/TimeSliceNotesRecord.h"
+#include "platform/ControlLifecycle.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
 #include "records/OVModel.h"
@@ -104,6 +105,10 @@ NoteEditor::NoteEditor(QWidget* parent) : QWidget(parent)
 
 NoteEditor::~NoteEditor()
 {
+    // Typing still waiting for its pause is stored while the pane is whole: the field would
+    // report it from its own destructor, after the pane's members have gone.
+    myNotes->lifecycle().closeFromDestructor();
+    myNotes->onTextChange = nullptr;
     Close();
 }
 

@@ -288,3 +288,18 @@ TEST_F(NoteEditorTest, StoredHeightsThatCannotShowOpenOneLine)
 }
 
 } // namespace
+
+// The pane goes (its window is deleted) while typing waits for its pause: the notes are
+// stored while the pane is still whole, never from the field's own destructor into a pane
+// that is half gone.
+TEST_F(NoteEditorTest, NotesTypedJustBeforeThePaneGoesAreStored)
+{
+    const auto slice = startTagged(QStringLiteral("Writing"));
+    type(QStringLiteral("last words"));
+    clock->advance(300);
+    ASSERT_TRUE(field().typingPending());
+    delete pane;
+    pane = nullptr;
+    EXPECT_EQ(notesRows(), (QList<QStringList>{{QStringLiteral("1"), QString::number(slice->id()),
+                                                QStringLiteral("last words")}}));
+}
