@@ -496,11 +496,11 @@ bool MainWindow::askBeforeClosing(bool appQuitting)
         if (answer != CommonStrings::kClose() && !forced())
             return true;
     }
-    // The question ran an event loop: act on the session as it is now.
+    // The question ran an event loop: act on the session as it is now. An interruption is
+    // finished first, then whatever runs is stopped; an interruption left with no slice of
+    // its own (a failed start) still ends, where finishing it alone would fail.
     session = Models::Session();
-    if (session->isInterrupted())
-        session->FinishInterruption();
-    session->StopActiveSlice();
+    session->StopTracking();
     return false;
 }
 

@@ -1,9 +1,11 @@
 #include "MainWindowFixture.h"
 #include "controls/ListDragger.h"
 #include "platform/Window.h"
+#include "support/FileSizeLimit.h"
 #include "tagboard/HMTagDragData.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -300,4 +302,32 @@ TEST_F(MainWindowPanesTest, RemovingTheInterruptionsRowLetsTheSuspendedSliceRunO
     advanceSeconds(31);
     EXPECT_FALSE(session->ActiveSliceIsEditable());
     EXPECT_FALSE(session->isInterrupted());
+}
+
+// "add" during an interruption on a full disk: the interruption's slice is stopped and stored,
+// the new slice is not, and the interruption is left with no slice running. Closing the
+// window (or quitting) must still end it and stop the suspended slice, not fail on the
+// missing slice and keep the window open.
+TEST_F(MainWindowPanesTest, AnInterruptionLeftWithoutASliceStillLetsTheWindowClose)
+{
+    openWindow();
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    const int suspended = session->ActiveSlice()->id();
+    advanceSeconds(45);
+    session->StartInterruption();
+    advanceSeconds(60);
+    {
+        // Room for the stop's pages, none for the new slice's.
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(wal.size() + 2 * 4120));
+        ASSERT_TRUE(full.applied());
+        push("ListButtonCanvas2");
+    }
+    ASSERT_EQ(session->ActiveSlice(), nullptr);
+    ASSERT_TRUE(session->isInterrupted());
+
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(session->isInterrupted());
+    EXPECT_EQ(row(suspended).stop, sessiontest::sqlTime(now().addSecs(-60)))
+        << "the suspended slice ends where the interruption began";
 }
