@@ -23,6 +23,18 @@ protected:
         return ids;
     }
     bool enabled(const char* name) const { return control(name).isEnabled(); }
+    // The window open on an interruption that began 45 s into an "Email" slice and has run
+    // for a minute; answers the suspended slice's id.
+    int openOnAnInterruption()
+    {
+        openWindow();
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        const int suspended = session->ActiveSlice()->id();
+        advanceSeconds(45);
+        session->StartInterruption();
+        advanceSeconds(60);
+        return suspended;
+    }
 };
 
 } // namespace
@@ -280,14 +292,9 @@ TEST_F(MainWindowPanesTest, TheRightColumnStacksOnTheEditor)
 // taken for the interruption and never closed.
 TEST_F(MainWindowPanesTest, RemovingTheInterruptionsRowLetsTheSuspendedSliceRunOn)
 {
-    openWindow();
-    session->setTagStatus(tag(QStringLiteral("Email")), true);
-    const int suspended = session->ActiveSlice()->id();
-    advanceSeconds(45);
-    session->StartInterruption();
+    const int suspended = openOnAnInterruption();
     const int interruption = session->ActiveSlice()->id();
     ASSERT_NE(interruption, suspended);
-    advanceSeconds(60);
     selectSlice(interruption);
     push("ListButtonCanvas1");
 
@@ -310,12 +317,7 @@ TEST_F(MainWindowPanesTest, RemovingTheInterruptionsRowLetsTheSuspendedSliceRunO
 // missing slice and keep the window open.
 TEST_F(MainWindowPanesTest, AnInterruptionLeftWithoutASliceStillLetsTheWindowClose)
 {
-    openWindow();
-    session->setTagStatus(tag(QStringLiteral("Email")), true);
-    const int suspended = session->ActiveSlice()->id();
-    advanceSeconds(45);
-    session->StartInterruption();
-    advanceSeconds(60);
+    const int suspended = openOnAnInterruption();
     {
         // Room for the stop's pages, none for the new slice's.
         const QFileInfo wal(path + QStringLiteral("-wal"));
