@@ -496,11 +496,11 @@ bool MainWindow::askBeforeClosing(bool appQuitting)
         if (answer != CommonStrings::kClose() && !forced())
             return true;
     }
-    // The question ran an event loop: act on the session as it is now.
+    // The question ran an event loop: act on the session as it is now. An interruption is
+    // finished first, then whatever runs is stopped; an interruption left with no slice of
+    // its own (a failed start) still ends, where finishing it alone would fail.
     session = Models::Session();
-    if (session->isInterrupted())
-        session->FinishInterruption();
-    session->StopActiveSlice();
+    session->StopTracking();
     return false;
 }
 
@@ -593,7 +593,12 @@ bool MainWindow::TimeList_CancelRemove(int row)
     if (!active || active->id() != id)
         return false;
     if (!session->ActiveSliceIsOld()) {
-        session->CancelActiveSlice();
+        // The interruption's slice goes as its Cancel button takes it: the slice it suspended
+        // runs on, rather than staying suspended behind nothing.
+        if (session->isInterrupted())
+            session->CancelInterruption();
+        else
+            session->CancelActiveSlice();
         return true;
     }
     // The session must not go on editing a slice the list is about to delete.

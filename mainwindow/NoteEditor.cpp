@@ -7,6 +7,7 @@
 #include "core/OVLog.h"
 #include "mainwindow/TimeSliceNotesModel.h"
 #include "mainwindow/TimeSliceNotesRecord.h"
+#include "platform/ControlLifecycle.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
 #include "records/OVModel.h"
@@ -104,6 +105,10 @@ NoteEditor::NoteEditor(QWidget* parent) : QWidget(parent)
 
 NoteEditor::~NoteEditor()
 {
+    // Typing still waiting for its pause is stored while the pane is whole: the field would
+    // report it from its own destructor, after the pane's members have gone.
+    myNotes->lifecycle().closeFromDestructor();
+    myNotes->onTextChange = nullptr;
     Close();
 }
 
@@ -200,7 +205,16 @@ void NoteEditor::ActiveSliceChanged(const QVariant& value)
     }
     myShownSliceID = slice->id();
     NotesRecord = Models::TimeSliceNotes()->Table()->GetBySlice(myShownSliceID);
-    showNotes(NotesRecord ? NotesRecord->notes() : QString());
+    const QString stored = NotesRecord ? NotesRecord->notes() : QString();
+    showNotes(stored);
+    if (myShownSliceID == myLastSave.sliceID && stored == myLastSave.rowBefore && stored != myLastSave.text) {
+        // The last save of these notes went back with the session's action it was made in (a
+        // full disk failed that action), and the session shows its slice again: the notes the
+        // user typed were never stored, and stay in the field to be stored.
+        myNotes->setText(myLastSave.text);
+        myFeedback->setText(myLastSave.text);
+        myLastSave = {};
+    }
     myFeedback->setVisible(!Models::Session()->ActiveSliceIsEditable());
 }
 
@@ -238,6 +252,7 @@ void NoteEditor::commitUserChange()
     }
     NotesRecord->setNotes(text);
     NotesRecord->save();
+    myLastSave = {myShownSliceID, text, myStoredText};
     myStoredText = text;
     // Today's list and the other views refresh the running slice as a whole; notes stored
     // for a slice that is no longer active have no such view to refresh.

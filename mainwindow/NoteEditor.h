@@ -76,4 +76,11 @@ private:
     // stored for it: the field differing from it is the user's change.
     int myShownSliceID = -1;
     QString myStoredText;
+    // The last notes stored, for which slice, and what its row held before: a row found
+    // holding that again means the save was undone with the action it was made in.
+    struct LastSave {
+        int sliceID = -1;
+        QString text;
+        QString rowBefore;
+    } myLastSave;
 };

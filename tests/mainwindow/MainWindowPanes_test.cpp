@@ -1,9 +1,11 @@
 #include "MainWindowFixture.h"
 #include "controls/ListDragger.h"
 #include "platform/Window.h"
+#include "support/FileSizeLimit.h"
 #include "tagboard/HMTagDragData.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -21,6 +23,18 @@ protected:
         return ids;
     }
     bool enabled(const char* name) const { return control(name).isEnabled(); }
+    // The window open on an interruption that began 45 s into an "Email" slice and has run
+    // for a minute; answers the suspended slice's id.
+    int openOnAnInterruption()
+    {
+        openWindow();
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        const int suspended = session->ActiveSlice()->id();
+        advanceSeconds(45);
+        session->StartInterruption();
+        advanceSeconds(60);
+        return suspended;
+    }
 };
 
 } // namespace
@@ -270,4 +284,52 @@ TEST_F(MainWindowPanesTest, TheRightColumnStacksOnTheEditor)
     EXPECT_EQ(window->NoteEditor1_MaximumHeight(), 100);
     EXPECT_EQ(notes.y() + notes.height(), 299);
     EXPECT_EQ(board.height(), notes.EffectiveTop());
+}
+
+// The interruption's own row removed: the interruption is cancelled, as by its Cancel button,
+// and the slice it suspended runs on. Cancelling only the interruption's slice left the
+// session interrupted with nothing running, and the next tag click began a slice that was
+// taken for the interruption and never closed.
+TEST_F(MainWindowPanesTest, RemovingTheInterruptionsRowLetsTheSuspendedSliceRunOn)
+{
+    const int suspended = openOnAnInterruption();
+    const int interruption = session->ActiveSlice()->id();
+    ASSERT_NE(interruption, suspended);
+    selectSlice(interruption);
+    push("ListButtonCanvas1");
+
+    EXPECT_FALSE(session->isInterrupted());
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), suspended);
+    EXPECT_EQ(storedIDs(), QStringList{QString::number(suspended)});
+    EXPECT_EQ(row(suspended).stop, QStringLiteral("NULL"));
+    EXPECT_EQ(listIDs(), QStringList{QString::number(suspended)});
+    // The next switch is an ordinary one: its slice closes after its 30 seconds.
+    session->setTagStatus(tag(QStringLiteral("Calls")), true);
+    advanceSeconds(31);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
+    EXPECT_FALSE(session->isInterrupted());
+}
+
+// "add" during an interruption on a full disk: the interruption's slice is stopped and stored,
+// the new slice is not, and the interruption is left with no slice running. Closing the
+// window (or quitting) must still end it and stop the suspended slice, not fail on the
+// missing slice and keep the window open.
+TEST_F(MainWindowPanesTest, AnInterruptionLeftWithoutASliceStillLetsTheWindowClose)
+{
+    const int suspended = openOnAnInterruption();
+    {
+        // Room for the stop's pages, none for the new slice's.
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(wal.size() + 2 * 4120));
+        ASSERT_TRUE(full.applied());
+        push("ListButtonCanvas2");
+    }
+    ASSERT_EQ(session->ActiveSlice(), nullptr);
+    ASSERT_TRUE(session->isInterrupted());
+
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(session->isInterrupted());
+    EXPECT_EQ(row(suspended).stop, sessiontest::sqlTime(now().addSecs(-60)))
+        << "the suspended slice ends where the interruption began";
 }

@@ -6,8 +6,10 @@
 #include "mainwindow/TimeSliceNotesRecord.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "support/FileSizeLimit.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -200,6 +202,31 @@ TEST_F(NoteEditorTest, NotesOfASliceDiscardedDuringThePauseAreNotStored)
     EXPECT_TRUE(log->anyContains(QStringLiteral("not stored")));
 }
 
+// A full disk: the slice change that would have taken the typed notes along fails and is
+// undone, and the session tells its views the slice they had. The notes were never stored:
+// they stay in the field, and go into the row once the disk has room again.
+TEST_F(NoteEditorTest, NotesOfASliceChangeThatFailedStayInTheField)
+{
+    const auto first = startTagged(QStringLiteral("Writing"));
+    type(QStringLiteral("draft"));
+    clock->advance(300); // less than the typing pause
+    {
+        const QFileInfo data(path);
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        // Room to begin the change, none for the pages it commits.
+        const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size()) + 4096));
+        ASSERT_TRUE(full.applied());
+        EXPECT_ANY_THROW(session->StartInterruption());
+    }
+    ASSERT_EQ(session->ActiveSlice()->id(), first->id()) << "the change was undone";
+    EXPECT_TRUE(notesRows().isEmpty());
+    EXPECT_EQ(field().text(), QStringLiteral("draft"));
+
+    focus(*other);
+    EXPECT_EQ(notesRows(), (QList<QStringList>{{QStringLiteral("1"), QString::number(first->id()),
+                                                QStringLiteral("draft")}}));
+}
+
 TEST_F(NoteEditorTest, DraggingThePullTabSnapsAndStopsAtTheMaximum)
 {
     startTagged();
@@ -261,3 +288,18 @@ TEST_F(NoteEditorTest, StoredHeightsThatCannotShowOpenOneLine)
 }
 
 } // namespace
+
+// The pane goes (its window is deleted) while typing waits for its pause: the notes are
+// stored while the pane is still whole, never from the field's own destructor into a pane
+// that is half gone.
+TEST_F(NoteEditorTest, NotesTypedJustBeforeThePaneGoesAreStored)
+{
+    const auto slice = startTagged(QStringLiteral("Writing"));
+    type(QStringLiteral("last words"));
+    clock->advance(300);
+    ASSERT_TRUE(field().typingPending());
+    delete pane;
+    pane = nullptr;
+    EXPECT_EQ(notesRows(), (QList<QStringList>{{QStringLiteral("1"), QString::number(slice->id()),
+                                                QStringLiteral("last words")}}));
+}
