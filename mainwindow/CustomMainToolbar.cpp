@@ -178,13 +178,16 @@ void CustomMainToolbar::chooseRecentSet(const RecentTagMenu& entry)
         return;
     }
     const auto session = Models::Session();
-    if (!session->ActiveSliceIsEditable()) {
+    // A running slice whose row another copy of the program removed can take no tags: the
+    // session drops it at its next action, and the set starts a slice of its own.
+    const auto running = session->ActiveSlice();
+    const bool vanished = running && !Models::TimeSlicesModel()->Table()->HasSlice(running->id());
+    if (vanished || !session->ActiveSliceIsEditable()) {
         if (session->ActiveSlice())
             session->StopActiveSlice();
         session->StartNewSlice();
     }
-    const auto running = session->ActiveSlice();
-    HMTimeSliceRecord& target = platform::deref(running.get(), "time slice");
+    HMTimeSliceRecord& target = platform::deref(session->ActiveSlice().get(), "time slice");
     HMTagRows::inOneTransaction([&] { target.CopyTagsFrom(stored); });
     session->broadcastTagStatusChange(nullptr, false);
 }

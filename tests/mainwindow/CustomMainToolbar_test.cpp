@@ -475,6 +475,25 @@ TEST_F(CustomMainToolbarTest, ASetWhoseSliceIsGoneSwitchesNothingOn)
     }
 }
 
+// Another copy of the program removed the running slice's row: the set goes to a slice of
+// its own, and no link points at the missing row.
+TEST_F(CustomMainToolbarTest, ASetChosenAfterTheRunningSliceWasDeletedElsewhereStartsASlice)
+{
+    pastSlice({"Mail"}, 30);
+    const int gone = startTagged(QStringLiteral("Writing"))->id();
+    toolbar->Close();
+    toolbar->Open();
+    // As the other copy deletes a slice: its links with it.
+    fileExecute(QStringLiteral("delete from time_tags where time_slice_id = %1").arg(gone));
+    fileExecute(QStringLiteral("delete from time_slices where id = %1").arg(gone));
+    choose(QStringLiteral("Mail"));
+    ASSERT_GE(activeID(), 0);
+    EXPECT_NE(activeID(), gone);
+    EXPECT_EQ(session->ActiveSlice()->TagNames(), QStringList{QStringLiteral("Mail")});
+    EXPECT_TRUE(fileRows(QStringLiteral("select tag_id from time_tags where time_slice_id = %1").arg(gone))
+                    .isEmpty());
+}
+
 TEST_F(CustomMainToolbarTest, CommandsReachTheSessionAndTheShellServices)
 {
     OVDesktopApp app;
