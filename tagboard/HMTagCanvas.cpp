@@ -593,13 +593,11 @@ void HMTagCanvas::MouseDrag(int x, int y)
         return;
     }
     QStringList ids;
-    QRect lastPill;
     for (const auto& tag : SelectedTags()) {
         const auto item = TagViewItem(tag);
         item->setX(item->x() + x - xstart);
         item->setY(item->y() + y - ystart);
         ids << QString::number(tag->id());
-        lastPill = pillRect(item);
     }
     if (x != xstart || y != ystart)
         myClickedTag.reset();
