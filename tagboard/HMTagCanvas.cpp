@@ -810,13 +810,7 @@ void HMTagCanvas::replaceTag(const std::shared_ptr<HMTag>& oldTag, const std::sh
         myTags.removeIf([&](const std::shared_ptr<HMTag>& tag) { return tag->id() == newTag->id(); });
     }
     // The kept item's row went with removeTag; the new tag takes a fresh item at its place.
-    myTags.append(newTag);
-    auto item = std::make_shared<HMTagInfo>(Record()->id(), newTag);
-    item->setX(keptX);
-    item->setY(keptY);
-    item->setZ(int(myTags.size()) - 1);
-    setTagViewItem(newTag, item);
-    Refresh(false);
+    add(newTag, keptX, keptY, false);
 }
 
 // ---- commands ----------------------------------------------------------------------------
