@@ -239,6 +239,14 @@ int ButtonRowSheet::TextHeight(const QFont& font)
     return QFontMetrics(font).height();
 }
 
+int ButtonRowSheet::messageHeight(const QString& text, const QFont& font, int width)
+{
+    const int w = StringWidth(text, font);
+    const int parts = int(text.count(QLatin1Char('\r'))) + 1;
+    const int lines = int(std::ceil(double(w) / double(std::max(1, width)))) + parts;
+    return lines * TextHeight(font);
+}
+
 QFont ButtonRowSheet::systemFont(bool bold)
 {
     QFont font = QApplication::font();

@@ -47,6 +47,9 @@ public:
     // Measures, truncated to whole pixels.
     static int StringWidth(const QString& text, const QFont& font);
     static int TextHeight(const QFont& font);
+    // The height a message asks for at a width: its width on one line cut into lines of that
+    // width, plus one line for each paragraph (separated by "\r"), in the font's line height.
+    static int messageHeight(const QString& text, const QFont& font, int width);
 
     static QFont systemFont(bool bold = false);
     static QFont smallSystemFont();

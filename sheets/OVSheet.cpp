@@ -15,7 +15,6 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <cmath>
 
 namespace {
 QString kDontShowCaption()
@@ -127,10 +126,7 @@ void OVSheet::SetupText()
     // The icon always shows on this sheet.
     const int left = m_icon->x() + m_icon->width() + 20;
     m_message->setGeometry(left, 20, width() - left - 20, m_icon->height());
-    const int w = StringWidth(MyMessage, m_message->font());
-    const int parts = int(MyMessage.count(QLatin1Char('\r'))) + 1;
-    const int lines = int(std::ceil(double(w) / double(std::max(1, m_message->width())))) + parts;
-    const int needed = lines * TextHeight(m_message->font());
+    const int needed = messageHeight(MyMessage, m_message->font(), m_message->width());
     if (m_message->height() < needed)
         m_message->resize(m_message->width(), needed);
     resizeTo(width(), m_message->height() + optionButtons().front()->height() + 60);
