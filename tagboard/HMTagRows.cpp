@@ -42,11 +42,13 @@ void inOneTransaction(const std::function<void()>& work)
     database.beginTransaction();
     try {
         work();
+        // A commit that fails (the file ended the transaction on its own) is rolled back
+        // too, or the database would count the transaction as open from then on.
+        database.commitTransaction();
     } catch (...) {
         database.rollbackTransaction();
         throw;
     }
-    database.commitTransaction();
 }
 
 void restore(const std::shared_ptr<HMTag>& tag)

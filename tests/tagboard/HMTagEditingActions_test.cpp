@@ -1,10 +1,13 @@
 #include "TagboardTestSupport.h"
+#include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
 #include "tagboard/HMAddTag.h"
 #include "tagboard/HMChangeTagLabel.h"
 #include "tagboard/HMDragTagsAction.h"
 #include "tagboard/HMRemoveTagsAction.h"
 #include "tagboard/HMTagDragAction.h"
 #include "tagboard/HMTagRemoveAction.h"
+#include "tagboard/HMTagRows.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
@@ -151,6 +154,15 @@ TEST_F(TagboardTest, ARemovalIsStoredWholeOrNotAtAll)
     board->failToRemove = nullptr;
     board->PerformUserAction(removal(*board, {beta}));
     EXPECT_EQ(labels(), QStringList{"Alpha"});
+}
+
+TEST_F(TagboardTest, ATransactionTheFileEndedOnItsOwnRaisesAndLeavesNoneOpen)
+{
+    const auto database = Models::TagsModel()->Table()->db;
+    // The engine ends the transaction behind the database's back, as a full disk does.
+    EXPECT_THROW(HMTagRows::inOneTransaction([&] { database->dbSQLExecute(QStringLiteral("ROLLBACK")); }),
+                 OVDatabaseException);
+    EXPECT_EQ(database->transactionDepth(), 0);
 }
 
 TEST_F(TagboardTest, RemovingATagInUseKeepsItsRow)
