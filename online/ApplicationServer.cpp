@@ -5,17 +5,11 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "shell/BuildSettings.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "shell/OVDesktopApp.h"
 
 #include <algorithm>
 
 namespace ApplicationServer {
-
-QString nameForAddress()
-{
-    return DesktopAppGlobals::framework().name().replace(QLatin1Char(' '), QStringLiteral("%20"));
-}
 
 QString betaSuffix()
 {
@@ -31,22 +25,23 @@ QString versionURL()
     // A tester holding Option in a pre-release is offered the current release as an update.
     const QString sent = version.stageCode <= 2 && platform::Keyboard::optionKey() ? QStringLiteral("1.0")
                                                                                    : version.shortVersion();
-    return BuildSettings::applicationServer() + QStringLiteral("/version.php?product=") + nameForAddress() +
-           QStringLiteral("&version=") + sent + betaSuffix();
+    return BuildSettings::applicationServer() + QStringLiteral("/version.php?product=") +
+           OVDesktopApp::nameForAddress() + QStringLiteral("&version=") + sent + betaSuffix();
 }
 
 QString downloadURL()
 {
     const QString path = OVLog::fillintheBlanks(
         QStringLiteral("/download.php?product=\\1&oldversion=\\2"),
-        {nameForAddress() + QLatin1Char('|') + BuildSettings::version().shortVersion()});
+        {OVDesktopApp::nameForAddress() + QLatin1Char('|') + BuildSettings::version().shortVersion()});
     return BuildSettings::applicationServer() + path + betaSuffix();
 }
 
 QString incompatibilitiesURL()
 {
     return BuildSettings::applicationServer() + QStringLiteral("/incompatibilities.php?app=") +
-           nameForAddress() + QStringLiteral("&version=") + BuildSettings::version().shortVersion();
+           OVDesktopApp::nameForAddress() + QStringLiteral("&version=") +
+           BuildSettings::version().shortVersion();
 }
 
 } // namespace ApplicationServer

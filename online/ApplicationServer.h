@@ -7,8 +7,6 @@
 // and nothing else is encoded.
 namespace ApplicationServer {
 
-// The application name as it travels in an address.
-QString nameForAddress();
 // "&beta=" and the build's non-release number (at least 0.5) when "AlertBetas" is on, else "".
 QString betaSuffix();
 

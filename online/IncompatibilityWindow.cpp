@@ -10,21 +10,15 @@
 #include "platform/EdgeLocks.h"
 #include "platform/LocalizedText.h"
 #include "shell/DesktopAppGlobals.h"
+#include "shell/ImplicitWindow.h"
 #include "shell/OVFramework.h"
 #include "shell/WindowGeometry.h"
 
 #include <QLabel>
-#include <QPointer>
 
 namespace {
 
 const QString kTitle = QStringLiteral("Software Incompatibilities");
-
-QPointer<IncompatibilityWindow>& current()
-{
-    static QPointer<IncompatibilityWindow> window;
-    return window;
-}
 
 } // namespace
 
@@ -84,19 +78,13 @@ IncompatibilityWindow::~IncompatibilityWindow() = default;
 
 IncompatibilityWindow& IncompatibilityWindow::instance()
 {
-    QPointer<IncompatibilityWindow>& window = current();
-    if (!window || window->isClosed()) {
-        // Visible when made: its bound controls open before it is filled.
-        window = new IncompatibilityWindow;
-        window->show();
-    }
-    return *window;
+    // Visible when made: its bound controls open before it is filled.
+    return ImplicitWindow<IncompatibilityWindow>::get();
 }
 
 IncompatibilityWindow* IncompatibilityWindow::existing()
 {
-    const QPointer<IncompatibilityWindow>& window = current();
-    return window && !window->isClosed() ? window.data() : nullptr;
+    return ImplicitWindow<IncompatibilityWindow>::existing();
 }
 
 void IncompatibilityWindow::setIncompatibilities(bool asAlert, const IncompatibilityList_t& entries)

@@ -16,6 +16,7 @@
 #include "records/OVModelGlobals.h"
 #include "shell/BuildSettings.h"
 #include "shell/DesktopAppGlobals.h"
+#include "shell/ImplicitWindow.h"
 #include "shell/OVFramework.h"
 #include "shell/WindowGeometry.h"
 
@@ -28,12 +29,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("New Version Now Available");
-
-QPointer<versionWin>& current()
-{
-    static QPointer<versionWin> window;
-    return window;
-}
 
 void lockBottom(QWidget& control)
 {
@@ -112,19 +107,13 @@ versionWin::~versionWin() = default;
 
 void versionWin::announce(const versionInfo& info)
 {
-    QPointer<versionWin>& window = current();
-    if (!window || window->isClosed()) {
-        // Visible when made: its bound controls open, and take their models, before it is filled.
-        window = new versionWin;
-        window->show();
-    }
-    window->announceVersion(info);
+    // Visible when made: its bound controls open, and take their models, before it is filled.
+    ImplicitWindow<versionWin>::get().announceVersion(info);
 }
 
 versionWin* versionWin::existing()
 {
-    const QPointer<versionWin>& window = current();
-    return window && !window->isClosed() ? window.data() : nullptr;
+    return ImplicitWindow<versionWin>::existing();
 }
 
 void versionWin::announceVersion(const versionInfo& info)
