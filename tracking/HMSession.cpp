@@ -6,6 +6,7 @@
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
@@ -41,11 +42,6 @@ OVEvent valueEvent(const char* name, const QVariant& value)
 std::shared_ptr<HMTimeSlicesTable> slicesTable()
 {
     return Models::TimeSlicesModel()->Table();
-}
-
-QString sqlTime(const QDateTime& when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // How a slice is named in a status entry: its id, and its tags when it has any.
@@ -557,7 +553,8 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive)
                 QStringLiteral("The time slice %1, started %2, was still running when the program "
                                "last ended without quitting; it now ends at %3, when the "
                                "program was last known to run.")
-                    .arg(describe(slice), sqlTime(start), sqlTime(stop)),
+                    .arg(describe(slice), platform::DateText::sqlDateTime(start),
+                         platform::DateText::sqlDateTime(stop)),
                 OVLogLevel::Status);
         }
     });
