@@ -218,6 +218,12 @@ void HMSession::forgetVanishedSlices()
         RestartEditorTimer();
 }
 
+bool HMSession::holds(int id) const
+{
+    return (myActiveSlice && myActiveSlice->id() == id) ||
+           (myPreInterruptionSlice && myPreInterruptionSlice->id() == id);
+}
+
 void HMSession::listenToSlices()
 {
     if (mySlicesModel)
@@ -531,8 +537,7 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive)
         const auto table = slicesTable();
         QList<std::shared_ptr<HMTimeSliceRecord>> leftRunning;
         for (auto& slice : table->SlicesWithoutStop()) {
-            const bool held = (myActiveSlice && myActiveSlice->id() == slice->id()) ||
-                              (myPreInterruptionSlice && myPreInterruptionSlice->id() == slice->id());
+            const bool held = holds(slice->id());
             // A slice that began before a stopped one is older than the run that ended: a stop
             // for it would be made up.
             if (!held && slice->start_time().isValid() &&
@@ -638,9 +643,7 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
     // A list deleted a row: when it was one of the session's slices, the session lets go of
     // it now. Its own deletions happen inside its units.
     if (source == mySlicesModel && myUnitDepth == 0 && event.name == QLatin1String("RecordDeleted")) {
-        const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
-        if ((myActiveSlice && myActiveSlice->id() == id) ||
-            (myPreInterruptionSlice && myPreInterruptionSlice->id() == id))
+        if (holds(event.getNamedParameter(QStringLiteral("recordID")).toInt()))
             asUnit([] {});
     }
     // Another copy of one of the session's slices was saved (the slice editor's times, a
