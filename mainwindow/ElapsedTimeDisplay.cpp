@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
+#include "reports/HMGlobals.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
@@ -95,13 +96,11 @@ QString ElapsedTimeDisplay::feedbackText() const
 QString ElapsedTimeDisplay::elapsedText(qint64 seconds)
 {
     const qint64 e = std::max<qint64>(0, seconds);
-    const qint64 totalMinutes = e / 60;
-    const qint64 hours = totalMinutes / 60;
-    const QString two = QStringLiteral("%1");
-    if (hours > 0)
-        return QString::number(hours) + QLatin1Char(':') +
-               two.arg(totalMinutes % 60, 2, 10, QLatin1Char('0'));
-    return QString::number(totalMinutes) + QLatin1Char(':') + two.arg(e % 60, 2, 10, QLatin1Char('0'));
+    // From the first hour on, hours and minutes as every duration of the program shows them.
+    if (e >= 3600)
+        return HMGlobals::ElapsedTimeAsString(double(e));
+    return QString::number(e / 60) + QLatin1Char(':') +
+           QStringLiteral("%1").arg(e % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString ElapsedTimeDisplay::kChangeEdit()

@@ -6,6 +6,7 @@
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
@@ -41,11 +42,6 @@ OVEvent valueEvent(const char* name, const QVariant& value)
 std::shared_ptr<HMTimeSlicesTable> slicesTable()
 {
     return Models::TimeSlicesModel()->Table();
-}
-
-QString sqlTime(const QDateTime& when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // How a slice is named in a status entry: its id, and its tags when it has any.
@@ -220,6 +216,12 @@ void HMSession::forgetVanishedSlices()
     myActiveSliceTimer.reset();
     if (ActiveSliceIsEditable())
         RestartEditorTimer();
+}
+
+bool HMSession::holds(int id) const
+{
+    return (myActiveSlice && myActiveSlice->id() == id) ||
+           (myPreInterruptionSlice && myPreInterruptionSlice->id() == id);
 }
 
 void HMSession::listenToSlices()
@@ -535,8 +537,7 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive)
         const auto table = slicesTable();
         QList<std::shared_ptr<HMTimeSliceRecord>> leftRunning;
         for (auto& slice : table->SlicesWithoutStop()) {
-            const bool held = (myActiveSlice && myActiveSlice->id() == slice->id()) ||
-                              (myPreInterruptionSlice && myPreInterruptionSlice->id() == slice->id());
+            const bool held = holds(slice->id());
             // A slice that began before a stopped one is older than the run that ended: a stop
             // for it would be made up.
             if (!held && slice->start_time().isValid() &&
@@ -557,7 +558,8 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive)
                 QStringLiteral("The time slice %1, started %2, was still running when the program "
                                "last ended without quitting; it now ends at %3, when the "
                                "program was last known to run.")
-                    .arg(describe(slice), sqlTime(start), sqlTime(stop)),
+                    .arg(describe(slice), platform::DateText::sqlDateTime(start),
+                         platform::DateText::sqlDateTime(stop)),
                 OVLogLevel::Status);
         }
     });
@@ -641,9 +643,7 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
     // A list deleted a row: when it was one of the session's slices, the session lets go of
     // it now. Its own deletions happen inside its units.
     if (source == mySlicesModel && myUnitDepth == 0 && event.name == QLatin1String("RecordDeleted")) {
-        const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
-        if ((myActiveSlice && myActiveSlice->id() == id) ||
-            (myPreInterruptionSlice && myPreInterruptionSlice->id() == id))
+        if (holds(event.getNamedParameter(QStringLiteral("recordID")).toInt()))
             asUnit([] {});
     }
     // Another copy of one of the session's slices was saved (the slice editor's times, a

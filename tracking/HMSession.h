@@ -162,6 +162,8 @@ private:
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.
     void forgetVanishedSlices();
+    // Whether the slice of that id is the active one or the one an interruption suspended.
+    bool holds(int id) const;
     void listenToSlices();
     // The alive mark runs exactly while a slice runs.
     void updateAliveMark();
