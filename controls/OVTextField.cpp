@@ -91,9 +91,7 @@ void OVTextField::reportPendingTyping()
 void OVTextField::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    // A window that closes takes the focus from its controls after they closed; a menu
-    // or list that pops up over the control takes it only for a moment.
-    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
+    if (m_life->ignoresFocusChange(*event))
         return;
     HideCueText();
     m_focused = true;
@@ -104,9 +102,7 @@ void OVTextField::focusInEvent(QFocusEvent* event)
 void OVTextField::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
-    // A window that closes takes the focus from its controls after they closed; a menu
-    // or list that pops up over the control takes it only for a moment.
-    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
+    if (m_life->ignoresFocusChange(*event))
         return;
     reportPendingTyping();
     m_focused = false;

@@ -98,10 +98,7 @@ QString OVTimeField::meridian() const
 
 QString OVTimeField::formatted(const QDateTime& date) const
 {
-    // Newer locale data puts a no-break space before the mark; the parts are read at a blank.
-    return platform::DateText::shortTime(date)
-        .replace(QChar(0x00A0), QLatin1Char(' '))
-        .replace(QChar(0x202F), QLatin1Char(' '));
+    return OVTimeFormats::withPlainBlanks(platform::DateText::shortTime(date));
 }
 
 // ---- parts ----

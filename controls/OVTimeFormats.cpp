@@ -20,12 +20,6 @@ QString shortTimeOf(const char* sqlDateTime)
         platform::DateText::fromSqlDateTime(QString::fromLatin1(sqlDateTime)));
 }
 
-// Newer locale data puts a no-break or narrow no-break space before the mark.
-QString withPlainBlanks(QString text)
-{
-    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
-}
-
 QRegularExpressionMatch matchOf(const QString& sample)
 {
     QRegularExpressionMatch match = timePattern().match(sample);
@@ -45,6 +39,11 @@ OVTimeFormats::OVTimeFormats()
 OVTimeFormats::OVTimeFormats(const QString& morningSample, const QString& afternoonSample)
 {
     probe(morningSample, afternoonSample);
+}
+
+QString OVTimeFormats::withPlainBlanks(QString text)
+{
+    return text.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
 }
 
 void OVTimeFormats::probe(const QString& morningSample, const QString& afternoonSample)

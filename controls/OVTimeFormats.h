@@ -14,6 +14,10 @@ public:
     // 14:00.
     OVTimeFormats(const QString& morningSample, const QString& afternoonSample);
 
+    // The text with the no-break and narrow no-break spaces that newer locale data puts
+    // before the mark turned into plain blanks, so the parts are read at a blank.
+    static QString withPlainBlanks(QString text);
+
     // The mark after a morning time on a 12-hour clock; empty on a 24-hour clock, and empty
     // when the sample has none after the minutes.
     QString AMString;

@@ -264,6 +264,13 @@ void calCanvasClass::paintEvent(QPaintEvent* event)
     QFont dayFont = QApplication::font();
     dayFont.setPixelSize(std::max(textSize, 1));
 
+    // The rounded outline of every row of days.
+    QPainterPath barShape;
+    barShape.addRect(QRectF(n / 2, 0, barWidth - n, n));
+    barShape.addEllipse(QRectF(0, 0, n, n));
+    barShape.addEllipse(QRectF(barWidth - n, 0, n, n));
+    barShape.setFillRule(Qt::WindingFill);
+
     int cell = 0;
     int day = 0;
     for (int row = 0; row < 8; ++row) {
@@ -296,15 +303,11 @@ void calCanvasClass::paintEvent(QPaintEvent* event)
             }
         }
         barPainter.end();
-        QPainterPath shape;
-        shape.addRect(QRectF(n / 2, 0, barWidth - n, n));
-        shape.addEllipse(QRectF(0, 0, n, n));
-        shape.addEllipse(QRectF(barWidth - n, 0, n, n));
-        shape.setFillRule(Qt::WindingFill);
-        applyMask(bar, shape);
         const bool rowHoldsDays = row >= 2 && (row < 7 || lastDayCell >= 50);
-        if (rowHoldsDays)
-            g.drawImage(0, cellOrigin(row * 7 + 1).y(), bar);
+        if (!rowHoldsDays)
+            continue;
+        applyMask(bar, barShape);
+        g.drawImage(0, cellOrigin(row * 7 + 1).y(), bar);
     }
 }
 

@@ -120,9 +120,7 @@ void OVComboBox::TypeTimerAction()
 void OVComboBox::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    // A window that closes takes the focus from its controls after they closed; a menu
-    // or list that pops up over the control takes it only for a moment.
-    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
+    if (m_life->ignoresFocusChange(*event))
         return;
     if (myTimer && myTimer->Mode() == 1) {
         if (onDoneTyping)

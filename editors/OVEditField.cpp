@@ -95,9 +95,7 @@ void OVEditField::flushPendingCommit(bool announce)
 void OVEditField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    // A window that closes takes the focus from its controls after they closed; a menu
-    // or list that pops up over the control takes it only for a moment.
-    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
+    if (m_life->ignoresFocusChange(*event))
         return;
     setShowCueText(false);
     if (onGotFocus)
@@ -107,9 +105,7 @@ void OVEditField::focusInEvent(QFocusEvent* event)
 void OVEditField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // A window that closes takes the focus from its controls after they closed; a menu
-    // or list that pops up over the control takes it only for a moment.
-    if (m_life->isClosed() || event->reason() == Qt::PopupFocusReason)
+    if (m_life->ignoresFocusChange(*event))
         return;
     flushPendingCommit(true);
     if (OVValue().toString().isEmpty())

@@ -234,7 +234,6 @@ void OVQueryListbox::Close()
 {
     try {
         OVEventGlobals::stopListening(this);
-        myRelatedRecordSetRect = nullptr;
         try {
             saveWidths();
         } catch (...) {

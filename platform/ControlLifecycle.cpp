@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 
 namespace platform {
@@ -34,6 +35,11 @@ void ControlLifecycle::close()
         return;
     m_closed = true;
     m_close();
+}
+
+bool ControlLifecycle::ignoresFocusChange(const QFocusEvent& event) const
+{
+    return m_closed || event.reason() == Qt::PopupFocusReason;
 }
 
 bool ControlLifecycle::eventFilter(QObject* watched, QEvent* event)

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 
+class QFocusEvent;
 class QWidget;
 
 namespace platform {
@@ -24,6 +25,10 @@ public:
     void closeFromDestructor();
     bool isOpen() const { return m_opened && !m_closed; }
     bool isClosed() const { return m_closed; }
+    // Whether the control should let a focus change pass unheeded: a window that closes
+    // takes the focus from its controls after they closed, and a menu or list that pops up
+    // over the control takes it only for a moment.
+    bool ignoresFocusChange(const QFocusEvent& event) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
