@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/BenchTiming.h"
+#include "platform/DateText.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -45,11 +46,6 @@ public:
     sqlite3* db = nullptr;
 };
 
-inline QByteArray sqlTime(const QDateTime& when)
-{
-    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-}
-
 // Slices of 8 minutes every 10 minutes before `now`, each with Alpha and one of Beta or
 // Gamma, written in one transaction into a file whose tables and tags exist. A `pairIndex`
 // adds an index on time_tags (time_slice_id, tag_id).
@@ -70,8 +66,8 @@ inline void storeHistory(const QString& path, const QDateTime& now, int slices, 
           file.db, "link");
     for (int i = slices; i >= 1; --i) {
         const QDateTime start = now.addSecs(-600LL * i);
-        const QByteArray startText = sqlTime(start);
-        const QByteArray stopText = sqlTime(start.addSecs(480));
+        const QByteArray startText = platform::DateText::sqlDateTime(start).toUtf8();
+        const QByteArray stopText = platform::DateText::sqlDateTime(start.addSecs(480)).toUtf8();
         sqlite3_bind_text(slice, 1, startText.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(slice, 2, stopText.constData(), -1, SQLITE_TRANSIENT);
         check(sqlite3_step(slice), file.db, "slice row");
