@@ -267,7 +267,7 @@ bool AboutWin::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (watched == m_logo) {
-        platform::DesktopServices::openUrl(QUrl(productURL(), QUrl::TolerantMode));
+        platform::DesktopServices::openOrTell(QUrl(productURL(), QUrl::TolerantMode));
         return true;
     }
     return WindowMenuWindow::eventFilter(watched, event);

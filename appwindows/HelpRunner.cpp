@@ -1,10 +1,10 @@
 #include "appwindows/HelpRunner.h"
 
+#include "appwindows/HelpWindow.h"
 #include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "platform/DesktopServices.h"
-#include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 
@@ -44,22 +44,22 @@ QString readIndex(const platform::FolderItem& file)
     return text;
 }
 
-// The page is handed to the system only as the file it names inside the help folder.
+// The page is handed to the system only as the file it names inside the help folder; where
+// the desktop cannot open it, our own help window shows it.
 void showPage(const platform::FolderItem& pageFile, const QString& page)
 {
     if (!pageFile.exists()) {
         helpWarning(OVLog::fillintheBlanks(kHelpError(), {page}));
         return;
     }
-    const QUrl address = QUrl::fromLocalFile(pageFile.path());
+    const QString path = pageFile.path();
+    const QUrl address = QUrl::fromLocalFile(path);
     OVLog::AddDebugEntry(QStringLiteral("Opening help page ") + address.toString());
-    if (!platform::DesktopServices::openUrl(address)) {
-        platform::MessageRequest request;
-        request.message = kOpenError() + QStringLiteral("1");
-        request.buttons = {QStringLiteral("OK")};
-        request.defaultButton = 0;
-        platform::Dialogs::showMessage(request);
-    }
+    platform::DesktopServices::open(address, [path](const QString& missing) {
+        OVLog::AddDebugEntry(QStringLiteral("Showing help page ") + path +
+                             QStringLiteral(" in the help window: ") + missing);
+        HelpWindow::showPage(path);
+    });
 }
 
 } // namespace
@@ -88,12 +88,6 @@ QString kPageNotFound()
         "HelpRunner.kPageNotFound",
         "Sorry, couldn't find the Help page titled \"\\1\". You may be able to fix "
         "this by redownloading this program. If the problem persists, please report it.");
-}
-
-QString kOpenError()
-{
-    return platform::localized("HelpRunner.kOpenError",
-                               "Mac OS X Shell Command Error in OpenAppHelp method. Error = ");
 }
 
 std::optional<platform::FolderItem> HelpFolder()

@@ -7,7 +7,8 @@
 
 // Opens the program's help: pages of the help folder by file name, or by title through the
 // folder's index "Context-Sensitive Help.txt" (one line per page: "indexName.html = Title").
-// Pages are handed to the system's browser as file addresses. Help counts as available once
+// Pages are handed to the desktop's opener as file addresses, and shown in the program's own
+// help window where the desktop cannot open them. Help counts as available once
 // the launch has registered it; before that every request only logs a warning.
 namespace HelpRunner {
 
@@ -44,6 +45,5 @@ QString kHelpBookName();
 QString kHelpError();
 QString kNoHelp();
 QString kPageNotFound();
-QString kOpenError();
 
 } // namespace HelpRunner

@@ -154,5 +154,5 @@ void URLCanvas::openAddress() const
                            QStringLiteral("\", which is not a web address"));
         return;
     }
-    platform::DesktopServices::openUrl(target);
+    platform::DesktopServices::openOrTell(target);
 }

@@ -143,12 +143,17 @@ void handleEventForMe(OVModelEditorInterface& editor, const OVEvent& event, OVBr
 
 bool modified(const QWidget* window)
 {
+    // Our windows keep the mark themselves and show it only where it means unsaved work.
+    if (const auto* own = qobject_cast<const platform::Window*>(window))
+        return own->isModified();
     return window && window->isWindowModified();
 }
 
 void setModified(QWidget* window, bool value)
 {
-    if (window)
+    if (auto* own = qobject_cast<platform::Window*>(window))
+        own->setModified(value);
+    else if (window)
         window->setWindowModified(value);
 }
 

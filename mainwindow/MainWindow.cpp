@@ -95,6 +95,9 @@ MainWindow::MainWindow() : myUserActionHistory(std::make_unique<OVUserActionHist
     setMaximumSize(32000, 32000);
     // Its question stops the running slice: another window's refusal must come first.
     setAsksLastAtQuit(true);
+    // Its mark says a slice is being tracked, which is stored as it goes: closing stops the
+    // slice and never asks to save, so the title shows no mark.
+    setMarksTitle(false);
     setTitle(DesktopAppGlobals::framework().name());
     resize(kDesignSize);
     setMinimumSize(kDesignSize.width(), kMinimumContentHeight);

@@ -1,11 +1,20 @@
 #include "platform/DesktopServices.h"
 
+#include "platform/Dialogs.h"
+#include "platform/LocalizedText.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace platform::DesktopServices {
 
 namespace {
+
+const QString kOpenerName = QStringLiteral("xdg-open");
 
 std::function<bool(const QUrl&)>& urlOpener()
 {
@@ -13,18 +22,101 @@ std::function<bool(const QUrl&)>& urlOpener()
     return opener;
 }
 
+std::optional<QStringList>& openerFolders()
+{
+    static std::optional<QStringList> folders;
+    return folders;
+}
+
+bool offscreen()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
 QString encoded(const QString& text, const QByteArray& keep = {})
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, keep));
 }
 
+// The desktop's opener, or empty when this machine has none we may start.
+QString openerProgram()
+{
+    if (const std::optional<QStringList>& folders = openerFolders())
+        return folders->isEmpty() ? QString() : QStandardPaths::findExecutable(kOpenerName, *folders);
+    if (offscreen())
+        return {};
+    return QStandardPaths::findExecutable(kOpenerName);
+}
+
+// The opener's exit code 3 says it found no program for the address.
+QString missingAfter(int exitCode, QProcess::ExitStatus status)
+{
+    if (status == QProcess::NormalExit && exitCode == 3)
+        return kNoProgram();
+    return kOpenerFailed().replace(QStringLiteral("\\1"), QString::number(exitCode));
+}
+
+// The opener runs on its own: a browser it starts may keep it running for long, so it is
+// never waited for, and only its answer is heard.
+void runOpener(const QString& program, const QUrl& url, CannotOpen cannotOpen)
+{
+    auto* run = new QProcess(QCoreApplication::instance());
+    run->setProgram(program);
+    run->setArguments({QString::fromUtf8(url.toEncoded())});
+    run->setStandardInputFile(QProcess::nullDevice());
+    run->setStandardOutputFile(QProcess::nullDevice());
+    run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QObject::connect(run, &QProcess::finished, run,
+                     [run, cannotOpen](int exitCode, QProcess::ExitStatus status) {
+                         run->deleteLater();
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             cannotOpen(missingAfter(exitCode, status));
+                     });
+    QObject::connect(run, &QProcess::errorOccurred, run, [run, cannotOpen](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        run->deleteLater();
+        cannotOpen(kNoOpener());
+    });
+    // An opener still waiting on its browser when we quit is left to it: the browser is
+    // its child, not ours, and stays open.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, run, [run] {
+        run->disconnect();
+        run->kill();
+        run->waitForFinished(1000);
+    });
+    run->start();
+}
+
 } // namespace
+
+QString kNoOpener()
+{
+    return platform::localized("DesktopServices.kNoOpener",
+                               "the desktop's opener \"xdg-open\" is not installed (package xdg-utils)");
+}
+
+QString kNoProgram()
+{
+    return platform::localized("DesktopServices.kNoProgram",
+                               "no web browser or other program for it was found");
+}
+
+QString kOpenerFailed()
+{
+    return platform::localized("DesktopServices.kOpenerFailed", "\"xdg-open\" could not open it (code \\1)");
+}
+
+QString kCannotOpen()
+{
+    return platform::localized("DesktopServices.kCannotOpen", "Could not open \"\\1\": \\2.");
+}
 
 bool openUrl(const QUrl& url)
 {
     if (const auto opener = urlOpener())
         return opener(url);
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (offscreen())
         return false;
     return QDesktopServices::openUrl(url);
 }
@@ -47,9 +139,50 @@ bool openMail(const QString& address, const QString& subject, const QString& bod
     return openUrl(mailUrl(address, subject, body));
 }
 
+void open(const QUrl& url, CannotOpen cannotOpen)
+{
+    if (const auto opener = urlOpener()) {
+        if (!opener(url))
+            cannotOpen(kNoProgram());
+        return;
+    }
+    const QString program = openerProgram();
+    if (!program.isEmpty()) {
+        runOpener(program, url, std::move(cannotOpen));
+        return;
+    }
+    // Without the opener the system may still know a browser of its own ($BROWSER).
+    if (openerFolders() || offscreen() || !QDesktopServices::openUrl(url))
+        cannotOpen(kNoOpener());
+}
+
+QString cannotOpenMessage(const QUrl& url, const QString& missing)
+{
+    const QString address = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+    // The address goes in last, so that nothing inside it is taken for a blank.
+    return kCannotOpen().replace(QStringLiteral("\\2"), missing).replace(QStringLiteral("\\1"), address);
+}
+
+void openOrTell(const QUrl& url)
+{
+    open(url, [url](const QString& missing) {
+        MessageRequest request;
+        request.message = cannotOpenMessage(url, missing);
+        request.icon = MessageRequest::Icon::Caution;
+        request.buttons = {QStringLiteral("OK")};
+        request.defaultButton = 0;
+        Dialogs::showMessage(request);
+    });
+}
+
 void setUrlOpener(std::function<bool(const QUrl&)> opener)
 {
     urlOpener() = std::move(opener);
+}
+
+void setOpenerFolders(std::optional<QStringList> folders)
+{
+    openerFolders() = std::move(folders);
 }
 
 } // namespace platform::DesktopServices

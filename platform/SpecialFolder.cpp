@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <fcntl.h>
 #include <map>
@@ -120,7 +121,17 @@ FolderItem temporary()
 
 FolderItem resources()
 {
-    return FolderItem(QCoreApplication::applicationDirPath()).child(QStringLiteral("resources"));
+    return resourcesFor(QCoreApplication::applicationDirPath());
+}
+
+FolderItem resourcesFor(const QString& programFolder)
+{
+    const QDir folder(programFolder);
+    const QString beside = folder.absoluteFilePath(QStringLiteral("resources"));
+    const QString installed = QDir::cleanPath(folder.absoluteFilePath(QStringLiteral("../share/hourmark")));
+    if (!QFileInfo(beside).isDir() && QFileInfo(installed).isDir())
+        return FolderItem(installed);
+    return FolderItem(beside);
 }
 
 FolderItem xdgDataHome()

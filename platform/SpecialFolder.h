@@ -23,9 +23,12 @@ FolderItem documents();
 FolderItem desktop();
 // The system's folder for temporary files.
 FolderItem temporary();
-// "resources" beside the executable, where the program's pictures, help and starter
-// database ship; not checked.
+// Where the program's pictures, help and starter database ship: "resources" beside the
+// executable, as in the build tree, else "../share/hourmark" from the executable's folder,
+// where an installation puts them.
 FolderItem resources();
+// The same for a program in that folder.
+FolderItem resourcesFor(const QString& programFolder);
 
 // $XDG_DATA_HOME (never below HOURMARK_HOME), where the freedesktop Trash lives; made
 // when missing.

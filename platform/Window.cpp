@@ -45,7 +45,7 @@ Window::Window(Kind kind, QWidget* parentWindow) : QMainWindow(parentWindow, fla
     // Closing a window discards it, as the framework's windows are discarded.
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(new QWidget(this));
-    setWindowTitle(QStringLiteral("[*]"));
+    setWindowTitle(QString());
     m_showsMenuBar = isDocumentKind(kind);
     if (kind == Kind::Sheet)
         setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
@@ -70,8 +70,25 @@ bool Window::isModalKind() const
 void Window::setTitle(const QString& title)
 {
     m_title = title;
-    // The placeholder is where Qt draws the modified mark.
-    setWindowTitle(title + QStringLiteral("[*]"));
+    // The placeholder is where Qt draws the modified mark; a title without one must never
+    // carry Qt's mark, which would only warn.
+    setWindowTitle(m_marksTitle ? title + QStringLiteral("[*]") : title);
+}
+
+void Window::setModified(bool modified)
+{
+    m_modified = modified;
+    setWindowModified(modified && m_marksTitle);
+}
+
+void Window::setMarksTitle(bool marks)
+{
+    if (marks == m_marksTitle)
+        return;
+    m_marksTitle = marks;
+    setWindowModified(false);
+    setTitle(m_title);
+    setModified(m_modified);
 }
 
 void Window::bringToFront()

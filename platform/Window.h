@@ -31,9 +31,13 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
-    // The modified mark: an asterisk after the title.
-    bool isModified() const { return isWindowModified(); }
-    void setModified(bool modified) { setWindowModified(modified); }
+    // The modified mark: the window holds something it has not stored. The title shows it,
+    // an asterisk after the title, only where the window marks its title: where closing it
+    // asks to save, not where the mark means something else or everything is already stored.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified);
+    bool marksTitle() const { return m_marksTitle; }
+    void setMarksTitle(bool marks);
 
     // Shown at least once and not closed since.
     bool isOpen() const { return m_opened && !m_closed; }
@@ -122,6 +126,8 @@ private:
     bool m_dragging = false;
     bool m_showsMenuBar = false;
     bool m_asksLastAtQuit = false;
+    bool m_modified = false;
+    bool m_marksTitle = false;
     std::shared_ptr<MenuBar> m_ownMenuBar;
     std::weak_ptr<MenuBar> m_shownMenuBar;
 };

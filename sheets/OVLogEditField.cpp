@@ -6,6 +6,9 @@
 #include "core/OVLogEntry.h"
 #include "platform/RuntimeException.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 OVLogEditField::OVLogEditField(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
@@ -44,4 +47,13 @@ void OVLogEditField::addLogentry(const OVLogEntry& entry)
         return;
     // Appending adds the line end before the new line, never after it, and rewrites nothing.
     appendPlainText(entry.logString());
+}
+
+void OVLogEditField::showEvent(QShowEvent* event)
+{
+    // Showing scrolls to the cursor, which the appended lines dragged to the end of the last
+    // one: it goes to that line's start, so the field opens on the newest lines' times.
+    if (textCursor().atEnd())
+        setTextCursor(QTextCursor(document()->lastBlock()));
+    QPlainTextEdit::showEvent(event);
 }

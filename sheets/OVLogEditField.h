@@ -31,6 +31,7 @@ public:
 
 protected:
     void addLogentry(const OVLogEntry& entry);
+    void showEvent(QShowEvent* event) override;
 
 private:
     int myLevel = 0;

@@ -346,7 +346,7 @@ bool OVDesktopApp::GoVersionsMenuAction()
 bool OVDesktopApp::HelpDownloadMenuAction()
 {
     if (myServices.downloadURL)
-        platform::DesktopServices::openUrl(QUrl(myServices.downloadURL(), QUrl::TolerantMode));
+        platform::DesktopServices::openOrTell(QUrl(myServices.downloadURL(), QUrl::TolerantMode));
     return false;
 }
 
@@ -456,8 +456,8 @@ void OVDesktopApp::openServerPage(const QString& pathTemplate, const QStringList
 {
     const QString address =
         BuildSettings::applicationServer() + OVLog::fillintheBlanks(pathTemplate, values) + suffix;
-    // What the browser makes of it is not ours to know.
-    platform::DesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    // What the browser makes of it is not ours to know; that no browser took it is.
+    platform::DesktopServices::openOrTell(QUrl(address, QUrl::TolerantMode));
 }
 
 QString OVDesktopApp::nameForAddress()

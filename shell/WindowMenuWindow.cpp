@@ -28,6 +28,8 @@ std::shared_ptr<platform::MenuItem> applicationItem(const QString& name)
 
 WindowMenuWindow::WindowMenuWindow(Kind kind, QWidget* parentWindow) : Window(kind, parentWindow)
 {
+    // Closing a modified window asks to save, so its title shows the mark.
+    setMarksTitle(true);
     bindWindowMenuHandlers();
 }
 

@@ -115,6 +115,20 @@ TEST_F(AboutWinTest, LinksCarryTheNameWithBlanksAsPercentTwenty)
                                          server + QStringLiteral("/main.php?product=Hour%20Mark%20&%20Co")}));
 }
 
+TEST_F(AboutWinTest, ALinkTheSystemCannotOpenTellsWhichPageAndWhy)
+{
+    AboutWin& window = open();
+    openerAccepts = false;
+    QTest::mouseClick(&window.URLCanvas4(), Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(&window.URLCanvas6(), Qt::LeftButton, {}, QPoint(3, 3));
+    const QString server = BuildSettings::applicationServer();
+    const QString why = QStringLiteral("\": no web browser or other program for it was found.");
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Could not open \"") + server +
+                                         QStringLiteral("/author.php?author=other&product=Hourmark") + why,
+                                     QStringLiteral("Could not open \"") + server +
+                                         QStringLiteral("/support.php?product=Hourmark") + why}));
+}
+
 TEST_F(AboutWinTest, EachPressOnTheVersionLinesOrTheSearchIconStartsACheck)
 {
     AboutWin& window = open();

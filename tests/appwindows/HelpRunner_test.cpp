@@ -126,15 +126,6 @@ TEST_F(HelpFixture, AMissingPageIsLoggedAsAWarningWithoutAMessageBox)
                                          "requested. index-gone.html.")});
 }
 
-TEST_F(HelpFixture, ARefusedPageShowsTheMessageBox)
-{
-    writeHelp(QStringLiteral("index.html"));
-    openerAccepts = false;
-    HelpRunner::openHelpFile(QString());
-    EXPECT_EQ(messages,
-              QStringList{QStringLiteral("Mac OS X Shell Command Error in OpenAppHelp method. Error = 1")});
-}
-
 TEST_F(HelpFixture, BeforeRegistrationHelpOnlyWarns)
 {
     HelpRunner::forgetRegistration();

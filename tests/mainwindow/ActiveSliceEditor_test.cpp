@@ -273,7 +273,7 @@ TEST_F(ActiveSliceEditorTest, TheSliceIsReplacedOnlyByAnotherId)
 
     // A fresh copy of the same row keeps the held record and the shown time; the mark is
     // computed again all the same.
-    window->setWindowModified(false);
+    window->setModified(false);
     auto copy = storedSlice(running->id());
     OVEvent changed(QStringLiteral("ActiveSliceChanged"));
     changed.addNamedParameter(QStringLiteral("value"), OVRecordIO::toVariant(copy));

@@ -57,7 +57,7 @@ protected:
     int contentHeight() const { return window->content()->height(); }
     bool collapsed() const { return editor->y() == contentHeight() - ActiveSliceEditor::kCollapsedHeight; }
     bool expanded() const { return editor->y() == contentHeight() - editor->height(); }
-    bool modified() const { return window->isWindowModified(); }
+    bool modified() const { return window->isModified(); }
 
     // Proposes the time of day in the field as the user would set it: the field keeps its day.
     static void propose(OVTimeField& field, int hour, int minute)

@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QWindow>
 
 using namespace mainwindowtest;
 
@@ -116,6 +117,20 @@ TEST_F(MainWindowTest, CancelCloseAsksOnlyForARunningTaggedSliceAndStopsWhatRuns
         guitest::settle();
     }
     OVLogInterfaceGlobals::setSkipped(MainWindow::kStopExistingSlice(), false);
+}
+
+// The mark says a slice is being tracked, which is stored as it goes: the title never reads
+// as unsaved work, and closing asks nothing about saving.
+TEST_F(MainWindowTest, ARunningSliceMarksTheWindowButNotItsTitle)
+{
+    MainWindow& shown = openWindow();
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    settle();
+    EXPECT_TRUE(shown.isModified());
+    EXPECT_EQ(shown.windowHandle()->title(), QStringLiteral("Hourmark"));
+    answerSheet(CommonStrings::kClose());
+    EXPECT_TRUE(shown.close());
+    EXPECT_EQ(askedMessages.size(), 1) << "only the question that stops the slice";
 }
 
 TEST_F(MainWindowTest, AForcedQuitStopsTheTaggedSliceWithoutAsking)

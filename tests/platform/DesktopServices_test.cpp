@@ -1,5 +1,10 @@
 #include "platform/DesktopServices.h"
+#include "platform/Dialogs.h"
+#include "support/TestHome.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -36,6 +41,90 @@ TEST(DesktopServicesTest, AddressesGoToTheOpenerAndNeverToABrowserOffscreen)
     DesktopServices::setUrlOpener(nullptr);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), QStringLiteral("mailto:a@example.com?subject=Hi"));
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's opener is looked for only in a folder of the test's own, where a script may
+// stand in for it: it keeps the address it was given and ends with the test's exit code.
+class OpenerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = testsupport::makeScratchFolder(QStringLiteral("opener"));
+        DesktopServices::setOpenerFolders(QStringList{});
+        Dialogs::setMessageAnswerer([this](const MessageRequest& request) {
+            messages << request.message;
+            return MessageAnswer{request.buttons.value(0), false};
+        });
+    }
+    void TearDown() override
+    {
+        Dialogs::setMessageAnswerer(nullptr);
+        DesktopServices::setOpenerFolders(std::nullopt);
+    }
+
+    void installOpener(int exitCode)
+    {
+        const QString script = folder + QStringLiteral("/xdg-open");
+        testsupport::writeFile(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/given\"\nexit " +
+                                           QByteArray::number(exitCode) + "\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DesktopServices::setOpenerFolders(QStringList{folder});
+    }
+    // Every opener started has answered, and its answer has been heard.
+    static void waitForOpeners()
+    {
+        for (QProcess* run : QCoreApplication::instance()->findChildren<QProcess*>())
+            run->waitForFinished(20000);
+        QCoreApplication::processEvents();
+    }
+    QString given() const { return QString::fromUtf8(testsupport::readFile(folder + QStringLiteral("/given"))); }
+
+    QString folder;
+    QStringList messages;
+    const QUrl page = QUrl::fromLocalFile(QStringLiteral("/help folder/index.html"));
+};
+
+TEST_F(OpenerTest, WithoutAnOpenerTheCallerHearsAtOnceWhatWasMissing)
+{
+    QStringList missing;
+    DesktopServices::open(page, [&missing](const QString& what) { missing << what; });
+    EXPECT_EQ(missing, QStringList{DesktopServices::kNoOpener()});
+
+    // Told to the user, the message names the page and what was missing, and nothing else.
+    DesktopServices::openOrTell(QUrl(QStringLiteral("https://example.com/author.php?author=other")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Could not open \"https://example.com/author.php?author=other\": "
+                                                   "the desktop's opener \"xdg-open\" is not installed (package "
+                                                   "xdg-utils).")});
+    EXPECT_EQ(DesktopServices::cannotOpenMessage(page, QStringLiteral("x")),
+              QStringLiteral("Could not open \"/help folder/index.html\": x."));
+}
+
+TEST_F(OpenerTest, TheOpenersAnswerComesFromTheEventLoop)
+{
+    struct Case {
+        int exitCode;
+        QStringList missing;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {3, {DesktopServices::kNoProgram()}},
+        {4, {QStringLiteral("\"xdg-open\" could not open it (code 4)")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        installOpener(c.exitCode);
+        QStringList missing;
+        DesktopServices::open(page, [&missing](const QString& what) { missing << what; });
+        EXPECT_TRUE(missing.isEmpty()) << "nothing is waited for";
+        waitForOpeners();
+        EXPECT_EQ(missing, c.missing);
+        EXPECT_EQ(given(), QStringLiteral("file:///help%20folder/index.html"));
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 } // namespace

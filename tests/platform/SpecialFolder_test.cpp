@@ -2,6 +2,7 @@
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,22 @@ TEST(SpecialFolder, ResourcesLieBesideTheExecutable)
 {
     EXPECT_EQ(SpecialFolder::resources().path(),
               QCoreApplication::applicationDirPath() + QStringLiteral("/resources"));
+}
+
+// Built, the program's resources lie beside it; installed as P/bin/hourmark, in
+// P/share/hourmark.
+TEST(SpecialFolder, AnInstalledProgramFindsItsResourcesInShare)
+{
+    const QString prefix = testsupport::makeScratchFolder(QStringLiteral("prefix"));
+    const QString bin = prefix + QStringLiteral("/bin");
+    const QString shared = prefix + QStringLiteral("/share/hourmark");
+    QDir().mkpath(bin);
+    EXPECT_EQ(SpecialFolder::resourcesFor(bin).path(), bin + QStringLiteral("/resources"))
+        << "with neither, the folder beside the program, as before";
+    QDir().mkpath(shared);
+    EXPECT_EQ(SpecialFolder::resourcesFor(bin).path(), shared);
+    QDir().mkpath(bin + QStringLiteral("/resources"));
+    EXPECT_EQ(SpecialFolder::resourcesFor(bin).path(), bin + QStringLiteral("/resources"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -180,12 +181,26 @@ TEST_F(WindowTest, DocumentWindowsShowTheApplicationsMenuBarAndFollowItsChanges)
 
 TEST_F(WindowTest, TitleAndModifiedMark)
 {
+    // What the window system shows as the title.
+    const auto shown = [](const Window& window) { return window.windowHandle()->title(); };
     ProbeWindow* window = open(QStringLiteral("Report"));
     EXPECT_EQ(window->title(), QStringLiteral("Report"));
     EXPECT_FALSE(window->isModified());
     window->setModified(true);
     EXPECT_TRUE(window->isModified());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Report[*]"));
+    EXPECT_EQ(shown(*window), QStringLiteral("Report")) << "a window marks its title only when it says so";
+
+    window->setMarksTitle(true);
+    EXPECT_EQ(shown(*window), QStringLiteral("Report*"));
+    window->setTitle(QStringLiteral("Report 2"));
+    EXPECT_EQ(shown(*window), QStringLiteral("Report 2*"));
+    window->setModified(false);
+    EXPECT_EQ(shown(*window), QStringLiteral("Report 2"));
+    window->setModified(true);
+    window->setMarksTitle(false);
+    EXPECT_TRUE(window->isModified());
+    EXPECT_EQ(shown(*window), QStringLiteral("Report 2"));
+    EXPECT_EQ(window->title(), QStringLiteral("Report 2"));
 }
 
 TEST_F(WindowTest, KindsGiveTheirDecorationsAndModality)

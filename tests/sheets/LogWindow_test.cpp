@@ -4,6 +4,7 @@
 #include "sheets/OVLogEditField.h"
 #include "sheets/PrefControls.h"
 
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace sheetstest {
@@ -140,6 +141,25 @@ TEST_F(LogTest, StoredRowsAndBoundsThatDoNotFitAreLeftAlone)
     window.close();
     guitest::settle();
     EXPECT_EQ(LogWindow::instance().size(), QSize(500, 400));
+}
+
+// Lines longer than the field is wide: the window opens on the newest lines, scrolled to the
+// left where each line begins with its time.
+TEST_F(LogTest, TheWindowOpensScrolledToTheTimes)
+{
+    for (int i = 0; i < 40; ++i)
+        OVLog::AddLogEntry(QStringLiteral("entry %1 ").arg(i) + QString(300, QLatin1Char('x')), 4);
+    LogWindow& window = LogWindow::instance();
+    guitest::settle();
+    const OVLogEditField& field = *window.logfield();
+    EXPECT_GT(field.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(field.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(field.verticalScrollBar()->value(), field.verticalScrollBar()->maximum());
+
+    // A later entry leaves the view at the times too.
+    OVLog::AddLogEntry(QStringLiteral("later ") + QString(300, QLatin1Char('y')), 4);
+    guitest::settle();
+    EXPECT_EQ(field.horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(LogTest, AMegabyteLogStillShows)

@@ -1,0 +1,137 @@
+#include "AppWindowsFixture.h"
+#include "appwindows/HelpWindow.h"
+#include "platform/Application.h"
+#include "platform/GuiTestSupport.h"
+#include "platform/MenuBar.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVBasicMenuBar.h"
+#include "shell/OVFramework.h"
+#include "shell/WindowMenuItem.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+namespace {
+
+// Help on a desktop that opens nothing: pages with links to each other and to the web.
+class HelpWindowTest : public appwindowstest::HelpFixture {
+protected:
+    void SetUp() override
+    {
+        HelpFixture::SetUp();
+        app.setMenuBar(OVBasicMenuBar::instance());
+        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+        openerAccepts = false;
+        writeIndex("index-second.html = Second\n");
+        writeHelp(QStringLiteral("index.html"),
+                  "<html><body><h1>Main</h1><p><a href=\"index-second.html\">Second page</a></p>"
+                  "<p><a href=\"https://example.com/more\">On the web</a></p></body></html>");
+        writeHelp(QStringLiteral("index-second.html"),
+                  "<html><body><h1>Second</h1><p><a href=\"index.html\">Back to main</a></p></body></html>");
+    }
+    void TearDown() override
+    {
+        delete HelpWindow::existing();
+        guitest::settle();
+        app.updateMenus();
+        DesktopAppGlobals::framework().setName(QStringLiteral("Unknown Application"));
+        HelpFixture::TearDown();
+    }
+
+    QUrl page(const QString& name) const { return QUrl::fromLocalFile(helpFolder + QLatin1Char('/') + name); }
+    static int helpWindows()
+    {
+        int count = 0;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            count += qobject_cast<HelpWindow*>(window) && window->isVisible() ? 1 : 0;
+        return count;
+    }
+    // A click in the middle of the link's text, as the user makes it.
+    static void clickLink(QTextBrowser& browser, const QString& text)
+    {
+        QTextCursor found = browser.document()->find(text);
+        ASSERT_FALSE(found.isNull()) << text.toStdString();
+        found.setPosition((found.selectionStart() + found.selectionEnd()) / 2);
+        QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.cursorRect(found).center());
+        QApplication::processEvents();
+    }
+    static QStringList windowMenuCaptions()
+    {
+        QStringList captions;
+        const auto menu = platform::Application::instance()->menuBar()->find(QStringLiteral("WindowMenu"));
+        for (int i = 0; menu && i < menu->count(); ++i)
+            captions << menu->item(i)->caption();
+        return captions;
+    }
+
+    guitest::RecordingApplication app;
+};
+
+TEST_F(HelpWindowTest, APageTheDesktopCannotOpenShowsInOneHelpWindowListedInTheWindowMenu)
+{
+    HelpRunner::openHelpFile(QString());
+    EXPECT_EQ(opened, QList<QUrl>{page(QStringLiteral("index.html"))}) << "the desktop was asked first";
+    HelpWindow* window = HelpWindow::existing();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->browser()->source(), page(QStringLiteral("index.html")));
+    EXPECT_TRUE(window->browser()->toPlainText().contains(QStringLiteral("Second page")));
+    EXPECT_EQ(window->title(), QStringLiteral("Hourmark Help"));
+    EXPECT_TRUE(messages.isEmpty()) << "the page is shown: there is nothing to tell";
+
+    // A page asked for by title comes to the same window.
+    HelpRunner::OpenHelpPage(QStringLiteral("Second"));
+    EXPECT_EQ(HelpWindow::existing(), window);
+    EXPECT_EQ(window->browser()->source(), page(QStringLiteral("index-second.html")));
+    EXPECT_EQ(helpWindows(), 1);
+
+    ASSERT_NE(window->myMenuItem(), nullptr);
+    EXPECT_TRUE(window->myMenuItem()->isWindowListItem());
+    app.updateMenus();
+    EXPECT_TRUE(windowMenuCaptions().contains(QStringLiteral("Hourmark Help")));
+
+    // Closed, it leaves the menu; the next request opens it anew.
+    window->close();
+    guitest::settle();
+    app.updateMenus();
+    EXPECT_FALSE(windowMenuCaptions().contains(QStringLiteral("Hourmark Help")));
+    HelpRunner::openHelpFile(QStringLiteral("index-second.html"));
+    ASSERT_NE(HelpWindow::existing(), nullptr);
+    EXPECT_EQ(helpWindows(), 1);
+}
+
+TEST_F(HelpWindowTest, LinksToPagesAreFollowedInsideAndTheWebGoesToTheSystem)
+{
+    HelpRunner::openHelpFile(QString());
+    HelpWindow* window = HelpWindow::existing();
+    ASSERT_NE(window, nullptr);
+    QTextBrowser& browser = *window->browser();
+
+    clickLink(browser, QStringLiteral("Second page"));
+    EXPECT_EQ(browser.source(), page(QStringLiteral("index-second.html")));
+    clickLink(browser, QStringLiteral("Back to main"));
+    EXPECT_EQ(browser.source(), page(QStringLiteral("index.html")));
+    browser.backward();
+    EXPECT_EQ(browser.source(), page(QStringLiteral("index-second.html")));
+    browser.forward();
+
+    // The web is the system's; where it has no browser the user hears which page and why.
+    opened.clear();
+    clickLink(browser, QStringLiteral("On the web"));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/more"))});
+    EXPECT_EQ(browser.source(), page(QStringLiteral("index.html")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Could not open \"https://example.com/more\": no web browser "
+                                                   "or other program for it was found.")});
+    EXPECT_EQ(helpWindows(), 1);
+}
+
+TEST_F(HelpWindowTest, APageTheDesktopOpensLeavesTheHelpWindowShut)
+{
+    openerAccepts = true;
+    HelpRunner::openHelpFile(QString());
+    EXPECT_EQ(opened, QList<QUrl>{page(QStringLiteral("index.html"))});
+    EXPECT_EQ(HelpWindow::existing(), nullptr);
+}
+
+} // namespace
