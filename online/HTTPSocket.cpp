@@ -6,6 +6,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // The server answered when a status line came and the reply was not cut off: an HTTP error
@@ -34,8 +37,13 @@ void HTTPSocket::Get(const QString& address)
 {
     Close();
     QNetworkRequest request{QUrl(address, QUrl::TolerantMode)};
+    // Qt inflates compressed replies by itself; its own guard against inflation bombs then
+    // starts at our bound instead of well past it.
+    request.setDecompressedSafetyCheckThreshold(kMaxReplyBytes);
     QNetworkReply* reply = m_manager.get(request);
     m_reply = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { headersArrived(reply); });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { bytesArrived(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
 }
 
@@ -53,12 +61,53 @@ QString HTTPSocket::Get(const QString& address, int timeoutSeconds)
 
 void HTTPSocket::Close()
 {
+    m_body = QByteArray();
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
         reply->abort();
         reply->deleteLater();
     }
+}
+
+void HTTPSocket::headersArrived(QNetworkReply* reply)
+{
+    if (reply != m_reply)
+        return;
+    // A length past the bound is refused before any of the body is read.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > kMaxReplyBytes)
+        refuse();
+}
+
+void HTTPSocket::bytesArrived(QNetworkReply* reply)
+{
+    // Counted as they come, after Qt inflated them: a reply that declares no length, or a
+    // small one that inflates to a huge one, is ended at the bound.
+    if (reply == m_reply && !takeBytes(*reply))
+        refuse();
+}
+
+bool HTTPSocket::takeBytes(QNetworkReply& reply)
+{
+    // One byte past the bound is all it takes to know.
+    const qint64 room = kMaxReplyBytes + 1 - m_body.size();
+    m_body += reply.read(std::min(room, reply.bytesAvailable()));
+    return m_body.size() <= kMaxReplyBytes;
+}
+
+void HTTPSocket::refuse()
+{
+    Close();
+    endWait();
+}
+
+void HTTPSocket::endWait()
+{
+    if (m_blocking)
+        *m_blocking->done = true;
+    if (m_wait)
+        m_wait->quit();
 }
 
 void HTTPSocket::finished(QNetworkReply* reply)
@@ -68,18 +117,17 @@ void HTTPSocket::finished(QNetworkReply* reply)
         return;
     m_reply = nullptr;
     reply->deleteLater();
-    if (serverAnswered(*reply)) {
+    const bool whole = takeBytes(*reply);
+    const QByteArray bytes = std::exchange(m_body, QByteArray());
+    if (whole && serverAnswered(*reply)) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QString body = QString::fromUtf8(reply->readAll());
+        const QString body = QString::fromUtf8(bytes);
         if (m_blocking)
             *m_blocking->body = body;
         else
             PageReceived(reply->url().toString(), status, reply->rawHeaderPairs(), body);
     }
-    if (m_blocking)
-        *m_blocking->done = true;
-    if (m_wait)
-        m_wait->quit();
+    endWait();
 }
 
 void HTTPSocket::waitForPage(int ticks, const std::function<bool()>& stillWaiting, bool userInput)

@@ -13,7 +13,8 @@ class QEventLoop;
 
 // The HTTP client socket of the online services: one GET per socket, with whatever headers,
 // redirects and proxy Qt gives by default. A reply counts as a page whenever the server
-// answered, whatever its status; a connection that failed or broke off gives no page.
+// answered, whatever its status; a connection that failed or broke off gives no page, and so
+// does a reply larger than kMaxReplyBytes.
 class HTTPSocket : public QObject {
 public:
     using Headers = QList<QNetworkReply::RawHeaderPair>;
@@ -33,6 +34,11 @@ public:
 
     // A tick is 1/60 s, the unit of the checks' bounds.
     static constexpr qint64 kTickMs = 1000 / 60;
+    // The most a reply may hold once decompressed. Every page the program asks for is a few
+    // kilobytes; anything near this is a broken or hostile server, and taking it whole would
+    // hold the program's memory and windows hostage. A reply that declares or sends more is
+    // ended at once and gives no page.
+    static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
 
 protected:
     virtual void PageReceived(const QString& address, int status, const Headers& headers, const QString& body)
@@ -49,10 +55,18 @@ protected:
     void waitForPage(int ticks, const std::function<bool()>& stillWaiting, bool userInput = true);
 
 private:
+    void headersArrived(QNetworkReply* reply);
+    void bytesArrived(QNetworkReply* reply);
     void finished(QNetworkReply* reply);
+    // Takes what the reply holds into the body; false once the body is past the bound.
+    bool takeBytes(QNetworkReply& reply);
+    // Ends the request as one that gave no page.
+    void refuse();
+    void endWait();
 
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
     QEventLoop* m_wait = nullptr;
     // Set while the blocking Get waits: the page goes there instead of to PageReceived.
     struct Blocking {

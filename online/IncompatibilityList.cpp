@@ -1,5 +1,7 @@
 #include "online/IncompatibilityList.h"
 
+#include "online/OnlineText.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTreeWidgetItem>
@@ -14,7 +16,7 @@ void IncompatibilityList::setIncompatibilities(const IncompatibilityList_t& entr
     m_entries = entries;
     for (int row = 0; row < static_cast<int>(entries.size()); ++row) {
         const auto& entry = entries[static_cast<size_t>(row)];
-        addRow({entry->softwareName()});
+        addRow({OnlineText::forWindow(entry->softwareName())});
         // The row's tag is its place in the list, which holds the entry itself.
         setCellTag(row, 0, row);
         if (entry->isNew()) {

@@ -7,6 +7,7 @@
 #include "online/IncompatibilityList.h"
 #include "online/OnlineHooks.h"
 #include "online/OnlineSupport.h"
+#include "online/OnlineText.h"
 #include "platform/EdgeLocks.h"
 #include "platform/LocalizedText.h"
 #include "shell/DesktopAppGlobals.h"
@@ -105,9 +106,9 @@ void IncompatibilityWindow::setIncompatibilities(bool asAlert, const Incompatibi
 void IncompatibilityWindow::iListShowDetails(const std::shared_ptr<SoftwareIncompatibility>& entry)
 {
     if (entry) {
-        details->setOVValue(entry->summary());
+        details->setOVValue(OnlineText::forWindow(entry->summary()));
         helpURL->url = entry->url();
-        helpURL->setUrlLabel(entry->urlLabel());
+        helpURL->setUrlLabel(OnlineText::forWindow(entry->urlLabel()));
     } else {
         details->setOVValue(kClickAnItem());
         helpURL->url.clear();

@@ -15,6 +15,16 @@ double leadingNumber(const QString& text)
     return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
+double leadingNumberWithin(const QString& text, double low, double high)
+{
+    const double number = leadingNumber(text);
+    if (!(number >= low && number <= high))
+        throw platform::OutOfBoundsException(
+            QStringLiteral("the number %1 is outside %2 to %3")
+                .arg(text.left(40), QString::number(low), QString::number(high)));
+    return number;
+}
+
 QDateTime sqlDateOrNow(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -26,6 +36,17 @@ QDateTime sqlDateOrNow(const QString& text)
         }
     }
     return platform::Clock::current().now();
+}
+
+QString forWindow(const QString& text)
+{
+    if (text.size() <= kWindowTextLimit)
+        return text;
+    qsizetype end = kWindowTextLimit - 1;
+    // Never half of a character that takes two.
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.left(end) + QChar(0x2026);
 }
 
 } // namespace OnlineText

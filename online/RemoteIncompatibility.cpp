@@ -17,11 +17,13 @@ void RemoteIncompatibility::setUrl(const QString& text)
         return;
     }
     myURL.clear();
+    // Below the error window's level: the entry may not even apply to this computer, and a
+    // check the user did not ask for shows nothing but what it found.
     OVLog::AddLogEntry(
         QStringLiteral("The incompatibility list gave \"%1\" an address that is not a web page; it "
                        "will not be opened: %2")
-            .arg(myName, text.left(200)),
-        OVLogLevel::Warning);
+            .arg(myName.left(200), text.left(200)),
+        OVLogLevel::Status);
 }
 
 bool RemoteIncompatibility::detectIncompatibility()

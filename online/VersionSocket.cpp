@@ -7,9 +7,14 @@
 #include "platform/LocalizedText.h"
 #include "platform/XmlDocument.h"
 
+#include <limits>
+
 namespace {
 
 constexpr int kBoundTicks = 300;
+// Both numbers of a version stay within what a whole-number version part can hold.
+constexpr double kLargestNumber = std::numeric_limits<qint32>::max();
+constexpr double kSmallestNumber = std::numeric_limits<qint32>::min();
 
 void rejectDocumentType(const platform::XmlDocument& document)
 {
@@ -18,6 +23,23 @@ void rejectDocumentType(const platform::XmlDocument& document)
         if (node.type() == platform::XmlNodeType::DocType)
             throw platform::XmlException(QStringLiteral("document type declaration in the reply"));
     }
+}
+
+// A newer version needs a number to show and to be skipped by: a version without one, or
+// with zero, a negative or a huge one, makes the reply malformed.
+double versionNumber(const QString& text)
+{
+    const double number = OnlineText::leadingNumberWithin(text, 0, kLargestNumber);
+    if (number == 0)
+        throw platform::OutOfBoundsException(QStringLiteral("a version without a number"));
+    return number;
+}
+
+// Absent or not a number, the beta number is 0 (a final release); a number no Int32 holds
+// makes the reply malformed.
+qint32 betaNumber(const QString& text)
+{
+    return static_cast<qint32>(OnlineText::leadingNumberWithin(text, kSmallestNumber, kLargestNumber));
 }
 
 } // namespace
@@ -65,9 +87,8 @@ std::shared_ptr<versionInfo> VersionSocket::readReply(const QString& reply)
     const platform::XmlNode version = versions.item(0);
     auto info = std::make_shared<versionInfo>();
     info->date = OnlineText::sqlDateOrNow(version.getAttribute(QStringLiteral("date")));
-    info->number = OnlineText::leadingNumber(version.getAttribute(QStringLiteral("number")));
-    info->betanumber =
-        static_cast<qint32>(OnlineText::leadingNumber(version.getAttribute(QStringLiteral("beta"))));
+    info->number = versionNumber(version.getAttribute(QStringLiteral("number")));
+    info->betanumber = betaNumber(version.getAttribute(QStringLiteral("beta")));
     for (const platform::XmlNode& feature : document.xql(QStringLiteral("//feature"))) {
         const platform::XmlNode child = feature.firstChild();
         if (child)

@@ -14,7 +14,8 @@ public:
     std::shared_ptr<versionInfo> getVersionInfo(bool skipConnectionTest);
 
     static QString trouble();
-    // Reads a reply; nullptr when it names no version. Raises on a malformed reply.
+    // Reads a reply; nullptr when it names no version. Raises on a malformed reply: one that
+    // is no XML document, or names a version without a number or with one out of range.
     static std::shared_ptr<versionInfo> readReply(const QString& reply);
 
 protected:

@@ -6,6 +6,7 @@
 #include "editors/OVStaticText.h"
 #include "online/OnlineHooks.h"
 #include "online/OnlineSupport.h"
+#include "online/OnlineText.h"
 #include "online/VersionGlobals.h"
 #include "online/versionInfo.h"
 #include "platform/DateText.h"
@@ -118,7 +119,7 @@ versionWin* versionWin::existing()
 
 void versionWin::announceVersion(const versionInfo& info)
 {
-    featurelist->setPlainText(info.allFeatures());
+    featurelist->setPlainText(OnlineText::forWindow(info.allFeatures()));
     version = info.number;
     versionString = VersionGlobals::versionString(info.number);
     if (info.betanumber > 0)

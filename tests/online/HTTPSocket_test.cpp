@@ -4,6 +4,7 @@
 #include "online/XmlReader.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 using onlinetest::OnlineTest;
 using onlinetest::TestHttpServer;
@@ -138,6 +139,70 @@ TEST_F(HTTPSocketTest, ANestedRequestDuringTheWaitCompletesFirst)
     WaitingSocket outer;
     order.append(outer.fetch(server.base() + QStringLiteral("/outer")).value_or(QStringLiteral("none")));
     EXPECT_EQ(order, (QStringList{QStringLiteral("<inner/>"), QStringLiteral("<outer/>")}));
+}
+
+// Letters that compress only a little, as text does: the compressed reply stays well under
+// the bound while what it inflates to does not, and no ratio guard of Qt's steps in first.
+QByteArray lowRatioText(qint64 size)
+{
+    QByteArray text(size, 'a');
+    quint32 state = 12345;
+    for (char& letter : text) {
+        state = state * 1103515245u + 12345u;
+        letter = static_cast<char>('a' + (state >> 16) % 26);
+    }
+    return text;
+}
+
+TEST_F(HTTPSocketTest, AReplyPastTheBoundGivesNoPageHoweverItComes)
+{
+    const QByteArray atBound = lowRatioText(HTTPSocket::kMaxReplyBytes);
+    const QByteArray past = atBound + 'z';
+    const QByteArray gzipped = "Content-Encoding: gzip\r\n";
+    const struct {
+        const char* what;
+        TestHttpServer::Reply reply;
+        bool page;
+    } cases[] = {
+        {"at the bound", {200, atBound}, true},
+        {"past the bound", {200, past}, false},
+        {"past the bound with no length declared", {200, past, TestHttpServer::Mode::Answer, -1}, false},
+        {"at the bound once inflated", {200, onlinetest::gzip(atBound), TestHttpServer::Mode::Answer, {}, gzipped},
+         true},
+        {"past the bound once inflated", {200, onlinetest::gzip(past), TestHttpServer::Mode::Answer, {}, gzipped},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setReply(QStringLiteral("/p"), c.reply);
+        WaitingSocket socket;
+        const std::optional<QString> page = socket.fetch(server.base() + QStringLiteral("/p"));
+        ASSERT_EQ(page.has_value(), c.page);
+        if (page) {
+            EXPECT_EQ(page->size(), HTTPSocket::kMaxReplyBytes);
+        }
+        EXPECT_EQ(HTTPSocket().Get(server.base() + QStringLiteral("/p"), 10).size(),
+                  c.page ? HTTPSocket::kMaxReplyBytes : 0);
+    }
+}
+
+TEST_F(HTTPSocketTest, ALengthPastTheBoundEndsTheRequestBeforeTheBody)
+{
+    // The server declares a huge reply and then holds back its body: only the client can end
+    // the request early, by hanging up.
+    server.setReply(QStringLiteral("/huge"), TestHttpServer::Reply{200, {}, TestHttpServer::Mode::StallAfterHeaders,
+                                                                    HTTPSocket::kMaxReplyBytes + 1});
+    server.onRequest = [this](const QString&) {
+        // Real time, since the hang-up comes from Qt's network thread; the bound ends the wait
+        // in any case.
+        const QDeadlineTimer deadline(5000);
+        while (server.hungUp == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        clock->advance(6000);
+    };
+    WaitingSocket socket;
+    EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/huge")).has_value());
+    EXPECT_EQ(server.hungUp, 1);
 }
 
 TEST_F(HTTPSocketTest, AddressesWriteBlanksAsPercentTwentyAndNothingElse)

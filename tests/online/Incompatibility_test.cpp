@@ -1,9 +1,13 @@
 #include "OnlineFixture.h"
 #include "controls/URLCanvas.h"
 #include "online/IncompatibilityList.h"
+#include "online/HTTPSocket.h"
 #include "online/IncompatibilityParser.h"
+#include "online/OnlineText.h"
 #include "online/RemoteIncompatibility.h"
 #include "platform/DateText.h"
+#include "sheets/OVErrorWindow.h"
+#include "sheets/OVErrorWindowPopper.h"
 
 #include <QDir>
 #include <QLabel>
@@ -180,8 +184,8 @@ TEST_F(IncompatibilityTest, ParsingTheList)
     EXPECT_EQ(records[1]->date(), clock->now());
     EXPECT_FALSE(records[2]->date().has_value());
     EXPECT_EQ(records[2]->url(), QString());
-    EXPECT_EQ(logged(OVLogLevel::Warning, QStringLiteral("javascript:alert(1)")), 1);
-    EXPECT_EQ(logged(OVLogLevel::Warning, QStringLiteral("file:///etc/passwd")), 1);
+    EXPECT_EQ(logged(OVLogLevel::Status, QStringLiteral("javascript:alert(1)")), 1);
+    EXPECT_EQ(logged(OVLogLevel::Status, QStringLiteral("file:///etc/passwd")), 1);
 
     EXPECT_TRUE(IncompatibilityParser(QStringLiteral("<list/>")).remoteIncompatibilities().empty());
     EXPECT_EQ(IncompatibilityParser(QStringLiteral("<list>") + QString::fromUtf8(entry("A", "2026-01-01x")) +
@@ -419,4 +423,50 @@ TEST_F(IncompatibilityTest, AnEntryWithoutALinkLabelShowsNoLink)
     EXPECT_EQ(window()->details->text(), QStringLiteral("Symptoms: s"));
     EXPECT_EQ(window()->helpURL->label, QString());
     EXPECT_LE(window()->helpURL->width(), 1);
+}
+
+TEST_F(IncompatibilityTest, AnAutomaticCheckThatFindsNothingOpensNoWindowAtAll)
+{
+    // The error window as the program installs it, at its usual level.
+    const auto popper = std::make_shared<OVErrorWindowPopper>();
+    OVLog::AddHandler(popper);
+    answer(list({entry("Elsewhere", "2026-02-27", "file exists", "~/Gone"),
+                 "<incompatibility><name>Odd link</name><url>file:///etc/passwd</url><added-on>2026-02-27"
+                 "</added-on><detect method=\"file exists\">~/Gone</detect></incompatibility>"}));
+    IncompatibilityInterface::showIncompatibilities(false);
+    const bool errorWindow = OVErrorWindow::existing() != nullptr;
+    OVLog::RemoveHandler(popper->name());
+    if (OVErrorWindow* shown = OVErrorWindow::existing())
+        delete shown;
+    EXPECT_EQ(listRequests(), 1);
+    EXPECT_FALSE(errorWindow);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+    // The dropped address is still in the log.
+    EXPECT_EQ(logged(OVLogLevel::Status, QStringLiteral("file:///etc/passwd")), 1);
+}
+
+TEST_F(IncompatibilityTest, ServerTextsAreCutForTheWindowAndAListPastTheBoundIsAFailure)
+{
+    const QByteArray longName(50000, 'n');
+    answer(list({"<incompatibility><name>" + longName + "</name><description>" + QByteArray(50000, 'd') +
+                 "</description><url-label>" + QByteArray(50000, 'l') +
+                 "</url-label><url>https://example.invalid/</url><added-on>2026-01-01</added-on></incompatibility>"}));
+    IncompatibilityInterface::showIncompatibilities(true);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->iList->cell(0, 0).size(), OnlineText::kWindowTextLimit);
+    EXPECT_EQ(window()->details->text().size(), OnlineText::kWindowTextLimit);
+    EXPECT_TRUE(window()->details->text().startsWith(QStringLiteral("Description: ddd")));
+    EXPECT_EQ(window()->helpURL->label.size(), OnlineText::kWindowTextLimit);
+    window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The same list grown one byte past what a reply may hold is no list at all.
+    const QByteArray entryText = "<incompatibility><name>Big</name><added-on>2026-01-01</added-on></incompatibility>";
+    const QByteArray padding(HTTPSocket::kMaxReplyBytes + 1 - entryText.size() - 13, ' ');
+    answer("<list>" + entryText + padding + "</list>");
+    IncompatibilityInterface::showIncompatibilities(true);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(logged(OVLogLevel::Error, IncompatibilityInterface::kProblem()), 1);
 }

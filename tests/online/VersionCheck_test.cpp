@@ -1,5 +1,6 @@
 #include "OnlineFixture.h"
 #include "online/ApplicationServer.h"
+#include "online/OnlineText.h"
 #include "online/VersionSocket.h"
 
 #include <QCheckBox>
@@ -17,6 +18,14 @@ const QByteArray kNewer =
     "<feature>Faster reports</feature><feature>Tags &lt;b&gt;in colour&lt;/b&gt;</feature>"
     "</version></versions>";
 const QByteArray kLatest = "<versions/>";
+
+// A well-formed reply with a newer version, one byte longer than a reply may be.
+QByteArray pastTheBound()
+{
+    const QByteArray head = "<r><version number=\"1.3\"/><feature>";
+    const QByteArray tail = "</feature></r>";
+    return head + QByteArray(HTTPSocket::kMaxReplyBytes + 1 - head.size() - tail.size(), 'f') + tail;
+}
 
 } // namespace
 
@@ -116,6 +125,9 @@ TEST_F(VersionCheckTest, Replies)
          0,
          {}},
         {tenThousand, true, 2.0, 0, {}, 10000, QStringLiteral("f0")},
+        // The widest numbers that still fit.
+        {QStringLiteral("<r><version number=\"2147483647\" beta=\"-2147483648\"/></r>"), true, 2147483647.0,
+         -2147483647 - 1, {}, 0, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.left(80).toStdString());
@@ -143,6 +155,16 @@ TEST_F(VersionCheckTest, Replies)
         "number=\"1\"/><feature>&b;</feature></r>",
         "<!DOCTYPE r [<!ENTITY s SYSTEM \"file:///etc/passwd\">]><r><version "
         "number=\"1\"/><feature>&s;</feature></r>",
+        // A version needs a number to offer, and no number is converted out of its range.
+        "<r><version/></r>",
+        "<r><version number=\"NaN\"/></r>",
+        "<r><version number=\"0\"/></r>",
+        "<r><version number=\"-1.3\"/></r>",
+        "<r><version number=\"1e400\"/></r>",
+        "<r><version number=\"2147483648\"/></r>",
+        "<r><version number=\"1.3\" beta=\"1e400\"/></r>",
+        "<r><version number=\"1.3\" beta=\"2147483648\"/></r>",
+        "<r><version number=\"1.3\" beta=\"-1e20\"/></r>",
     };
     for (const char* text : malformed) {
         SCOPED_TRACE(text);
@@ -212,6 +234,15 @@ TEST_F(VersionCheckTest, FailuresAreLoggedByWhoAskedAndLeaveTheLastCheck)
         {"an error page", [this] { answer("<html><body>Internal Server Error</body>", 500); }},
         {"no answer", [this] { stallAndTimeOut(QStringLiteral("/version.php")); }},
         {"20 MB of text", [this] { answer(QByteArray(20 * 1024 * 1024, 'x')); }},
+        {"a newer version past the size bound", [this] { answer(pastTheBound()); }},
+        {"a newer version past the size bound once inflated",
+         [this] {
+             server.setReply(QStringLiteral("/version.php"),
+                             TestHttpServer::Reply{200, onlinetest::gzip(pastTheBound()), TestHttpServer::Mode::Answer,
+                                                   {}, "Content-Encoding: gzip\r\n"});
+         }},
+        {"a version numbered NaN", [this] { answer("<r><version number=\"NaN\"/></r>"); }},
+        {"a beta number no Int32 holds", [this] { answer("<r><version number=\"1.3\" beta=\"1e400\"/></r>"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,6 +315,13 @@ TEST_F(VersionCheckTest, TheWindowShowsTheVersionAndItsFeaturesAsText)
 
     window->getit->click();
     EXPECT_EQ(opened, QStringList{VersionGlobals::downloadURL()});
+
+    // A feature list longer than any real one is cut, so that the window lays it out at once.
+    answer("<r><version number=\"1.3\"/><feature>" + QByteArray(50000, 'f') + "</feature></r>");
+    VersionGlobals::check(true);
+    const QString shown = window->featurelist->toPlainText();
+    EXPECT_EQ(shown.size(), OnlineText::kWindowTextLimit);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
 }
 
 TEST_F(VersionCheckTest, TheCheckBoxesAreWrittenToTheSettingsFiles)

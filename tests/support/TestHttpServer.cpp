@@ -12,6 +12,10 @@ TestHttpServer::TestHttpServer()
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                for (const QPointer<QTcpSocket>& stalled : m_stalled)
+                    hungUp += stalled == socket;
+            });
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
@@ -24,10 +28,12 @@ QString TestHttpServer::base() const
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }
 
-QByteArray TestHttpServer::head(int status, qsizetype length)
+QByteArray TestHttpServer::head(int status, qint64 length, const QByteArray& headers)
 {
+    const QByteArray declared =
+        length < 0 ? QByteArray() : "Content-Length: " + QByteArray::number(length) + "\r\n";
     return QByteArray("HTTP/1.1 ") + QByteArray::number(status) + " Canned\r\nContent-Type: text/xml\r\n" +
-           "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
+           declared + headers + "Connection: close\r\n\r\n";
 }
 
 void TestHttpServer::serve(QTcpSocket* socket)
@@ -42,9 +48,10 @@ void TestHttpServer::serve(QTcpSocket* socket)
     requests.append(target);
     const QString path = target.section(QLatin1Char('?'), 0, 0);
     const Reply reply = m_replies.value(path, Reply{404, "<html><body>Not here</body></html>"});
+    const qint64 length = reply.length.value_or(reply.body.size());
     switch (reply.mode) {
     case Mode::Answer:
-        socket->write(head(reply.status, reply.body.size()) + reply.body);
+        socket->write(head(reply.status, length, reply.headers) + reply.body);
         socket->disconnectFromHost();
         break;
     case Mode::Stall:
@@ -54,7 +61,7 @@ void TestHttpServer::serve(QTcpSocket* socket)
         socket->abort();
         break;
     case Mode::StallAfterHeaders:
-        socket->write(head(reply.status, reply.body.size()));
+        socket->write(head(reply.status, length, reply.headers));
         socket->flush();
         m_stalled.emplace_back(socket);
         break;
@@ -81,6 +88,30 @@ void TestHttpServer::answerStalled(const QByteArray& body)
         }
     }
     m_stalled.clear();
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    // qCompress gives a 4-byte size, then a zlib stream: a 2-byte header, the deflate data and
+    // a 4-byte checksum. Gzip wants the same deflate data between its own header and trailer.
+    const QByteArray zlib = qCompress(data);
+    const QByteArray deflated = zlib.mid(6, zlib.size() - 10);
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    QByteArray member("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    member += deflated;
+    const auto littleEndian = [&member](quint32 value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            member += static_cast<char>((value >> shift) & 0xFF);
+    };
+    littleEndian(crc);
+    littleEndian(static_cast<quint32>(data.size()));
+    return member;
 }
 
 } // namespace onlinetest

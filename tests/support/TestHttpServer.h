@@ -8,13 +8,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace onlinetest {
 
 // A loopback HTTP server that each test starts itself: canned replies by path, every request
 // recorded, and on demand a server that never answers, closes at once, stops after the
-// headers or sends part of the body. Runs on the test's own event loop.
+// headers or sends part of the body, declares any length or none, and adds headers of its
+// own (a compressed body). Runs on the test's own event loop.
 class TestHttpServer final : public QObject {
 public:
     enum class Mode { Answer, Stall, CloseAtOnce, StallAfterHeaders, PartialBody };
@@ -22,6 +24,10 @@ public:
         int status = 200;
         QByteArray body;
         Mode mode = Mode::Answer;
+        // The Content-Length sent: the body's own when unset, none at all when negative.
+        std::optional<qint64> length = std::nullopt;
+        // Further header lines, each ending in "\r\n".
+        QByteArray headers = {};
     };
 
     TestHttpServer();
@@ -38,6 +44,8 @@ public:
 
     // The request targets (path and query) in arrival order.
     QStringList requests;
+    // Stalled requests whose client hung up before the server answered.
+    int hungUp = 0;
     // Called after each request was read and its reply (if any) sent; a test advances its
     // clock from here.
     std::function<void(const QString& target)> onRequest;
@@ -47,12 +55,15 @@ public:
 
 private:
     void serve(QTcpSocket* socket);
-    static QByteArray head(int status, qsizetype length);
+    static QByteArray head(int status, qint64 length, const QByteArray& headers = {});
 
     QTcpServer m_server;
     QHash<QString, Reply> m_replies;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     std::vector<QPointer<QTcpSocket>> m_stalled;
 };
+
+// The data as one gzip member, as a server sends it with "Content-Encoding: gzip".
+QByteArray gzip(const QByteArray& data);
 
 } // namespace onlinetest
