@@ -2,7 +2,8 @@
 # P/share/hourmark (where the installed program looks, relative to its own folder), and the
 # desktop entry and icon that put it in the desktop's menus.
 install(TARGETS hourmark RUNTIME DESTINATION bin)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION share/hourmark USE_SOURCE_PERMISSIONS)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION share/hourmark USE_SOURCE_PERMISSIONS
+        PATTERN .keep EXCLUDE)
 install(FILES ${CMAKE_BINARY_DIR}/resources/Hourmark.png
         DESTINATION share/icons/hicolor/128x128/apps RENAME hourmark.png)
 

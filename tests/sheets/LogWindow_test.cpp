@@ -5,6 +5,8 @@
 #include "sheets/PrefControls.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace sheetstest {
@@ -154,7 +156,8 @@ TEST_F(LogTest, TheWindowOpensScrolledToTheTimes)
     const OVLogEditField& field = *window.logfield();
     EXPECT_GT(field.horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(field.horizontalScrollBar()->value(), 0);
-    EXPECT_EQ(field.verticalScrollBar()->value(), field.verticalScrollBar()->maximum());
+    const QRect newest = field.cursorRect(QTextCursor(field.document()->lastBlock()));
+    EXPECT_TRUE(field.viewport()->rect().contains(newest)) << "the newest line is in view";
 
     // A later entry leaves the view at the times too.
     OVLog::AddLogEntry(QStringLiteral("later ") + QString(300, QLatin1Char('y')), 4);
