@@ -6,6 +6,7 @@
 #include "core/OVLogEntry.h"
 #include "platform/RuntimeException.h"
 
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -56,4 +57,10 @@ void OVLogEditField::showEvent(QShowEvent* event)
     if (textCursor().atEnd())
         setTextCursor(QTextCursor(document()->lastBlock()));
     QPlainTextEdit::showEvent(event);
+    // The horizontal scroll bar that long lines bring takes its height from the view after the
+    // cursor was scrolled to, which would leave the newest line just below the edge: the view
+    // goes to its end once that layout is done.
+    QMetaObject::invokeMethod(
+        this, [this] { verticalScrollBar()->setValue(verticalScrollBar()->maximum()); },
+        Qt::QueuedConnection);
 }
