@@ -83,12 +83,16 @@ protected:
     {
         auto holder = std::make_unique<QProcess>();
         holder->start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"), QStringLiteral("exec 9>>\"$1\" && flock --shared 9 && exec cat"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec 9>>\"$1\" && flock --shared 9 && echo locked && exec cat"),
                        QStringLiteral("sh"), tracker.path()});
         EXPECT_TRUE(holder->waitForStarted(10000));
-        // Its lock is there once a try for an exclusive one fails.
-        for (int i = 0; i < 2000 && !heldElsewhere(); ++i)
-            holder->waitForFinished(5);
+        // The lock is there while the flock tool still runs, and the tool shares the shell's
+        // descriptor until it exits: only the shell's word says the shell alone holds it, so
+        // that killing the shell frees it.
+        while (!holder->canReadLine() && holder->waitForReadyRead(10000)) {
+        }
+        EXPECT_EQ(holder->readLine(), "locked\n");
         EXPECT_TRUE(heldElsewhere());
         setTime(tracker, launchTime);
         return holder;
