@@ -7,6 +7,7 @@
 #include "platform/WindowList.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "reports/HMReportListbox.h"
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
@@ -187,6 +188,26 @@ TEST_F(ReportsWindowTest, RemovingAsksNothingAndLeavesNoReportSelected)
     EXPECT_EQ(fileColumn(QStringLiteral("select name from reports")), QStringList{"Kept"});
     EXPECT_EQ(fileColumn(QStringLiteral("select report_id from report_tags")),
               QStringList{QString::number(kept->id())});
+}
+
+// Where the clocks jump from 00:00 to 01:00, "Today" is that day from 01:00 on, not every
+// slice the file holds.
+TEST_F(ReportsWindowTest, TodayOnADayWithoutMidnightShowsOnlyThatDay)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2025, 9, 4, 9), at(2025, 9, 4, 9, 40), {design});
+    slice(at(2025, 9, 5, 9), at(2025, 9, 5, 9, 40), {design});
+    slice(at(2025, 9, 6, 22), at(2025, 9, 6, 22, 40), {design});
+    slice(at(2025, 9, 7, 9), at(2025, 9, 7, 10), {design});
+    setNow(at(2025, 9, 7, 12));
+    report(HMReportRecord::kDateToday, {}, QStringLiteral("Today's"));
+    setPref("ReportMode", 1);
+    setPref("ReportMode_value", 1);
+    ReportsWindow& window = open();
+    ASSERT_NE(window.displayView(), nullptr);
+    EXPECT_EQ(window.displayView()->timeSheetList().listCount(), 1);
+    EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 1:00"));
 }
 
 TEST_F(ReportsWindowTest, ATagDragOverTheWindowBringsItToTheFront)
