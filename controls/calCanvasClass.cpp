@@ -43,7 +43,7 @@ QString titleCase(const QString& text)
 
 QDateTime monthStart(const QDateTime& date)
 {
-    return QDateTime(QDate(date.date().year(), date.date().month(), 1), QTime(0, 0));
+    return QDate(date.date().year(), date.date().month(), 1).startOfDay();
 }
 
 // Clears a picture to transparent outside the shape, as a mask that shows only the shape.
@@ -122,7 +122,7 @@ void calCanvasClass::init()
     const int year = platform::DateText::now().date().year();
     monthList.clear();
     for (int month = 1; month <= 12; ++month) {
-        const QString text = platform::DateText::longDate(QDateTime(QDate(year, month, 1), QTime(0, 0)));
+        const QString text = platform::DateText::longDate(QDate(year, month, 1).startOfDay());
         QString name = field(text, 1);
         if (readsAsNumber(name) || name.size() < 3)
             name = field(text, 2);
@@ -136,7 +136,7 @@ void calCanvasClass::init()
     }
 
     weekList.clear();
-    QDateTime day = QDateTime(QDate(year, 1, 1), QTime(0, 0));
+    QDateTime day = QDate(year, 1, 1).startOfDay();
     do {
         day = day.addDays(1);
     } while (platform::DateText::dayOfWeek(day) != 1);

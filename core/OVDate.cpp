@@ -138,7 +138,7 @@ QString OVDate::relativeDateString(bool longTime) const
     const QString time = longTime ? DateText::longTime(date) : DateText::shortTime(date);
     const QDateTime now = DateText::now();
     const QDateTime yesterday = DateText::fromTotalSeconds(DateText::totalSeconds(now) - kDay);
-    const QDateTime startOfToday(now.date(), QTime(0, 0));
+    const QDateTime startOfToday = now.date().startOfDay();
 
     // Compared as the texts the user sees, as the program always did.
     const QString day = DateText::shortDate(date);

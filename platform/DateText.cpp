@@ -79,7 +79,7 @@ std::optional<QDateTime> parseDate(const QString& text)
         // A two-digit year is read into the century around now: "08" is 2008, not 1908.
         if (i == 0 && twoDigitYear && date.year() < 1950)
             date = date.addYears(100);
-        return QDateTime(date, QTime(0, 0));
+        return date.startOfDay();
     }
     return std::nullopt;
 }

@@ -68,7 +68,13 @@ void HMReportListbox::runSearch()
 {
     if (!myReport)
         return;
+    const bool hadRows = listCount() > 0;
     deleteAllRows();
+    // Rows that the search adds announce themselves; rows it takes away must too, or an owner
+    // that follows the contents (the note over an empty today's list) never sees the list
+    // empty, also when the search then fails.
+    if (hadRows)
+        contentsChanged();
     const LoadingFlag searching(loading);
     // A preset such as Today means the day of the search.
     myReport->SetDateFields();

@@ -304,7 +304,8 @@ void HMReportRecord::SetDateFields()
     default: // an unknown code means today, all of it
         break;
     }
-    setStartDate(start ? QDateTime(*start, QTime(0, 0, 0)) : QDateTime());
+    // Where the clocks jump over midnight a day begins at its first existing moment.
+    setStartDate(start ? start->startOfDay() : QDateTime());
     setEndDate(end ? QDateTime(*end, QTime(23, 59, 59)) : QDateTime());
 }
 

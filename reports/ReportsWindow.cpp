@@ -178,6 +178,11 @@ void ReportsWindow::makeControls()
     };
     m_list->editorHandlers.Open = [this] { listOpened(); };
     m_list->handlers.Change = [this] { selectionChanged(); };
+    // Typing still waiting for its pause goes into the report while its row exists.
+    m_list->queryHandlers.CancelRemove = [this](int) {
+        commitViews();
+        return false;
+    };
     // The item view would select the row that moves up into the removed one's place; a
     // removal leaves no report selected.
     m_list->handlers.doneRemoving = [this] { m_list->setListIndex(-1); };
@@ -251,8 +256,18 @@ ReportTimeSheetView* ReportsWindow::displayView() const
     return myDisplayView.data();
 }
 
+void ReportsWindow::commitViews()
+{
+    // A field of a view saves what was typed into it when it loses the focus. Whatever reads
+    // or removes the report next must find that in the row, not the report as it was.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && m_pane->isAncestorOf(focused))
+        focused->clearFocus();
+}
+
 void ReportsWindow::closeViews()
 {
+    commitViews();
     for (QWidget* view : std::initializer_list<QWidget*>{myOptionsView.data(), myDisplayView.data()}) {
         if (view) {
             view->hide();
@@ -265,10 +280,11 @@ void ReportsWindow::closeViews()
 
 void ReportsWindow::ChangeEmbeddedControl()
 {
+    // The views close first: their last typing is saved before the report is read.
+    closeViews();
     const std::shared_ptr<HMReportRecord> report = CurrentReport();
     m_print->setEnabled(report != nullptr);
     m_export->setEnabled(report != nullptr);
-    closeViews();
     if (!report)
         return;
     if (storedInt("ReportMode") == 1) {
@@ -316,11 +332,13 @@ void ReportsWindow::edit(const std::shared_ptr<HMReportRecord>& report)
 
 void ReportsWindow::exportReport()
 {
+    commitViews();
     HMGlobals::exportReport(CurrentReport(), this);
 }
 
 void ReportsWindow::print()
 {
+    commitViews();
     HMGlobals::print(CurrentReport(), this);
 }
 

@@ -71,6 +71,7 @@ private:
     bool adding();
     void embed(QWidget* view);
     void closeViews();
+    void commitViews();
     bool raiseForTags(QDragMoveEvent* event);
 
     ListButtonCanvas* m_remove = nullptr;

@@ -693,7 +693,7 @@ void HMSession::splitAtMidnight()
     startNewSlice();
     const auto continued = activeSliceOrRaise("itsMidnight");
     // Stored at once: a kill, or a list reading the row, must see the day's first second.
-    continued->setStart_time(QDateTime(today, QTime(0, 0, 0)));
+    continued->setStart_time(today.startOfDay());
     continued->save();
     continued->CopyTagsFrom(stopped);
     if (myPreInterruptionSlice) {

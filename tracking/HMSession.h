@@ -182,7 +182,7 @@ private:
     void setEditableFlag(bool editable);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
-    // new slice from today's 00:00:00.
+    // new slice from today's first moment (00:00:00 wherever the day has a midnight).
     void splitAtMidnight();
     void broadcast(const OVEvent& event);
     std::shared_ptr<HMTimeSliceRecord> activeSliceOrRaise(const char* operation) const;

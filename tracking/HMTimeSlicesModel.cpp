@@ -7,7 +7,7 @@
 bool HMTimeSlicesModel::HasOldSlices()
 {
     const auto table = Table();
-    const QDateTime midnight(platform::DateText::now().date(), QTime(0, 0));
+    const QDateTime midnight = platform::DateText::now().date().startOfDay();
     // A slice never stopped holds the text NULL, which sorts after every date-time text and
     // so never counts. One such slice is enough: counting them all would read every slice of
     // the file at each opening of the main window.

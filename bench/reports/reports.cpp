@@ -80,7 +80,7 @@ void generate(const QString& path, int slices)
         sqlite3_reset(tag);
     }
     QRandomGenerator random(20261213);
-    const QDateTime yearStart(QDate(2026, 1, 1), QTime(0, 0));
+    const QDateTime yearStart = QDate(2026, 1, 1).startOfDay();
     const qint64 step = 365LL * 86400 / slices;
     for (int id = 1; id <= slices; ++id) {
         const QDateTime start =

@@ -76,7 +76,7 @@ void makeFile(int earlier, int today)
     check(sqlite3_prepare_v2(db, "insert into time_tags (tag_id, time_slice_id) values (?, ?)", -1, &link,
                              nullptr),
           db, "link");
-    const QDateTime midnight(kNow.date(), QTime(0, 0));
+    const QDateTime midnight = kNow.date().startOfDay();
     const auto add = [&](int id, const QDateTime& start, int seconds) {
         const QByteArray startText = platform::DateText::sqlDateTime(start).toUtf8();
         const QByteArray stopText = platform::DateText::sqlDateTime(start.addSecs(seconds)).toUtf8();

@@ -278,6 +278,22 @@ TEST_F(MainWindowTest, TheNoteShowsExactlyWhileTheListIsEmpty)
     EXPECT_FALSE(window->reportsNote()->isVisible());
 }
 
+// Midnight takes the day's rows away; with nothing running the list is then empty, and the
+// note shows again.
+TEST_F(MainWindowTest, TheNoteShowsAgainWhenMidnightEmptiesTheList)
+{
+    stoppedTaggedSlice();
+    openWindow();
+    QLabel& note = *window->reportsNote();
+    ASSERT_EQ(list().listCount(), 1);
+    EXPECT_FALSE(note.isVisible());
+    clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50)));
+    advanceSeconds(15);
+    settle();
+    EXPECT_EQ(list().listCount(), 0);
+    EXPECT_TRUE(note.isVisible());
+}
+
 namespace {
 
 // The program's own application object, whose help service the window calls.

@@ -1,5 +1,6 @@
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
+#include "support/LocalZone.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -37,6 +38,18 @@ TEST_F(DateTextTest, SqlDateTimeRoundTripsAndRefusesOtherText)
               QDateTime(QDate(2009, 3, 5), QTime(0, 0)));
     for (const char* bad : {"", "NULL", "2009-13-05 00:00:00", "05.03.2009", "2009-03-05 25:00:00"})
         EXPECT_THROW(DateText::fromSqlDateTime(QString::fromLatin1(bad)), UnsupportedFormatException) << bad;
+}
+
+// Where the clocks jump from 00:00 to 01:00 a typed day reads as its first moment, not as
+// a date that is no date.
+TEST_F(DateTextTest, ATypedDayWithoutMidnightReadsAsItsFirstMoment)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    for (const char* typed : {"9/7/25", "9/7/2025", "2025-09-07"}) {
+        const auto read = DateText::parseDate(QString::fromLatin1(typed));
+        ASSERT_TRUE(read.has_value()) << typed;
+        EXPECT_EQ(DateText::sqlDateTime(*read), QStringLiteral("2025-09-07 01:00:00")) << typed;
+    }
 }
 
 TEST_F(DateTextTest, DayOfWeekCountsFromSundayAndTotalSecondsMeasureDifferences)

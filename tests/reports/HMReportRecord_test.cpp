@@ -53,7 +53,10 @@ TEST_F(HMReportRecordTest, PresetsFollowTheCalendar)
         int preset;
         const char* start;
         const char* end;
+        // The zone of the case, where it is not the fixture's; the moment is its wall time there.
+        const char* zone = nullptr;
     };
+    using R = HMReportRecord;
     const QList<Case> cases{
         {"Any", at(2026, 12, 13, 10), HMReportRecord::kDateAny, "nil", "nil"},
         {"Today", at(2026, 12, 13, 10), HMReportRecord::kDateToday, "2026-12-13 00:00:00", "nil"},
@@ -83,10 +86,31 @@ TEST_F(HMReportRecordTest, PresetsFollowTheCalendar)
         {"Last Week after fall back", at(2026, 11, 8, 23, 30), HMReportRecord::kDateLastWeek,
          "2026-11-01 00:00:00", "2026-11-07 23:59:59"},
         {"An unknown code", at(2026, 12, 13, 10), 42, "2026-12-13 00:00:00", "2026-12-13 23:59:59"},
+        // Where the clocks jump from 00:00 to 01:00 the day begins at 01:00. Without that start
+        // a preset would lose its date condition and count every slice of the file.
+        {"Today without midnight", at(2025, 9, 7, 10), R::kDateToday, "2025-09-07 01:00:00", "nil",
+         "America/Santiago"},
+        {"Yesterday without midnight", at(2025, 9, 8, 10), R::kDateYesterday, "2025-09-07 01:00:00",
+         "2025-09-07 23:59:59", "America/Santiago"},
+        {"This Week from a Sunday without midnight", at(2025, 9, 10, 10), R::kDateThisWeek,
+         "2025-09-07 01:00:00", "2025-09-13 23:59:59", "America/Santiago"},
+        {"Last Week from a Sunday without midnight", at(2025, 9, 14, 10), R::kDateLastWeek,
+         "2025-09-07 01:00:00", "2025-09-13 23:59:59", "America/Santiago"},
+        {"Today without midnight in Cairo", at(2025, 4, 25, 10), R::kDateToday, "2025-04-25 01:00:00", "nil",
+         "Africa/Cairo"},
+        {"Yesterday without midnight in Cairo", at(2025, 4, 26, 10), R::kDateYesterday, "2025-04-25 01:00:00",
+         "2025-04-25 23:59:59", "Africa/Cairo"},
+        {"This Month from a first without midnight", at(2023, 10, 15, 10), R::kDateThisMonth,
+         "2023-10-01 01:00:00", "2023-10-31 23:59:59", "America/Asuncion"},
+        {"Last Month from a first without midnight", at(2023, 11, 2, 10), R::kDateLastMonth,
+         "2023-10-01 01:00:00", "2023-10-31 23:59:59", "America/Asuncion"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setNow(c.now);
+        std::optional<testsupport::LocalZone> zone;
+        if (c.zone)
+            zone.emplace(c.zone);
+        setNow(QDateTime(c.now.date(), c.now.time()));
         HMReportRecord report;
         report.setDateSelection(c.preset);
         report.SetDateFields();

@@ -195,4 +195,23 @@ TEST_F(HMTodaysListTest, AtMidnightTheListShowsTheNewDay)
     EXPECT_EQ(list->cell(0, 4), QStringLiteral("Client A"));
 }
 
+// Where the clocks jump from 00:00 to 01:00, today's list holds that day's slices alone,
+// when it opens and after the midnight that begins the day at 01:00.
+TEST_F(HMTodaysListTest, ADayWithoutMidnightListsOnlyItsOwnSlices)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    slice(at(2025, 9, 5, 9), at(2025, 9, 5, 10), {design});
+    const auto lastEvening = slice(at(2025, 9, 6, 22), at(2025, 9, 6, 23), {design});
+    // Written ahead, as an edit of the slices can: "Today" has no end.
+    const auto morning = slice(at(2025, 9, 7, 9), at(2025, 9, 7, 10), {client});
+    setNow(at(2025, 9, 6, 23, 59, 40));
+    HMTodaysList* list = makeList();
+    EXPECT_EQ(ids(*list), (QStringList{QString::number(lastEvening->id()), QString::number(morning->id())}));
+
+    clock->advance(30000);
+    ASSERT_EQ(platform::DateText::sqlDateTime(platform::DateText::now()),
+              QStringLiteral("2025-09-07 01:00:10"));
+    EXPECT_EQ(ids(*list), QStringList{QString::number(morning->id())});
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
 #include "reports/HMReportsModel.h"
+#include "support/LocalZone.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
@@ -13,8 +14,7 @@
 
 #include <QLocale>
 #include <QStringList>
-#include <cstdlib>
-#include <ctime>
+#include <optional>
 
 namespace reportstest {
 
@@ -24,9 +24,7 @@ class ReportsTest : public trackingtest::TrackingTest {
 protected:
     void SetUp() override
     {
-        oldTZ = qgetenv("TZ");
-        qputenv("TZ", "America/New_York");
-        ::tzset();
+        zone.emplace("America/New_York");
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         TrackingTest::SetUp();
         // Made only now, so that its dates are those of the time zone above.
@@ -38,11 +36,7 @@ protected:
         TrackingTest::TearDown();
         platform::Clock::install(nullptr);
         QLocale::setDefault(QLocale::system());
-        if (oldTZ.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", oldTZ);
-        ::tzset();
+        zone.reset();
     }
 
     static QDateTime at(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
@@ -111,7 +105,7 @@ protected:
     void setNow(const QDateTime& when) { clock->setWallClock(when); }
 
     std::shared_ptr<platform::VirtualClock> clock;
-    QByteArray oldTZ;
+    std::optional<testsupport::LocalZone> zone;
 };
 
 } // namespace reportstest

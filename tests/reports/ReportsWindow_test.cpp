@@ -1,12 +1,16 @@
 #include "ReportListsFixture.h"
 #include "controls/ListButtonCanvas.h"
+#include "controls/OVDateComboBox.h"
 #include "controls/OVRadioBar.h"
 #include "editors/OVEditField.h"
 #include "editors/OVQueryListbox.h"
 #include "platform/Dialogs.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/WindowList.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "reports/HMGlobals.h"
+#include "reports/HMReportListbox.h"
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
@@ -14,7 +18,9 @@
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -187,6 +193,116 @@ TEST_F(ReportsWindowTest, RemovingAsksNothingAndLeavesNoReportSelected)
     EXPECT_EQ(fileColumn(QStringLiteral("select name from reports")), QStringList{"Kept"});
     EXPECT_EQ(fileColumn(QStringLiteral("select report_id from report_tags")),
               QStringList{QString::number(kept->id())});
+}
+
+// Typing that still waits for its pause is in the report before the window reads it again:
+// a start date typed and View clicked at once shows the sheet of the typed range.
+TEST_F(ReportsWindowTest, ADateTypedJustBeforeViewIsTheSheetsDate)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2026, 12, 12, 14), at(2026, 12, 12, 15), {design});
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {design});
+    const auto custom = report(HMReportRecord::kDateCustom, {}, QStringLiteral("Weekend"));
+    custom->setStartDate(at(2026, 12, 13));
+    custom->setEndDate(at(2026, 12, 13, 23, 59, 59));
+    custom->save();
+    ReportsWindow& window = open();
+    guitest::activate(window);
+    ASSERT_NE(window.optionsView(), nullptr);
+    OVDateComboBox& start = window.optionsView()->startDate();
+    start.setFocus();
+    QTest::keyClicks(start.lineEdit(), QStringLiteral("12/12/2026"));
+    clock->advance(1000);
+    ASSERT_EQ(fileColumn(QStringLiteral("select start_date from reports")),
+              QStringList{QStringLiteral("2026-12-13 00:00:00")})
+        << "the pause has not passed yet";
+
+    clickSegment(window.ReportMode(), 1);
+    ASSERT_NE(window.displayView(), nullptr);
+    EXPECT_EQ(window.displayView()->timeSheetList().listCount(), 2);
+    EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 1:30"));
+    EXPECT_EQ(fileColumn(QStringLiteral("select start_date from reports")),
+              QStringList{QStringLiteral("2026-12-12 00:00:00")});
+}
+
+// A name typed and "remove" pressed at once: the typing goes into the row before the row goes,
+// never into a row that is gone, nor into the report that moves up into its place.
+TEST_F(ReportsWindowTest, ANameTypedJustBeforeRemoveGoesWithItsReport)
+{
+    guitest::RecordingApplication app;
+    report(HMReportRecord::kDateAny, {}, QStringLiteral("Gone"));
+    report(HMReportRecord::kDateAny, {}, QStringLiteral("Kept"));
+    setPref("SelectedReport", 0);
+    ReportsWindow& window = open();
+    guitest::activate(window);
+    ASSERT_NE(window.optionsView(), nullptr);
+    OVEditField& name = window.optionsView()->nameField();
+    name.setFocus();
+    name.selectAll();
+    QTest::keyClicks(&name, QStringLiteral("Renamed"));
+    QTest::mouseClick(&window.removeButton(), Qt::LeftButton);
+    clock->advance(1000);
+    guitest::settle();
+    EXPECT_EQ(app.unhandled, QStringList{});
+    EXPECT_EQ(names(window), QStringList{"Kept"});
+    EXPECT_TRUE(paneEmpty(window));
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from reports")), QStringList{"Kept"});
+}
+
+// File > Export and File > Print while a typed name still waits for its pause: the row holds
+// the typed name before either asks anything, and the export suggests it.
+TEST_F(ReportsWindowTest, ExportAndPrintFromTheMenuTakeTheTypingWaitingForItsPause)
+{
+    guitest::RecordingApplication app;
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {tag(QStringLiteral("Design"))});
+    report(HMReportRecord::kDateAny, {}, QStringLiteral("Old"));
+    ReportsWindow& window = open();
+    QStringList asked;
+    const auto storedNames = [this] {
+        return fileColumn(QStringLiteral("select name from reports")).join(u',');
+    };
+    platform::Dialogs::setModalAnswerer([&](QWidget& shown) {
+        auto* edit = shown.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        asked << (edit ? edit->text() : QStringLiteral("?")) + QStringLiteral(" / ") + storedNames();
+        QTest::keyClick(&shown, Qt::Key_Escape);
+    });
+    HMGlobals::setPrinterChooser([&](QWidget*) {
+        asked << QStringLiteral("printer / ") + storedNames();
+        return std::unique_ptr<QPrinter>();
+    });
+    for (const char* command : {"Export", "Print"}) {
+        guitest::activate(window);
+        ASSERT_NE(window.optionsView(), nullptr);
+        OVEditField& name = window.optionsView()->nameField();
+        name.setFocus();
+        name.selectAll();
+        QTest::keyClicks(&name, QStringLiteral("By ") + QLatin1String(command));
+        EXPECT_TRUE(app.dispatchMenuCommand(QString::fromLatin1(command))) << command;
+    }
+    HMGlobals::setPrinterChooser(nullptr);
+    platform::Dialogs::setModalAnswerer(nullptr);
+    EXPECT_EQ(asked, (QStringList{"By Export.txt / By Export", "printer / By Print"}));
+    EXPECT_EQ(app.unhandled, QStringList{});
+}
+
+// Where the clocks jump from 00:00 to 01:00, "Today" is that day from 01:00 on, not every
+// slice the file holds.
+TEST_F(ReportsWindowTest, TodayOnADayWithoutMidnightShowsOnlyThatDay)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2025, 9, 4, 9), at(2025, 9, 4, 9, 40), {design});
+    slice(at(2025, 9, 5, 9), at(2025, 9, 5, 9, 40), {design});
+    slice(at(2025, 9, 6, 22), at(2025, 9, 6, 22, 40), {design});
+    slice(at(2025, 9, 7, 9), at(2025, 9, 7, 10), {design});
+    setNow(at(2025, 9, 7, 12));
+    report(HMReportRecord::kDateToday, {}, QStringLiteral("Today's"));
+    setPref("ReportMode", 1);
+    setPref("ReportMode_value", 1);
+    ReportsWindow& window = open();
+    ASSERT_NE(window.displayView(), nullptr);
+    EXPECT_EQ(window.displayView()->timeSheetList().listCount(), 1);
+    EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 1:00"));
 }
 
 TEST_F(ReportsWindowTest, ATagDragOverTheWindowBringsItToTheFront)

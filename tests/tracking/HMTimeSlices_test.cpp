@@ -3,6 +3,7 @@
 #include "mainwindow/TimeSliceNotesRecord.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
+#include "support/LocalZone.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
@@ -286,6 +287,14 @@ TEST_F(HMTimeSlicesTest, OldSlicesAreThoseStoppedBeforeToday)
 
     clock->setWallClock(QDateTime(kMorning.date().addDays(-2), QTime(12, 0)));
     EXPECT_FALSE(model->HasOldSlices());
+
+    // Where the clocks jump from 00:00 to 01:00, today begins at 01:00 and yesterday's slice
+    // is old.
+    const testsupport::LocalZone santiago("America/Santiago");
+    stopped->setStop_time(QDateTime(QDate(2025, 9, 6), QTime(23, 0)));
+    stopped->save();
+    clock->setWallClock(QDateTime(QDate(2025, 9, 7), QTime(10, 0)));
+    EXPECT_TRUE(model->HasOldSlices());
 }
 
 TEST_F(HMTimeSlicesTest, RecentSlicesComeLatestFirst)

@@ -1,4 +1,5 @@
 #include "SessionTestSupport.h"
+#include "support/LocalZone.h"
 #include "tracking/MidnightTimer.h"
 
 using sessiontest::SessionTest;
@@ -107,6 +108,25 @@ TEST_F(MidnightTest, ASliceThatBeganTodayIsNotSplit)
         EXPECT_EQ(rows[0].stop, QStringLiteral("NULL"));
         EXPECT_EQ(session->ActiveSlice()->id(), id);
     }
+}
+
+// Where the clocks jump from 00:00 to 01:00, the new day's slice begins at 01:00: the day's
+// first moment, stored at once like any other.
+TEST_F(MidnightTest, OnADayWithoutMidnightTheSplitStartsTheDayAtItsFirstHour)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    clock->setWallClock(QDateTime(QDate(2025, 9, 6), QTime(23, 59, 0)));
+    advanceSeconds(4); // the timer takes the new date in
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    advanceSeconds(60);
+
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2025-09-06 23:59:59"));
+    EXPECT_EQ(rows[1].start, QStringLiteral("2025-09-07 01:00:00"));
+    EXPECT_EQ(rows[1].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
+    session->StopActiveSlice();
 }
 
 TEST_F(MidnightTest, NothingHappensWhileIdle)
