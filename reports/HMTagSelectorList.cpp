@@ -85,7 +85,7 @@ HMTagSelectorList::HMTagSelectorList(QWidget* parent) : QWidget(parent)
     m_list->handlers.CellTextPaint = [this](QPainter& g, const QSize&, int row, int column, int, int) {
         return paintPill(g, row, column);
     };
-    m_life = new platform::ControlLifecycle(*this, [this] { Open(); }, {});
+    m_life = new platform::ControlLifecycle(*this, [this] { Open(); });
 }
 
 HMTagSelectorList::~HMTagSelectorList() = default;
