@@ -33,10 +33,7 @@ namespace {
 
 std::shared_ptr<HMTag> storedTag(int id)
 {
-    if (id <= 0)
-        return nullptr;
-    auto tag = std::dynamic_pointer_cast<HMTag>(Models::TagsModel()->Table()->getRecord(id));
-    return tag && tag->exists() ? tag : nullptr;
+    return Models::TagsModel()->Table()->storedTag(id);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "shell/BuildSettings.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "support/TestHttpServer.h"
 
 #include <QAction>
@@ -143,6 +144,7 @@ protected:
 
 TEST_F(RidezuTourWindowTest, AThreeStepTourGoesBackAndForthAndClosesWithoutAsking)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     server.setReply(kListPath, "http://h/1.mov,Reports\nhttp://h/2.mov\nhttp://h/3.mov,Reports\n<DONE>");
     RidezuTourWindow& window = open();
     EXPECT_EQ(window.windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Hourmark Ridezu Tour"));
@@ -197,6 +199,7 @@ TEST_F(RidezuTourWindowTest, AOneStepTourReachesItsLastPageAtOnce)
 
 TEST_F(RidezuTourWindowTest, AFailedDownloadLeavesThePlayerEmptyAndTheToolbarHidden)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     const struct {
         const char* what;
         TestHttpServer::Reply reply;
