@@ -9,8 +9,8 @@
 #include "editors/OVEditField.h"
 #include "editors/OVLittleArrows.h"
 #include "editors/OVModelEditorGlobals.h"
-#include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
+#include "sheets/sheetDialog.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/ImplicitWindow.h"
 #include "shell/OVFramework.h"
@@ -188,16 +188,15 @@ bool PreferencesWin::CancelClose(bool appQuitting)
     // the question stays for a window that was marked all the same.
     if (!OVModelEditorGlobals::modified(this))
         return false;
-    platform::MessageRequest request;
-    request.parent = this;
-    request.message = platform::localized("PreferencesWin.kSaveChanges", "Save changes to your preferences?");
-    request.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel"), QString(),
-                       QStringLiteral("Don't Save")};
-    request.defaultButton = 0;
-    request.cancelButton = 1;
-    request.icon = platform::MessageRequest::Icon::Caution;
-    // Save and Don't Save have nothing to do: the values are stored already.
-    return platform::Dialogs::showMessage(request).button == QLatin1String("Cancel");
+    const QString answer = sheetDialog::instance().Ask(
+        platform::localized("PreferencesWin.kSaveChanges", "Save changes to your preferences?"),
+        QStringLiteral("warn"), QStringLiteral("D:Save|Cancel||Don't Save"), false, this);
+    if (answer == QLatin1String("Cancel"))
+        return true;
+    // Save and Don't Save have nothing to do: the values are stored already. The mark goes,
+    // so that the window closes without a second question.
+    OVModelEditorGlobals::setModified(this, false);
+    return false;
 }
 
 bool PreferencesWin::Help()

@@ -528,8 +528,8 @@ void OVQueryListbox::startThreadedLoad(const QString& sql)
     try {
         myRetiredThread.reset();
         myThread =
-            std::make_unique<OVBroadcastingThread>(QStringLiteral("OVQueryListboxThread-") + objectName());
-        bsheet = OVQueryListboxBusySheet::show(window(), *myThread);
+            std::make_shared<OVBroadcastingThread>(QStringLiteral("OVQueryListboxThread-") + objectName());
+        bsheet = OVQueryListboxBusySheet::show(window(), myThread);
         OVEventGlobals::ListenTo(this, myThread.get());
         myThread->setStatus(kSearchingStatus());
         myThread->setProgress(-1, -1);

@@ -219,8 +219,8 @@ private:
     QString myQuery;
     std::shared_ptr<OVRecordSet> myRecordSet;
     std::optional<QSet<int>> MySelectedIDs;
-    std::unique_ptr<OVBroadcastingThread> myThread;
-    std::unique_ptr<OVBroadcastingThread> myRetiredThread;
+    std::shared_ptr<OVBroadcastingThread> myThread;
+    std::shared_ptr<OVBroadcastingThread> myRetiredThread;
     std::shared_ptr<void> bsheet;
     QPointer<OVRecordRect> myDetailRecordRect;
     std::shared_ptr<OVModel> myRelatedModel;

@@ -17,7 +17,7 @@ void install(Shower shower)
     installed() = std::move(shower);
 }
 
-std::shared_ptr<void> show(QWidget* window, OVBroadcastingThread& thread)
+std::shared_ptr<void> show(QWidget* window, const std::shared_ptr<OVBroadcastingThread>& thread)
 {
     return installed() ? installed()(window, thread) : nullptr;
 }

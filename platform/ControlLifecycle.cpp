@@ -21,7 +21,8 @@ void ControlLifecycle::open()
         return;
     m_opened = true;
     watchWindow();
-    m_open();
+    if (m_open)
+        m_open();
 }
 
 void ControlLifecycle::closeFromDestructor()
@@ -34,7 +35,8 @@ void ControlLifecycle::close()
     if (!m_opened || m_closed)
         return;
     m_closed = true;
-    m_close();
+    if (m_close)
+        m_close();
 }
 
 bool ControlLifecycle::ignoresFocusChange(const QFocusEvent& event) const

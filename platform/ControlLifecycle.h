@@ -16,7 +16,9 @@ namespace platform {
 class ControlLifecycle final : public QObject {
     Q_OBJECT
 public:
-    ControlLifecycle(QWidget& control, std::function<void()> open, std::function<void()> close);
+    // Either callback may be empty: a control with nothing to do at one of the two events
+    // passes none.
+    ControlLifecycle(QWidget& control, std::function<void()> open, std::function<void()> close = {});
 
     // For controls made at run time and for owners that end a control before its window.
     void open();

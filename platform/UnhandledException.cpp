@@ -14,6 +14,12 @@ UnhandledExceptionHandler& installedHandler()
     return handler;
 }
 
+UnhandledExceptionWitness& installedWitness()
+{
+    static UnhandledExceptionWitness witness;
+    return witness;
+}
+
 void printToConsole(std::exception_ptr error, const char* where)
 {
     try {
@@ -25,18 +31,24 @@ void printToConsole(std::exception_ptr error, const char* where)
     }
 }
 
-} // namespace
-
-void setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
+void tellWitness(std::exception_ptr error)
 {
-    installedHandler() = std::move(handler);
+    auto& witness = installedWitness();
+    if (!witness)
+        return;
+    try {
+        witness(error);
+    } catch (...) {
+        printToConsole(std::current_exception(), "the unhandled-exception witness");
+    }
 }
 
-void reportUnhandledException(std::exception_ptr error)
+void deliver(std::exception_ptr error, const char* where)
 {
+    tellWitness(error);
     auto& handler = installedHandler();
     if (!handler) {
-        printToConsole(error, "the event loop");
+        printToConsole(error, where);
         return;
     }
     try {
@@ -47,16 +59,29 @@ void reportUnhandledException(std::exception_ptr error)
     }
 }
 
+} // namespace
+
+void setUnhandledExceptionWitness(UnhandledExceptionWitness witness)
+{
+    installedWitness() = std::move(witness);
+}
+
+void setUnhandledExceptionHandler(UnhandledExceptionHandler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+void reportUnhandledException(std::exception_ptr error)
+{
+    deliver(std::move(error), "the event loop");
+}
+
 void guardedCall(const std::function<void()>& callback, const char* where)
 {
     try {
         callback();
     } catch (...) {
-        auto error = std::current_exception();
-        if (!installedHandler())
-            printToConsole(error, where);
-        else
-            reportUnhandledException(error);
+        deliver(std::current_exception(), where);
     }
 }
 

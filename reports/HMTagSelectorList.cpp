@@ -33,10 +33,7 @@ namespace {
 
 std::shared_ptr<HMTag> storedTag(int id)
 {
-    if (id <= 0)
-        return nullptr;
-    auto tag = std::dynamic_pointer_cast<HMTag>(Models::TagsModel()->Table()->getRecord(id));
-    return tag && tag->exists() ? tag : nullptr;
+    return Models::TagsModel()->Table()->storedTag(id);
 }
 
 } // namespace
@@ -85,7 +82,7 @@ HMTagSelectorList::HMTagSelectorList(QWidget* parent) : QWidget(parent)
     m_list->handlers.CellTextPaint = [this](QPainter& g, const QSize&, int row, int column, int, int) {
         return paintPill(g, row, column);
     };
-    m_life = new platform::ControlLifecycle(*this, [this] { Open(); }, {});
+    m_life = new platform::ControlLifecycle(*this, [this] { Open(); });
 }
 
 HMTagSelectorList::~HMTagSelectorList() = default;

@@ -66,7 +66,7 @@ ReportOptionsView::ReportOptionsView(std::shared_ptr<HMReportRecord> report, QWi
     m_tags->setReportRecord(report);
     TagsLowPoint = m_tags->y();
     setDateFieldProperties();
-    m_life = new platform::ControlLifecycle(*this, [this] { Open(); }, {});
+    m_life = new platform::ControlLifecycle(*this, [this] { Open(); });
 }
 
 ReportOptionsView::~ReportOptionsView() = default;

@@ -47,7 +47,7 @@ ReportTimeSheetView::ReportTimeSheetView(std::shared_ptr<HMReportRecord> report,
     m_total->setText(kTotal());
     EdgeLocks::of(*this).setLocks(*m_total, EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
 
-    m_life = new platform::ControlLifecycle(*this, [this] { Open(); }, {});
+    m_life = new platform::ControlLifecycle(*this, [this] { Open(); });
     setReport(std::move(report));
 }
 

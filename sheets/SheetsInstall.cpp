@@ -1,7 +1,9 @@
 #include "sheets/SheetsInstall.h"
 
+#include "editors/OVQueryListboxBusySheet.h"
 #include "platform/Application.h"
 #include "platform/Window.h"
+#include "sheets/BusySheet.h"
 #include "sheets/ForcedQuitSeam.h"
 #include "sheets/LogWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
@@ -36,6 +38,17 @@ int askToSave(platform::Window& window, bool saveAs)
     return answer == 0 ? SaveChangesQuestion::Cancel : answer;
 }
 
+// The sheet follows the thread over the list's window until the list lets it go.
+std::shared_ptr<void> showBusySheet(QWidget* window, const std::shared_ptr<OVBroadcastingThread>& thread)
+{
+    const QPointer<BusySheet> sheet = new BusySheet(window, -1);
+    sheet->setThread(thread);
+    return std::shared_ptr<void>(nullptr, [sheet](void*) {
+        if (sheet)
+            sheet->close();
+    });
+}
+
 } // namespace
 
 void install(AppServices& services)
@@ -46,6 +59,7 @@ void install(AppServices& services)
         return app && app->isForcedQuit();
     });
     HMSessionHooks::installAsker(askInSheet);
+    OVQueryListboxBusySheet::install(showBusySheet);
     // Serves the question with or without the "Save…" flag, whichever form the shell asks.
     SaveChangesQuestion::install([](platform::Window& window, auto... saveAs) {
         return askToSave(window, (false || ... || bool(saveAs)));
@@ -58,6 +72,7 @@ void uninstall(AppServices& services)
 {
     ForcedQuitSeam::install(nullptr);
     HMSessionHooks::installAsker(nullptr);
+    OVQueryListboxBusySheet::install(nullptr);
     SaveChangesQuestion::install(nullptr);
     services.makeErrorWindowSink = nullptr;
     services.showLogWindow = nullptr;

@@ -742,10 +742,8 @@ void HMTagCanvas::DropObject(const QMimeData& data, int x, int y)
         setSelectTags({shown}, true);
         return;
     }
-    if (id <= 0)
-        return;
-    auto stored = std::dynamic_pointer_cast<HMTag>(Models::TagsModel()->Table()->getRecord(id));
-    if (!stored || !HMTagRows::stored(stored))
+    const auto stored = Models::TagsModel()->Table()->storedTag(id);
+    if (!stored)
         return; // names no stored tag: ignored
     PerformUserAction(std::make_shared<HMAddTag>(*this, stored, x, y, false));
     deselectAll();

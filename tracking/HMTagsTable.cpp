@@ -58,6 +58,16 @@ std::shared_ptr<HMTag> HMTagsTable::Record_(const QString& label)
         query(QStringLiteral("select * from tags where label = ") + HMTableQueries::quoted(database, label)));
 }
 
+std::shared_ptr<HMTag> HMTagsTable::storedTag(int id)
+{
+    if (id <= 0)
+        return nullptr;
+    const auto rows = query(QStringLiteral("select * from tags where id = %1").arg(id));
+    if (!rows)
+        throw platform::IOException(QStringLiteral("the tags table did not answer for the tag %1").arg(id));
+    return HMTableQueries::firstRecord<HMTag>(rows);
+}
+
 QString HMTagsTable::kInterruptionTagLabel()
 {
     return platform::localized("HMTagsTable.kInterruptionTagLabel", "Interruption");

@@ -23,6 +23,9 @@ public:
     virtual QList<std::shared_ptr<HMTag>> FindTags(const QString& prefix, int viewID);
     // The tag whose label is exactly that text, or null.
     virtual std::shared_ptr<HMTag> Record_(const QString& label);
+    // The tag of that id as the file holds it now, or null when no row has it: a drop or a
+    // stored link may name a tag that is gone. Raises when the file does not answer.
+    std::shared_ptr<HMTag> storedTag(int id);
 
     // The label of the tag the session switches on during an interruption.
     static QString kInterruptionTagLabel();

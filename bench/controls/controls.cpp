@@ -9,10 +9,13 @@
 //   editor's dial, which repaints every second while a slice is editable.
 // - Paint/radioBar: one paint of the reports window's two-segment radio bar, which composes
 //   both segments from their pieces on every paint.
+// - Paint/calendar: one paint of the date field's pop-up month (155 by 175, a day selected),
+//   which draws its buttons, title, weekday initials and six rows of days on every paint.
 #include "controls/ListButtonImages.h"
 #include "controls/OVImagesVolume.h"
 #include "controls/OVProgressDialCanvas.h"
 #include "controls/OVRadioBar.h"
+#include "controls/calCanvasClass.h"
 #include "platform/GuiApplication.h"
 
 #include <QApplication>
@@ -76,12 +79,24 @@ void paintRadioBar(benchmark::State& state)
     paintLoop(state, bar);
 }
 
+void paintCalendar(benchmark::State& state)
+{
+    QWidget window;
+    window.resize(165, 185);
+    calCanvasClass calendar(&window);
+    calendar.setGeometry(5, 5, 155, 175);
+    calendar.theDate = QDateTime(QDate(2026, 12, 14), QTime(12, 0));
+    window.show();
+    paintLoop(state, calendar);
+}
+
 } // namespace
 
 BENCHMARK(lookupCached)->Name("Lookup/cached");
 BENCHMARK(lookupFresh)->Name("Lookup/fresh");
 BENCHMARK(paintDial)->Name("Paint/dial14");
 BENCHMARK(paintRadioBar)->Name("Paint/radioBar");
+BENCHMARK(paintCalendar)->Name("Paint/calendar");
 
 int main(int argc, char* argv[])
 {

@@ -6,6 +6,7 @@
 #include "editors/OVColorPicker.h"
 #include "editors/OVEditField.h"
 #include "editors/OVLittleArrows.h"
+#include "editors/OVModelEditorGlobals.h"
 #include "platform/Clock.h"
 #include "platform/ColorChooser.h"
 #include "platform/MenuBar.h"
@@ -14,9 +15,11 @@
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "sheets/sheetDialog.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -199,9 +202,54 @@ TEST_F(PreferencesWinTest, CheckBoxesAndColoursAreStoredAtOnceAndClosingAsksNoth
     EXPECT_EQ(stored(QStringLiteral("TagColorOff")).toLongLong(), 12247797);
 
     EXPECT_FALSE(window.isModified());
+    bool asked = false;
+    platform::Dialogs::setModalAnswerer([&asked](QWidget&) { asked = true; });
     closeWindow(window);
+    platform::Dialogs::setModalAnswerer(nullptr);
+    EXPECT_FALSE(asked);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(PreferencesWin::existing(), nullptr);
+}
+
+// A window marked modified all the same asks on the question sheet; only Cancel keeps it.
+TEST_F(PreferencesWinTest, AMarkedWindowAsksOnTheQuestionSheet)
+{
+    for (const char* push : {"Cancel", "Don't Save"}) {
+        SCOPED_TRACE(push);
+        PreferencesWin& window = open();
+        OVModelEditorGlobals::setModified(&window, true);
+        QString shown;
+        QStringList captions;
+        QWidget* over = nullptr;
+        platform::Dialogs::setModalAnswerer([&](QWidget& w) {
+            auto* sheet = dynamic_cast<sheetDialog*>(&w);
+            ASSERT_NE(sheet, nullptr);
+            shown = sheet->messageText()->text();
+            over = sheet->parentWidget();
+            QPushButton* pushed = nullptr;
+            for (auto* button : sheet->optionButtons()) {
+                if (button->isVisibleTo(sheet))
+                    captions << button->caption();
+                if (button->caption() == QLatin1String(push))
+                    pushed = button;
+            }
+            ASSERT_NE(pushed, nullptr);
+            pushed->click();
+        });
+        closeWindow(window);
+        platform::Dialogs::setModalAnswerer(nullptr);
+        EXPECT_EQ(shown, QStringLiteral("Save changes to your preferences?"));
+        EXPECT_EQ(captions, (QStringList{"Save", "Cancel", "Don't Save"}));
+        EXPECT_TRUE(messages.isEmpty());
+        if (QLatin1String(push) == QLatin1String("Cancel")) {
+            EXPECT_EQ(over, &window);
+            ASSERT_EQ(PreferencesWin::existing(), &window);
+            EXPECT_TRUE(window.isOpen());
+            OVModelEditorGlobals::setModified(&window, false);
+            closeWindow(window);
+        }
+        EXPECT_EQ(PreferencesWin::existing(), nullptr);
+    }
 }
 
 TEST_F(PreferencesWinTest, ThereIsOnlyEverOneWindow)

@@ -17,15 +17,21 @@
 #include "shell/BuildSettings.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "support/ExpectedUnhandledExceptions.h"
+#include "support/TestHome.h"
 #include "support/TestHttpServer.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QAudioOutput>
 #include <QFile>
+#include <QMediaPlayer>
 #include <QPushButton>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QVideoWidget>
 
 using onlinetest::TestHttpServer;
 
@@ -143,6 +149,7 @@ protected:
 
 TEST_F(RidezuTourWindowTest, AThreeStepTourGoesBackAndForthAndClosesWithoutAsking)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     server.setReply(kListPath, "http://h/1.mov,Reports\nhttp://h/2.mov\nhttp://h/3.mov,Reports\n<DONE>");
     RidezuTourWindow& window = open();
     EXPECT_EQ(window.windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Hourmark Ridezu Tour"));
@@ -197,6 +204,7 @@ TEST_F(RidezuTourWindowTest, AOneStepTourReachesItsLastPageAtOnce)
 
 TEST_F(RidezuTourWindowTest, AFailedDownloadLeavesThePlayerEmptyAndTheToolbarHidden)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     const struct {
         const char* what;
         TestHttpServer::Reply reply;
@@ -313,6 +321,19 @@ TEST_F(RidezuTourWindowTest, TheMediaPlayerServesWithoutAStandIn)
     RidezuTourWindow& window = open();
     auto* player = dynamic_cast<TourMediaPlayer*>(&window.MoviePlayer1());
     ASSERT_NE(player, nullptr);
+    auto* media = player->findChild<QMediaPlayer*>();
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(media->audioOutput(), nullptr);
+    EXPECT_EQ(media->videoOutput(), player->findChild<QVideoWidget*>());
+    const QUrl movie = QUrl::fromLocalFile(testsupport::temporaryRoot().filePath(QStringLiteral("tour.mov")));
+    player->playMovie(movie);
+    EXPECT_EQ(media->source(), movie);
+    // The control bar's volume is the sound's.
+    auto* volume = player->findChild<QSlider*>();
+    ASSERT_NE(volume, nullptr);
+    volume->setValue(40);
+    EXPECT_FLOAT_EQ(media->audioOutput()->volume(), 0.4f);
     player->clearMovie();
-    EXPECT_FALSE(player->isVisibleTo(&window));
+    EXPECT_TRUE(media->source().isEmpty());
+    EXPECT_EQ(media->playbackState(), QMediaPlayer::StoppedState);
 }

@@ -7,6 +7,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/UnhandledException.h"
 #include "platform/VirtualClock.h"
+#include "support/ExpectedUnhandledExceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,7 @@ TEST_F(DialTest, RestartStopAndPaintBeforeOpeningRaiseInsteadOfCrashing)
     dial.resize(14, 14);
     EXPECT_THROW(dial.Restart(), platform::NilObjectException);
     EXPECT_THROW(dial.Stop(), platform::NilObjectException);
+    const testsupport::ExpectedUnhandledExceptions expected;
     // A picture taken of a dial never shown: the paint raises, and the raise reaches the
     // application's last-chance handler instead of ending the program.
     QStringList unhandled;

@@ -435,8 +435,8 @@ TEST_F(QueryListTest, AThreadedLoadAddsTheRowsOnItsWorkerBehindTheBusySheet)
 {
     threeItems();
     QStringList shown;
-    OVQueryListboxBusySheet::install([&shown](QWidget*, OVBroadcastingThread& thread) {
-        shown.append(thread.name());
+    OVQueryListboxBusySheet::install([&shown](QWidget*, const std::shared_ptr<OVBroadcastingThread>& thread) {
+        shown.append(thread->name());
         return std::shared_ptr<void>();
     });
     OVQueryListbox* list = makeList(QStringLiteral("threaded"));

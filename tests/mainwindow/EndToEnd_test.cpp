@@ -1,7 +1,9 @@
 // A new user's first session, through the program's own start-up, windows and keys: the
 // data file, the menus and the windows are the real ones; only time runs on a virtual clock
 // and nothing reaches the network.
+#include "controls/ListButtonCanvas.h"
 #include "controls/OVProgressDialCanvas.h"
+#include "controls/OVRadioBar.h"
 #include "core/OVFolders.h"
 #include "mainwindow/ActiveSliceEditor.h"
 #include "mainwindow/ElapsedTimeDisplay.h"
@@ -14,10 +16,12 @@
 #include "platform/Window.h"
 #include "platform/WindowList.h"
 #include "reports/HMTodaysList.h"
+#include "reports/ReportsWindow.h"
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/CompositionRoot.h"
 #include "support/FileRows.h"
+#include "support/TestHome.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMSession.h"
@@ -158,6 +162,30 @@ protected:
         return result;
     }
 
+    // The tour greets a new user; this one declines it for now.
+    void declineTheTour()
+    {
+        window().bringToFront();
+        settle();
+        platform::Window* tour = nullptr;
+        for (platform::Window* open : platform::WindowList::frontToBack()) {
+            if (open != MainWindow::existing())
+                tour = open;
+        }
+        ASSERT_NE(tour, nullptr) << "a first launch offers the tour";
+        QPushButton* notNow = nullptr;
+        for (QPushButton* button : tour->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Not Now"))
+                notNow = button;
+        }
+        ASSERT_NE(notNow, nullptr);
+        notNow->click();
+        settle();
+        ASSERT_EQ(platform::WindowList::frontToBack().size(), 1);
+        window().bringToFront();
+        settle();
+    }
+
     // The next question is answered with the button of this caption, from inside its loop.
     void answerWith(const QString& caption)
     {
@@ -190,26 +218,9 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
 {
     launch();
     ASSERT_NE(MainWindow::existing(), nullptr) << "the launch shows the main window";
-    window().bringToFront();
-    settle();
-    // The tour greets a new user; this one declines it for now.
-    platform::Window* tour = nullptr;
-    for (platform::Window* open : platform::WindowList::frontToBack()) {
-        if (open != MainWindow::existing())
-            tour = open;
-    }
-    ASSERT_NE(tour, nullptr) << "a first launch offers the tour";
-    QPushButton* notNow = nullptr;
-    for (QPushButton* button : tour->findChildren<QPushButton*>()) {
-        if (button->text() == QStringLiteral("Not Now"))
-            notNow = button;
-    }
-    ASSERT_NE(notNow, nullptr);
-    notNow->click();
-    settle();
-    ASSERT_EQ(platform::WindowList::frontToBack().size(), 1);
-    window().bringToFront();
-    settle();
+    declineTheTour();
+    if (HasFatalFailure())
+        return;
     auto& list = control<HMTodaysList>("TimeList");
     auto& editor = control<ActiveSliceEditor>("ActiveSliceEditor1");
     const int contentHeight = editor.parentWidget()->height();
@@ -344,6 +355,40 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     EXPECT_EQ(rows(QStringLiteral("select notes from time_slice_notes")),
               (QList<QStringList>{{"first draft"}}));
     EXPECT_EQ(Models::Session()->ActiveSlice(), nullptr);
+}
+
+// The Reports window opened from the menu, with a report added and shown in each mode, closes
+// with its key as any window does; nothing escapes its views and nothing lands in the log.
+TEST_F(EndToEndTest, TheReportsWindowClosesWithAReportShown)
+{
+    launch();
+    declineTheTour();
+    if (HasFatalFailure())
+        return;
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "Edit" : "View");
+        window().bringToFront();
+        settle();
+        key(Qt::Key_R, Qt::ControlModifier);
+        ReportsWindow* reports = ReportsWindow::existing();
+        ASSERT_NE(reports, nullptr) << "Reports Window opens it";
+        if (mode == 0) {
+            QTest::mouseClick(&reports->addButton(), Qt::LeftButton);
+            settle();
+            ASSERT_NE(reports->optionsView(), nullptr);
+        } else {
+            OVRadioBar& bar = reports->ReportMode();
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 10, bar.height() / 2));
+            settle();
+            ASSERT_NE(reports->displayView(), nullptr);
+        }
+        ASSERT_EQ(platform::WindowList::front(), reports);
+        key(Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(ReportsWindow::existing(), nullptr) << "Close Window closed it";
+    }
+    const QByteArray logged = testsupport::readFile(OVFolders::logFile().path());
+    EXPECT_FALSE(logged.contains("bad_function_call")) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("Unknown error")) << logged.toStdString();
 }
 
 } // namespace

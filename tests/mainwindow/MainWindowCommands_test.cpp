@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "reports/ReportError.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "tagboard/HMTagStatusActionNEW.h"
 #include "tracking/HMTimeSliceRecord.h"
 
@@ -136,6 +137,7 @@ TEST_F(MainWindowTest, TurnAllTagsOffAndCleanUpLetTheCommandGoOn)
 // Today's report with no slice: both commands report the error instead of a dialog.
 TEST_F(MainWindowTest, PrintAndExportOfAnEmptyDayReportTheReportError)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     openWindow();
     for (const char* command : {"Print", "Export"}) {
         SCOPED_TRACE(command);

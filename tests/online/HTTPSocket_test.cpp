@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 using onlinetest::OnlineTest;
 using onlinetest::TestHttpServer;
@@ -22,6 +23,7 @@ public:
         waitForPage(300, [this] { return busy; });
         return page;
     }
+    bool waiting() const { return busy; }
     int pages = 0;
     int status = 0;
 
@@ -56,26 +58,42 @@ TEST_F(HTTPSocketTest, TheBodyIsThePageWhateverTheStatus)
     EXPECT_EQ(server.requests, (QStringList{QStringLiteral("/ok?x=1"), QStringLiteral("/broken")}));
 }
 
-TEST_F(HTTPSocketTest, AServerThatFailsGivesNoPageAndTheBoundEndsTheWait)
+TEST_F(HTTPSocketTest, AServerThatFailsGivesNoPageAndTheWaitEndsAtItsCloseOrAtTheBound)
 {
     const struct {
         TestHttpServer::Mode mode;
         const char* what;
+        bool waitsForTheBound;
     } cases[] = {
-        {TestHttpServer::Mode::Stall, "never answers"},
-        {TestHttpServer::Mode::CloseAtOnce, "closes at once"},
-        {TestHttpServer::Mode::StallAfterHeaders, "stalls after the headers"},
-        {TestHttpServer::Mode::PartialBody, "sends half the body and closes"},
+        {TestHttpServer::Mode::Stall, "never answers", true},
+        {TestHttpServer::Mode::CloseAtOnce, "closes at once", false},
+        {TestHttpServer::Mode::StallAfterHeaders, "stalls after the headers", true},
+        {TestHttpServer::Mode::PartialBody, "sends half the body and closes", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         server.setReply(QStringLiteral("/p"), TestHttpServer::Reply{200, "<a>half</a>", c.mode});
-        server.onRequest = [this](const QString&) { clock->advance(6000); };
         WaitingSocket socket;
+        bool waitingAtTheBound = false;
+        server.onRequest = nullptr;
+        if (c.waitsForTheBound) {
+            server.onRequest = [&](const QString&) {
+                clock->advance(5000);
+                waitingAtTheBound = socket.waiting();
+                clock->advance(1);
+            };
+        }
+        // A server that closed ends the wait at once. Should the socket miss the close, the
+        // wait is ended at the bound here after a while, and the time check below fails.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [this] { clock->advance(6000); });
+        rescue.start(10000);
         const qint64 before = clock->elapsedMs();
         EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/p")).has_value());
         EXPECT_EQ(socket.pages, 0);
-        EXPECT_GE(clock->elapsedMs() - before, 5000);
+        EXPECT_EQ(waitingAtTheBound, c.waitsForTheBound);
+        EXPECT_EQ(clock->elapsedMs() - before, c.waitsForTheBound ? 5001 : 0);
     }
 }
 

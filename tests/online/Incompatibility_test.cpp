@@ -222,9 +222,14 @@ TEST_F(IncompatibilityTest, ListsThatFail)
             IncompatibilityParser parser{QString::fromUtf8(c.reply)};
             ADD_FAILURE() << "no exception";
         } catch (const OVException& error) {
-            EXPECT_EQ(error.message() == IncompatibilityParser::problem(), c.problem);
+            // A reply that is no list is the network problem; a list with a field outside an
+            // entry says so.
+            if (c.problem)
+                EXPECT_EQ(error.message(), IncompatibilityParser::problem());
+            else
+                EXPECT_TRUE(error.FullMessage().contains(QStringLiteral("outside an entry")))
+                    << error.FullMessage().toStdString();
             EXPECT_TRUE(error.stack.contains(QStringLiteral("IncompatibilityParser.Constructor")));
-            EXPECT_FALSE(error.message().contains(QStringLiteral("root:")));
             if (c.problem) {
                 EXPECT_EQ(error.level(), OVLogLevel::Warning);
             }

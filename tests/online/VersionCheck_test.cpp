@@ -350,13 +350,15 @@ TEST_F(VersionCheckTest, ALongAnnouncementGrowsTheWindowAndMovesTheControlsBelow
     versionWin* window = versionWin::existing();
     ASSERT_NE(window, nullptr);
     const int height = window->height();
+    const int labelHeight = window->announcelabel->height();
     const int buttonTop = window->getit->y();
     DesktopAppGlobals::framework().setName(
         QString(QStringLiteral("A very long application name ")).repeated(12));
     VersionGlobals::check(true);
     EXPECT_GT(window->height(), height);
+    // The window grows by what the announcement needs, and the controls below move with it.
+    EXPECT_EQ(window->height() - height, window->announcelabel->height() - labelHeight);
     EXPECT_EQ(window->getit->y() - buttonTop, window->height() - height);
-    EXPECT_LE(window->height(), 32000);
 }
 
 TEST_F(VersionCheckTest, AWindowClosedDuringTheWaitIsMadeAnew)

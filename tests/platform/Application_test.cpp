@@ -3,6 +3,7 @@
 #include "platform/MenuBar.h"
 #include "platform/UnhandledException.h"
 #include "platform/WindowList.h"
+#include "support/ExpectedUnhandledExceptions.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -207,6 +208,7 @@ TEST(ApplicationTest, ASecondSignalWhileAQuestionWaitsQuitsAtOnce)
 
 TEST(ApplicationTest, ExceptionInAnEventReachesTheHookAndTheProgramGoesOn)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     RecordingApplication app;
     app.whenOpened = [] { throw OutOfBoundsException(QStringLiteral("open failed")); };
     app.launch();
@@ -216,6 +218,7 @@ TEST(ApplicationTest, ExceptionInAnEventReachesTheHookAndTheProgramGoesOn)
 
 TEST(ApplicationTest, UnhandledExceptionThatNobodyHandlesEndsTheRunWithCode1)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     RecordingApplication app;
     app.handlesUnhandled = false;
     app.whenOpened = [] { throw NilObjectException(QStringLiteral("nobody")); };
@@ -243,6 +246,7 @@ protected:
 
 TEST(ApplicationTest, GuardedDeliveryTurnsAnEscapingExceptionIntoAReport)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     RecordingApplication app;
     ThrowingObject receiver;
     QEvent first(QEvent::User);
@@ -261,6 +265,7 @@ TEST(ApplicationTest, GuardedDeliveryTurnsAnEscapingExceptionIntoAReport)
 
 TEST(ApplicationTest, WindowHooksThatThrowReachTheHookAndTheWindowStaysUsable)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     RecordingApplication app;
     class FailingWindow final : public Window {
     protected:
@@ -451,6 +456,7 @@ TEST_F(MenuDispatchTest, EnablingRunsBeforeAShortcutFires)
 
 TEST_F(MenuDispatchTest, AHandlerThatThrowsReachesTheHookAndTheNextCommandWorks)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     window->bindMenuHandler(QStringLiteral("FileClose"),
                             [&]() -> bool { throw RuntimeException(QStringLiteral("command failed")); });
     QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);

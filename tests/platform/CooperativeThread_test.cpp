@@ -2,6 +2,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/UnhandledException.h"
 #include "platform/VirtualClock.h"
+#include "support/ExpectedUnhandledExceptions.h"
 
 #include <QCoreApplication>
 
@@ -183,6 +184,7 @@ TEST_F(CooperativeThreadTest, KillingItselfEndsQuietly)
 
 TEST_F(CooperativeThreadTest, FailureOfTheWorkReachesTheHookOnTheMainSideAndTheThreadCanRunAgain)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     int runs = 0;
     CooperativeThread thread([&] {
         ++runs;

@@ -3,6 +3,7 @@
 #include "platform/Timer.h"
 #include "platform/UnhandledException.h"
 #include "platform/VirtualClock.h"
+#include "support/ExpectedUnhandledExceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ TEST_F(VirtualClockTest, WallClockChangeMovesNowButNotTimers)
 
 TEST_F(VirtualClockTest, ExceptionFromTimerActionReachesTheHookAndTimerGoesOn)
 {
+    const testsupport::ExpectedUnhandledExceptions expected;
     QStringList seen;
     setUnhandledExceptionHandler([&](std::exception_ptr e) {
         try {

@@ -88,9 +88,9 @@ TEST_F(HMTagSelectorListTest, DropsAddStoredTagsOnceAndSkipTheRest)
     EXPECT_EQ(rows(), (QStringList{"Client A", "Design"}));
     EXPECT_EQ(links(mine), (QStringList{"Client A", "Design"}));
 
-    // -1 beeps; empty, unreadable, negative-free and unknown ids are logged and skipped; a tag
-    // already required is refused.
-    dropIDs(id(meetings) + QStringLiteral(",,abc,-1,99999,") + id(design));
+    // -1 beeps; empty, unreadable, negative-free and unknown ids are logged and skipped, and
+    // the ids after them still count; a tag already required is refused.
+    dropIDs(QStringLiteral(",abc,-1,99999,") + id(meetings) + QStringLiteral(",") + id(design));
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(rows(), (QStringList{"Client A", "Design", "Meetings"}));
     EXPECT_EQ(links(mine), (QStringList{"Client A", "Design", "Meetings"}));

@@ -1,4 +1,7 @@
 #include "SheetsFixture.h"
+#include "editors/OVQueryListboxBusySheet.h"
+#include "records/OVBroadcastingThread.h"
+#include "sheets/BusySheet.h"
 #include "sheets/LogWindow.h"
 #include "sheets/OVSheet.h"
 #include "sheets/SaveChangesSheet.h"
@@ -91,6 +94,29 @@ TEST_F(SheetsInstallTest, TheSinkAndTheLogWindowAreTheSheetsOwn)
     services.showLogWindow();
     ASSERT_NE(LogWindow::existing(), nullptr);
     EXPECT_TRUE(LogWindow::existing()->isVisible());
+}
+
+TEST_F(SheetsInstallTest, AListLoadingOnAThreadGetsTheBusySheetOverItsWindow)
+{
+    auto* window = new guitest::ProbeWindow(log, QStringLiteral("List"));
+    window->show();
+    auto thread = std::make_shared<OVBroadcastingThread>(QStringLiteral("OVQueryListboxThread-rows"));
+    std::shared_ptr<void> held = OVQueryListboxBusySheet::show(window, thread);
+    const QPointer<BusySheet> sheet = window->findChild<BusySheet*>();
+    ASSERT_FALSE(sheet.isNull());
+    thread->setStatus(QStringLiteral("Getting list rows..."));
+    EXPECT_EQ(sheet->statusLabel()->text(), QStringLiteral("Getting list rows..."));
+    clock->advance(1);
+    EXPECT_TRUE(sheet->isVisible());
+    // The list lets the sheet go with its load.
+    held.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+
+    SheetsInstall::uninstall(services);
+    EXPECT_EQ(OVQueryListboxBusySheet::show(window, thread), nullptr);
+    EXPECT_EQ(window->findChild<BusySheet*>(), nullptr);
+    SheetsInstall::install(services);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "core/OVEventGlobals.h"
 #include "core/OVListenerInterface.h"
 #include "core/OVUninstaller.h"
+#include "shell/OVBasicMenuBar.h"
 #include "shell/OVDesktopApp.h"
 #include "shell/QuittingNow.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "support/TestHome.h"
 
 #include "platform/SafeFile.h"
@@ -324,7 +326,11 @@ TEST_F(AppTest, ASecondCopyThatTheUserQuitsEndsTheLaunchAndLeavesTheFirstCopysTr
 {
     anotherCopyRuns();
     answer = QStringLiteral("Quit This Copy");
+    // The launch ends by the framework's quitting exception, which the last-chance handler
+    // turns into the quit.
+    const testsupport::ExpectedUnhandledExceptions expected;
     launch();
+    EXPECT_EQ(expected.messages(), QStringList{"QuittingNow: "});
 
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].startsWith(
@@ -471,7 +477,11 @@ TEST_F(AppTest, AnExceptionEscapingAMenuCommandIsLoggedAndTheProgramGoesOn)
     launch();
     // Without an uninstaller the command has nothing to run: a fault of the program.
     DesktopAppGlobals::framework().setUninstaller(nullptr);
-    item(QStringLiteral("FileUninstallMenu"))->choose();
+    {
+        const testsupport::ExpectedUnhandledExceptions expected;
+        item(QStringLiteral("FileUninstallMenu"))->choose();
+        EXPECT_EQ(expected.count(), 1);
+    }
 
     const auto untrapped = log.containing(QStringLiteral("an untrapped location"));
     ASSERT_EQ(untrapped.size(), 1);
@@ -485,6 +495,8 @@ TEST_F(AppTest, AnApplicationWithoutANameIsCalledUntitledApplication)
 {
     class Nameless final : public OVDesktopApp {};
     Nameless nameless;
+    // The menus every launch starts from, as the program's start-up gives them.
+    nameless.setMenuBar(OVBasicMenuBar::instance());
     nameless.launch();
     EXPECT_EQ(DesktopAppGlobals::framework().name(), QStringLiteral("Untitled Application"));
 }

@@ -1,11 +1,32 @@
 #include "ShellFixture.h"
+#include "core/OVFileTypes.h"
 #include "mainwindow/MainWindow.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "tracking/Models.h"
 
 using namespace shelltest;
 
-using MainWindowTest = ShellTest;
+namespace {
+
+// The main window opens its board and today's list on the data file, which the program's
+// start-up makes reachable before any window opens; each test starts on a file of its own.
+class MainWindowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        OVFileTypes::_Initialize();
+        Models::releaseAll();
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        Models::releaseAll();
+    }
+};
+
+} // namespace
 
 TEST_F(MainWindowTest, IsMadeOnFirstUseWithTheApplicationNameAndItsFixedItem)
 {

@@ -1,4 +1,5 @@
 #include "platform/GuiApplication.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "tracking/HMSessionHooks.h"
@@ -73,6 +74,9 @@ int main(int argc, char* argv[])
     platform::GuiApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Hourmark"));
     ::testing::InitGoogleTest(&argc, argv);
+    // An exception that escapes to the last-chance handler is a fault unless the test says
+    // it means one.
+    testsupport::ExpectedUnhandledExceptions::watch();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest(root.path()));
     return RUN_ALL_TESTS();
 }
