@@ -139,6 +139,22 @@ TEST_F(OVDateComboBoxTest, WhatTheFieldShowsIsWhatItCommits)
     }
 }
 
+TEST_F(OVDateComboBoxTest, AClosedFieldStartsNoTypingTimer)
+{
+    focus(*box);
+    QTest::keyClicks(box, QStringLiteral("Saturday, March 15, 2008"));
+    clock->advance(1000);
+    QPointer<OVDateComboBox> watched(box);
+    window->close();
+    ASSERT_EQ(commits.values.size(), 1);
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2008, 3, 15));
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 3, 15)));
+    EXPECT_FALSE(box->myTimer) << "the commit's rewrite of the text made a timer";
+    clock->advance(5000);
+    EXPECT_EQ(commits.values.size(), 1);
+}
+
 TEST_F(OVDateComboBoxTest, TypedDatesCommitAfter2500MsOrOnLeaving)
 {
     focus(*box);
