@@ -2,6 +2,7 @@
 
 #include "controls/OVDatePicker.h"
 #include "editors/OVEditFieldTimer.h"
+#include "platform/Attention.h"
 #include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 
@@ -27,10 +28,17 @@ QVariant OVDateComboBox::OVValue()
     const QString text = currentText();
     if (text.isEmpty())
         return {};
-    QDateTime date = platform::DateText::parseDate(text).value_or(myOldValue);
-    // Unreadable text and no earlier date: nothing to show in its place, so the text stays.
-    if (!date.isValid())
-        return {};
+    const std::optional<QDateTime> parsed = platform::DateText::parseDate(text);
+    if (!parsed) {
+        // Unreadable text is refused, and the field shows again the date it holds, so that it
+        // never shows one date while another (or none) is committed.
+        platform::Attention::beep();
+        if (!myOldValue.isValid()) {
+            setBoxText(QString());
+            return {};
+        }
+    }
+    QDateTime date = parsed.value_or(myOldValue);
     if (Midnight)
         date.setTime(QTime(23, 59, 59));
     if (shortDate(date).compare(text, Qt::CaseInsensitive) != 0)

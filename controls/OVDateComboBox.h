@@ -18,8 +18,8 @@ public:
     bool Midnight = false;
 
     // Nil for an empty field; readable text is rewritten in the abbreviated form unless it
-    // is in the short form; unreadable text falls back to the last date given, or reads nil
-    // and stays as typed when there was none.
+    // is in the short form; unreadable text is refused with a beep and falls back to the last
+    // date given, shown again, or empties the field and reads nil when there was none.
     QVariant OVValue() override;
     // A date shows in the short form; SQL date text in the abbreviated form; empty text and
     // "NULL" clear the field. Anything else changes nothing.

@@ -88,8 +88,8 @@ void OVProgressDialCanvas::paintEvent(QPaintEvent*)
     // Qt opens a control before it paints it on screen; a picture taken of a control never
     // shown finds no renderer.
     const OVProgressDialPicture& renderer = platform::deref(myPicture.get(), "dial renderer");
-    const platform::Picture dial =
-        renderer.Picture(truncated(myValue), truncated(myMaximum), truncated(mySecondValue));
+    // The wedge keeps the fractions of value and maximum; only the needle counts whole steps.
+    const platform::Picture dial = renderer.Picture(myValue, myMaximum, truncated(mySecondValue));
     QPainter g(this);
     dial.drawOn(g, xStart(), yStart());
 }

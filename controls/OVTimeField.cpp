@@ -24,6 +24,22 @@ QString twoDigits(int number)
     return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The fallback when the system's format cannot be read: a 24-hour clock with ":".
 std::unique_ptr<OVTimeFormats> twentyFourHours()
 {
@@ -358,6 +374,10 @@ bool OVTimeField::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
+        // A modifier held down on its own is no key of the field: Shift before Shift-Tab
+        // must not commit the shown time.
+        if (isModifierKey(key->key()))
+            return true;
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         const QString text = tab ? QStringLiteral("\t") : key->text();
         const bool shift = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);

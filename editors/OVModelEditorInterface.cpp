@@ -76,19 +76,33 @@ platform::ControlLifecycle* OVModelEditorInterface::attachLifecycle(QWidget& con
         });
 }
 
+namespace {
+
+void dropTimer(std::unique_ptr<OVEditFieldTimer>& timer)
+{
+    if (timer)
+        timer->destroy();
+    timer.reset();
+}
+
+} // namespace
+
 void OVModelEditorInterface::closeTyping(std::unique_ptr<OVEditFieldTimer>& timer)
 {
-    const std::unique_ptr<OVEditFieldTimer> closing = std::move(timer);
-    const bool pending = closing && closing->Mode() == 1;
-    if (closing)
-        closing->destroy();
+    const bool pending = timer && timer->Mode() == 1;
+    dropTimer(timer);
+    // The commit may rewrite the text (a date field shows what it read in its own form), and
+    // a changed text makes a new timer: that one goes too, before it can fire into the
+    // closed control.
     try {
         if (pending)
             OVModelEditorGlobals::VisibleValueChanged(*this);
     } catch (...) {
+        dropTimer(timer);
         detachEditor();
         throw;
     }
+    dropTimer(timer);
     detachEditor();
 }
 

@@ -60,6 +60,42 @@ QString abbreviatedDate(const QDateTime& date)
     return locale.toString(date.date(), abbreviatedFormat(locale));
 }
 
+namespace {
+
+// Commas and runs of blanks carry no meaning in a date whose month is written as a name, and
+// people leave them out or put them in at will: such texts and formats are compared without.
+QString loosened(const QString& text)
+{
+    QString result = text;
+    result.remove(u',');
+    return result.simplified();
+}
+
+QString withoutWeekday(const QString& format)
+{
+    return rewriteFormat(format, [](QChar c, qsizetype n) { return c == u'd' && n >= 3 ? QString() : QString(n, c); });
+}
+
+// The forms written with the month's name, to be matched against loosened text: the locale's
+// long and abbreviated dates, with and without the weekday, then both orders of day and
+// month, as a month's name can never be taken for the day.
+QStringList monthNameFormats(const QLocale& locale)
+{
+    QStringList formats;
+    for (const QString& format : {locale.dateFormat(QLocale::LongFormat), abbreviatedFormat(locale)})
+        formats << loosened(format) << loosened(withoutWeekday(format));
+    for (const QString& month : {QStringLiteral("MMMM"), QStringLiteral("MMM")}) {
+        for (const QString& weekday : {QString(), QStringLiteral("dddd "), QStringLiteral("ddd ")}) {
+            formats << weekday + QStringLiteral("d ") + month + QStringLiteral(" yyyy");
+            formats << weekday + month + QStringLiteral(" d yyyy");
+        }
+    }
+    formats.removeDuplicates();
+    return formats;
+}
+
+} // namespace
+
 std::optional<QDateTime> parseDate(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -70,16 +106,23 @@ std::optional<QDateTime> parseDate(const QString& text)
     const bool twoDigitYear = !shortFormat.contains(QLatin1String("yyyy"));
     const QString shortLongYear = rewriteFormat(
         shortFormat, [](QChar c, qsizetype n) { return c == u'y' ? QStringLiteral("yyyy") : QString(n, c); });
-    const QStringList formats{shortFormat, shortLongYear, abbreviatedFormat(locale),
-                              locale.dateFormat(QLocale::LongFormat), QStringLiteral("yyyy-MM-dd")};
-    for (qsizetype i = 0; i < formats.size(); ++i) {
-        QDate date = locale.toDate(trimmed, formats.at(i));
+    // Read on the text as typed; "yyyy-M-d" takes months and days with or without their
+    // leading zero.
+    const QStringList asTyped{shortFormat, shortLongYear, QStringLiteral("yyyy-M-d")};
+    for (qsizetype i = 0; i < asTyped.size(); ++i) {
+        QDate date = locale.toDate(trimmed, asTyped.at(i));
         if (!date.isValid())
             continue;
         // A two-digit year is read into the century around now: "08" is 2008, not 1908.
         if (i == 0 && twoDigitYear && date.year() < 1950)
             date = date.addYears(100);
         return date.startOfDay();
+    }
+    const QString loose = loosened(trimmed);
+    for (const QString& format : monthNameFormats(locale)) {
+        const QDate date = locale.toDate(loose, format);
+        if (date.isValid())
+            return date.startOfDay();
     }
     return std::nullopt;
 }

@@ -25,8 +25,10 @@ QDateTime now();
 // The long date with the names of day and month abbreviated ("Thu, Mar 5, 2009").
 QString abbreviatedDate(const QDateTime& date);
 QString shortDate(const QDateTime& date);
-// A date typed by the user, read in the system's short, abbreviated and long date formats,
-// then as yyyy-MM-dd; midnight of that day, or nothing for text that is no date (31/02/2009).
+// A date typed by the user, read in the system's short date format (with a two- or four-digit
+// year), as yyyy-M-d, and with the month's name in the system's long and abbreviated forms or
+// in either order of day and month, with or without the weekday ("Mar 15, 2008",
+// "15 March 2008"); the start of that day, or nothing for text that is no date (31/02/2009).
 std::optional<QDateTime> parseDate(const QString& text);
 // The long date with the names written out ("Thursday, March 5, 2009").
 QString longDate(const QDateTime& date);

@@ -5,6 +5,7 @@
 #include "core/OVEventGlobals.h"
 #include "core/OVListenerInterface.h"
 #include "editors/OVEditFieldTimer.h"
+#include "platform/Attention.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
@@ -45,12 +46,14 @@ protected:
         box->setGeometry(10, 50, 160, 24);
         box->onOpen = [this] { box->setOVmodel(model); };
         OVEventGlobals::ListenTo(&commits, model.get());
+        platform::Attention::setBeepHandler([this] { ++beeps; });
         window->show();
         focus(*other);
     }
     void TearDown() override
     {
         delete window.data();
+        platform::Attention::setBeepHandler(nullptr);
         platform::Clock::install(nullptr);
         QLocale::setDefault(QLocale::system());
     }
@@ -61,6 +64,16 @@ protected:
         QApplication::processEvents();
     }
     static QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+    // Types the text over the field's own and leaves the field, which commits it.
+    void typeAndLeave(const QString& text)
+    {
+        focus(*box);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, text);
+        commits.values.clear();
+        beeps = 0;
+        focus(*other);
+    }
 
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<OVModel> model = std::make_shared<OVModel>();
@@ -68,34 +81,8 @@ protected:
     QPointer<platform::Window> window;
     QLineEdit* other = nullptr;
     OVDateComboBox* box = nullptr;
+    int beeps = 0;
 };
-
-TEST(DateTextParseTest, ShortAbbreviatedLongAndIsoFormsRead)
-{
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const struct {
-        const char* text;
-        QDate date;
-    } cases[] = {{"3/15/08", QDate(2008, 3, 15)},
-                 {"3/15/2008", QDate(2008, 3, 15)},
-                 {"Saturday, March 15, 2008", QDate(2008, 3, 15)},
-                 {"Sat, Mar 15, 2008", QDate(2008, 3, 15)},
-                 {"2008-03-15", QDate(2008, 3, 15)},
-                 {"31/02/2009", QDate()},
-                 {"NULL", QDate()},
-                 {"", QDate()}};
-    for (const auto& c : cases) {
-        const auto parsed = platform::DateText::parseDate(QString::fromLatin1(c.text));
-        EXPECT_EQ(parsed ? parsed->date() : QDate(), c.date) << c.text;
-    }
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    for (const QString& text : {QStringLiteral("15.03.08"), QStringLiteral("Samstag, 15. März 2008"),
-                                QStringLiteral("2008-03-15")}) {
-        const auto parsed = platform::DateText::parseDate(text);
-        EXPECT_EQ(parsed.value_or(QDateTime()).date(), QDate(2008, 3, 15)) << text.toStdString();
-    }
-    QLocale::setDefault(QLocale::system());
-}
 
 TEST_F(OVDateComboBoxTest, ValuesInAndOut)
 {
@@ -119,11 +106,53 @@ TEST_F(OVDateComboBoxTest, ValuesInAndOut)
     EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 4, 1)));
 }
 
-TEST_F(OVDateComboBoxTest, UnreadableTextWithoutAnEarlierDateReadsNilAndStays)
+TEST_F(OVDateComboBoxTest, WhatTheFieldShowsIsWhatItCommits)
 {
-    box->lineEdit()->setText(QStringLiteral("soon"));
-    EXPECT_FALSE(box->OVValue().isValid());
-    EXPECT_EQ(box->currentText(), QStringLiteral("soon"));
+    const QString ides = platform::DateText::abbreviatedDate(day(2008, 3, 15));
+    const QString aprilFools = platform::DateText::abbreviatedDate(day(2008, 4, 1));
+    // The field keeps the last date it was given, so the rows of a field that never held a
+    // date ("NULL" from storage) come first.
+    const struct {
+        const char* given;
+        const char* typed;
+        QDateTime committed;
+        QString shown;
+        int beeps;
+    } cases[] = {
+        {"NULL", "March 15, 2008", day(2008, 3, 15), ides, 0},
+        {"NULL", "Mar 15, 2008", day(2008, 3, 15), ides, 0},
+        {"NULL", "15 March 2008", day(2008, 3, 15), ides, 0},
+        {"NULL", "2008-3-15", day(2008, 3, 15), ides, 0},
+        {"NULL", "3/15/08", day(2008, 3, 15), QStringLiteral("3/15/08"), 0},
+        {"NULL", "soon", QDateTime(), QString(), 1},
+        {"2008-04-01 00:00:00", "soon", day(2008, 4, 1), aprilFools, 1},
+        {"2008-04-01 00:00:00", "Friday, March 15, 2008", day(2008, 4, 1), aprilFools, 1},
+        {"2008-04-01 00:00:00", "15 March 2008", day(2008, 3, 15), ides, 0},
+    };
+    for (const auto& c : cases) {
+        box->setOVValue(QString::fromLatin1(c.given));
+        typeAndLeave(QString::fromLatin1(c.typed));
+        ASSERT_EQ(commits.values.size(), 1) << c.typed;
+        EXPECT_EQ(commits.values.first().toDateTime(), c.committed) << c.typed;
+        EXPECT_EQ(box->currentText(), c.shown) << c.typed;
+        EXPECT_EQ(beeps, c.beeps) << c.typed;
+    }
+}
+
+TEST_F(OVDateComboBoxTest, AClosedFieldStartsNoTypingTimer)
+{
+    focus(*box);
+    QTest::keyClicks(box, QStringLiteral("Saturday, March 15, 2008"));
+    clock->advance(1000);
+    QPointer<OVDateComboBox> watched(box);
+    window->close();
+    ASSERT_EQ(commits.values.size(), 1);
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2008, 3, 15));
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 3, 15)));
+    EXPECT_FALSE(box->myTimer) << "the commit's rewrite of the text made a timer";
+    clock->advance(5000);
+    EXPECT_EQ(commits.values.size(), 1);
 }
 
 TEST_F(OVDateComboBoxTest, TypedDatesCommitAfter2500MsOrOnLeaving)

@@ -174,6 +174,36 @@ TEST_F(DialTest, CanvasCentresItsDialAlongTheLongerSide)
     EXPECT_EQ(needle.pixel(3 + 11, 9) & 0xffffff, kOff);
 }
 
+TEST_F(DialTest, TheCanvasKeepsTheFractionsOfValueAndMaximum)
+{
+    OVProgressDialCanvas dial(&window.window);
+    dial.setGeometry(10, 10, 14, 14);
+    window.show();
+    const OVProgressDialPicture renderer(14);
+    const struct {
+        double value, maximum;
+    } cases[] = {{0.5, 1}, {7.5, 15}, {0.25, 0.5}, {29.9, 30}, {1.5, 2.5}};
+    for (const auto& c : cases) {
+        dial.setMaximum(c.maximum);
+        dial.setValue(c.value);
+        const QImage expected = composed(renderer, c.value, c.maximum, -1);
+        const QImage actual = shown(dial);
+        int differing = 0;
+        for (int y = 0; y < 14; ++y) {
+            for (int x = 0; x < 14; ++x) {
+                if (at(expected, x, y) != 0xff000000u && at(expected, x, y) != (actual.pixel(x, y) & 0xffffff))
+                    ++differing;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.value << "/" << c.maximum;
+    }
+    dial.setMaximum(0.5);
+    dial.setValue(0.25);
+    const QImage half = shown(dial);
+    EXPECT_EQ(half.pixel(10, 4) & 0xffffff, kOn) << "right half filled";
+    EXPECT_EQ(half.pixel(3, 4) & 0xffffff, kOff) << "left half empty";
+}
+
 TEST_F(DialTest, ActiveTagDialFillsInThirtySecondsAfterEachRestart)
 {
     ActiveTagDial dial(&window.window);

@@ -194,6 +194,44 @@ TEST_P(OVTimeFieldTest, ClosingCommitsPendingAndTheTimerNeverFiresAfterwards)
     EXPECT_TRUE(log.isEmpty());
 }
 
+TEST_P(OVTimeFieldTest, AModifierPressedAloneDoesNothing)
+{
+    // The window refuses every change, as the slice editor refuses with a beep.
+    int offers = 0;
+    field->canChange = [&offers](const QDateTime&) {
+        ++offers;
+        return false;
+    };
+    show(9, 5);
+    focusField();
+    const QString before = field->timefield->text();
+    const int last = twelve() ? 3 : 2;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    } modifiers[] = {{Qt::Key_Shift, Qt::ShiftModifier},
+                     {Qt::Key_Control, Qt::ControlModifier},
+                     {Qt::Key_Alt, Qt::AltModifier},
+                     {Qt::Key_Meta, Qt::MetaModifier}};
+    for (int part = 0; part <= last; ++part) {
+        field->selectPart(part);
+        commits.values.clear();
+        for (const auto& m : modifiers) {
+            QTest::keyClick(field->timefield, m.key, m.modifier);
+            EXPECT_EQ(offers, 0) << "part " << part << " key " << m.key;
+            EXPECT_TRUE(commits.values.isEmpty()) << "part " << part << " key " << m.key;
+            EXPECT_EQ(field->selectedPart, part);
+        }
+    }
+    // Shift, then Shift-Tab, out of the last part goes back one part and commits nothing.
+    QTest::keyClick(field->timefield, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(field->timefield, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(field->selectedPart, last - 1);
+    EXPECT_EQ(offers, 0);
+    EXPECT_TRUE(commits.values.isEmpty());
+    EXPECT_EQ(field->timefield->text(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Clocks, OVTimeFieldTest, ::testing::Values("en_US", "de_DE"));
 
 } // namespace

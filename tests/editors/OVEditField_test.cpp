@@ -92,8 +92,9 @@ TEST_F(OVEditFieldTest, ClosingFlushesPendingTextAndStopsListening)
     EXPECT_EQ(log.filter(QStringLiteral("commit")), QStringList({"commit Title=abc"}));
     EXPECT_FALSE(log.contains(QStringLiteral("DoneTyping")));
     EXPECT_EQ(log.last(), QStringLiteral("Close"));
-    if (watched)
+    if (watched) {
         EXPECT_FALSE(watched->hasTypingTimer());
+    }
     clock->advance(1000);
     model->setOVValue(QStringLiteral("Title"), QStringLiteral("later"));
     EXPECT_EQ(log.filter(QStringLiteral("commit")).size(), 2);

@@ -30,6 +30,57 @@ TEST_F(DateTextTest, DisplayTextsFollowTheLocaleFormats)
     EXPECT_TRUE(DateText::abbreviatedDate(thursday).contains(QStringLiteral("2009")));
 }
 
+TEST_F(DateTextTest, TypedDatesReadInTheLocalesFormsAndWithTheMonthsName)
+{
+    const QDate ides(2008, 3, 15);
+    const struct {
+        const char* locale;
+        const char* text;
+        QDate date;
+    } cases[] = {
+        {"en_US", "3/15/08", ides},
+        {"en_US", "3/15/2008", ides},
+        {"en_US", "Saturday, March 15, 2008", ides},
+        {"en_US", "Sat, Mar 15, 2008", ides},
+        {"en_US", "March 15, 2008", ides},
+        {"en_US", "Mar 15, 2008", ides},
+        {"en_US", "15 March 2008", ides},
+        {"en_US", "15 mar 2008", ides},
+        {"en_US", "  march   15 2008 ", ides},
+        {"en_US", "Saturday 15 March 2008", ides},
+        {"en_US", "2008-03-15", ides},
+        {"en_US", "2008-3-15", ides},
+        {"en_US", "2008-3-5", QDate(2008, 3, 5)},
+        {"C", "15 Mar 2008", ides},
+        {"C", "Saturday, 15 March 2008", ides},
+        {"C", "15 March 2008", ides},
+        {"C", "March 15, 2008", ides},
+        {"C", "Mar 15, 2008", ides},
+        {"C", "2008-3-15", ides},
+        {"de_DE", "15.03.08", ides},
+        {"de_DE", "Samstag, 15. März 2008", ides},
+        {"de_DE", "15. März 2008", ides},
+        {"de_DE", "15 März 2008", ides},
+        {"de_DE", "2008-03-15", ides},
+        // Not dates: a weekday that is not the date's, days and months that do not exist.
+        {"en_US", "Friday, March 15, 2008", QDate()},
+        {"en_US", "March 32, 2008", QDate()},
+        {"en_US", "31/02/2009", QDate()},
+        {"en_US", "2008-13-1", QDate()},
+        {"en_US", "Marchember 15, 2008", QDate()},
+        {"en_US", "NULL", QDate()},
+        {"en_US", "", QDate()},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        const auto parsed = DateText::parseDate(QString::fromUtf8(c.text));
+        EXPECT_EQ(parsed ? parsed->date() : QDate(), c.date) << c.locale << " " << c.text;
+        if (parsed) {
+            EXPECT_EQ(parsed->time(), QTime(0, 0)) << c.text;
+        }
+    }
+}
+
 TEST_F(DateTextTest, SqlDateTimeRoundTripsAndRefusesOtherText)
 {
     EXPECT_EQ(DateText::sqlDateTime(thursday), QStringLiteral("2009-03-05 14:07:09"));
