@@ -20,6 +20,7 @@
 #include "tracking/Models.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 #include <optional>
 
@@ -39,6 +40,16 @@ bool isDateField(const QString& name)
 {
     return name.compare(kStartDate, Qt::CaseInsensitive) == 0 ||
            name.compare(kEndDate, Qt::CaseInsensitive) == 0;
+}
+
+// One line of the export. The file has no quoting, so a tab or a line break typed in a note
+// or a label would start another column or row: each becomes a blank.
+QString tabSeparated(QStringList fields)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\t\n\v\f\r\u0085\u2028\u2029]"));
+    for (QString& field : fields)
+        field.replace(breaks, QStringLiteral(" "));
+    return fields.join(QLatin1Char('\t'));
 }
 
 HMReportRecord::EditHandler& editHandler()
@@ -403,14 +414,10 @@ QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
     const int elapsed = slice.elapsed_time();
     QString description = slice.Tags();
     description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
-    const QStringList fields{platform::DateText::shortDate(start),
-                             platform::DateText::longTime(start),
-                             platform::DateText::longTime(stop),
-                             HMGlobals::ElapsedTimeAsString(elapsed),
-                             HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
-                             description,
-                             slice.Notes()};
-    return fields.join(QLatin1Char('\t'));
+    return tabSeparated({platform::DateText::shortDate(start), platform::DateText::longTime(start),
+                         platform::DateText::longTime(stop), HMGlobals::ElapsedTimeAsString(elapsed),
+                         HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
+                         description, slice.Notes()});
 }
 
 QByteArray HMReportRecord::exportText()
@@ -428,9 +435,8 @@ QByteArray HMReportRecord::exportText()
                                  QString::fromUtf8(error.what()));
         }
     }
-    const QStringList total{kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(myTotal),
-                            HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(myTotal))};
-    text += total.join(QLatin1Char('\t'));
+    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(myTotal),
+                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(myTotal))});
     return text.toUtf8();
 }
 

@@ -76,7 +76,7 @@ TEST_F(ReportExportTest, TheExampleFileByteForByte)
                   "Total:\t\t\t1:30\t1.5");
 }
 
-TEST_F(ReportExportTest, ShortSlicesNotesAsStoredAndTheRunningSliceLeftOut)
+TEST_F(ReportExportTest, ShortSlicesNotesOnOneLineAndTheRunningSliceLeftOut)
 {
     const auto a = tag(QStringLiteral("A"));
     const QDateTime one = at(2026, 12, 13, 8);
@@ -87,9 +87,42 @@ TEST_F(ReportExportTest, ShortSlicesNotesAsStoredAndTheRunningSliceLeftOut)
     EXPECT_EQ(exported(report(HMReportRecord::kDateToday)),
               kHeader + line(one, one.addSecs(1), "0:00\t0.0\tA\t\n") +
                   line(two, two.addSecs(2),
-                       "0:00\t0.001\tA\ttab\there\nnext line \xC3\xBC\x6E\xC3\xAF"
+                       "0:00\t0.001\tA\ttab here next line \xC3\xBC\x6E\xC3\xAF"
                        "code\n") +
                   "Total:\t\t\t0:00\t0.001");
+}
+
+// Tabs and line breaks typed in a label or a note: read back as a spreadsheet reads it, the
+// file still has one row per slice and seven columns, each break a blank.
+TEST_F(ReportExportTest, AFieldNeverBreaksTheRowsOrColumns)
+{
+    struct Case {
+        QString label;
+        QString notes;
+        QString description; // as the file shows them
+        QString shownNotes;
+    };
+    const Case cases[] = {
+        {"Client\tA", "a\tb", "Client A", "a b"},
+        {"Two\nlines", "one\r\ntwo\rthree\nfour", "Two lines", "one two three four"},
+        {"Form\ffeed\vtab", "next\u0085line\u2028sep\u2029par", "Form feed tab", "next line sep par"},
+        {"\tEdges\n", "\n\n", " Edges ", "  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        // The report requires the label: it selects this slice alone and shows its label.
+        const auto label = tag(c.label);
+        slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {label}, c.notes);
+
+        const QList<QByteArray> lines = exported(report(HMReportRecord::kDateAny, {label})).split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0].split('\t').size(), 7);
+        const QList<QByteArray> fields = lines[1].split('\t');
+        ASSERT_EQ(fields.size(), 7);
+        EXPECT_EQ(QString::fromUtf8(fields[5]), c.description);
+        EXPECT_EQ(QString::fromUtf8(fields[6]), c.shownNotes);
+        EXPECT_EQ(lines[2], "Total:\t\t\t1:00\t1.0");
+    }
 }
 
 TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
