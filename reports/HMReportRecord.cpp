@@ -370,7 +370,7 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
             continue;
         auto slice = sliceOfRow(table, columns, group.key(), group->columns);
         slice->TimeTagLabels = others;
-        myTotal += slice->elapsed_time();
+        myTotal += slice->elapsedSeconds();
         result.append(std::move(slice));
     }
     return result;
@@ -411,7 +411,7 @@ QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
     // A slice without both times (the running one) has no line to give.
     if (!start.isValid() || !stop.isValid())
         throw platform::NilObjectException(QStringLiteral("the time slice has no stop time"));
-    const int elapsed = slice.elapsed_time();
+    const double elapsed = slice.elapsedSeconds();
     QString description = slice.Tags();
     description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
     return tabSeparated({platform::DateText::shortDate(start), platform::DateText::longTime(start),
