@@ -24,8 +24,11 @@ ExportDialog::ExportDialog()
 QString ExportDialog::fileNameFor(const QString& reportName)
 {
     QString name = reportName;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QChar(u'\0'), QLatin1Char('-'));
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char('-');
+    }
     const qsizetype room = kMaxNameBytes - kExtension.size();
     while (name.toUtf8().size() > room) {
         name.chop(1);

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,7 +153,11 @@ TEST_F(ReportExportTest, SuggestedNames)
     EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("March")), QStringLiteral("March.txt"));
     EXPECT_EQ(ExportDialog::fileNameFor(QString()), QStringLiteral(".txt"));
     EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("2026/03 a\"b'c\td")),
-              QStringLiteral("2026-03 a\"b'c\td.txt"));
+              QStringLiteral("2026-03 a\"b'c-d.txt"));
+    // Control characters make names that the shell and most tools trip over.
+    EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("a\nb\rc\r\nd\u2028e\u2029f\x1Bg\x7Fh\u0085i")),
+              QStringLiteral("a-b-c--d-e-f-g-h-i.txt"));
+    EXPECT_EQ(ExportDialog::fileNameFor(QString::fromUtf16(u"nul\0here", 8)), QStringLiteral("nul-here.txt"));
     const QString longName = ExportDialog::fileNameFor(QString(5000, QChar(0x65E5)));
     EXPECT_LE(longName.toUtf8().size(), 255);
     EXPECT_TRUE(longName.endsWith(QStringLiteral("\u65E5.txt")));
@@ -237,6 +243,42 @@ TEST_F(ReportExportTest, AFailedWriteKeepsTheOldFileAndNamesIt)
     // And with room again, the same export succeeds over it.
     all->Export(platform::FolderItem(path));
     EXPECT_TRUE(testsupport::readFile(path).startsWith(kHeader));
+}
+
+// In a shared sticky folder another user has planted a link under the name the user picks,
+// pointing outside it at a file that does not exist yet: the export refuses with the usual
+// message and creates nothing, there or at the link's target.
+TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString outside = testsupport::makeScratchFolder(QStringLiteral("outside")) + QStringLiteral("/aimed");
+    const QString name = folder + QStringLiteral("/March.txt");
+    ASSERT_TRUE(QFile::link(outside, name));
+
+    struct Owner {
+        const char* who;
+        uid_t uid;
+    };
+    for (const Owner& owner : {Owner{"another user's link", 4242}, Owner{"the user's own link", ::geteuid()}}) {
+        SCOPED_TRACE(owner.who);
+        // Only root can give a link to another user; root is who runs these tests.
+        if (::lchown(QFile::encodeName(name).constData(), owner.uid, owner.uid) != 0) {
+            ASSERT_NE(::geteuid(), 0u);
+            continue;
+        }
+        try {
+            report(HMReportRecord::kDateAny)->Export(platform::FolderItem(name));
+            ADD_FAILURE() << "the export passed";
+        } catch (const OVAssertion& failure) {
+            EXPECT_EQ(failure.message(), QStringLiteral("There was a problem writing to the file March.txt."));
+        }
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        EXPECT_TRUE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("March.txt")});
+    }
 }
 
 } // namespace
