@@ -41,6 +41,7 @@ QString ExportDialog::fileNameFor(const QString& reportName)
 
 std::optional<platform::FolderItem> ExportDialog::GetFile(QWidget* parent)
 {
+    platform::Dialogs::placeFileDialogSettings();
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

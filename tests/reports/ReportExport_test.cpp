@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
+#include <QUrl>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -279,6 +281,46 @@ TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("March.txt")});
     }
+}
+
+// Qt's file dialog remembers the folders it was in; with HOURMARK_HOME set, that memory is
+// kept below it and read back from there by the next dialog, never in the user's own
+// configuration folder.
+TEST_F(ReportExportTest, TheSaveDialogKeepsItsHistoryBelowTheHome)
+{
+    const QString kept = platform::SpecialFolder::preferences().path() + QStringLiteral("/QtProject.conf");
+    const QString usersOwn = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/QtProject.conf");
+    QFile::remove(kept);
+    QFile::remove(usersOwn);
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
+    const auto march = report(HMReportRecord::kDateAny, {}, QStringLiteral("March"));
+    OVFolders::setBrowseFolder(platform::FolderItem(folder));
+    QWidget parent;
+
+    platform::Dialogs::setModalAnswerer([](QWidget& window) {
+        auto* buttons = window.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    HMGlobals::exportReport(march, &parent);
+    ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/March.txt")));
+    EXPECT_FALSE(QFile::exists(usersOwn));
+    ASSERT_TRUE(QFile::exists(kept));
+    const QSettings settings(kept, QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("FileDialog/history")).toStringList().contains(
+        QUrl::fromLocalFile(folder).toString()));
+
+    // The next dialog, made in another folder, offers the first one in its history.
+    OVFolders::setBrowseFolder(platform::FolderItem(testsupport::makeScratchFolder(QStringLiteral("next"))));
+    QStringList history;
+    platform::Dialogs::setModalAnswerer([&history](QWidget& window) {
+        history = qobject_cast<QFileDialog*>(&window)->history();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    HMGlobals::exportReport(march, &parent);
+    EXPECT_TRUE(history.contains(folder)) << history.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(usersOwn));
 }
 
 } // namespace
