@@ -1000,6 +1000,7 @@ void OVQueryListbox::exportRows(const QString& prompt, const QString& folder, co
 {
     OVTableIO& table = myTable();
     const QString start = exportStartFolder(folder);
+    platform::Dialogs::placeFileDialogSettings();
     QFileDialog dialog(window());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

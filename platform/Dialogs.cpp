@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/SpecialFolder.h"
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
@@ -7,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 
 #include <map>
 
@@ -176,6 +179,14 @@ void runModal(QWidget& window)
 void setModalAnswerer(ModalAnswerer answerer)
 {
     modalAnswerer() = std::move(answerer);
+}
+
+void placeFileDialogSettings()
+{
+    // Looked up each time: the root follows HOURMARK_HOME as it stands now.
+    const QString root = SpecialFolder::preferences().path();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
 }
 
 } // namespace platform::Dialogs

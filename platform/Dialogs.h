@@ -56,6 +56,12 @@ void runModal(QWidget& window);
 using ModalAnswerer = std::function<void(QWidget& window)>;
 void setModalAnswerer(ModalAnswerer answerer);
 
+// Qt's own file dialog keeps its history, last folder and side bar in Qt's settings file
+// ("QtProject.conf" in the user's configuration folder). This puts that file in the
+// preferences root, so that with HOURMARK_HOME set nothing is written outside it; call it
+// before making a QFileDialog, which reads the file when made and writes it when destroyed.
+void placeFileDialogSettings();
+
 // True while no person can answer: the offscreen platform without an answerer installed.
 // Then a message takes its default button and any other modal window is dismissed at once.
 bool answersWithoutUser();

@@ -40,12 +40,16 @@ QString stepText(Step step)
     return localized("SafeFile.kCommitFailed", "could not put the new file in place in \\1: \\2");
 }
 
-[[noreturn]] void fail(Step step, const QString& path, const QString& reason)
+[[noreturn]] void raiseWith(QString message, const QString& place, const QString& reason)
 {
-    QString message = stepText(step);
-    message.replace(QStringLiteral("\\1"), QFileInfo(path).absolutePath());
+    message.replace(QStringLiteral("\\1"), place);
     message.replace(QStringLiteral("\\2"), reason);
     throw IOException(message);
+}
+
+[[noreturn]] void fail(Step step, const QString& path, const QString& reason)
+{
+    raiseWith(stepText(step), QFileInfo(path).absolutePath(), reason);
 }
 
 QString injectedReason()
@@ -58,13 +62,36 @@ QString systemReason(int error)
     return qt_error_string(error);
 }
 
-// The file a write replaces: where a symbolic link points, so that the link stays a link.
+[[noreturn]] void refuseLink(const QString& path, const QString& reason)
+{
+    raiseWith(localized("SafeFile.kLinkRefused", "will not write through the symbolic link \\1: \\2"),
+          QFileInfo(path).absoluteFilePath(), reason);
+}
+
+// The file a write replaces: where a symbolic link points, so that the link stays a link. In
+// a shared sticky folder (/tmp) anyone may plant a link under the name the user is about to
+// write, so a link is followed only as the kernel's protected-symlinks rule would: every link
+// on the way must be the user's own, and the way must end at a file that exists. A link that
+// leads nowhere never makes a file appear at its target.
 QString finalPath(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    return info.exists() ? info.canonicalFilePath() : info.symLinkTarget();
+    // As many links as the kernel follows before it gives up with ELOOP.
+    constexpr int kMostLinks = 40;
+    QString current = path;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(current).constData(), &status) != 0) {
+            if (links == 0)
+                return path;
+            refuseLink(path, localized("SafeFile.kLinkLeadsNowhere", "it leads to no file"));
+        }
+        if (!S_ISLNK(status.st_mode))
+            return links == 0 ? path : QFileInfo(current).canonicalFilePath();
+        if (status.st_uid != ::geteuid())
+            refuseLink(path, localized("SafeFile.kLinkNotOwned", "it belongs to another user"));
+        current = QFileInfo(current).symLinkTarget();
+    }
+    refuseLink(path, systemReason(ELOOP));
 }
 
 // The temporary file beside the target. Until it is renamed into place, going out of scope

@@ -22,10 +22,12 @@ using FaultHook = std::function<bool(Step step, const QString& path)>;
 void setFaultHook(FaultHook hook);
 
 // Replaces the file's contents; a target that is a symbolic link keeps the link and has the
-// file it points to replaced. Raises IOException, whose message names the folder and the
-// system's reason, when any step fails (a short write on a full disk or over the file-size
-// limit included); the target is then exactly as it was and no temporary file is left
-// behind.
+// file it points to replaced, provided the link (and every link it leads through) belongs to
+// the user and it ends at an existing file: any other link is refused, so a dangling link or
+// one planted by another user never makes the write land elsewhere. Raises IOException,
+// whose message names the folder (or the refused link) and the system's reason, when any
+// step fails (a short write on a full disk or over the file-size limit included); the target
+// is then exactly as it was and no temporary file is left behind.
 void write(const QString& path, const QByteArray& content);
 
 } // namespace SafeFile

@@ -24,8 +24,11 @@ ExportDialog::ExportDialog()
 QString ExportDialog::fileNameFor(const QString& reportName)
 {
     QString name = reportName;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    name.replace(QChar(u'\0'), QLatin1Char('-'));
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = QLatin1Char('-');
+    }
     const qsizetype room = kMaxNameBytes - kExtension.size();
     while (name.toUtf8().size() > room) {
         name.chop(1);
@@ -38,6 +41,7 @@ QString ExportDialog::fileNameFor(const QString& reportName)
 
 std::optional<platform::FolderItem> ExportDialog::GetFile(QWidget* parent)
 {
+    platform::Dialogs::placeFileDialogSettings();
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -25,8 +25,10 @@ public:
     std::optional<platform::FolderItem> GetFile(QWidget* parent);
 
     // The file name to suggest for a report of that name: the name and ".txt". A name cannot
-    // hold "/" (it would name a folder) or NUL, so those become "-"; a name too long for the
-    // file system is cut so that the suggestion can exist.
+    // hold "/" (it would name a folder) or NUL, and a tab or a line break in it would make a
+    // file that the shell and most tools trip over, so those and every other control
+    // character become "-"; a name too long for the file system is cut so that the suggestion
+    // can exist.
     static QString fileNameFor(const QString& reportName);
 
     static QString kPromptText();

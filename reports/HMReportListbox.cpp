@@ -6,14 +6,12 @@
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
-#include "shell/OVAppVersion.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
 
 #include <QFontInfo>
 #include <QPainter>
-#include <cmath>
 
 namespace {
 
@@ -110,7 +108,7 @@ QString HMReportListbox::ElapsedTime(int row) const
     const QString text = cell(row, 3);
     if (isNullText(text))
         return {};
-    return HMGlobals::ElapsedTimeAsString(std::trunc(OVAppVersion::leadingNumber(text)));
+    return HMGlobals::ElapsedTimeAsString(HMGlobals::ElapsedSeconds(text));
 }
 
 bool HMReportListbox::HeaderPressed(int /*column*/)

@@ -20,6 +20,7 @@
 #include "tracking/Models.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QTime>
 #include <optional>
 
@@ -39,6 +40,16 @@ bool isDateField(const QString& name)
 {
     return name.compare(kStartDate, Qt::CaseInsensitive) == 0 ||
            name.compare(kEndDate, Qt::CaseInsensitive) == 0;
+}
+
+// One line of the export. The file has no quoting, so a tab or a line break typed in a note
+// or a label would start another column or row: each becomes a blank.
+QString tabSeparated(QStringList fields)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\t\n\v\f\r\u0085\u2028\u2029]"));
+    for (QString& field : fields)
+        field.replace(breaks, QStringLiteral(" "));
+    return fields.join(QLatin1Char('\t'));
 }
 
 HMReportRecord::EditHandler& editHandler()
@@ -360,7 +371,7 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
             continue;
         auto slice = sliceOfRow(table, columns, group.key(), group->columns);
         slice->TimeTagLabels = others;
-        myTotal += slice->elapsed_time();
+        myTotal += slice->elapsedSeconds();
         result.append(std::move(slice));
     }
     return result;
@@ -401,17 +412,13 @@ QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
     // A slice without both times (the running one) has no line to give.
     if (!start.isValid() || !stop.isValid())
         throw platform::NilObjectException(QStringLiteral("the time slice has no stop time"));
-    const int elapsed = slice.elapsed_time();
+    const double elapsed = slice.elapsedSeconds();
     QString description = slice.Tags();
     description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
-    const QStringList fields{platform::DateText::shortDate(start),
-                             platform::DateText::longTime(start),
-                             platform::DateText::longTime(stop),
-                             HMGlobals::ElapsedTimeAsString(elapsed),
-                             HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
-                             description,
-                             slice.Notes()};
-    return fields.join(QLatin1Char('\t'));
+    return tabSeparated({platform::DateText::shortDate(start), platform::DateText::longTime(start),
+                         platform::DateText::longTime(stop), HMGlobals::ElapsedTimeAsString(elapsed),
+                         HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
+                         description, slice.Notes()});
 }
 
 QByteArray HMReportRecord::exportText()
@@ -429,9 +436,8 @@ QByteArray HMReportRecord::exportText()
                                  QString::fromUtf8(error.what()));
         }
     }
-    const QStringList total{kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(myTotal),
-                            HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(myTotal))};
-    text += total.join(QLatin1Char('\t'));
+    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(myTotal),
+                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(myTotal))});
     return text.toUtf8();
 }
 

@@ -80,7 +80,7 @@ public:
     // beyond those are in its TimeTagLabels.
     virtual QList<std::shared_ptr<HMTimeSliceRecord>> slices();
     // The total seconds of the slices of the last slices call; 0 before one.
-    int totalElapsedTime() const { return myTotal; }
+    double totalElapsedTime() const { return myTotal; }
 
     // The labels of the required tags that still exist.
     QStringList tag_names();
@@ -116,5 +116,5 @@ private:
     QDateTime heldDate(const QString& name);
     QString exportLine(HMTimeSliceRecord& slice);
 
-    int myTotal = 0;
+    double myTotal = 0;
 };

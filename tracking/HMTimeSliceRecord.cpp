@@ -118,6 +118,11 @@ int HMTimeSliceRecord::elapsed_time()
     return OVRecordIO::field(kElapsed).toInt();
 }
 
+double HMTimeSliceRecord::elapsedSeconds()
+{
+    return HMGlobals::ElapsedSeconds(OVRecordIO::field(kElapsed).toString());
+}
+
 void HMTimeSliceRecord::setElapsed_time(int seconds)
 {
     setField(kElapsed, seconds);
@@ -188,7 +193,7 @@ QString HMTimeSliceRecord::formattedField(const QString& name)
                                                           : platform::DateText::shortTime(when);
         }
         if (is(name, kElapsed))
-            return HMGlobals::ElapsedTimeAsString(elapsed_time());
+            return HMGlobals::ElapsedTimeAsString(elapsedSeconds());
         return field(name).toString();
     } catch (const std::exception& error) {
         // A list or a time sheet shows an empty cell rather than stop; the cause is logged.

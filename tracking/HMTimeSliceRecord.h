@@ -40,6 +40,9 @@ public:
     // 0 while the slice has never been stopped.
     int elapsed_time();
     void setElapsed_time(int seconds);
+    // elapsed_time read as the report's list reads its cell, whatever its size: what every
+    // display of the slice's duration shows.
+    double elapsedSeconds();
 
     QString Notes();
     QString Tags();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::SafeFile::Step;
 
@@ -130,6 +131,76 @@ TEST_F(SafeFileTest, ALinkStaysALinkAndTheFileKeepsItsMode)
     ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0640u);
     EXPECT_EQ(entries(), (QStringList{"Settings.xpref", "real.xpref"}));
+}
+
+// A name in a shared sticky folder may already be a link that another user planted, or one
+// that leads nowhere: the write then goes neither through it nor anywhere it points, as the
+// kernel's protected-symlinks rule would have it. The user's own links to existing files are
+// still followed, however many.
+TEST_F(SafeFileTest, ALinkIsFollowedOnlyWhenTheUsersOwnAndLeadingToAFile)
+{
+    // Another user's link can only be made by root; root is who runs these tests.
+    constexpr uid_t kSomeoneElse = 4242;
+    const bool canMakeOthersLinks = ::geteuid() == 0;
+    const QString elsewhere = testsupport::makeScratchFolder(QStringLiteral("safefile elsewhere"));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString real = elsewhere + QStringLiteral("/real");
+    const QString hop = elsewhere + QStringLiteral("/hop");
+    const QString nowhere = elsewhere + QStringLiteral("/nowhere");
+    struct Case {
+        const char* what;
+        QString target;
+        bool hopLeadsToTheFile; // where the target is hop, a link itself: to real, or nowhere
+        bool pathIsOthers;
+        bool hopIsOthers;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"the user's link to a file", real, false, false, false, true},
+        {"the user's links, two deep, to a file", hop, true, false, false, true},
+        {"a link that leads nowhere", nowhere, false, false, false, false},
+        {"the user's link to a link that leads nowhere", hop, false, false, false, false},
+        {"another user's link to a file", real, false, true, false, false},
+        {"another user's link that leads nowhere", nowhere, false, true, false, false},
+        {"the user's link through another user's link", hop, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.pathIsOthers || c.hopIsOthers) && !canMakeOthersLinks) {
+            SUCCEED() << "passed over: only root can give a link to another user";
+            continue;
+        }
+        QFile::remove(path);
+        QFile::remove(hop);
+        QFile::remove(nowhere);
+        testsupport::writeFile(real, old);
+        if (c.target == hop) {
+            ASSERT_TRUE(QFile::link(c.hopLeadsToTheFile ? real : nowhere, hop));
+        }
+        ASSERT_TRUE(QFile::link(c.target, path));
+        if (c.pathIsOthers) {
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), kSomeoneElse, kSomeoneElse), 0);
+        }
+        if (c.hopIsOthers) {
+            ASSERT_EQ(::lchown(QFile::encodeName(hop).constData(), kSomeoneElse, kSomeoneElse), 0);
+        }
+        const QStringList before = QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+        const QString failure = failureOf(path, "new content");
+
+        EXPECT_TRUE(QFileInfo(path).isSymLink()) << "the link stays a link";
+        EXPECT_EQ(entries(), QStringList{QStringLiteral("Settings.xpref")});
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        EXPECT_FALSE(QFileInfo::exists(nowhere)) << "a file appeared where a link pointed";
+        if (c.followed) {
+            EXPECT_EQ(failure, QString());
+            EXPECT_EQ(testsupport::readFile(real), QByteArray("new content"));
+        } else {
+            EXPECT_TRUE(failure.startsWith(QStringLiteral("will not write through the symbolic link ") + path))
+                << failure.toStdString();
+            EXPECT_EQ(testsupport::readFile(real), old);
+        }
+    }
 }
 
 } // namespace

@@ -14,7 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
+#include <QUrl>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,7 +80,7 @@ TEST_F(ReportExportTest, TheExampleFileByteForByte)
                   "Total:\t\t\t1:30\t1.5");
 }
 
-TEST_F(ReportExportTest, ShortSlicesNotesAsStoredAndTheRunningSliceLeftOut)
+TEST_F(ReportExportTest, ShortSlicesNotesOnOneLineAndTheRunningSliceLeftOut)
 {
     const auto a = tag(QStringLiteral("A"));
     const QDateTime one = at(2026, 12, 13, 8);
@@ -87,9 +91,42 @@ TEST_F(ReportExportTest, ShortSlicesNotesAsStoredAndTheRunningSliceLeftOut)
     EXPECT_EQ(exported(report(HMReportRecord::kDateToday)),
               kHeader + line(one, one.addSecs(1), "0:00\t0.0\tA\t\n") +
                   line(two, two.addSecs(2),
-                       "0:00\t0.001\tA\ttab\there\nnext line \xC3\xBC\x6E\xC3\xAF"
+                       "0:00\t0.001\tA\ttab here next line \xC3\xBC\x6E\xC3\xAF"
                        "code\n") +
                   "Total:\t\t\t0:00\t0.001");
+}
+
+// Tabs and line breaks typed in a label or a note: read back as a spreadsheet reads it, the
+// file still has one row per slice and seven columns, each break a blank.
+TEST_F(ReportExportTest, AFieldNeverBreaksTheRowsOrColumns)
+{
+    struct Case {
+        QString label;
+        QString notes;
+        QString description; // as the file shows them
+        QString shownNotes;
+    };
+    const Case cases[] = {
+        {"Client\tA", "a\tb", "Client A", "a b"},
+        {"Two\nlines", "one\r\ntwo\rthree\nfour", "Two lines", "one two three four"},
+        {"Form\ffeed\vtab", "next\u0085line\u2028sep\u2029par", "Form feed tab", "next line sep par"},
+        {"\tEdges\n", "\n\n", " Edges ", "  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        // The report requires the label: it selects this slice alone and shows its label.
+        const auto label = tag(c.label);
+        slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {label}, c.notes);
+
+        const QList<QByteArray> lines = exported(report(HMReportRecord::kDateAny, {label})).split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0].split('\t').size(), 7);
+        const QList<QByteArray> fields = lines[1].split('\t');
+        ASSERT_EQ(fields.size(), 7);
+        EXPECT_EQ(QString::fromUtf8(fields[5]), c.description);
+        EXPECT_EQ(QString::fromUtf8(fields[6]), c.shownNotes);
+        EXPECT_EQ(lines[2], "Total:\t\t\t1:00\t1.0");
+    }
 }
 
 TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
@@ -118,7 +155,11 @@ TEST_F(ReportExportTest, SuggestedNames)
     EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("March")), QStringLiteral("March.txt"));
     EXPECT_EQ(ExportDialog::fileNameFor(QString()), QStringLiteral(".txt"));
     EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("2026/03 a\"b'c\td")),
-              QStringLiteral("2026-03 a\"b'c\td.txt"));
+              QStringLiteral("2026-03 a\"b'c-d.txt"));
+    // Control characters make names that the shell and most tools trip over.
+    EXPECT_EQ(ExportDialog::fileNameFor(QStringLiteral("a\nb\rc\r\nd\u2028e\u2029f\x1Bg\x7Fh\u0085i")),
+              QStringLiteral("a-b-c--d-e-f-g-h-i.txt"));
+    EXPECT_EQ(ExportDialog::fileNameFor(QString::fromUtf16(u"nul\0here", 8)), QStringLiteral("nul-here.txt"));
     const QString longName = ExportDialog::fileNameFor(QString(5000, QChar(0x65E5)));
     EXPECT_LE(longName.toUtf8().size(), 255);
     EXPECT_TRUE(longName.endsWith(QStringLiteral("\u65E5.txt")));
@@ -204,6 +245,82 @@ TEST_F(ReportExportTest, AFailedWriteKeepsTheOldFileAndNamesIt)
     // And with room again, the same export succeeds over it.
     all->Export(platform::FolderItem(path));
     EXPECT_TRUE(testsupport::readFile(path).startsWith(kHeader));
+}
+
+// In a shared sticky folder another user has planted a link under the name the user picks,
+// pointing outside it at a file that does not exist yet: the export refuses with the usual
+// message and creates nothing, there or at the link's target.
+TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString outside = testsupport::makeScratchFolder(QStringLiteral("outside")) + QStringLiteral("/aimed");
+    const QString name = folder + QStringLiteral("/March.txt");
+    ASSERT_TRUE(QFile::link(outside, name));
+
+    struct Owner {
+        const char* who;
+        uid_t uid;
+    };
+    for (const Owner& owner : {Owner{"another user's link", 4242}, Owner{"the user's own link", ::geteuid()}}) {
+        SCOPED_TRACE(owner.who);
+        // Only root can give a link to another user; root is who runs these tests.
+        if (::lchown(QFile::encodeName(name).constData(), owner.uid, owner.uid) != 0) {
+            ASSERT_NE(::geteuid(), 0u);
+            continue;
+        }
+        try {
+            report(HMReportRecord::kDateAny)->Export(platform::FolderItem(name));
+            ADD_FAILURE() << "the export passed";
+        } catch (const OVAssertion& failure) {
+            EXPECT_EQ(failure.message(), QStringLiteral("There was a problem writing to the file March.txt."));
+        }
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        EXPECT_TRUE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("March.txt")});
+    }
+}
+
+// Qt's file dialog remembers the folders it was in; with HOURMARK_HOME set, that memory is
+// kept below it and read back from there by the next dialog, never in the user's own
+// configuration folder.
+TEST_F(ReportExportTest, TheSaveDialogKeepsItsHistoryBelowTheHome)
+{
+    const QString kept = platform::SpecialFolder::preferences().path() + QStringLiteral("/QtProject.conf");
+    const QString usersOwn = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/QtProject.conf");
+    QFile::remove(kept);
+    QFile::remove(usersOwn);
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
+    const auto march = report(HMReportRecord::kDateAny, {}, QStringLiteral("March"));
+    OVFolders::setBrowseFolder(platform::FolderItem(folder));
+    QWidget parent;
+
+    platform::Dialogs::setModalAnswerer([](QWidget& window) {
+        auto* buttons = window.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    HMGlobals::exportReport(march, &parent);
+    ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/March.txt")));
+    EXPECT_FALSE(QFile::exists(usersOwn));
+    ASSERT_TRUE(QFile::exists(kept));
+    const QSettings settings(kept, QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("FileDialog/history")).toStringList().contains(
+        QUrl::fromLocalFile(folder).toString()));
+
+    // The next dialog, made in another folder, offers the first one in its history.
+    OVFolders::setBrowseFolder(platform::FolderItem(testsupport::makeScratchFolder(QStringLiteral("next"))));
+    QStringList history;
+    platform::Dialogs::setModalAnswerer([&history](QWidget& window) {
+        history = qobject_cast<QFileDialog*>(&window)->history();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    HMGlobals::exportReport(march, &parent);
+    EXPECT_TRUE(history.contains(folder)) << history.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(usersOwn));
 }
 
 } // namespace

@@ -47,4 +47,40 @@ TEST_F(ReportTimeSheetViewTest, ANullReportLeavesTheListEmptyAndTheLineUnfilled)
     EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: \\1"));
 }
 
+// A slice too long to be real (200 years, more seconds than 32 bits hold, as a damaged or
+// hand-made file may have it) and one whose stop lies before its start: the list, its total,
+// the export and the printed sheet's field show each duration alike.
+TEST_F(ReportTimeSheetViewTest, ADurationShowsAlikeInTheListTheExportAndTheSheet)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const QDateTime start = at(2026, 12, 13, 9);
+    const auto longest = slice(start, start.addYears(200), {design});
+    fileExecute(QStringLiteral("update time_slices set elapsed_time = %1 where id = %2")
+                    .arg(start.secsTo(start.addYears(200)))
+                    .arg(longest->id()));
+    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 10, 55), {design}); // -300 s
+    const auto all = report(HMReportRecord::kDateAny);
+    const QStringList expected{QStringLiteral("1753152:00"), QStringLiteral("-0:05")};
+
+    auto* view = new ReportTimeSheetView(all, host.get());
+    showHost();
+    HMReportListbox& list = view->timeSheetList();
+    ASSERT_EQ(list.listCount(), 2);
+    EXPECT_EQ((QStringList{list.ElapsedTime(0), list.ElapsedTime(1)}), expected);
+    EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 1753151:55"));
+
+    QStringList sheet;
+    for (const auto& each : all->slices())
+        sheet << each->formattedField(QStringLiteral("elapsed_time"));
+    EXPECT_EQ(sheet, expected);
+
+    const QList<QByteArray> lines = all->exportText().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ((QStringList{QString::fromUtf8(lines[1].split('\t').value(3)),
+                           QString::fromUtf8(lines[2].split('\t').value(3))}),
+              expected);
+    EXPECT_EQ(lines[1].split('\t').value(4), "1753152.0");
+    EXPECT_EQ(lines[3], "Total:\t\t\t1753151:55\t1753151.917");
+}
+
 } // namespace
