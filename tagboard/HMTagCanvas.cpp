@@ -778,11 +778,13 @@ void HMTagCanvas::DropObject(const QMimeData& data, int x, int y)
         setSelectTags({shown}, true);
         return;
     }
-    if (id <= 0)
+    // Data that names no stored tag (a tag deleted since its drag began) is ignored; asking
+    // the table for the record of a missing row would raise instead.
+    if (!tagRowIsStored(id))
         return;
     auto stored = std::dynamic_pointer_cast<HMTag>(Models::TagsModel()->Table()->getRecord(id));
-    if (!stored || !HMTagRows::stored(stored))
-        return; // names no stored tag: ignored
+    if (!stored)
+        return;
     PerformUserAction(std::make_shared<HMAddTag>(*this, stored, x, y, false));
     deselectAll();
     setSelectTags({stored}, true);

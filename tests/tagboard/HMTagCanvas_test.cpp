@@ -247,8 +247,10 @@ TEST_F(TagCanvasTest, DropsOfTagData)
     openWindow();
     for (const char* bad : {"", "abc", "99999999999", "0", "123456"}) {
         SCOPED_TRACE(bad);
+        UnhandledExceptions unhandled;
         drop(bad, QPoint(200, 100));
         EXPECT_EQ(labelsOnBoard(), QStringList{QStringLiteral("Shown")});
+        EXPECT_EQ(unhandled.messages, QStringList()) << "ignored, not an error";
     }
     EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Can't Undo"));
 
