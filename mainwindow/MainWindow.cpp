@@ -426,7 +426,7 @@ void MainWindow::Close()
     // Read while the toolbar still shows: the window is on its way out.
     storeToolbarShown(*this, OVModelEditorGlobals::ToolbarVisible(*this));
     closePanes();
-    // Deselecting stores every moved or new item before the window goes.
+    // Closing the board stores every item that is new or changed before the window goes.
     HMTagCanvas1->close();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "tagboard/OVUserActions.h"
+#include "tagboard/HMBoardActions.h"
 
 // The move of the selected tags: one HMTagDragAction per selected view item, added at the
-// mouse-down; the canvas hands it over at the mouse-up when it has a member.
-class HMDragTagsAction final : public OVUserActions {
+// mouse-down; the canvas hands it over at the mouse-up when it has a member. The rows of all
+// the moved tags are stored, or none is.
+class HMDragTagsAction final : public HMBoardActions {
 public:
+    using HMBoardActions::HMBoardActions;
+
     // Every member must be an HMTagDragAction; SaveEndLocations raises otherwise.
     void SaveEndLocations();
     // Whether there is anything to move.

@@ -1,17 +1,6 @@
 #include "tagboard/HMRemoveTagsAction.h"
 
 #include "platform/LocalizedText.h"
-#include "tagboard/HMTagRows.h"
-
-void HMRemoveTagsAction::Perform()
-{
-    HMTagRows::inOneTransaction([this] { OVUserActions::Perform(); });
-}
-
-void HMRemoveTagsAction::Undo()
-{
-    HMTagRows::inOneTransaction([this] { OVUserActions::Undo(); });
-}
 
 QString HMRemoveTagsAction::onDescription()
 {

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "tagboard/OVUserActions.h"
+#include "tagboard/HMBoardActions.h"
 
 // The removal of the selected tags, one HMTagRemoveAction per tag, made after the user
-// confirmed it.
-class HMRemoveTagsAction final : public OVUserActions {
+// confirmed it; stored whole or not at all.
+class HMRemoveTagsAction final : public HMBoardActions {
 public:
-    // Each in one transaction: a member that fails leaves the file as it was before.
-    void Perform() override;
-    void Undo() override;
+    using HMBoardActions::HMBoardActions;
 
     static QString kDescriptionSingular();
     static QString kDescriptionPlural();

@@ -54,6 +54,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -323,26 +324,56 @@ void HMTagCanvas::close()
         return;
     myClosed = true;
     OVEventGlobals::stopListening(this);
+    // A label or a row that cannot be saved still lets the grid and the buffer go.
+    const auto release = qScopeGuard([this] {
+        if (myGrid)
+            myGrid->destroy();
+        if (myTypeSelector)
+            myTypeSelector->Destroy();
+    });
     StopEditing();
-    // Moved and newly added items reach their rows only when deselected.
-    deselectAll();
-    if (myGrid)
-        myGrid->destroy();
-    if (myTypeSelector)
-        myTypeSelector->Destroy();
+    storeItems();
+}
+
+void HMTagCanvas::storeItems()
+{
+    QList<std::shared_ptr<HMTagInfo>> items;
+    for (const auto& [id, item] : myTagToViewItemDictionary)
+        items.append(item);
+    if (items.isEmpty())
+        return;
+    std::exception_ptr failure;
+    HMTagRows::inOneTransaction([&] {
+        for (const auto& item : std::as_const(items)) {
+            try {
+                item->saveChanges();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void HMTagCanvas::placeItems(const QList<std::shared_ptr<HMTagInfo>>& items,
+                             const std::function<void(HMTagInfo&)>& place)
+{
+    HMTagRows::changeBoard(handle(), [&] {
+        for (const auto& item : items) {
+            place(*item);
+            item->saveChanges();
+        }
+    });
+    Refresh(false);
 }
 
 // Whether the tags table holds a row of that id, asked of the file now; raises when the file
 // does not answer, which is no proof either way.
 static bool tagRowIsStored(int id)
 {
-    if (id <= 0)
-        return false;
-    const auto rows =
-        Models::TagsModel()->Table()->query(QStringLiteral("select id from tags where id = %1").arg(id));
-    if (!rows)
-        throw platform::IOException(QStringLiteral("the tags table did not answer for the tag %1").arg(id));
-    return !rows->eof();
+    return Models::TagsModel()->Table()->storedTag(id) != nullptr;
 }
 
 void HMTagCanvas::loadTags()
@@ -492,11 +523,10 @@ void HMTagCanvas::setSelectTags(const QList<std::shared_ptr<HMTag>>& tags, bool 
 void HMTagCanvas::Nudge(int dx, int dy)
 {
     const int factor = platform::Keyboard::optionKey() ? 10 : 1;
-    for (const auto& item : Selection()) {
-        item->setX(item->x() + dx * factor);
-        item->setY(item->y() + dy * factor);
-    }
-    Refresh(false);
+    placeItems(Selection(), [&](HMTagInfo& item) {
+        item.setX(item.x() + dx * factor);
+        item.setY(item.y() + dy * factor);
+    });
 }
 
 void HMTagCanvas::ToggleTagStatus()
@@ -504,7 +534,7 @@ void HMTagCanvas::ToggleTagStatus()
     myHilightSelection = false;
     auto& manager = platform::deref(myTagStatusManager.get(), "tag status manager");
     for (const auto& tag : SelectedTags())
-        manager.setTagStatus(tag, !manager.TagStatus(tag));
+        HMTagRows::switchTag(manager, tag, !manager.TagStatus(tag));
     if (myTypeSelector)
         myTypeSelector->reset();
     Refresh(false);
@@ -524,7 +554,7 @@ bool HMTagCanvas::MouseDown(int x, int y, bool contextual)
     myHilightSelection = false;
     StopEditing();
     myClickedTag.reset();
-    myDragAction = std::make_shared<HMDragTagsAction>();
+    myDragAction = std::make_shared<HMDragTagsAction>(*this);
     setFocus(Qt::MouseFocusReason);
 
     const bool shift = platform::Keyboard::shiftKey();
@@ -755,11 +785,14 @@ void HMTagCanvas::DropObject(const QMimeData& data, int x, int y)
 void HMTagCanvas::add(const std::shared_ptr<HMTag>& given, int x, int y, bool edit)
 {
     const auto tag = given ? given : HMTag::create();
-    myTags.append(tag);
     auto item = std::make_shared<HMTagInfo>(Record()->id(), tag);
     item->setX(x);
     item->setY(y);
-    item->setZ(int(myTags.size()) - 1);
+    item->setZ(int(myTags.size()));
+    // Stored before it shows: whichever action, undo or redo puts a pill on the board, a
+    // relaunch finds it there.
+    item->saveChanges();
+    myTags.append(tag);
     setTagViewItem(tag, item);
     if (edit)
         EditTag(tag);
@@ -865,11 +898,12 @@ void HMTagCanvas::CleanUp()
     auto tags = SelectedTags();
     if (tags.isEmpty())
         tags = myTags;
+    QList<std::shared_ptr<HMTagInfo>> items;
     for (const auto& tag : tags) {
         if (const auto item = TagViewItem(tag); item && myGrid)
-            item->SnapTo(*myGrid);
+            items.append(item);
     }
-    Refresh(false);
+    placeItems(items, [this](HMTagInfo& item) { item.SnapTo(*myGrid); });
 }
 
 void HMTagCanvas::MakeNewTag()
@@ -898,7 +932,7 @@ void HMTagCanvas::removeSelectedTags()
     const QString answer = sheet->ShowSheet(window());
     if (answer.compare(CommonStrings::kRemove(), Qt::CaseInsensitive) != 0)
         return;
-    auto removal = std::make_shared<HMRemoveTagsAction>();
+    auto removal = std::make_shared<HMRemoveTagsAction>(*this);
     for (const auto& tag : tags) {
         if (const auto item = TagViewItem(tag))
             removal->add(std::make_shared<HMTagRemoveAction>(tag, item, *this));

@@ -33,8 +33,10 @@ class ovUserAction;
 // adds, removes, relabels and arranges tags. Every undoable change goes to the owner through
 // PerformUserActionEvent as one action for its undo history.
 //
-// Positions and stacking change in memory while the user works; an item reaches its
-// view_items row when it is deselected, and closing the canvas deselects everything first.
+// What the board shows is what view_items holds: an item is stored when it is added, when an
+// action, its undo or redo, a nudge or Clean Up puts it in place, and when it is deselected.
+// Only a drag under way and the raising of a pressed pill wait in memory, and closing the
+// canvas stores every item that is new or changed.
 class HMTagCanvas final : public QWidget,
                           public platform::MenuCommandTarget,
                           public OVListenerInterface,
@@ -62,9 +64,9 @@ public:
     // Listens to the tags model and the session, reads the snap setting; runs once (the
     // first show runs it when the owner has not).
     void open();
-    // Deselects everything (so every item reaches its row), stops listening, ends an open
-    // label edit and lets go of the grid and the type-to-select buffer. Runs once; the
-    // destructor runs it when the owner has not.
+    // Stops listening, ends an open label edit, stores every item that is new or changed and
+    // lets go of the grid and the type-to-select buffer. Runs once; the destructor runs it
+    // when the owner has not.
     void close();
     bool isOpen() const { return myOpened && !myClosed; }
 
@@ -77,6 +79,7 @@ public:
     void setTagVisible(const std::shared_ptr<HMTag>& tag, bool visible) override;
     void setSelectTags(const QList<std::shared_ptr<HMTag>>& tags, bool selected) override;
     void Refresh(bool eraseBackground = false) override;
+    void loadTags() override;
     std::shared_ptr<Grid> grid() override { return myGrid; }
     bool SnapToGrid() override { return mySnapToGrid; }
     void PerformUserAction(const std::shared_ptr<ovUserAction>& action) override;
@@ -165,7 +168,12 @@ protected:
     void onEnableMenuItems() override { EnableMenuItems(); }
 
 private:
-    void loadTags();
+    // Stores every item that is new or changed, in one transaction; an item that cannot be
+    // stored does not keep the others from it, and the first failure is raised at the end.
+    void storeItems();
+    // Places each item, stores it and redraws, in one transaction (see HMTagRows::changeBoard).
+    void placeItems(const QList<std::shared_ptr<HMTagInfo>>& items,
+                    const std::function<void(HMTagInfo&)>& place);
     void setTagViewItem(const std::shared_ptr<HMTag>& tag, const std::shared_ptr<HMTagInfo>& item);
     QRect pillRect(const std::shared_ptr<HMTagInfo>& item) const;
     bool snapping() const;

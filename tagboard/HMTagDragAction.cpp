@@ -4,6 +4,7 @@
 #include "platform/RuntimeException.h"
 #include "tagboard/Grid.h"
 #include "tagboard/HMTagInfo.h"
+#include "tagboard/HMTagRows.h"
 
 HMTagDragAction::HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& canvas)
     : myView(canvas.handle()), myViewItem(std::move(item))
@@ -11,6 +12,7 @@ HMTagDragAction::HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& ca
     HMTagInfo& moved = platform::deref(myViewItem.get(), "view item");
     myStartLeft = moved.x();
     myStartTop = moved.y();
+    myTag = moved.Tag_();
 }
 
 QString HMTagDragAction::Description()
@@ -31,9 +33,16 @@ void HMTagDragAction::SaveEndLocation()
 
 void HMTagDragAction::moveTo(int x, int y)
 {
-    myViewItem->setX(x);
-    myViewItem->setY(y);
-    myView->Refresh(false);
+    HMTagRows::changeBoard(myView, [&] {
+        hmTagBoard& board = myView.get();
+        const std::shared_ptr<HMTagInfo> shown = myTag ? board.TagViewItem(myTag) : nullptr;
+        if (!shown)
+            return;
+        shown->setX(x);
+        shown->setY(y);
+        shown->saveChanges();
+        board.Refresh(false);
+    });
 }
 
 void HMTagDragAction::Perform()

@@ -5,11 +5,14 @@
 
 #include <memory>
 
+class HMTag;
 class HMTagInfo;
 
 // Moves one view item: made before the item moves (its start), told the end with
-// SaveEndLocation once it has moved. Neither Perform nor Undo saves the row; the item
-// saves it when it is next deselected.
+// SaveEndLocation once it has moved. Perform and Undo move the item that the board shows
+// for the tag now (the board makes new item objects whenever it loads its view again) and
+// store its row, so that a relaunch or the next load finds the pill where it stands; a tag
+// that left the board moves nothing.
 class HMTagDragAction final : public ovUserAction {
 public:
     HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& canvas);
@@ -30,6 +33,7 @@ private:
     int myEndTop = 0;
     int myStartLeft = 0;
     int myStartTop = 0;
+    std::shared_ptr<HMTag> myTag;
     hmTagBoard::Handle myView;
     std::shared_ptr<HMTagInfo> myViewItem;
 };

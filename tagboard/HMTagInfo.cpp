@@ -146,11 +146,18 @@ bool HMTagInfo::selected()
 void HMTagInfo::setSelected(bool value)
 {
     setVolatileData(kSelected, value);
-    // The rubber band deselects every item outside it at each mouse move: an item whose row
-    // already holds what the item holds is not written again.
-    if (!value && Tag_() && (!exists() || (changedFields && !changedFields->isEmpty())))
-        save();
+    if (!value)
+        saveChanges();
     discardPicture();
+}
+
+void HMTagInfo::saveChanges()
+{
+    // The rubber band deselects every item outside it at each mouse move, and closing the
+    // board goes through every item: a row that already holds what the item holds is not
+    // written again.
+    if (Tag_() && (!exists() || (changedFields && !changedFields->isEmpty())))
+        save();
 }
 
 bool HMTagInfo::ShowText()

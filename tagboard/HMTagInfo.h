@@ -20,7 +20,7 @@ class Picture;
 // view_items) plus display state that is never stored, a status manager that says whether
 // the tag is on, and the pill picture, built once and kept until a change of the state that
 // it shows. Deselecting an item that has a tag writes its row when the row is new or has
-// unsaved changes.
+// unsaved changes, and so does saveChanges.
 class HMTagInfo : public HMViewItemRecord {
 public:
     // A new item without a tag and without a row.
@@ -56,6 +56,10 @@ public:
     // Hiding drops the pill; showing keeps it.
     bool Visible();
     void setVisible(bool value);
+
+    // Writes the row of an item that has a tag when the row is new or has changes not yet
+    // saved; an item whose row already holds what it holds writes nothing.
+    void saveChanges();
 
     // The pill picture, built when there is none.
     std::shared_ptr<platform::Picture> Pic();

@@ -2,6 +2,7 @@
 
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
+#include "core/OVLog.h"
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
@@ -11,6 +12,7 @@
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
 #include "tracking/Models.h"
+#include "tracking/hmTagStatusManager.h"
 
 namespace HMTagRows {
 
@@ -31,7 +33,7 @@ bool stored(const std::shared_ptr<HMTag>& tag)
         QStringLiteral("select id from tags where id = %1").arg(tag->id())));
 }
 
-void inOneTransaction(const std::function<void()>& work)
+void inOneTransaction(const std::function<void()>& work, const std::function<void()>& afterRollback)
 {
     OVDatabase& database = tagsDatabase();
     const auto connection = database.connection();
@@ -47,8 +49,32 @@ void inOneTransaction(const std::function<void()>& work)
         database.commitTransaction();
     } catch (...) {
         database.rollbackTransaction();
+        if (afterRollback) {
+            try {
+                afterRollback();
+            } catch (...) {
+                OVLog::process(std::current_exception(), QStringLiteral("HMTagRows.afterRollback"), false);
+            }
+        }
         throw;
     }
+}
+
+void changeBoard(const hmTagBoard::Handle& board, const std::function<void()>& work)
+{
+    inOneTransaction(work, [board] {
+        if (board.alive())
+            board->loadTags();
+    });
+}
+
+void switchTag(hmTagStatusManager& manager, const std::shared_ptr<HMTag>& tag, bool on)
+{
+    if (on && !stored(tag)) {
+        throw OVDatabaseException(
+            QStringLiteral("%1 is not the ID of a valid record in the tags table").arg(tag ? tag->id() : -1));
+    }
+    manager.setTagStatus(tag, on);
 }
 
 void restore(const std::shared_ptr<HMTag>& tag)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tagboard/hmTagBoard.h"
+
 #include <functional>
 #include <memory>
 
 class HMTag;
+class hmTagStatusManager;
 
 // The tags' own rows as the file holds them now. A tag object answers exists from the first
 // time it was loaded; the undoable actions ask the file again, since a row may have gone
@@ -21,7 +24,20 @@ void restore(const std::shared_ptr<HMTag>& tag);
 
 // Runs the work in one transaction of the data file, committed at its end and rolled back
 // when it raises, so that an action writing several rows is stored whole or not at all.
-// Inside a transaction that is already open the work simply joins it.
-void inOneTransaction(const std::function<void()>& work);
+// Inside a transaction that is already open the work simply joins it, and whoever opened
+// that transaction decides. When this call rolled its own transaction back, afterRollback
+// runs before the error goes on; a failure of afterRollback is logged, never raised over it.
+void inOneTransaction(const std::function<void()>& work, const std::function<void()>& afterRollback = {});
+
+// A change of the board's rows in one transaction. A change that fails leaves the file as it
+// was, but the objects on the board may already show part of it (pills taken off, moved or
+// put back): the board then loads its view again from the rolled-back rows, so that it shows
+// what the file holds, and the error goes on.
+void changeBoard(const hmTagBoard::Handle& board, const std::function<void()>& work);
+
+// Switches the tag through the manager. A link to a tag whose row is gone (deleted by another
+// copy of the program, or rolled back) would name no tag: switching such a tag on raises
+// OVDatabaseException and writes nothing.
+void switchTag(hmTagStatusManager& manager, const std::shared_ptr<HMTag>& tag, bool on);
 
 } // namespace HMTagRows

@@ -2,6 +2,7 @@
 
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
+#include "tagboard/HMTagRows.h"
 #include "tracking/hmTagStatusManager.h"
 
 HMTagStatusActionNEW::HMTagStatusActionNEW(std::shared_ptr<HMTag> tag,
@@ -19,13 +20,13 @@ QString HMTagStatusActionNEW::Description()
 void HMTagStatusActionNEW::Perform()
 {
     if (myTagStatus != myOldStatus)
-        myStatusManager->setTagStatus(myTag, myTagStatus);
+        HMTagRows::switchTag(*myStatusManager, myTag, myTagStatus);
 }
 
 void HMTagStatusActionNEW::Undo()
 {
     if (myTagStatus != myOldStatus)
-        myStatusManager->setTagStatus(myTag, myOldStatus);
+        HMTagRows::switchTag(*myStatusManager, myTag, myOldStatus);
 }
 
 QString HMTagStatusActionNEW::kDescription()

@@ -8,11 +8,11 @@
 #include "platform/EdgeLocks.h"
 #include "platform/LocalizedText.h"
 #include "platform/Timer.h"
-#include "records/OVDatabase.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordSet.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagListbox.h"
+#include "tagboard/HMTagRows.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/Models.h"
 
@@ -200,18 +200,10 @@ void OldTagRemover::RemoveTags()
     const QList<int> ids = foundNow();
     if (ids.isEmpty() || !myView)
         return;
-    // One removal, one transaction: every item goes, or none does.
-    const std::shared_ptr<OVDatabase> database = Models::Database();
-    if (database)
-        database->beginTransaction();
-    try {
+    // One removal, one transaction: every item goes, or none does and the board shows them.
+    HMTagCanvas& view = *myView;
+    HMTagRows::changeBoard(view.handle(), [&] {
         for (const int id : std::as_const(ids))
-            myView->removeTag(id);
-    } catch (...) {
-        if (database)
-            database->rollbackTransaction();
-        throw;
-    }
-    if (database)
-        database->commitTransaction();
+            view.removeTag(id);
+    });
 }

@@ -34,8 +34,8 @@ public:
 
     Handle handle() const { return Handle(myCell); }
 
-    // Shows the tag at (x, y) with a new, unsaved view item; opens the label editor on it
-    // when edit is true.
+    // Shows the tag at (x, y) with a new view item, stored at once; opens the label editor on
+    // it when edit is true.
     virtual void add(const std::shared_ptr<HMTag>& tag, int x, int y, bool edit) = 0;
     // Takes the tag's pill off the board and deletes its view item; a tag the board does not
     // show changes nothing.
@@ -48,6 +48,8 @@ public:
     virtual void setSelectTags(const QList<std::shared_ptr<HMTag>>& tags, bool selected) = 0;
     // Redraws the whole board.
     virtual void Refresh(bool eraseBackground) = 0;
+    // Shows the view again as its rows stand in the file, with new view item objects.
+    virtual void loadTags() = 0;
     // The board's snap grid (null before the board opened) and its snap-to-grid setting.
     virtual std::shared_ptr<Grid> grid() = 0;
     virtual bool SnapToGrid() = 0;

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -112,6 +113,43 @@ protected:
         settle();
     }
 
+    // The tour greets a new user at the first launch; this one declines it for now.
+    void declineTheTour()
+    {
+        ASSERT_NE(MainWindow::existing(), nullptr) << "the launch shows the main window";
+        window().bringToFront();
+        settle();
+        platform::Window* tour = nullptr;
+        for (platform::Window* open : platform::WindowList::frontToBack()) {
+            if (open != MainWindow::existing())
+                tour = open;
+        }
+        ASSERT_NE(tour, nullptr) << "a first launch offers the tour";
+        QPushButton* notNow = nullptr;
+        for (QPushButton* button : tour->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Not Now"))
+                notNow = button;
+        }
+        ASSERT_NE(notNow, nullptr);
+        notNow->click();
+        settle();
+        ASSERT_EQ(platform::WindowList::frontToBack().size(), 1);
+        window().bringToFront();
+        settle();
+    }
+
+    // A tag made with New Tag and named by typing; it lands in the board's corner.
+    void newTag(const QString& label)
+    {
+        canvas().setFocus();
+        key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(canvas().EditingLabel()) << "New Tag opens the label for typing";
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(label);
+        key(Qt::Key_Return);
+        ASSERT_NE(tag(label), nullptr) << label.toStdString();
+    }
+
     std::shared_ptr<HMTag> tag(const QString& label) const
     {
         const auto table = std::dynamic_pointer_cast<HMTagsTable>(Models::TagsModel()->Table());
@@ -122,6 +160,16 @@ protected:
         const auto item = canvas().TagViewItem(tag(label));
         EXPECT_NE(item, nullptr) << label.toStdString();
         return item ? QPoint(item->x() + 5, item->y() + 5) : QPoint();
+    }
+    // The pills on the board by label, each at the point pillPoint gives.
+    QMap<QString, QPoint> board() const
+    {
+        QMap<QString, QPoint> shown;
+        for (const auto& shownTag : canvas().tags()) {
+            const auto item = canvas().TagViewItem(shownTag);
+            shown.insert(shownTag->label(), QPoint(item->x() + 5, item->y() + 5));
+        }
+        return shown;
     }
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held)
     {
@@ -228,13 +276,8 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     int made = 0;
     // Two tags, each made with New Tag and named by typing.
     for (const QString& label : {QStringLiteral("Writing"), QStringLiteral("Reading")}) {
-        canvas().setFocus();
-        key(Qt::Key_N, Qt::ControlModifier);
-        ASSERT_TRUE(canvas().EditingLabel()) << "New Tag opens the label for typing";
-        key(Qt::Key_A, Qt::ControlModifier);
-        type(label);
-        key(Qt::Key_Return);
-        ASSERT_NE(tag(label), nullptr) << label.toStdString();
+        newTag(label);
+        ASSERT_FALSE(HasFatalFailure());
         // A new tag lands in the corner; the user drags it aside to make room for the next.
         dragTag(label, QPoint(0, 60 * ++made));
     }
@@ -389,6 +432,66 @@ TEST_F(EndToEndTest, TheReportsWindowClosesWithAReportShown)
     const QByteArray logged = testsupport::readFile(OVFolders::logFile().path());
     EXPECT_FALSE(logged.contains("bad_function_call")) << logged.toStdString();
     EXPECT_FALSE(logged.contains("Unknown error")) << logged.toStdString();
+}
+
+TEST_F(EndToEndTest, WhatTheBoardShowsAfterUndoAndRedoIsWhatTheNextLaunchShows)
+{
+    launch();
+    declineTheTour();
+    ASSERT_FALSE(HasFatalFailure());
+    // Each new tag lands in the corner and is dragged aside.
+    for (const auto& [label, by] : {std::pair{QStringLiteral("Meetings"), QPoint(40, 40)},
+                                    std::pair{QStringLiteral("Email"), QPoint(200, 20)}}) {
+        newTag(label);
+        ASSERT_FALSE(HasFatalFailure());
+        dragTag(label, by);
+    }
+
+    // The rubber band from the empty spot just above and left of Meetings picks it;
+    // Backspace asks and Remove removes it; Ctrl+Z puts it back.
+    const QStringList labels = board().keys();
+    const QPoint meetings = pillPoint(QStringLiteral("Meetings"));
+    mouse(QEvent::MouseButtonPress, meetings - QPoint(8, 8), Qt::LeftButton);
+    mouse(QEvent::MouseMove, meetings, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, meetings, Qt::NoButton);
+    settle();
+    ASSERT_EQ(canvas().SelectedTags().size(), 1);
+    answerWith(QStringLiteral("Remove"));
+    key(Qt::Key_Backspace);
+    ASSERT_FALSE(board().contains(QStringLiteral("Meetings")));
+    // The window manager gives the main window back its activation once the sheet is gone.
+    window().bringToFront();
+    settle();
+    canvas().setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(board().keys(), labels);
+
+    // Email's drag undone and done again, then nudged two to the right with the arrow key.
+    const QPoint email = pillPoint(QStringLiteral("Email"));
+    mouse(QEvent::MouseButtonPress, email, Qt::LeftButton);
+    mouse(QEvent::MouseMove, email + QPoint(0, 30), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, email + QPoint(0, 30), Qt::NoButton);
+    settle();
+    const QPoint dragged = board().value(QStringLiteral("Email"));
+    ASSERT_NE(dragged, email);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(board().value(QStringLiteral("Email")), email);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(board().value(QStringLiteral("Email")), dragged);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+
+    const QMap<QString, QPoint> shown = board();
+    EXPECT_EQ(shown.value(QStringLiteral("Email")), dragged + QPoint(2, 0));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(app->isQuitting());
+    quitAndRelease();
+
+    launch();
+    EXPECT_EQ(board(), shown);
+    EXPECT_EQ(
+        rows(QStringLiteral("select label from tags where label in ('Email', 'Meetings') order by label")),
+        (QList<QStringList>{{"Email"}, {"Meetings"}}));
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "TagCanvasFixture.h"
+#include "records/OVDatabase.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/OVSheet.h"
 #include "shell/HMImages.h"
 #include "tagboard/HMTagEditor.h"
 #include "tagboard/HMTagEditorTextField.h"
+#include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMSession.h"
 
 #include <QAction>
@@ -139,7 +141,7 @@ TEST_F(TagCanvasTest, PillEdgesAreOutsideAndTheTopPillIsHitAndRaised)
     EXPECT_EQ(item(low)->z(), 2);
 }
 
-TEST_F(TagCanvasTest, ADragMovesWithoutSwitchingAndThePlaceIsStoredOnDeselect)
+TEST_F(TagCanvasTest, ADragMovesWithoutSwitchingAndThePlaceIsStoredAtTheRelease)
 {
     const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30);
     openWindow();
@@ -147,16 +149,15 @@ TEST_F(TagCanvasTest, ADragMovesWithoutSwitchingAndThePlaceIsStoredOnDeselect)
     press(start);
     drag(start + QPoint(20, 0));
     drag(start + QPoint(20, 0)); // a repeated report moves nothing
+    EXPECT_EQ(storedPlace(alpha), (QStringList{QStringLiteral("40"), QStringLiteral("30")}))
+        << "nothing is written while the drag goes on";
     drag(start + QPoint(30, 4));
     release(start + QPoint(30, 4));
 
     EXPECT_EQ(timeTags(), QStringList());
     EXPECT_EQ(pill(alpha).topLeft(), QPoint(70, 34));
-    EXPECT_EQ(storedPlace(alpha), (QStringList{QStringLiteral("40"), QStringLiteral("30")}));
-    EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Undo Drag Tag"));
-
-    click(QPoint(400, 200)); // deselects
     EXPECT_EQ(storedPlace(alpha), (QStringList{QStringLiteral("70"), QStringLiteral("34")}));
+    EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Undo Drag Tag"));
 
     history().undoLastAction();
     EXPECT_EQ(pill(alpha).topLeft(), QPoint(40, 30));
@@ -244,19 +245,12 @@ TEST_F(TagCanvasTest, DropsOfTagData)
     const auto shown = storedTag(QStringLiteral("Shown"), 40, 30);
     const auto elsewhere = HMTag::create(QStringLiteral("Elsewhere"));
     openWindow();
-    const auto drop = [this](const QByteArray& text, QPoint at) {
-        QMimeData data;
-        data.setData(HMTagCanvas::kDragType(), text);
-        // Qt delivers a drop to the widget that took the drag's entry.
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&canvas(), &enter);
-        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&canvas(), &event);
-    };
     for (const char* bad : {"", "abc", "99999999999", "0", "123456"}) {
         SCOPED_TRACE(bad);
+        UnhandledExceptions unhandled;
         drop(bad, QPoint(200, 100));
         EXPECT_EQ(labelsOnBoard(), QStringList{QStringLiteral("Shown")});
+        EXPECT_EQ(unhandled.messages, QStringList()) << "ignored, not an error";
     }
     EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Can't Undo"));
 
@@ -409,8 +403,7 @@ TEST_F(TagCanvasTest, CleanUpSnapsTheSelectionOrEverything)
     canvas().deselectAll();
     canvas().CleanUp();
     EXPECT_EQ(pill(beta).topLeft(), QPoint(168 + inset, 140 + inset));
-    // Nothing is stored until a deselect: the deselect above stored Alpha only.
-    EXPECT_EQ(storedPlace(beta), (QStringList{QStringLiteral("200"), QStringLiteral("150")}));
+    EXPECT_EQ(storedPlace(beta), (QStringList{QString::number(168 + inset), QString::number(140 + inset)}));
 }
 
 TEST_F(TagCanvasTest, KeysNudgeToggleAndTypeToSelect)
@@ -622,6 +615,169 @@ TEST_F(TagCanvasTest, PaintedPillsShowTheirColours)
     during = canvas().grab().toImage();
     EXPECT_NE(during.pixel(cell), background.pixel(cell));
     EXPECT_EQ(during.pixel(pill(beta).center()), plain.pixel(pill(beta).center()));
+}
+
+// ---- what the board keeps: the file holds what the board shows, across a reopen ----------
+
+TEST_F(TagCanvasTest, EveryMoveIsStoredAsItIsShownAndKeptAcrossAReopen)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 130, 70, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 200, 150, 1);
+    openWindow();
+    const auto shownIsStored = [&](const char* step) {
+        for (const auto& tag : {alpha, beta}) {
+            const QPoint at = pill(tag).topLeft();
+            EXPECT_EQ(storedPlace(tag), (QStringList{QString::number(at.x()), QString::number(at.y())}))
+                << step << ": " << tag->label().toStdString();
+        }
+    };
+    press(inside(alpha));
+    drag(inside(alpha) + QPoint(30, 4));
+    release(inside(alpha) + QPoint(30, 4));
+    ASSERT_EQ(pill(alpha).topLeft(), QPoint(160, 74));
+    shownIsStored("drag");
+    menuCommand("EditUndo");
+    ASSERT_EQ(pill(alpha).topLeft(), QPoint(130, 70));
+    shownIsStored("undo");
+    menuCommand("EditRedo");
+    ASSERT_EQ(pill(alpha).topLeft(), QPoint(160, 74));
+    shownIsStored("redo");
+    // Alpha stays selected: the arrow moves it, and no deselect stores it.
+    canvas().setFocus();
+    QTest::keyClick(&canvas(), Qt::Key_Right);
+    ASSERT_EQ(pill(alpha).topLeft(), QPoint(161, 74));
+    shownIsStored("nudge");
+    // Clean Up Selection, then Clean Up of the whole board with Beta never selected.
+    menuCommand("Cleanup");
+    shownIsStored("clean up selection");
+    click(QPoint(400, 10));
+    menuCommand("Cleanup");
+    ASSERT_NE(pill(beta).topLeft(), QPoint(200, 150));
+    shownIsStored("clean up");
+
+    const QPoint alphaAt = pill(alpha).topLeft();
+    const QPoint betaAt = pill(beta).topLeft();
+    reopenWindow();
+    EXPECT_EQ(pill(alpha).topLeft(), alphaAt);
+    EXPECT_EQ(pill(beta).topLeft(), betaAt);
+}
+
+TEST_F(TagCanvasTest, AnUndoneRemovalAndARedoneAddKeepTheirPillsAcrossAReopen)
+{
+    const auto meetings = storedTag(QStringLiteral("Meetings"), 40, 30, 0);
+    storedTag(QStringLiteral("Other"), 300, 90, 1);
+    const auto elsewhere = HMTag::create(QStringLiteral("Elsewhere"));
+    openWindow();
+    OVLogInterfaceGlobals::setSkipped(HMTagCanvas::kRemoveMessage(), true); // answers Remove
+
+    // The rubber band picks Meetings; Backspace removes it; Undo puts it back.
+    press(QPoint(20, 20));
+    drag(inside(meetings));
+    release(inside(meetings));
+    ASSERT_EQ(selectedLabels(), QStringList{QStringLiteral("Meetings")});
+    canvas().setFocus();
+    QTest::keyClick(&canvas(), Qt::Key_Backspace);
+    ASSERT_FALSE(labelsOnBoard().contains(QStringLiteral("Meetings")));
+    menuCommand("EditUndo");
+    ASSERT_TRUE(labelsOnBoard().contains(QStringLiteral("Meetings")));
+    EXPECT_EQ(storedPlace(meetings), (QStringList{QStringLiteral("40"), QStringLiteral("30")}));
+
+    // A tag dropped from elsewhere, its Add Tag undone and redone.
+    drop(QByteArray::number(elsewhere->id()), QPoint(200, 60));
+    menuCommand("EditUndo");
+    ASSERT_FALSE(labelsOnBoard().contains(QStringLiteral("Elsewhere")));
+    menuCommand("EditRedo");
+    ASSERT_TRUE(labelsOnBoard().contains(QStringLiteral("Elsewhere")));
+    EXPECT_EQ(storedPlace(elsewhere), (QStringList{QStringLiteral("200"), QStringLiteral("60")}));
+
+    reopenWindow();
+    QStringList shown = labelsOnBoard();
+    shown.sort();
+    ASSERT_EQ(shown, (QStringList{QStringLiteral("Elsewhere"), QStringLiteral("Meetings"),
+                                  QStringLiteral("Other")}));
+    EXPECT_EQ(pill(meetings).topLeft(), QPoint(40, 30));
+    EXPECT_EQ(pill(elsewhere).topLeft(), QPoint(200, 60));
+    EXPECT_EQ(
+        column(QStringLiteral("select label from tags order by label")),
+        (QStringList{QStringLiteral("Elsewhere"), QStringLiteral("Meetings"), QStringLiteral("Other")}));
+}
+
+TEST_F(TagCanvasTest, UndoingADragAfterTheBoardReloadedMovesThePillShown)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 40, 90, 1);
+    openWindow();
+    press(inside(alpha));
+    drag(inside(alpha) + QPoint(30, 4));
+    release(inside(alpha) + QPoint(30, 4));
+    // Beta on; 31 seconds later Beta off, which copies the tags into a new slice: the
+    // board loads its view again, with new item objects.
+    click(inside(beta));
+    clock->advance(31 * 1000);
+    click(inside(beta));
+    for (int undo = 0; undo < 3; ++undo)
+        menuCommand("EditUndo");
+    EXPECT_EQ(history().NextRedoDescription(), QStringLiteral("Redo Drag Tag"));
+    EXPECT_EQ(pill(alpha).topLeft(), QPoint(40, 30));
+    EXPECT_EQ(storedPlace(alpha), (QStringList{QStringLiteral("40"), QStringLiteral("30")}));
+    menuCommand("EditRedo");
+    EXPECT_EQ(pill(alpha).topLeft(), QPoint(70, 34));
+    EXPECT_EQ(storedPlace(alpha), (QStringList{QStringLiteral("70"), QStringLiteral("34")}));
+}
+
+TEST_F(TagCanvasTest, ARemovalThatFailsHalfWayLeavesTheBoardAsTheFileHoldsIt)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 40, 90, 1);
+    openWindow();
+    OVLogInterfaceGlobals::setSkipped(HMTagCanvas::kRemoveMessage(), true);
+    const auto onBoardAndInFile = [this] {
+        QStringList shown = labelsOnBoard();
+        shown.sort();
+        const QStringList stored = column(QStringLiteral(
+            "select t.label from view_items v join tags t on t.id = v.tag_id order by t.label"));
+        EXPECT_EQ(shown, stored);
+        return shown;
+    };
+
+    // The file refuses to delete Beta's row after Alpha is gone: Perform fails half-way.
+    Models::Database()->dbSQLExecute(
+        QStringLiteral("create trigger keepBeta before delete on tags when old.label = 'Beta' "
+                       "begin select raise(abort, 'Beta is kept'); end"));
+    canvas().setSelectTags({alpha, beta}, true);
+    EXPECT_ANY_THROW(canvas().removeSelectedTags());
+    EXPECT_EQ(onBoardAndInFile(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_FALSE(history().canUndo());
+
+    // Removed for real; then a new tag takes Alpha's label, so the Undo fails after it put
+    // Beta back.
+    Models::Database()->dbSQLExecute(QStringLiteral("drop trigger keepBeta"));
+    canvas().setSelectTags({alpha, beta}, true);
+    canvas().removeSelectedTags();
+    ASSERT_TRUE(labelsOnBoard().isEmpty());
+    HMTag::create(QStringLiteral("Alpha"));
+    EXPECT_THROW(history().undoLastAction(), HMDuplicateTagException);
+    EXPECT_EQ(onBoardAndInFile(), QStringList());
+    EXPECT_EQ(column(QStringLiteral("select label from tags")), QStringList{QStringLiteral("Alpha")});
+
+    reopenWindow();
+    EXPECT_EQ(onBoardAndInFile(), QStringList());
+}
+
+TEST_F(TagCanvasTest, APillWhoseTagIsGoneIsNeverSwitchedOn)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    openWindow();
+    // Another copy of the program on the same data folder deletes the tag.
+    Models::Database()->dbSQLExecute(QStringLiteral("delete from tags where id = %1").arg(alpha->id()));
+    const QPoint at = inside(alpha);
+    canvas().MouseDown(at.x(), at.y(), false);
+    EXPECT_ANY_THROW(canvas().MouseUpDone());
+    EXPECT_EQ(timeTags(), QStringList());
+    EXPECT_FALSE(history().canUndo());
+    canvas().setSelectTags({alpha}, true);
+    EXPECT_ANY_THROW(canvas().ToggleTagStatus());
+    EXPECT_EQ(timeTags(), QStringList());
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 std::shared_ptr<HMRemoveTagsAction> removal(tagboardtest::FakeBoard& board,
                                             const QList<std::shared_ptr<HMTag>>& tags)
 {
-    auto composite = std::make_shared<HMRemoveTagsAction>();
+    auto composite = std::make_shared<HMRemoveTagsAction>(board);
     for (const auto& tag : tags)
         composite->add(std::make_shared<HMTagRemoveAction>(tag, board.TagViewItem(tag), board));
     return composite;
@@ -75,22 +75,23 @@ TEST_F(TagboardTest, DragSnapsWhenCommandAndTheSnapSettingDiffer)
         item->setY(10);
         board->snapToGrid = c.snapToGrid;
         platform::Keyboard::setModifiersForTesting(c.command ? Qt::ControlModifier : Qt::NoModifier);
-        auto drag = std::make_shared<HMDragTagsAction>();
+        auto drag = std::make_shared<HMDragTagsAction>(*board);
         drag->add(std::make_shared<HMTagDragAction>(item, *board));
         item->setX(130);
         item->setY(70);
         drag->SaveEndLocations();
+        SCOPED_TRACE(testing::Message() << c.snapToGrid << c.command);
+        const QString end = QStringLiteral("%1,%2").arg(c.end.x()).arg(c.end.y());
         board->PerformUserAction(drag);
-        EXPECT_EQ(QPoint(item->x(), item->y()), c.end) << c.snapToGrid << c.command;
+        EXPECT_EQ(QPoint(item->x(), item->y()), c.end);
+        EXPECT_EQ(placement(tag), end);
         board->history.undoLastAction();
         EXPECT_EQ(QPoint(item->x(), item->y()), QPoint(10, 10));
+        EXPECT_EQ(placement(tag), QStringLiteral("10,10"));
         board->history.redoLastAction();
         EXPECT_EQ(QPoint(item->x(), item->y()), c.end);
+        EXPECT_EQ(placement(tag), end);
     }
-    // Nothing is stored until the item is deselected.
-    EXPECT_EQ(placement(tag), QString());
-    item->setSelected(false);
-    EXPECT_EQ(placement(tag), QStringLiteral("130,70"));
 }
 
 TEST_F(TagboardTest, DragDescriptionsAndValidity)
@@ -99,9 +100,9 @@ TEST_F(TagboardTest, DragDescriptionsAndValidity)
     const auto beta = tag(QStringLiteral("Beta"));
     board->add(alpha, 0, 0, false);
     board->add(beta, 0, 40, false);
-    HMDragTagsAction none;
+    HMDragTagsAction none(*board);
     EXPECT_FALSE(none.Valid());
-    HMDragTagsAction one;
+    HMDragTagsAction one(*board);
     one.add(std::make_shared<HMTagDragAction>(board->TagViewItem(alpha), *board));
     EXPECT_TRUE(one.Valid());
     EXPECT_EQ(one.Description(), QStringLiteral("Drag Tag"));
@@ -150,6 +151,10 @@ TEST_F(TagboardTest, ARemovalIsStoredWholeOrNotAtAll)
     EXPECT_THROW(board->PerformUserAction(removal(*board, {alpha, beta})), platform::RuntimeException);
     EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
     EXPECT_FALSE(board->history.canUndo());
+    // The board shows again what the rolled-back rows say: Alpha's pill is back.
+    EXPECT_EQ(board->loads, 1);
+    EXPECT_EQ(placement(alpha), QStringLiteral("5,5"));
+    EXPECT_TRUE(board->TagViewItem(alpha));
 
     board->failToRemove = nullptr;
     board->PerformUserAction(removal(*board, {beta}));

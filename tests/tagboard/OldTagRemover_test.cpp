@@ -1,8 +1,12 @@
 #include "TagCanvasFixture.h"
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVListenerInterface.h"
 #include "editors/OVSlider.h"
 #include "records/OVDatabase.h"
 #include "tagboard/HMTagListbox.h"
 #include "tagboard/OldTagRemover.h"
+#include "tracking/HMViewItemsModel.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -177,6 +181,42 @@ TEST_F(OldTagRemoverTest, ASearchThatFindsNothingOrNoLongerRunsRemovesNothingAnd
     EXPECT_TRUE(remover.isNull());
     EXPECT_EQ(labelsOnBoard(), QStringList{"Old"});
     EXPECT_EQ(column(QStringLiteral("select count(*) from view_items")), QStringList{"1"});
+}
+
+// Ends the data file's transaction behind the database's back as soon as a view item is
+// deleted, as the engine itself does after a full disk or an I/O error.
+class RollbackOnDelete final : public OVListenerInterface {
+public:
+    RollbackOnDelete() { OVEventGlobals::ListenTo(this, Models::ViewItemsModel().get()); }
+    ~RollbackOnDelete() override { OVEventGlobals::stopListening(this); }
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/) override
+    {
+        if (event.name == QStringLiteral("RecordDeleted"))
+            Models::Database()->dbSQLExecute(QStringLiteral("ROLLBACK"));
+    }
+};
+
+TEST_F(OldTagRemoverTest, ARemovalTheFileRolledBackLeavesNoTransactionOpenAndTheBoardAsTheFileHoldsIt)
+{
+    prefs->setOVValue(QStringLiteral("weeksUnused"), 2);
+    const auto old = storedTag(QStringLiteral("Old"), 10, 10);
+    slice(old, QStringLiteral("2025-06-01 10:00:00"));
+    openWindow();
+    openRemover();
+    ASSERT_EQ(listed(), QStringList{"Old"});
+    QStringList failures;
+    {
+        canvastest::UnhandledExceptions unhandled;
+        RollbackOnDelete rollback;
+        QTest::mouseClick(&remover->removeButton(), Qt::LeftButton);
+        settle();
+        failures = unhandled.messages;
+    }
+    EXPECT_EQ(failures.size(), 1) << "the failed removal reaches the user";
+    EXPECT_TRUE(remover.isNull());
+    EXPECT_EQ(Models::Database()->transactionDepth(), 0);
+    EXPECT_EQ(column(QStringLiteral("select count(*) from view_items")), QStringList{"1"});
+    EXPECT_EQ(labelsOnBoard(), QStringList{"Old"});
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/Keyboard.h"
 #include "platform/MenuBar.h"
 #include "platform/Picture.h"
+#include "platform/UnhandledException.h"
 #include "platform/VirtualClock.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
@@ -25,13 +26,38 @@
 #include "tracking/Models.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace canvastest {
+
+// What reaches the last-chance handler while this lives, kept in place of the application's
+// handling; a test that expects none says so by checking it is empty.
+class UnhandledExceptions final {
+public:
+    UnhandledExceptions()
+    {
+        platform::setUnhandledExceptionHandler([this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                messages << QString::fromUtf8(e.what());
+            } catch (...) {
+                messages << QStringLiteral("(unknown)");
+            }
+        });
+    }
+    ~UnhandledExceptions() { platform::setUnhandledExceptionHandler(nullptr); }
+    UnhandledExceptions(const UnhandledExceptions&) = delete;
+    UnhandledExceptions& operator=(const UnhandledExceptions&) = delete;
+
+    QStringList messages;
+};
 
 // The main window with its board on a data file of the test's own, time on a virtual clock,
 // no modifier key held, and a menu bar like the program's: Edit with Undo and Redo, and the
@@ -116,6 +142,17 @@ protected:
         return *window;
     }
 
+    // Closes the window as a quit does and opens a new one on the same file, as a relaunch
+    // would: the models, their caches and the session of the first start are gone.
+    MainWindow& reopenWindow()
+    {
+        window->close();
+        QApplication::processEvents();
+        delete window.data();
+        Models::releaseAll();
+        return openWindow();
+    }
+
     HMTagCanvas& canvas() const { return *window->tagCanvas(); }
     OVUserActionHistory& history() const { return window->history(); }
 
@@ -147,6 +184,18 @@ protected:
         release(at);
     }
     void hold(Qt::KeyboardModifiers keys) { platform::Keyboard::setModifiersForTesting(keys); }
+    // Tag drag data dropped at the point; Qt delivers a drop to the widget that took the
+    // drag's entry.
+    void drop(const QByteArray& text, QPoint at)
+    {
+        QMimeData data;
+        data.setData(HMTagCanvas::kDragType(), text);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas(), &enter);
+        QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&canvas(), &event);
+    }
+    void menuCommand(const char* name) { window->handleMenuCommand(QString::fromLatin1(name)); }
 
     QList<QStringList> rows(const QString& select) const { return testsupport::fileRows(path, select); }
     QStringList column(const QString& select) const

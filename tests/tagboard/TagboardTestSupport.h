@@ -12,6 +12,9 @@
 #include "tagboard/hmTagBoard.h"
 #include "tagboard/ovUserAction.h"
 #include "tracking/HMTag.h"
+#include "tracking/HMViewItemsModel.h"
+#include "tracking/HMViewItemsTable.h"
+#include "tracking/Models.h"
 #include "tracking/SessionTestSupport.h"
 
 #include <QList>
@@ -37,7 +40,8 @@ inline void firstRunSettings()
 
 // A tag board as small as the actions and the editor need: one view item per tag, kept in
 // memory, its rows written as the real canvas writes them; actions handed over are performed
-// and recorded, as the main window does.
+// and recorded, as the main window does. It has no close step and no session events: what
+// the board keeps across a close and a reload is tested on the real canvas.
 class FakeBoard final : public QWidget, public hmTagBoard {
 public:
     FakeBoard() { resize(400, 300); }
@@ -48,6 +52,7 @@ public:
         item->setX(x);
         item->setY(y);
         item->setTagStatusManager(manager);
+        item->saveChanges();
         items.insert(tag->id(), item);
         if (edit)
             ++editsOpened;
@@ -92,6 +97,15 @@ public:
             platform::deref(TagViewItem(tag).get(), "view item").setSelected(selected);
     }
     void Refresh(bool /*eraseBackground*/) override { ++refreshes; }
+    void loadTags() override
+    {
+        items.clear();
+        for (const auto& item : Models::ViewItemsModel()->Table()->items(kView)) {
+            item->setTagStatusManager(manager);
+            items.insert(item->tag_id(), item);
+        }
+        ++loads;
+    }
     std::shared_ptr<Grid> grid() override { return myGrid; }
     bool SnapToGrid() override { return snapToGrid; }
     void PerformUserAction(const std::shared_ptr<ovUserAction>& action) override
@@ -111,6 +125,7 @@ public:
     int editsDone = 0;
     int refreshes = 0;
     int mouseUpsDone = 0;
+    int loads = 0;
 
 private:
     std::shared_ptr<Grid> myGrid = std::make_shared<Grid>(this);
