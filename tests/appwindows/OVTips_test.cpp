@@ -181,8 +181,9 @@ TEST_F(OVTipsTest, TheLastDisplayAndTheFrequencyDecideTheFirstPeriod)
         clock->advance(900 * 1000);
         EXPECT_EQ(!shownTip().isEmpty(), test.shows);
         const double stored = pref("OVLastTipDisplay").toDouble();
-        if (test.shows || test.lastDisplay.toDouble() > nowSeconds())
+        if (test.shows || test.lastDisplay.toDouble() > nowSeconds()) {
             EXPECT_DOUBLE_EQ(stored, nowSeconds());
+        }
         closeAllWindows();
     }
 }

@@ -211,29 +211,6 @@ protected:
     }
 
     // The tour greets a new user; this one declines it for now.
-    void declineTheTour()
-    {
-        window().bringToFront();
-        settle();
-        platform::Window* tour = nullptr;
-        for (platform::Window* open : platform::WindowList::frontToBack()) {
-            if (open != MainWindow::existing())
-                tour = open;
-        }
-        ASSERT_NE(tour, nullptr) << "a first launch offers the tour";
-        QPushButton* notNow = nullptr;
-        for (QPushButton* button : tour->findChildren<QPushButton*>()) {
-            if (button->text() == QStringLiteral("Not Now"))
-                notNow = button;
-        }
-        ASSERT_NE(notNow, nullptr);
-        notNow->click();
-        settle();
-        ASSERT_EQ(platform::WindowList::frontToBack().size(), 1);
-        window().bringToFront();
-        settle();
-    }
-
     // The next question is answered with the button of this caption, from inside its loop.
     void answerWith(const QString& caption)
     {

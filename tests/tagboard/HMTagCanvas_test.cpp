@@ -1,4 +1,5 @@
 #include "TagCanvasFixture.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "records/OVDatabase.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVLogInterfaceGlobals.h"
@@ -247,10 +248,10 @@ TEST_F(TagCanvasTest, DropsOfTagData)
     openWindow();
     for (const char* bad : {"", "abc", "99999999999", "0", "123456"}) {
         SCOPED_TRACE(bad);
-        UnhandledExceptions unhandled;
+        testsupport::ExpectedUnhandledExceptions unhandled;
         drop(bad, QPoint(200, 100));
         EXPECT_EQ(labelsOnBoard(), QStringList{QStringLiteral("Shown")});
-        EXPECT_EQ(unhandled.messages, QStringList()) << "ignored, not an error";
+        EXPECT_EQ(unhandled.messages(), QStringList()) << "ignored, not an error";
     }
     EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Can't Undo"));
 

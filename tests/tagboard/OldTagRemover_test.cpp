@@ -1,4 +1,5 @@
 #include "TagCanvasFixture.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVListenerInterface.h"
@@ -206,11 +207,11 @@ TEST_F(OldTagRemoverTest, ARemovalTheFileRolledBackLeavesNoTransactionOpenAndThe
     ASSERT_EQ(listed(), QStringList{"Old"});
     QStringList failures;
     {
-        canvastest::UnhandledExceptions unhandled;
+        testsupport::ExpectedUnhandledExceptions unhandled;
         RollbackOnDelete rollback;
         QTest::mouseClick(&remover->removeButton(), Qt::LeftButton);
         settle();
-        failures = unhandled.messages;
+        failures = unhandled.messages();
     }
     EXPECT_EQ(failures.size(), 1) << "the failed removal reaches the user";
     EXPECT_TRUE(remover.isNull());

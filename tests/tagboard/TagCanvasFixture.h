@@ -36,29 +36,6 @@
 
 namespace canvastest {
 
-// What reaches the last-chance handler while this lives, kept in place of the application's
-// handling; a test that expects none says so by checking it is empty.
-class UnhandledExceptions final {
-public:
-    UnhandledExceptions()
-    {
-        platform::setUnhandledExceptionHandler([this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                messages << QString::fromUtf8(e.what());
-            } catch (...) {
-                messages << QStringLiteral("(unknown)");
-            }
-        });
-    }
-    ~UnhandledExceptions() { platform::setUnhandledExceptionHandler(nullptr); }
-    UnhandledExceptions(const UnhandledExceptions&) = delete;
-    UnhandledExceptions& operator=(const UnhandledExceptions&) = delete;
-
-    QStringList messages;
-};
-
 // The main window with its board on a data file of the test's own, time on a virtual clock,
 // no modifier key held, and a menu bar like the program's: Edit with Undo and Redo, and the
 // product's Tag and View menus.
