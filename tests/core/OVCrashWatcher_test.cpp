@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -29,6 +31,8 @@ public:
     {
     }
     QStringList hooks;
+    // What happens while the question shows.
+    std::function<void()> whileAsked;
 
 protected:
     bool LastRunCrashed(const QString& text) override
@@ -44,6 +48,8 @@ protected:
     bool SecondInstanceOpened(bool allowMultiples) override
     {
         hooks << QStringLiteral("second:%1").arg(allowMultiples);
+        if (whileAsked)
+            whileAsked();
         return m_answer;
     }
 
@@ -70,9 +76,13 @@ protected:
     }
 
     static std::shared_ptr<TestWatcher> launch(bool answer = false, bool allowMultiples = false,
-                                               bool handleWarnings = false)
+                                               bool handleWarnings = false,
+                                               std::function<void()> whileAsked = nullptr)
     {
-        return OVCrashWatcher::start<TestWatcher>(allowMultiples, answer, handleWarnings);
+        auto watcher = std::make_shared<TestWatcher>(allowMultiples, answer, handleWarnings);
+        watcher->whileAsked = std::move(whileAsked);
+        watcher->launchCheck();
+        return watcher;
     }
 
     // Another process that holds the tracker as a running copy does: a shell that takes a
@@ -107,6 +117,15 @@ protected:
         holder.kill();
         holder.waitForFinished(10000);
         holder.close();
+    }
+    // The holder killed, and its lock gone: killed before it became cat, the shell leaves the
+    // flock tool holding the lock a moment longer.
+    void killAndWaitForTheLock(QProcess& holder) const
+    {
+        kill(holder);
+        for (int i = 0; i < 2000 && heldElsewhere(); ++i)
+            QThread::msleep(5);
+        EXPECT_FALSE(heldElsewhere());
     }
 
     // A tracker left by an earlier launch at a known time.
@@ -265,12 +284,30 @@ TEST_F(OVCrashWatcherTest, SecondCopyLetInSharesTheTrackerAndTheLastToQuitDelete
     EXPECT_FALSE(tracker.exists());
 }
 
+// The running copy is killed while the second copy's question shows: the copy let in finds
+// that nobody holds the tracker any more, and its launch is the bad quit that the kill left.
+TEST_F(OVCrashWatcherTest, ASecondCopyLetInAfterTheOtherWasKilledFindsABadQuit)
+{
+    auto running = runningCopy();
+    coretest::RecordingSink sink(1);
+    auto watcher = launch(true, false, false, [&] { killAndWaitForTheLock(*running); });
+
+    EXPECT_EQ(watcher->hooks, (QStringList{QStringLiteral("second:0"), QStringLiteral("badquit")}));
+    EXPECT_EQ(watcher->finding(), OVCrashWatcher::Finding::BadQuit);
+    EXPECT_TRUE(watcher->lastRunEndedBadly());
+    EXPECT_EQ(sink.messages, (QStringList{QStringLiteral("Second instance has been opened."), kBadQuitText}));
+    EXPECT_EQ(tracker.modificationDate().toSecsSinceEpoch(), launchTime.toSecsSinceEpoch())
+        << "the killed run's tracker serves this run";
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+}
+
 // The tracker's lock, not the program's name, tells a running copy from a run that ended:
 // once its holder is killed the same tracker is a bad quit.
 TEST_F(OVCrashWatcherTest, TrackerOfAKilledHolderIsABadQuit)
 {
     auto running = runningCopy();
-    kill(*running);
+    killAndWaitForTheLock(*running);
     coretest::RecordingSink sink(1);
     auto watcher = launch();
     EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("badquit")});
