@@ -112,8 +112,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
         body();
         file.commitTransaction();
     } catch (...) {
-        --myUnitDepth;
+        // The rollback tells the views what the file holds again; the session's own slices
+        // are put back below, not by those announcements.
         file.rollbackTransaction();
+        --myUnitDepth;
         if (outermost)
             restoreAfterRollback(before);
         throw;
