@@ -63,11 +63,18 @@ void OVCrashWatcher::installCrashReporting(const QString& productName)
 void OVCrashWatcher::launchCheck()
 {
     myTrackerLock = std::make_unique<platform::LockFile>(crashTrackingFile.path());
-    const platform::LockFile::Found found = myTrackerLock->claim();
+    platform::LockFile::Found found = myTrackerLock->claim();
     if (found == platform::LockFile::Found::Held) {
         myFinding = Finding::SecondCopy;
-        processSecondInstance();
-        return;
+        askAboutSecondInstance();
+        // The other copy may have ended while the user was asked. The lock, not the way this
+        // launch began, tells whether it still runs: a copy killed meanwhile left what a
+        // bad quit leaves.
+        found = myTrackerLock->claim();
+        if (found == platform::LockFile::Found::Held) {
+            joinRunningCopy();
+            return;
+        }
     }
     if (found == platform::LockFile::Found::Created && !oldCrashTrackingFile.exists()) {
         myFinding = Finding::CleanStart;
@@ -137,7 +144,7 @@ void OVCrashWatcher::processBadQuit()
     OVLog::process(std::make_exception_ptr(badQuit), QStringLiteral("OVCrashWatcher.ProcessBadQuit"), false);
 }
 
-void OVCrashWatcher::processSecondInstance()
+void OVCrashWatcher::askAboutSecondInstance()
 {
     OVLog::AddLogEntry(QStringLiteral("Second instance has been opened."), OVLogLevel::Status);
     const bool letIn = SecondInstanceOpened(allowMultiples);
@@ -145,6 +152,10 @@ void OVCrashWatcher::processSecondInstance()
         dontDeleteTracker = true;
         throw QuittingNow();
     }
+}
+
+void OVCrashWatcher::joinRunningCopy()
+{
     // This copy runs beside the other: it holds the one tracker too, so the last of them to
     // quit deletes it, and the tracker's time becomes this launch's. Whether an
     // earlier-name tracker went away matters to nobody.

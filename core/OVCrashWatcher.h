@@ -16,7 +16,10 @@
 // A running copy holds the tracker with an advisory lock for the whole run, so the tracker
 // itself tells the cases apart: a tracker whose lock is held belongs to a copy running on
 // the same data; one that nobody holds was left by a run that crashed or was not quit
-// properly. Copies on other data folders have trackers of their own and never meet.
+// properly. Copies on other data folders have trackers of their own and never meet. A copy
+// let in beside another looks at the lock again once the user has answered: when the other
+// copy ended while the question showed, this launch finds what it left (a bad quit, a crash,
+// or nothing after a proper quit).
 //
 // C++ runs no subclass override while the base is being built, so the launch check is not
 // the constructor's work: start() makes the watcher and runs it. It may raise QuittingNow
@@ -65,7 +68,9 @@ protected:
 private:
     void processCrashLog();
     void processBadQuit();
-    void processSecondInstance();
+    // Raises QuittingNow unless this copy may run beside the other.
+    void askAboutSecondInstance();
+    void joinRunningCopy();
     // The time of the launch that left the tracker.
     QDateTime survivingTrackerTime(platform::LockFile::Found found) const;
     void retireEarlierTracker() const;

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <charconv>
+#include <sqlite3.h>
 
 namespace {
 
@@ -119,7 +120,7 @@ void OVDatabase::raiseOnEngineError()
     const platform::SQLiteDatabase& connection = engine();
     if (connection.error())
         throw OVDatabaseException::engineError(connection.errorCode(), connection.extendedErrorCode(),
-                                               connection.errorMessage());
+                                               connection.errorMessage(), filePath());
 }
 
 int OVDatabase::getAutoID(OVTable& /*table*/)
@@ -188,7 +189,7 @@ void OVDatabase::CreateTable(OVTable& table)
     const QString message = connection.errorMessage();
     table.onTableCreationMethod();
     if (code != 0 && !handleException())
-        throw OVDatabaseException::engineError(code, extended, message);
+        throw OVDatabaseException::engineError(code, extended, message, filePath());
 }
 
 // A table made empty beside the rows of the others would give their orphan links to the
@@ -196,8 +197,7 @@ void OVDatabase::CreateTable(OVTable& table)
 // is for the user, or a backup, to restore.
 void OVDatabase::reportMissingTable(OVTable& table)
 {
-    const QString file =
-        connSettings.databaseFile.isEmpty() ? connSettings.database : connSettings.databaseFile;
+    const QString file = filePath();
     OVLog::AddLogEntry(
         OVLog::fillintheBlanks(platform::localized("OVDatabase.kMissingTable",
                                                    "The data file \\1 is damaged: it has no table \\2. "
@@ -465,6 +465,7 @@ void OVDatabase::beginTransaction()
                             : QStringLiteral("SAVEPOINT ") + savepointName(myTransactionDepth));
     raiseOnEngineError();
     ++myTransactionDepth;
+    myRollbackAnnouncements.resize(myTransactionDepth);
 }
 
 void OVDatabase::commitTransaction()
@@ -477,36 +478,68 @@ void OVDatabase::commitTransaction()
         engine().sqlExecute(QStringLiteral("RELEASE ") + savepointName(myTransactionDepth - 1));
         raiseOnEngineError();
         --myTransactionDepth;
+        // The released part is now the enclosing part's, and goes back with it.
+        const auto released = myRollbackAnnouncements.takeLast();
+        myRollbackAnnouncements.last() += released;
         return;
     }
     // Some errors (a full disk, an I/O error) make the engine roll the whole transaction back
     // on its own; a COMMIT then would pass for a success that stored nothing.
-    if (!engine().inTransaction())
-        throw OVDatabaseException(
-            QStringLiteral("The database rolled the transaction back; its changes are not in the file."));
+    if (!engine().inTransaction()) {
+        OVDatabaseException error(
+            QStringLiteral("The database rolled the transaction back; its changes are not in the file."),
+            SQLITE_ABORT, SQLITE_ABORT);
+        error.setFile(filePath());
+        throw error;
+    }
     engine().sqlExecute(QStringLiteral("COMMIT"));
     raiseOnEngineError();
     myTransactionDepth = 0;
+    myRollbackAnnouncements.clear();
 }
 
 void OVDatabase::rollbackTransaction()
 {
+    QList<std::function<void()>> announcements;
     QString undo;
     if (myTransactionDepth > 1) {
         --myTransactionDepth;
         undo = QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepointName(myTransactionDepth));
+        announcements = myRollbackAnnouncements.takeLast();
     } else {
         myTransactionDepth = 0;
         undo = QStringLiteral("ROLLBACK");
+        for (const auto& level : std::as_const(myRollbackAnnouncements))
+            announcements += level;
+        myRollbackAnnouncements.clear();
     }
     // After an error that ended the transaction already there is nothing left to undo.
-    if (!engine().inTransaction())
+    if (engine().inTransaction()) {
+        engine().sqlExecute(undo);
+        // Called while an error is on its way up: this one is logged, never raised over it.
+        if (engine().error())
+            OVLog::AddLogEntry(QStringLiteral("A transaction could not be rolled back: DB error: %1 - %2")
+                                   .arg(engine().errorCode())
+                                   .arg(engine().errorMessage()),
+                               OVLogLevel::Warning);
+    }
+    for (auto announce = announcements.crbegin(); announce != announcements.crend(); ++announce) {
+        try {
+            (*announce)();
+        } catch (...) {
+            OVLog::process(std::current_exception(), QStringLiteral("OVDatabase.rollbackTransaction"), false);
+        }
+    }
+}
+
+void OVDatabase::whenRolledBack(std::function<void()> announce)
+{
+    if (myRollbackAnnouncements.isEmpty() || !announce)
         return;
-    engine().sqlExecute(undo);
-    // Called while an error is on its way up: this one is logged, never raised over it.
-    if (engine().error())
-        OVLog::AddLogEntry(QStringLiteral("A transaction could not be rolled back: DB error: %1 - %2")
-                               .arg(engine().errorCode())
-                               .arg(engine().errorMessage()),
-                           OVLogLevel::Warning);
+    myRollbackAnnouncements.last().append(std::move(announce));
+}
+
+QString OVDatabase::filePath() const
+{
+    return connSettings.databaseFile.isEmpty() ? connSettings.database : connSettings.databaseFile;
 }

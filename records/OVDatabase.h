@@ -3,9 +3,11 @@
 #include "platform/TextDictionary.h"
 #include "records/OVDatabaseConnectionSettings.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -94,11 +96,20 @@ public:
     // matches the first begin writes everything to the file at once. A commit with no begin
     // open is harmless: every statement has committed itself already. A failed begin or
     // commit raises; after a failed commit the caller rolls back. Rollback never raises.
+    //
+    // What a part that is rolled back announced to the views no longer holds: while a
+    // transaction is open the records hand in, for each announcement, how to tell the views
+    // what the file holds once that part is gone. A rollback tells them, latest first; a
+    // failure there is logged.
     virtual void beginTransaction();
     virtual void commitTransaction();
     virtual void rollbackTransaction();
     // Begins not yet matched by a commit or a rollback.
     int transactionDepth() const { return myTransactionDepth; }
+    // Runs after a rollback that undoes the part open now; nothing happens without one.
+    void whenRolledBack(std::function<void()> announce);
+    // The data file's path.
+    QString filePath() const;
 
 protected:
     // For a binding's constructor: connects with the settings or raises
@@ -134,5 +145,7 @@ private:
 
     bool myConnected = false;
     int myTransactionDepth = 0;
+    // One list for each open level of the transaction.
+    QList<QList<std::function<void()>>> myRollbackAnnouncements;
     bool myNewFile = false;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/RuntimeException.h"
 
+#include <exception>
+
 // The exception of the record layer. It carries a message and, when the engine refused a
 // statement, the engine's primary and extended result codes (0 otherwise), so that a caller
 // can tell a unique-constraint violation (extended code SQLITE_CONSTRAINT_UNIQUE) from other
@@ -16,10 +18,23 @@ public:
     int errorCode() const { return myErrorCode; }
     int extendedErrorCode() const { return myExtendedErrorCode; }
     bool isUniqueViolation() const;
+    // What went wrong in the engine's own words ("database or disk is full"); the message
+    // for a failure the engine did not name.
+    QString cause() const { return myCause.isEmpty() ? message() : myCause; }
+    // The database file the failure happened in; empty when not known.
+    const QString& file() const { return myFile; }
+    void setFile(const QString& path) { myFile = path; }
+    // The file itself refused the work (full, read-only, locked by another program, damaged,
+    // unreadable), rather than the program asking for something wrong.
+    bool isRefusal() const;
+
+    // A failure of a user's action that the file refused, as the error the user is shown
+    // (OVError): it names the file and the cause. Any other failure is answered as it is.
+    static std::exception_ptr shownToUser(const std::exception_ptr& error);
 
     // The failure of a statement the engine refused: "DB error: <code> - <engine message>".
-    static OVDatabaseException engineError(int errorCode, int extendedErrorCode,
-                                           const QString& engineMessage);
+    static OVDatabaseException engineError(int errorCode, int extendedErrorCode, const QString& engineMessage,
+                                           const QString& file = QString());
 
     // The OVDatabaseException inside an exception: the exception itself, or the original
     // exception of an OVException; null when there is none.
@@ -28,4 +43,6 @@ public:
 private:
     int myErrorCode = 0;
     int myExtendedErrorCode = 0;
+    QString myCause;
+    QString myFile;
 };

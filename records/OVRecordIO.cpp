@@ -2,6 +2,7 @@
 
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
+#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVTableIO.h"
 
@@ -29,6 +30,7 @@ void OVRecordIO::save()
         cacheRecord();
     broadcastSave(!existed);
     changedFields.reset();
+    announceAgainIfRolledBack(existed ? "RecordChanged" : "RecordDeleted");
 }
 
 void OVRecordIO::broadcastSave(bool inserted)
@@ -55,6 +57,47 @@ void OVRecordIO::deleteRecord()
     OVEvent deleted(QStringLiteral("RecordDeleted"));
     deleted.addNamedParameter(QStringLiteral("recordID"), id());
     broadcastEventFromModel(deleted);
+    announceAgainIfRolledBack("RecordAdded");
+}
+
+void OVRecordIO::announceAgainIfRolledBack(const char* eventName)
+{
+    const auto owner = tableIO();
+    OVDatabase* database = owner ? owner->db.get() : nullptr;
+    if (!database || database->transactionDepth() == 0)
+        return;
+    database->whenRolledBack(
+        [owner, key = id(), name = QString::fromLatin1(eventName)] { announceStoredRow(owner, key, name); });
+}
+
+// The row as the file holds it after a rollback: an insert that went back is a deletion, a
+// deletion that went back an addition, and a change that went back a change of every column.
+void OVRecordIO::announceStoredRow(const std::shared_ptr<OVTableIO>& table, int key, const QString& eventName)
+{
+    OVModel* model = table->model();
+    if (!model)
+        return;
+    model->uncacheValue(key);
+    OVEvent event(eventName);
+    if (eventName == QLatin1String("RecordDeleted")) {
+        event.addNamedParameter(QStringLiteral("recordID"), key);
+        OVEventGlobals::broadcastEvent(model, event);
+        return;
+    }
+    const std::shared_ptr<OVRecord> stored = table->getRecord(key);
+    if (!stored || !stored->exists())
+        return; // made in the part that went back, whose deletion is announced too
+    if (eventName == QLatin1String("RecordAdded")) {
+        event.addNamedParameter(QStringLiteral("record"), toVariant(stored));
+    } else {
+        platform::TextDictionary columns;
+        const platform::TextDictionary& declared = table->fieldNamesAndTypes();
+        for (int i = 0; i < declared.count(); ++i)
+            columns.setValue(declared.key(i), stored->field(declared.key(i)));
+        event.addNamedParameter(QStringLiteral("recordID"), key);
+        event.addNamedParameter(QStringLiteral("changedFields"), QVariant::fromValue(columns));
+    }
+    OVEventGlobals::broadcastEvent(model, event);
 }
 
 void OVRecordIO::broadcastEventFromModel(const OVEvent& event)

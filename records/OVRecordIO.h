@@ -16,6 +16,9 @@ class OVTableIO;
 //   "RecordAdded"   ("record")                        after a save that inserted its row,
 //   "RecordChanged" ("recordID", "changedFields")     after a save that updated it,
 //   "RecordDeleted" ("recordID")                      after it deleted its row.
+// When the transaction part that saved or deleted it is rolled back, the model announces the
+// row as the file then holds it: a deletion for an insert, an addition for a deletion, and
+// a change of every column for a change.
 // Records travel in variants (the cache, "record") as std::shared_ptr<OVRecord>.
 class OVRecordIO : public OVRecord {
 public:
@@ -54,5 +57,9 @@ protected:
 
 private:
     void broadcastSave(bool inserted);
+    // Hands the open transaction what to announce, under that event name, should the part
+    // that made this save or deletion be rolled back.
+    void announceAgainIfRolledBack(const char* eventName);
+    static void announceStoredRow(const std::shared_ptr<OVTableIO>& table, int key, const QString& eventName);
     void storeChangedFields(const QString& name, const QVariant& value);
 };

@@ -24,6 +24,7 @@
 #include "shell/Version12b2.h"
 #include "shell/Version13b1.h"
 #include "tracking/HMAliveMark.h"
+#include "tracking/HMEndedCopies.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -33,17 +34,10 @@
 
 namespace {
 
-// A running slice marks the run alive in the tracker's time; after a kill or a crash the
-// slices that run left running end at its last mark. A failure there stops no launch.
-void putRunningSlicesInOrder(const OVCrashWatcher& watcher)
+// A failure of the alive marks stops no launch: only the repair after a kill is lost.
+void logMarkFailure(const char* location)
 {
-    try {
-        if (watcher.lastRunEndedBadly())
-            Models::Session()->StopSlicesLeftRunning(HMAliveMark::lastMark(watcher.trackerPath()));
-    } catch (const std::exception&) {
-        OVLog::process(std::current_exception(), QStringLiteral("App.Open"), false);
-    }
-    HMSessionHooks::installAliveMark(HMAliveMark(watcher.trackerPath()));
+    OVLog::process(std::current_exception(), QString::fromLatin1(location), false);
 }
 
 std::shared_ptr<OVModel> displayPrefs()
@@ -117,10 +111,32 @@ void App::Open()
         OVLog::process(std::current_exception(), QStringLiteral("App.Open.CrashWatcher"), false);
     }
     if (myCrashWatcher)
-        putRunningSlicesInOrder(*myCrashWatcher);
+        watchOtherCopies(*myCrashWatcher);
     DesktopAppGlobals::framework().setUninstaller(
         std::make_shared<BasicUninstaller>(services().uninstallHelp));
     SetupMenus();
+}
+
+// A running slice marks this copy alive in a mark of its own; after a kill or a crash, the
+// slices a copy left running end at its last mark once no other copy runs. A run of an
+// earlier version left only its tracker, whose time was its last mark.
+void App::watchOtherCopies(const OVCrashWatcher& watcher)
+{
+    const QString tracker = watcher.trackerPath();
+    try {
+        myAliveMark = std::make_shared<HMAliveMark>(tracker);
+        HMSessionHooks::installAliveMark([mark = myAliveMark] { (*mark)(); });
+    } catch (const std::exception&) {
+        logMarkFailure("App.Open.AliveMark");
+    }
+    myEndedCopies = std::make_unique<HMEndedCopies>(tracker, myAliveMark ? myAliveMark->path() : QString());
+    try {
+        if (!myEndedCopies->putInOrder() && watcher.lastRunEndedBadly())
+            Models::Session()->StopSlicesLeftRunning(HMAliveMark::lastMark(tracker));
+    } catch (const std::exception&) {
+        logMarkFailure("App.Open.EndedCopies");
+    }
+    myEndedCopies->watch();
 }
 
 void App::attachSettingsFiles()
@@ -197,10 +213,25 @@ void App::copyStarterDatabase()
 // store is saved once more, and a failure now is logged by the save itself.
 void App::Close()
 {
+    retireAliveMark();
     saveIfModified(*displayPrefs());
     saveIfModified(*OVModelGlobals::errorSkipModel());
     if (const auto settings = DesktopAppGlobals::framework().settingsModel(false))
         saveIfModified(*settings);
+}
+
+// A slice that quitting could not stop (a full disk) keeps the mark, so that the next launch
+// ends it where this run was last known to run.
+void App::retireAliveMark()
+{
+    myEndedCopies.reset();
+    if (!myAliveMark)
+        return;
+    HMSessionHooks::installAliveMark(nullptr);
+    const auto session = Models::SessionIfMade();
+    if (!(session && session->isTracking()))
+        myAliveMark->retire();
+    myAliveMark.reset();
 }
 
 void App::SetupUpgrades()

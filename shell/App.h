@@ -4,6 +4,9 @@
 
 #include <memory>
 
+class HMAliveMark;
+class HMEndedCopies;
+class OVCrashWatcher;
 class OVPageSetup;
 
 // The product's application object, the end of the application chain: it names the program
@@ -57,6 +60,10 @@ private:
     void writeFirstRunValues();
     void copyStarterDatabase();
     void showTourUntilSeen();
+    void watchOtherCopies(const OVCrashWatcher& watcher);
+    void retireAliveMark();
 
     std::unique_ptr<OVPageSetup> myPageSetup;
+    std::shared_ptr<HMAliveMark> myAliveMark;
+    std::unique_ptr<HMEndedCopies> myEndedCopies;
 };

@@ -16,6 +16,7 @@
 #include "platform/SystemConsole.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "shell/BuildSettings.h"
@@ -228,9 +229,11 @@ void OVDesktopApp::onClose()
     Close();
 }
 
+// A user's action that the data file refused (a full disk) is the user's to know, not a
+// fault of the program's that only debug mode shows.
 bool OVDesktopApp::onUnhandledException(std::exception_ptr error)
 {
-    return OVLog::HandleUnhandledException(error);
+    return OVLog::HandleUnhandledException(OVDatabaseException::shownToUser(error));
 }
 
 // ---- menus ----------------------------------------------------------------------------

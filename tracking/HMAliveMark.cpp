@@ -2,24 +2,68 @@
 
 #include "core/OVLog.h"
 #include "platform/Clock.h"
+#include "platform/LockFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// "<tracker>.alive-<launch, seconds since the epoch>-<process>-<random>": the random part
+// keeps apart two copies that one process makes (a test plays both).
+QRegularExpression markName(const QString& trackerName)
+{
+    return QRegularExpression(QStringLiteral("^%1\\.alive-(\\d{1,12})-\\d+-[0-9a-f]{8}$")
+                                  .arg(QRegularExpression::escape(trackerName)));
+}
+
+QString newMarkPath(const QString& trackerPath, const QDateTime& launch)
+{
+    return QStringLiteral("%1.alive-%2-%3-%4")
+        .arg(trackerPath)
+        .arg(launch.toSecsSinceEpoch())
+        .arg(::getpid())
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// 0 or the error number.
+int setTime(const QString& path, const QDateTime& when)
+{
+    const qint64 seconds = when.toSecsSinceEpoch();
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    const QByteArray native = QFile::encodeName(path);
+    return ::utimensat(AT_FDCWD, native.constData(), times, 0) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+HMAliveMark::HMAliveMark(const QString& trackerPath)
+{
+    const QDateTime launch = platform::Clock::current().now();
+    myPath = newMarkPath(trackerPath, launch);
+    myLock = std::make_unique<platform::LockFile>(myPath);
+    myLock->claim();
+    // A copy that dies before its first mark ran until at least its launch.
+    setTime(myPath, launch);
+}
+
+HMAliveMark::~HMAliveMark() = default;
 
 void HMAliveMark::operator()()
 {
-    const qint64 now = platform::Clock::current().now().toSecsSinceEpoch();
-    struct timespec times[2] = {{now, 0}, {now, 0}};
-    const QByteArray path = QFile::encodeName(myPath);
-    if (::utimensat(AT_FDCWD, path.constData(), times, 0) == 0) {
+    const int error = setTime(myPath, platform::Clock::current().now());
+    if (error == 0) {
         myFailing = false;
         return;
     }
-    const int error = errno;
     if (myFailing)
         return;
     myFailing = true;
@@ -27,6 +71,37 @@ void HMAliveMark::operator()()
                                       "slice may get an earlier stop time.")
                            .arg(myPath, QString::fromLocal8Bit(std::strerror(error))),
                        OVLogLevel::Status);
+}
+
+void HMAliveMark::retire()
+{
+    if (myLock)
+        myLock->releaseAndRemoveIfLast();
+    myLock.reset();
+}
+
+QStringList HMAliveMark::marksBeside(const QString& trackerPath)
+{
+    const QFileInfo tracker(trackerPath);
+    const QRegularExpression pattern = markName(tracker.fileName());
+    const QDir folder = tracker.dir();
+    QStringList marks;
+    for (const QString& name :
+         folder.entryList({tracker.fileName() + QStringLiteral(".alive-*")}, QDir::Files | QDir::Hidden)) {
+        if (pattern.match(name).hasMatch())
+            marks << folder.filePath(name);
+    }
+    return marks;
+}
+
+QDateTime HMAliveMark::launchOf(const QString& markPath)
+{
+    const QString name = QFileInfo(markPath).fileName();
+    const int at = name.lastIndexOf(QStringLiteral(".alive-"));
+    if (at < 0)
+        return {};
+    const auto match = markName(name.left(at)).match(name);
+    return match.hasMatch() ? QDateTime::fromSecsSinceEpoch(match.captured(1).toLongLong()) : QDateTime();
 }
 
 QDateTime HMAliveMark::lastMark(const QString& path)

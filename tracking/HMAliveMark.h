@@ -2,23 +2,49 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
-// The alive mark of a run: the modification time of a file (the crash tracker), set to the
-// clock's now. Setting a file's times writes no data and syncs nothing, so it costs about
-// as much as a stat and may run every few seconds. A file that is missing is never made:
-// a run that has retired its tracker is no longer marked.
+namespace platform {
+class LockFile;
+}
+
+// The alive mark of one copy of the program: a file of its own beside the crash tracker,
+// held with a lock for as long as the copy runs, whose modification time the copy sets to
+// the clock's now every few seconds while a slice runs. Setting a file's times writes no
+// data and syncs nothing, so it costs about as much as a stat.
+//
+// Copies that share a data folder share the tracker, so each needs a mark of its own: a copy
+// that dies while another runs leaves its own last mark, and nobody holds it any more. The
+// name carries the copy's launch time, so that the slices that copy left running can be told
+// apart from older ones: they began after it.
 class HMAliveMark final {
 public:
-    explicit HMAliveMark(QString path) : myPath(std::move(path)) {}
+    // Makes and holds the mark of a copy launched now, set to the clock's now. Raises
+    // IOException when it cannot be made.
+    explicit HMAliveMark(const QString& trackerPath);
+    // Lets go of the mark; the file stays, as a copy that ends without quitting leaves it.
+    ~HMAliveMark();
+    HMAliveMark(const HMAliveMark&) = delete;
+    HMAliveMark& operator=(const HMAliveMark&) = delete;
 
-    // Sets the file's modification time to now. A failure is logged once, not at every mark,
-    // until a mark succeeds again.
+    // Sets the mark's modification time to now. A failure is logged once, not at every mark,
+    // until a mark succeeds again. A mark that is gone is never made again.
     void operator()();
+    // A proper quit: the mark goes.
+    void retire();
 
+    const QString& path() const { return myPath; }
+
+    // The marks of every copy on the tracker's folder, this one's among them.
+    static QStringList marksBeside(const QString& trackerPath);
+    // The launch time a mark's name carries; invalid for a name that carries none.
+    static QDateTime launchOf(const QString& markPath);
     // The file's modification time to the second; invalid when it cannot be read.
     static QDateTime lastMark(const QString& path);
 
 private:
     QString myPath;
+    std::unique_ptr<platform::LockFile> myLock;
     bool myFailing = false;
 };

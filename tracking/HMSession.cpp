@@ -112,8 +112,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
         body();
         file.commitTransaction();
     } catch (...) {
-        --myUnitDepth;
+        // The rollback tells the views what the file holds again; the session's own slices
+        // are put back below, not by those announcements.
         file.rollbackTransaction();
+        --myUnitDepth;
         if (outermost)
             restoreAfterRollback(before);
         throw;
@@ -233,9 +235,14 @@ void HMSession::listenToSlices()
     mySlicesModel = model.get();
 }
 
+bool HMSession::isTracking() const
+{
+    return (myActiveSlice && !myActiveSliceIsOld) || myPreInterruptionSlice;
+}
+
 void HMSession::updateAliveMark()
 {
-    const bool running = (myActiveSlice && !myActiveSliceIsOld) || myPreInterruptionSlice;
+    const bool running = isTracking();
     if (running == myAliveTimer->isActive())
         return;
     if (running) {
@@ -531,38 +538,56 @@ void HMSession::StopTracking()
     });
 }
 
-void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive)
+void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, const QDateTime& launched)
 {
     asUnit([&] {
         const auto table = slicesTable();
         QList<std::shared_ptr<HMTimeSliceRecord>> leftRunning;
         for (auto& slice : table->SlicesWithoutStop()) {
-            const bool held = holds(slice->id());
-            // A slice that began before a stopped one is older than the run that ended: a stop
-            // for it would be made up.
-            if (!held && slice->start_time().isValid() &&
-                !table->StoppedSliceStartedAfter(slice->start_time()))
+            const QDateTime start = slice->start_time();
+            if (holds(slice->id()) || !start.isValid())
+                continue;
+            // A slice that began before the run is older than it, and so is one that began
+            // before a stopped one: a stop for it would be made up.
+            const bool itsRuns =
+                launched.isValid() ? start >= launched : !table->StoppedSliceStartedAfter(start);
+            if (itsRuns)
                 leftRunning.append(slice);
         }
         for (qsizetype i = 0; i < leftRunning.size(); ++i) {
-            HMTimeSliceRecord& slice = *leftRunning[i];
-            const QDateTime start = slice.start_time();
-            QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive) : start;
+            QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive)
+                                                 : leftRunning[i]->start_time();
             // A later slice left running began while this one was suspended by an interruption.
             if (i + 1 < leftRunning.size())
                 stop = std::min(stop, leftRunning[i + 1]->start_time());
-            stop = std::max(stop, start);
-            slice.setStop_time(stop);
-            slice.save();
-            OVLog::AddLogEntry(
-                QStringLiteral("The time slice %1, started %2, was still running when the program "
-                               "last ended without quitting; it now ends at %3, when the "
-                               "program was last known to run.")
-                    .arg(describe(slice), platform::DateText::sqlDateTime(start),
-                         platform::DateText::sqlDateTime(stop)),
-                OVLogLevel::Status);
+            stopSliceLeftRunning(*leftRunning[i], stop);
         }
     });
+}
+
+void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, QDateTime stop)
+{
+    const QDateTime start = slice.start_time();
+    const QString started = platform::DateText::sqlDateTime(start);
+    const QString name = describe(slice);
+    if (slice.TimeTags().isEmpty()) {
+        slice.deleteRecord();
+        OVLog::AddLogEntry(
+            QStringLiteral("The time slice %1, started %2, was still running without tags when "
+                           "the program last ended without quitting; it has been deleted, as "
+                           "a slice without tags is.")
+                .arg(name, started),
+            OVLogLevel::Status);
+        return;
+    }
+    stop = std::max(stop, start);
+    slice.setStop_time(stop);
+    slice.save();
+    OVLog::AddLogEntry(QStringLiteral("The time slice %1, started %2, was still running when the program "
+                                      "last ended without quitting; it now ends at %3, when the "
+                                      "program was last known to run.")
+                           .arg(name, started, platform::DateText::sqlDateTime(stop)),
+                       OVLogLevel::Status);
 }
 
 // ---- properties ----

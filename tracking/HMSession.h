@@ -107,12 +107,13 @@ public:
     // Tracking ends, as at quit or sleep: an interruption is finished, then the active slice
     // is stopped (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
-    // For the launch after a run that was killed or crashed: each stored slice left without a
-    // stop by that run ends at the run's last alive mark, or where the next such slice began
-    // (the slice an interruption suspended), never before its own start, and a status entry
-    // names it. Slices older than a stopped slice are not that run's and stay as they are;
-    // so do the slices this session holds.
-    void StopSlicesLeftRunning(const QDateTime& lastAlive);
+    // For what a run that was killed or crashed left: each stored slice left without a stop by
+    // that run ends at the run's last alive mark, or where the next such slice began (the
+    // slice an interruption suspended), never before its own start, and a status entry names
+    // it; one without tags is deleted, as the run would have deleted it. That run's slices
+    // are those that began at or after its launch; when its launch is not known, those not
+    // older than a stopped slice. The slices this session holds stay as they are.
+    void StopSlicesLeftRunning(const QDateTime& lastAlive, const QDateTime& launched = QDateTime());
 
     // How often a running slice marks the run alive.
     static constexpr int kAliveMarkSeconds = 5;
@@ -128,6 +129,8 @@ public:
     void setActiveSliceIsOld(bool old);
     std::shared_ptr<HMTimeSliceRecord> PreInterruptionSlice() const { return myPreInterruptionSlice; }
     bool isInterrupted() const { return myPreInterruptionSlice != nullptr; }
+    // A slice is running (not a past one under edit): the run marks itself alive.
+    bool isTracking() const;
     bool CanInterrupt() const;
     // The editor timer, made (and so ticking) when there is none.
     HMActiveSliceTimer& ActiveSliceTimer();
@@ -179,6 +182,8 @@ private:
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
     void startNewSlice();
     void stopActiveSlice(const QDateTime& stop);
+    // Stores the stop of a slice a killed run left running, or deletes it when it has no tags.
+    void stopSliceLeftRunning(HMTimeSliceRecord& slice, QDateTime stop);
     void setEditableFlag(bool editable);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a

@@ -43,9 +43,10 @@ void installSettings(std::function<QVariant(const QString&)> settings);
 // A setting read as a Boolean; a missing key reads as false.
 bool settingIsTrue(const QString& key);
 
-// Marks this run alive (the crash tracker's modification time): the session calls it every
-// few seconds while a slice runs, so that after a kill or a crash the next launch knows until
-// when that slice ran. Must be cheap; does nothing until the application installs it.
+// Marks this run alive (the modification time of its own mark beside the crash tracker): the
+// session calls it every few seconds while a slice runs, so that after a kill or a crash
+// another copy knows until when that slice ran. Must be cheap; does nothing until the
+// application installs it.
 void installAliveMark(std::function<void()> mark);
 void markAlive();
 

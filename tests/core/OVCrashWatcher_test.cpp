@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -29,6 +30,8 @@ public:
     {
     }
     QStringList hooks;
+    // What happens while the question shows.
+    std::function<void()> whileAsked;
 
 protected:
     bool LastRunCrashed(const QString& text) override
@@ -44,6 +47,8 @@ protected:
     bool SecondInstanceOpened(bool allowMultiples) override
     {
         hooks << QStringLiteral("second:%1").arg(allowMultiples);
+        if (whileAsked)
+            whileAsked();
         return m_answer;
     }
 
@@ -70,9 +75,13 @@ protected:
     }
 
     static std::shared_ptr<TestWatcher> launch(bool answer = false, bool allowMultiples = false,
-                                               bool handleWarnings = false)
+                                               bool handleWarnings = false,
+                                               std::function<void()> whileAsked = nullptr)
     {
-        return OVCrashWatcher::start<TestWatcher>(allowMultiples, answer, handleWarnings);
+        auto watcher = std::make_shared<TestWatcher>(allowMultiples, answer, handleWarnings);
+        watcher->whileAsked = std::move(whileAsked);
+        watcher->launchCheck();
+        return watcher;
     }
 
     // Another process that holds the tracker as a running copy does: a shell that takes a
@@ -112,7 +121,6 @@ protected:
         holder.waitForFinished(10000);
         holder.close();
     }
-
     // A tracker left by an earlier launch at a known time.
     FolderItem leaveTracker(const QString& name = QStringLiteral("Hourmark Crash Watcher.ovlock"))
     {
@@ -265,6 +273,24 @@ TEST_F(OVCrashWatcherTest, SecondCopyLetInSharesTheTrackerAndTheLastToQuitDelete
     const auto running = runningCopy();
     auto watcher = launch(true);
     kill(*running);
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+}
+
+// The running copy is killed while the second copy's question shows: the copy let in finds
+// that nobody holds the tracker any more, and its launch is the bad quit that the kill left.
+TEST_F(OVCrashWatcherTest, ASecondCopyLetInAfterTheOtherWasKilledFindsABadQuit)
+{
+    auto running = runningCopy();
+    coretest::RecordingSink sink(1);
+    auto watcher = launch(true, false, false, [&] { kill(*running); });
+
+    EXPECT_EQ(watcher->hooks, (QStringList{QStringLiteral("second:0"), QStringLiteral("badquit")}));
+    EXPECT_EQ(watcher->finding(), OVCrashWatcher::Finding::BadQuit);
+    EXPECT_TRUE(watcher->lastRunEndedBadly());
+    EXPECT_EQ(sink.messages, (QStringList{QStringLiteral("Second instance has been opened."), kBadQuitText}));
+    EXPECT_EQ(tracker.modificationDate().toSecsSinceEpoch(), launchTime.toSecsSinceEpoch())
+        << "the killed run's tracker serves this run";
     watcher.reset();
     EXPECT_FALSE(tracker.exists());
 }

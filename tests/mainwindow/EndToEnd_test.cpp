@@ -17,11 +17,13 @@
 #include "platform/WindowList.h"
 #include "reports/HMTodaysList.h"
 #include "reports/ReportsWindow.h"
+#include "sheets/OVErrorWindow.h"
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/CompositionRoot.h"
 #include "support/FileRows.h"
 #include "support/TestHome.h"
+#include "support/FileSizeLimit.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMSession.h"
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -194,6 +197,35 @@ protected:
         settle();
     }
 
+    // The first launch, with the tour that greets a new user declined for now.
+    void launchAsANewUser()
+    {
+        launch();
+        declineTheTour();
+    }
+    // Tags, each made with New Tag and named by typing.
+    void makeTags(const QStringList& labels)
+    {
+        int made = 0;
+        for (const QString& label : labels) {
+            newTag(label);
+            ASSERT_FALSE(HasFatalFailure());
+            // A new tag lands in the corner; the user drags it aside to make room for the next.
+            dragTag(label, QPoint(0, 60 * ++made));
+        }
+    }
+    // Typed into the notes of the running slice; the typing pause is the test's to let pass.
+    void typeNotes(const QString& text)
+    {
+        QWidget* notes = control<QWidget>("NoteEditor1").findChild<QTextEdit*>();
+        if (!notes)
+            notes = control<QWidget>("NoteEditor1").findChild<QPlainTextEdit*>();
+        ASSERT_NE(notes, nullptr);
+        notes->setFocus();
+        settle();
+        type(text);
+    }
+
     QList<QStringList> rows(const QString& select) const
     {
         return testsupport::fileRows(Models::dataFilePath(), select);
@@ -307,14 +339,7 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     EXPECT_EQ(startAfter, QStringLiteral("2026-12-14 09:05:00"));
 
     // Notes typed for the running slice land in its row once the typing pauses.
-    auto* notesField = control<QWidget>("NoteEditor1").findChild<QTextEdit*>();
-    QWidget* notes = notesField;
-    if (!notes)
-        notes = control<QWidget>("NoteEditor1").findChild<QPlainTextEdit*>();
-    ASSERT_NE(notes, nullptr);
-    notes->setFocus();
-    settle();
-    type(QStringLiteral("first draft"));
+    typeNotes(QStringLiteral("first draft"));
     clock->advance(1000);
     settle();
     EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
@@ -469,6 +494,75 @@ TEST_F(EndToEndTest, WhatTheBoardShowsAfterUndoAndRedoIsWhatTheNextLaunchShows)
     EXPECT_EQ(
         rows(QStringLiteral("select label from tags where label in ('Email', 'Meetings') order by label")),
         (QList<QStringList>{{"Email"}, {"Meetings"}}));
+}
+
+// The disk fills up under a running slice. A tag click and a typed note that the data file
+// refuses each reach the user in the error window, naming the file and the cause, and today's
+// list shows what the file holds after the rollback: no row for the slice that was not made.
+TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile)
+{
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing"), QStringLiteral("Reading")});
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(31 * 1000);
+    clickTag(QStringLiteral("Reading")); // a second slice, Reading on and off again in its window
+    clock->advance(1000);
+    clickTag(QStringLiteral("Reading"));
+    clock->advance(31 * 1000); // its window closes: the next click starts a new slice
+    settle();
+    ASSERT_EQ(slices(), (QStringList{"1 Writing 0", "2 Writing 1"}));
+    auto& list = control<HMTodaysList>("TimeList");
+    const auto shownErrors = [] {
+        return OVErrorWindow::existing() ? OVErrorWindow::existing()->count() : 0;
+    };
+    const QString path = Models::dataFilePath();
+    {
+        const QFileInfo data(path);
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size()) + 4096));
+        ASSERT_TRUE(full.applied());
+        clickTag(QStringLiteral("Reading"));
+    }
+    EXPECT_EQ(slices(), (QStringList{"1 Writing 0", "2 Writing 1"})) << "the click was undone";
+    ASSERT_EQ(shownErrors(), 1);
+    OVErrorWindow::existing()->goToError(0);
+    const QString shown = OVErrorWindow::existing()->MessageForClipboard();
+    EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("DB error"))) << shown.toStdString();
+    QStringList listed;
+    for (int row = 0; row < list.listCount(); ++row)
+        listed << QString::number(list.IDofRow(row));
+    EXPECT_EQ(listed, (QStringList{"1", "2"})) << "no row for the slice that was not made";
+    ASSERT_EQ(list.listCount(), 2);
+    EXPECT_FALSE(list.StopTime(0).isEmpty());
+    EXPECT_TRUE(list.StopTime(1).isEmpty()) << "the running slice was not stopped";
+    EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Writing"))));
+    EXPECT_FALSE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
+
+    // A note typed for the running slice, opened again with Edit Current Slice, while the disk
+    // is still full.
+    window().bringToFront(); // the user comes back from the error window
+    settle();
+    canvas().setFocus();
+    key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(Models::Session()->ActiveSliceIsEditable());
+    typeNotes(QStringLiteral("lost?"));
+    {
+        const QFileInfo data(path);
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size())));
+        ASSERT_TRUE(full.applied());
+        clock->advance(1000); // the typing pause
+        settle();
+    }
+    EXPECT_EQ(shownErrors(), 2);
+    EXPECT_TRUE(rows(QStringLiteral("select notes from time_slice_notes")).isEmpty());
+    // The note stayed in the field: with room again, the next change stores it whole.
+    type(QStringLiteral(" no"));
+    clock->advance(1000);
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
+              (QList<QStringList>{{"2", "lost? no"}}));
 }
 
 } // namespace

@@ -312,3 +312,50 @@ TEST(TableIOWithoutDatabaseTest, QueryFailureCarriesTheModelsLocation)
 }
 
 } // namespace
+
+// A rolled-back part of a transaction announced rows the file no longer holds: the rollback
+// announces them as the file holds them again, latest first, and an inner rollback only
+// what its own part announced.
+TEST_F(TableIOTest, ARollbackAnnouncesTheRowsAsTheFileHoldsThemAgain)
+{
+    const int changed = newNote(QStringLiteral("kept"), 1)->id();
+    const int deleted = newNote(QStringLiteral("doomed"), 2)->id();
+    events.clear();
+
+    database->beginTransaction();
+    auto record = stored(changed);
+    record->setField(QStringLiteral("size"), 9);
+    record->save();
+    stored(deleted)->deleteRecord();
+    database->beginTransaction();
+    const int added = newNote(QStringLiteral("phantom"))->id();
+    database->rollbackTransaction(); // the inner part: only its insert goes back
+    ASSERT_EQ(events.names(),
+              (QStringList{"RecordChanged", "RecordDeleted", "RecordAdded", "RecordDeleted"}));
+    EXPECT_EQ(named(3, "recordID").toInt(), added);
+    database->beginTransaction();
+    const int innerAdded = newNote(QStringLiteral("released"))->id();
+    database->commitTransaction(); // a released part goes back with the outer one
+    events.clear();
+    database->rollbackTransaction();
+
+    EXPECT_EQ(events.names(), (QStringList{"RecordDeleted", "RecordAdded", "RecordChanged"}));
+    EXPECT_EQ(named(0, "recordID").toInt(), innerAdded);
+    const auto restored = OVRecordIO::fromVariant(named(1, "record"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->id(), deleted);
+    EXPECT_EQ(restored->field(QStringLiteral("label")).toString(), QStringLiteral("doomed"));
+    EXPECT_EQ(named(2, "recordID").toInt(), changed);
+    const auto columns = named(2, "changedFields").value<platform::TextDictionary>();
+    EXPECT_EQ(columns.value(QStringLiteral("size")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(columns.value(QStringLiteral("label")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(fileValue(QStringLiteral("select count(*) from notes")), QStringLiteral("2"));
+
+    // A committed transaction announces nothing more.
+    database->beginTransaction();
+    newNote(QStringLiteral("stays"));
+    database->commitTransaction();
+    events.clear();
+    database->rollbackTransaction();
+    EXPECT_TRUE(events.names().isEmpty());
+}

@@ -3,23 +3,26 @@
 #include "core/OVEventGlobals.h"
 #include "core/OVListenerInterface.h"
 #include "core/OVUninstaller.h"
+#include "platform/SafeFile.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVDesktopApp.h"
 #include "shell/QuittingNow.h"
 #include "support/ExpectedUnhandledExceptions.h"
-#include "support/TestHome.h"
-
-#include "platform/SafeFile.h"
+#include "support/FileRows.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestHome.h"
+#include "tracking/HMAliveMark.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/HMTag.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <unistd.h>
-
 #include <cerrno>
 #include <functional>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -379,6 +382,44 @@ TEST_F(AppTest, ARunThatEndedWithoutQuittingIsReportedAtTheNextLaunch)
     EXPECT_EQ(reports[0].first, 3);
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_FALSE(app->isQuitting());
+}
+
+// Copy A tracks from 19:35:02; copy B is launched and asks the second-copy question; A is
+// killed meanwhile; B is let in, runs and quits. The lock tells B that A is gone: B's launch
+// is a bad quit, and A's slice ends at A's own last mark.
+TEST_F(AppTest, ASliceOfACopyKilledWhileTheSecondCopyAsksEndsAtThatCopysLastMark)
+{
+    clock->setWallClock(QDateTime(QDate(2026, 12, 14), QTime(19, 35, 2)));
+    anotherCopyRuns();
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    auto markOfA = std::make_shared<HMAliveMark>(trackerFile());
+    HMSessionHooks::installAliveMark([markOfA] { (*markOfA)(); });
+    Models::Session()->setTagStatus(HMTag::create(QStringLiteral("Meetings")), true);
+    clock->advance(48000); // A marks every 5 seconds: its last mark is 19:35:47
+    const QString sliceId =
+        testsupport::fileRows(dataFile(), QStringLiteral("select id from time_slices")).value(0).value(0);
+    ASSERT_FALSE(sliceId.isEmpty());
+    Models::releaseAll();
+    HMSessionHooks::installAliveMark(nullptr);
+
+    platform::Dialogs::setMessageAnswerer([&](const platform::MessageRequest& request) {
+        questions << request.message;
+        markOfA.reset(); // kill -9 lets go of every lock
+        otherCopy.reset();
+        return platform::MessageAnswer{QStringLiteral("Let Me Into This Copy"), false};
+    });
+    launch();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_EQ(
+        log.containing(QStringLiteral("Hourmark was not quit properly the last time it was run.")).size(), 1);
+    EXPECT_TRUE(app->quit());
+    EXPECT_FALSE(QFile::exists(trackerFile()));
+
+    const QString select =
+        QStringLiteral("select stop_time, elapsed_time from time_slices where id = ") + sliceId;
+    EXPECT_EQ(testsupport::fileRows(dataFile(), select),
+              (QList<QStringList>{{QStringLiteral("2026-12-14 19:35:47"), QStringLiteral("45")}}));
+    EXPECT_EQ(HMAliveMark::marksBeside(trackerFile()), QStringList()) << "no mark outlives a proper quit";
 }
 
 // ---- the last window, the folders, the watcher ------------------------------------------

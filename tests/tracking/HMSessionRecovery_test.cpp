@@ -1,9 +1,10 @@
 // A run that is killed (power cut, kill -9, crash) leaves its running slices without a stop.
-// While a slice runs the run marks itself alive; the next launch gives those slices the last
-// mark as their stop.
+// While a slice runs the run marks itself alive in a mark of its own; once no other copy
+// runs, the slices a killed copy left end at its last mark.
 #include "SessionTestSupport.h"
 #include "core/OVLog.h"
 #include "tracking/HMAliveMark.h"
+#include "tracking/HMEndedCopies.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,15 @@ protected:
         SessionTest::SetUp();
         tracker =
             QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"))).filePath(QStringLiteral("tracker.lock"));
-        QFile file(tracker);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        HMSessionHooks::installAliveMark(HMAliveMark(tracker));
+        mark = markOfACopyLaunchedNow();
+    }
+
+    // A copy's own mark, which its session sets while a slice runs.
+    std::shared_ptr<HMAliveMark> markOfACopyLaunchedNow() const
+    {
+        auto made = std::make_shared<HMAliveMark>(tracker);
+        HMSessionHooks::installAliveMark([made] { (*made)(); });
+        return made;
     }
 
     QDateTime at(const char* time) const
@@ -33,51 +39,60 @@ protected:
                          QTime::fromString(QString::fromLatin1(time), QStringLiteral("HH:mm:ss")));
     }
 
-    // The run ends as a kill ends it: nothing is stopped, nothing more is written.
+    // The run ends as a kill ends it: nothing is stopped, nothing more is written, and its
+    // mark stays with nobody holding it.
     void killTheRun()
     {
         events.reset();
         session.reset();
         Models::releaseAll();
+        HMSessionHooks::installAliveMark(nullptr);
+        mark.reset();
     }
 
+    // A new copy, alone on the data: it puts in order what the killed one left.
     void launchAgain()
     {
         startSession();
-        session->StopSlicesLeftRunning(HMAliveMark::lastMark(tracker));
+        mark = markOfACopyLaunchedNow();
+        HMEndedCopies(tracker, mark->path()).putInOrder();
     }
 
     QString tracker;
+    std::shared_ptr<HMAliveMark> mark;
 };
 
 } // namespace
 
 TEST_F(RecoveryTest, TheRunIsMarkedAliveExactlyWhileASliceRuns)
 {
-    const QDateTime created = HMAliveMark::lastMark(tracker);
+    const QString path = mark->path();
+    const QDateTime created = HMAliveMark::lastMark(path);
+    EXPECT_EQ(created, now()) << "a copy that never marks ran at least until its launch";
+    EXPECT_EQ(HMAliveMark::launchOf(path), now());
     advanceSeconds(20); // idle: no mark
-    EXPECT_EQ(HMAliveMark::lastMark(tracker), created);
+    EXPECT_EQ(HMAliveMark::lastMark(path), created);
 
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);
-    EXPECT_EQ(HMAliveMark::lastMark(tracker), now()); // from the slice's first second
+    EXPECT_EQ(HMAliveMark::lastMark(path), now()); // from the slice's first second
     const QDateTime started = now();
     advanceSeconds(12);
-    EXPECT_EQ(HMAliveMark::lastMark(tracker), started.addSecs(10));
+    EXPECT_EQ(HMAliveMark::lastMark(path), started.addSecs(10));
     advanceSeconds(60); // the window closes; the slice runs on
-    EXPECT_EQ(HMAliveMark::lastMark(tracker), started.addSecs(70));
+    EXPECT_EQ(HMAliveMark::lastMark(path), started.addSecs(70));
 
     session->StopActiveSlice();
-    const QDateTime stopped = HMAliveMark::lastMark(tracker);
+    const QDateTime stopped = HMAliveMark::lastMark(path);
     advanceSeconds(60);
-    EXPECT_EQ(HMAliveMark::lastMark(tracker), stopped);
+    EXPECT_EQ(HMAliveMark::lastMark(path), stopped);
 
-    // A tracker that is gone (the run quit) is never made again by a mark.
+    // A mark that is gone (the run quit) is never made again.
     trackingtest::LogRecorder log;
     log.setLevel(OVLogLevel::Status);
-    ASSERT_TRUE(QFile::remove(tracker));
+    ASSERT_TRUE(QFile::remove(path));
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);
     advanceSeconds(30);
-    EXPECT_FALSE(QFile::exists(tracker));
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(log.messages.filter(QStringLiteral("alive mark")).size(), 1);
 }
 
@@ -116,6 +131,57 @@ TEST_F(RecoveryTest, SlicesLeftRunningByAKilledRunEndAtItsLastAliveMark)
     EXPECT_TRUE(entries[0].contains(QStringLiteral("%1 (Alpha)").arg(suspended)));
     EXPECT_TRUE(entries[1].contains(QStringLiteral("%1 (Interruption)").arg(interruption)));
     EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()}) << "the killed run's mark went";
+}
+
+// A normal run deletes a slice that its 30 seconds leave without tags; a killed run did not
+// get to, so the repair does, with the slice's notes.
+TEST_F(RecoveryTest, ASliceLeftRunningWithoutTagsIsDeleted)
+{
+    session->StartNewSlice();
+    const int untagged = session->ActiveSlice()->id();
+    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, 'draft')")
+                    .arg(untagged));
+    advanceSeconds(10);
+    killTheRun();
+
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Status);
+    launchAgain();
+
+    EXPECT_EQ(row(untagged).id, -1);
+    EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from time_slice_notes")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(log.messages.filter(QStringLiteral("has been deleted")).size(), 1);
+}
+
+// Two copies share the data. The one that dies first leaves its own last mark; the survivor,
+// once it finds itself alone, ends the dead copy's slice there, although a slice of its own
+// started and stopped after that slice began.
+TEST_F(RecoveryTest, ACopyThatDiesBesideAnotherEndsAtItsOwnMarkOnceTheOtherRunsAlone)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true); // copy A, from 09:00:00
+    const int ofA = session->ActiveSlice()->id();
+    advanceSeconds(60);
+    auto markOfB = std::make_shared<HMAliveMark>(tracker); // copy B is let in at 09:01:00
+    HMEndedCopies survivor(tracker, markOfB->path());
+    survivor.watch();
+    advanceSeconds(42); // A marks until 09:01:40; B looks, and A still runs
+    EXPECT_EQ(row(ofA).stop, QStringLiteral("NULL"));
+
+    killTheRun();
+    // B tracks a slice of its own and stops it before it looks again.
+    startSession();
+    HMSessionHooks::installAliveMark([markOfB] { (*markOfB)(); });
+    session->setTagStatus(tag(QStringLiteral("Beta")), true);
+    const int ofB = session->ActiveSlice()->id();
+    session->StopActiveSlice();
+    advanceSeconds(HMEndedCopies::kLookSeconds);
+
+    EXPECT_EQ(row(ofA).stop, sqlTime(at("09:01:40")));
+    EXPECT_EQ(row(ofA).elapsed, QStringLiteral("100"));
+    EXPECT_EQ(row(ofB).stop, sqlTime(at("09:01:42")));
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{markOfB->path()});
 }
 
 TEST_F(RecoveryTest, ALeftSliceNeverEndsBeforeItsStart)
