@@ -21,6 +21,7 @@
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/CompositionRoot.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/TestHome.h"
 #include "support/FileSizeLimit.h"
@@ -521,7 +522,9 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
         const QFileInfo wal(path + QStringLiteral("-wal"));
         const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size()) + 4096));
         ASSERT_TRUE(full.applied());
+        testsupport::ExpectedUnhandledExceptions refused;
         clickTag(QStringLiteral("Reading"));
+        EXPECT_EQ(refused.count(), 1);
     }
     EXPECT_EQ(slices(), (QStringList{"1 Writing 0", "2 Writing 1"})) << "the click was undone";
     ASSERT_EQ(shownErrors(), 1);
@@ -552,8 +555,10 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
         const QFileInfo wal(path + QStringLiteral("-wal"));
         const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size())));
         ASSERT_TRUE(full.applied());
+        testsupport::ExpectedUnhandledExceptions refused;
         clock->advance(1000); // the typing pause
         settle();
+        EXPECT_EQ(refused.count(), 1);
     }
     EXPECT_EQ(shownErrors(), 2);
     EXPECT_TRUE(rows(QStringLiteral("select notes from time_slice_notes")).isEmpty());
