@@ -208,11 +208,7 @@ void OVTipsWindow::helpButton_Action()
         openHelpPage(page);
         return;
     }
-    platform::MessageRequest request;
-    request.message = page;
-    request.buttons = {CommonStrings::okbutton()};
-    request.defaultButton = 0;
-    platform::Dialogs::showMessage(request);
+    platform::Dialogs::showNotice(page, platform::MessageRequest::Icon::None, CommonStrings::okbutton());
 }
 
 void OVTipsWindow::DontShowTips_Action()

@@ -5,6 +5,7 @@
 #include "online/IncompatibilitySchedule.h"
 #include "online/IncompatibilityWindow.h"
 #include "online/OnlineSupport.h"
+#include "platform/Dialogs.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/LocalizedText.h"
@@ -55,7 +56,7 @@ void runCheck(bool explicitly)
     if (!anyNew && !explicitly)
         return;
     if (detected.empty()) {
-        OnlineSupport::showOkMessage(
+        platform::Dialogs::showNotice(
             OVLog::fillintheBlanks(kNoIncompatibilities(), {DesktopAppGlobals::framework().name()}));
         return;
     }

@@ -41,7 +41,7 @@ IncompatibilityWindow::IncompatibilityWindow() : WindowMenuWindow(Kind::Floating
     iList->setSelectionType(platform::ListBox::SelectionType::Single);
     iList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     iList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    iList->setFont(OnlineSupport::smallFont(font()));
+    iList->setFont(OnlineSupport::smallFont());
     iList->ShowDetails = [this](const std::shared_ptr<SoftwareIncompatibility>& entry) {
         iListShowDetails(entry);
     };
@@ -52,7 +52,7 @@ IncompatibilityWindow::IncompatibilityWindow() : WindowMenuWindow(Kind::Floating
     StaticText1->setTextFormat(Qt::PlainText);
     StaticText1->setWordWrap(true);
     StaticText1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    StaticText1->setFont(OnlineSupport::smallFont(font(), true));
+    StaticText1->setFont(OnlineSupport::smallFont(true));
     StaticText1->setText(kHeadline());
 
     details = new OVStaticText(this);
@@ -61,7 +61,7 @@ IncompatibilityWindow::IncompatibilityWindow() : WindowMenuWindow(Kind::Floating
     details->setTextFormat(Qt::PlainText);
     details->setWordWrap(true);
     details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    details->setFont(OnlineSupport::smallFont(font()));
+    details->setFont(OnlineSupport::smallFont());
     details->resizeWindow = true;
 
     helpURL = new URLCanvas(this);

@@ -1,25 +1,16 @@
 #include "online/OnlineSupport.h"
 
-#include "platform/Dialogs.h"
+#include "platform/FontNames.h"
 
 #include <QCoreApplication>
 
 namespace OnlineSupport {
 
-QFont smallFont(QFont font, bool bold)
+QFont smallFont(bool bold)
 {
-    font.setPointSizeF(font.pointSizeF() * 11.0 / 13.0);
+    QFont font = platform::FontNames::font(QStringLiteral("SmallSystem"));
     font.setBold(bold);
     return font;
-}
-
-void showOkMessage(const QString& text)
-{
-    platform::MessageRequest request;
-    request.message = text;
-    request.buttons = {QStringLiteral("OK")};
-    request.defaultButton = 0;
-    platform::Dialogs::showMessage(request);
 }
 
 void releaseAtQuit(bool& connected, std::function<void()> action)

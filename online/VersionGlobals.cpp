@@ -4,6 +4,7 @@
 #include "core/OVLog.h"
 #include "online/ApplicationServer.h"
 #include "online/OnlineSupport.h"
+#include "platform/Dialogs.h"
 #include "online/VersionSchedule.h"
 #include "online/VersionSocket.h"
 #include "online/versionWin.h"
@@ -52,7 +53,7 @@ void check(bool explicitly)
             if (explicitly || announceSetting(info->number))
                 versionWin::announce(*info);
         } else if (explicitly) {
-            OnlineSupport::showOkMessage(
+            platform::Dialogs::showNotice(
                 OVLog::fillintheBlanks(kHaveLatest(), {DesktopAppGlobals::framework().name()}));
         }
     } catch (OVException& error) {

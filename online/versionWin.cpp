@@ -48,7 +48,7 @@ versionWin::versionWin() : platform::Window(Kind::Floating)
     announcelabel = new OVStaticText(this);
     announcelabel->setObjectName(QStringLiteral("announcelabel"));
     announcelabel->setGeometry(50, 6, 269, 40);
-    announcelabel->setFont(OnlineSupport::smallFont(font(), true));
+    announcelabel->setFont(OnlineSupport::smallFont(true));
     announcelabel->setTextFormat(Qt::PlainText);
     announcelabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     announcelabel->setWordWrap(true);
@@ -61,7 +61,7 @@ versionWin::versionWin() : platform::Window(Kind::Floating)
     getit->setObjectName(QStringLiteral("getit"));
     getit->setGeometry(92, 63, 154, 22);
     getit->setFocusPolicy(Qt::NoFocus);
-    getit->setFont(OnlineSupport::smallFont(font()));
+    getit->setFont(OnlineSupport::smallFont());
     lockBottom(*getit);
     connect(getit, &QPushButton::clicked, this, [this] { getitAction(); });
 
@@ -71,13 +71,13 @@ versionWin::versionWin() : platform::Window(Kind::Floating)
     featurelabel->setTextFormat(Qt::PlainText);
     featurelabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     featurelabel->setWordWrap(true);
-    featurelabel->setFont(OnlineSupport::smallFont(font()));
+    featurelabel->setFont(OnlineSupport::smallFont());
     lockBottom(*featurelabel);
 
     CheckBox1 = new QCheckBox(kDontRemindThis(), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setGeometry(35, 99, 290, 26);
-    CheckBox1->setFont(OnlineSupport::smallFont(font()));
+    CheckBox1->setFont(OnlineSupport::smallFont());
     lockBottom(*CheckBox1);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1Action(); });
 
@@ -85,7 +85,7 @@ versionWin::versionWin() : platform::Window(Kind::Floating)
     DontAnnounceNewVersions->setObjectName(QStringLiteral("DontAnnounceNewVersions"));
     DontAnnounceNewVersions->setText(kDontRemindAny());
     DontAnnounceNewVersions->setGeometry(35, 130, 284, 26);
-    DontAnnounceNewVersions->setFont(OnlineSupport::smallFont(font()));
+    DontAnnounceNewVersions->setFont(OnlineSupport::smallFont());
     lockBottom(*DontAnnounceNewVersions);
     DontAnnounceNewVersions->onOpen = [box = DontAnnounceNewVersions] {
         box->setOVmodel(OVModelGlobals::displayPrefsModel());
@@ -96,7 +96,7 @@ versionWin::versionWin() : platform::Window(Kind::Floating)
     featurelist->setGeometry(-1, 184, 341, 113);
     featurelist->setReadOnly(true);
     featurelist->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    featurelist->setFont(OnlineSupport::smallFont(font()));
+    featurelist->setFont(OnlineSupport::smallFont());
     lockBottom(*featurelist);
 
     IconCanvas1 = new IconCanvas(this);

@@ -166,12 +166,7 @@ QString cannotOpenMessage(const QUrl& url, const QString& missing)
 void openOrTell(const QUrl& url)
 {
     open(url, [url](const QString& missing) {
-        MessageRequest request;
-        request.message = cannotOpenMessage(url, missing);
-        request.icon = MessageRequest::Icon::Caution;
-        request.buttons = {QStringLiteral("OK")};
-        request.defaultButton = 0;
-        Dialogs::showMessage(request);
+        Dialogs::showNotice(cannotOpenMessage(url, missing), MessageRequest::Icon::Caution);
     });
 }
 

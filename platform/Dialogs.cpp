@@ -142,6 +142,16 @@ MessageAnswer showMessage(const MessageRequest& request)
     return askThroughMessageBox(request);
 }
 
+void showNotice(const QString& message, MessageRequest::Icon icon, const QString& button)
+{
+    MessageRequest request;
+    request.message = message;
+    request.icon = icon;
+    request.buttons = {button};
+    request.defaultButton = 0;
+    showMessage(request);
+}
+
 void setMessageAnswerer(MessageAnswerer answerer)
 {
     messageAnswerer() = std::move(answerer);

@@ -42,6 +42,9 @@ struct MessageAnswer {
 namespace Dialogs {
 
 MessageAnswer showMessage(const MessageRequest& request);
+// The message that only informs: its one button, OK unless named, is the default.
+void showNotice(const QString& message, MessageRequest::Icon icon = MessageRequest::Icon::None,
+                const QString& button = QStringLiteral("OK"));
 // Answers every message in place of the dialog; nullptr puts the dialog back.
 using MessageAnswerer = std::function<MessageAnswer(const MessageRequest&)>;
 void setMessageAnswerer(MessageAnswerer answerer);

@@ -107,9 +107,10 @@ FolderItem documents()
 
 FolderItem desktop()
 {
-    const QString home = qEnvironmentVariable("HOURMARK_HOME");
-    const QString path = !home.isEmpty() ? QDir(home).absoluteFilePath(QStringLiteral("Desktop"))
-                                         : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QByteArray home = qgetenv("HOURMARK_HOME");
+    if (!home.isEmpty())
+        return made(pathFromEnvironment(home) + QStringLiteral("/Desktop"));
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     QDir().mkpath(path);
     return FolderItem(path);
 }

@@ -41,7 +41,7 @@ private:
     std::vector<Saved> m_saved;
 };
 
-TEST(SpecialFolder, BelowHourmarkHomeAllFourFoldersLieApartAndAreMade)
+TEST(SpecialFolder, BelowHourmarkHomeTheFoldersLieApartAndAreMadePrivate)
 {
     const QString home = qEnvironmentVariable("HOURMARK_HOME");
     ASSERT_FALSE(home.isEmpty());
@@ -49,8 +49,10 @@ TEST(SpecialFolder, BelowHourmarkHomeAllFourFoldersLieApartAndAreMade)
     EXPECT_EQ(SpecialFolder::library().path(), home + QStringLiteral("/data"));
     EXPECT_EQ(SpecialFolder::applicationSupport().path(), home + QStringLiteral("/data/Application Support"));
     EXPECT_EQ(SpecialFolder::logs().path(), home + QStringLiteral("/state"));
+    EXPECT_EQ(SpecialFolder::desktop().path(), home + QStringLiteral("/Desktop"));
     for (const FolderItem& folder : {SpecialFolder::preferences(), SpecialFolder::library(),
-                                     SpecialFolder::applicationSupport(), SpecialFolder::logs()}) {
+                                     SpecialFolder::applicationSupport(), SpecialFolder::logs(),
+                                     SpecialFolder::desktop()}) {
         EXPECT_TRUE(folder.isFolder()) << qPrintable(folder.path());
         EXPECT_EQ(QFile::permissions(folder.path()) & (QFile::ReadOther | QFile::WriteOther),
                   QFile::Permissions())
