@@ -77,8 +77,7 @@ void releaseTableModels(Registry& all)
     release(all.views);
 }
 
-// Said once for each new cause, at the level the error window shows: without the data file the
-// board is empty and nothing the user does is kept.
+// The launch tells the user (dataFileProblem); the log keeps each new cause.
 void recordProblem(Registry& all, const QString& path, const std::exception_ptr& error)
 {
     QString cause;
@@ -97,7 +96,7 @@ void recordProblem(Registry& all, const QString& path, const std::exception_ptr&
     if (problem == all.problem)
         return;
     all.problem = problem;
-    OVLog::AddLogEntry(problem, OVLogLevel::Error);
+    OVLog::AddLogEntry(problem, OVLogLevel::Status);
 }
 
 // What a failed first opening made is no data file: left behind, it would keep the starter's
