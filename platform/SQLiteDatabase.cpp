@@ -82,17 +82,17 @@ SQLiteDatabase::~SQLiteDatabase()
     close();
 }
 
-bool SQLiteDatabase::connect()
+bool SQLiteDatabase::connect(Journal journal)
 {
-    return open(SQLITE_OPEN_READWRITE);
+    return open(SQLITE_OPEN_READWRITE, journal);
 }
 
 bool SQLiteDatabase::createDatabaseFile()
 {
-    return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, Journal::WriteAhead);
 }
 
-bool SQLiteDatabase::open(int flags)
+bool SQLiteDatabase::open(int flags, Journal journal)
 {
     close();
     clearError();
@@ -106,23 +106,36 @@ bool SQLiteDatabase::open(int flags)
         close();
         return false;
     }
-    if (!configure()) {
+    if (!configure(journal)) {
         close();
         return false;
     }
     return true;
 }
 
-// Every statement commits on its own and is on disk when it returns: WAL makes that commit
-// one append to the log instead of a rewrite of the journal.
-bool SQLiteDatabase::configure()
+// Every statement commits on its own and is on disk when it returns.
+bool SQLiteDatabase::configure(Journal journal)
 {
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"}) {
-        if (sqlite3_exec(m_db, pragma, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            takeError();
-            return false;
-        }
+    if (sqlite3_exec(m_db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        takeError();
+        return false;
+    }
+    return journal == Journal::AsItIs || useWriteAheadLog();
+}
+
+// WAL makes each commit one append to the log instead of a rewrite of the journal. Switching
+// writes the file's header.
+bool SQLiteDatabase::useWriteAheadLog()
+{
+    clearError();
+    if (!m_db) {
+        setError(SQLITE_MISUSE, QStringLiteral("no database connection"));
+        return false;
+    }
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        takeError();
+        return false;
     }
     return true;
 }

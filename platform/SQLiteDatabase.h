@@ -32,9 +32,15 @@ public:
     void setDatabaseFile(const QString& path) { m_file = path; }
     const QString& databaseFile() const { return m_file; }
 
+    // How a connection treats the file's journal: switched to write-ahead logging at once, or
+    // left as it is, so that opening writes nothing to the file until useWriteAheadLog.
+    enum class Journal { WriteAhead, AsItIs };
+
     // Opens the existing file; false (with the error state set) when it is missing or is
     // not a database the engine can use.
-    bool connect();
+    bool connect(Journal journal = Journal::WriteAhead);
+    // Switches the open file to write-ahead logging; false with the error state set.
+    bool useWriteAheadLog();
     // Creates the file and opens it; false when it cannot be created.
     bool createDatabaseFile();
     bool isConnected() const { return m_db != nullptr; }
@@ -83,8 +89,8 @@ public:
     void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
 private:
-    bool open(int flags);
-    bool configure();
+    bool open(int flags, Journal journal);
+    bool configure(Journal journal);
     void clearError();
     void takeError();
     void setError(int code, const QString& message);

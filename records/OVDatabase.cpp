@@ -17,6 +17,7 @@
 #include <QMetaType>
 #include <charconv>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -90,13 +91,47 @@ bool OVDatabase::ConnectDB()
     SetupConnectionSettings(connection, connSettings);
     myConnected = Connect();
     myNewFile = myConnected && holdsNoTable();
+    myHoldingWrites = myConnected && connSettings.checkTablesFirst && !myNewFile;
+    // A file without tables has nothing to keep: it is the program's to make.
+    if (myConnected && connSettings.checkTablesFirst && myNewFile)
+        useWriteAheadLog();
     return myConnected;
 }
 
+// A file whose tables cannot even be listed (garbage, truncated) raises its engine error.
 bool OVDatabase::holdsNoTable()
 {
     const Cursor tables = engine().tableSchema();
+    if (!tables)
+        raiseOnEngineError();
     return !tables || tables->eof();
+}
+
+void OVDatabase::useWriteAheadLog()
+{
+    if (!engine().useWriteAheadLog())
+        raiseOnEngineError();
+}
+
+void OVDatabase::confirmTables()
+{
+    if (!myHoldingWrites)
+        return;
+    if (!myMissingTables.isEmpty()) {
+        const QString cause = OVLog::fillintheBlanks(
+            platform::localized("OVDatabase.kDamaged",
+                                "it is damaged (it has no table \\1) and was left as it is"),
+            {myMissingTables.join(QStringLiteral(", "))});
+        OVDatabaseException damaged(cause);
+        damaged.setFile(filePath());
+        throw damaged;
+    }
+    useWriteAheadLog();
+    myHoldingWrites = false;
+    for (const auto& [tableName, columns] : std::exchange(myHeldIndexes, {})) {
+        CreateIndex(columns.join(QLatin1Char('_')), tableName, columns);
+        logIndexFailure(tableName, columns);
+    }
 }
 
 void OVDatabase::connectOrFail(const OVDatabaseConnectionSettings& settings)
@@ -143,21 +178,33 @@ void OVDatabase::addTable(OVTable& table)
 {
     table.db = shared_from_this();
     CreateTable(table);
-    createDeclaredIndexes(table);
+    if (!myHoldingWrites) {
+        createDeclaredIndexes(table);
+        return;
+    }
+    for (const QStringList& columns : table.declaredIndexes()) {
+        for (const QString& column : columns)
+            table.checkColumn(column);
+        myHeldIndexes.append({table.tableName(), columns});
+    }
 }
 
-// An index only makes queries fast, so a file in which one cannot be made (an older table
-// without the column, say) still opens; the failure goes to the log.
 void OVDatabase::createDeclaredIndexes(OVTable& table)
 {
     for (const QStringList& columns : table.declaredIndexes()) {
         table.createIndex(columns);
-        if (engine().error()) {
-            OVLog::AddLogEntry(
-                QStringLiteral("Could not create the index on %1(%2): %3")
-                    .arg(table.tableName(), columns.join(QLatin1Char(',')), engine().errorMessage()),
-                OVLogLevel::Warning);
-        }
+        logIndexFailure(table.tableName(), columns);
+    }
+}
+
+// An index only makes queries fast, so a file in which one cannot be made (an older table
+// without the column, say) still opens; the failure goes to the log.
+void OVDatabase::logIndexFailure(const QString& tableName, const QStringList& columns)
+{
+    if (engine().error()) {
+        OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
+                               .arg(tableName, columns.join(QLatin1Char(',')), engine().errorMessage()),
+                           OVLogLevel::Warning);
     }
 }
 
@@ -197,6 +244,10 @@ void OVDatabase::CreateTable(OVTable& table)
 // is for the user, or a backup, to restore.
 void OVDatabase::reportMissingTable(OVTable& table)
 {
+    if (myHoldingWrites) {
+        myMissingTables.append(table.tableName()); // confirmTables raises it
+        return;
+    }
     const QString file = filePath();
     OVLog::AddLogEntry(
         OVLog::fillintheBlanks(platform::localized("OVDatabase.kMissingTable",

@@ -43,8 +43,14 @@ public:
     const OVDatabaseConnectionSettings& connectionSettings() const { return connSettings; }
     // Whether the file held no table when it was connected: only such a file gets the tables
     // its table classes declare. In a file that had tables, a missing one is reported as
-    // damage (a level-4 entry naming the file and the table) and not made.
+    // damage (a level-4 entry naming the file and the table, or with checkTablesFirst the
+    // failure of confirmTables) and not made.
     bool isNewFile() const { return myNewFile; }
+    // For a file connected with checkTablesFirst that had tables: raises OVDatabaseException
+    // (its cause naming the missing tables) when a table added since the connection is not in
+    // the file, which is then left as it is. Otherwise the file is written to from now on:
+    // its journal switches to write-ahead logging and the indexes held back are made.
+    void confirmTables();
     // The engine connection; null before the first ConnectDB.
     std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
 
@@ -140,12 +146,18 @@ protected:
 
 private:
     void createDeclaredIndexes(OVTable& table);
+    void logIndexFailure(const QString& tableName, const QStringList& columns);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();
+    void useWriteAheadLog();
 
     bool myConnected = false;
     int myTransactionDepth = 0;
     // One list for each open level of the transaction.
     QList<QList<std::function<void()>>> myRollbackAnnouncements;
     bool myNewFile = false;
+    // An existing file opened with checkTablesFirst, until confirmTables: nothing is written.
+    bool myHoldingWrites = false;
+    QStringList myMissingTables;
+    QList<std::pair<QString, QStringList>> myHeldIndexes;
 };

@@ -16,4 +16,7 @@ public:
     QString password;
     int port = 0;
     QString username;
+    // An existing file is opened with its journal as it is, and nothing is written to it until
+    // OVDatabase::confirmTables has found every table added since.
+    bool checkTablesFirst = false;
 };

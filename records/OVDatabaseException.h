@@ -24,6 +24,7 @@ public:
     // The database file the failure happened in; empty when not known.
     const QString& file() const { return myFile; }
     void setFile(const QString& path) { myFile = path; }
+    void setCause(const QString& cause) { myCause = cause; }
     // The file itself refused the work (full, read-only, locked by another program, damaged,
     // unreadable), rather than the program asking for something wrong.
     bool isRefusal() const;

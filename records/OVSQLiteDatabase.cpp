@@ -1,23 +1,25 @@
 #include "records/OVSQLiteDatabase.h"
 
+#include "platform/LocalizedText.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/OVDatabaseException.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-OVSQLiteDatabase::OVSQLiteDatabase(const QString& databaseFile)
+OVSQLiteDatabase::OVSQLiteDatabase(const QString& databaseFile, bool checkTablesFirst)
 {
     OVDatabaseConnectionSettings settings;
     settings.databaseFile = QFileInfo(databaseFile).absoluteFilePath();
+    settings.checkTablesFirst = checkTablesFirst;
     connectOrFail(settings);
 }
 
 OVSQLiteDatabase::~OVSQLiteDatabase() = default;
 
-std::shared_ptr<OVSQLiteDatabase> OVSQLiteDatabase::open(const QString& databaseFile)
+std::shared_ptr<OVSQLiteDatabase> OVSQLiteDatabase::open(const QString& databaseFile, bool checkTablesFirst)
 {
-    return std::make_shared<OVSQLiteDatabase>(databaseFile);
+    return std::make_shared<OVSQLiteDatabase>(databaseFile, checkTablesFirst);
 }
 
 QString OVSQLiteDatabase::AutoIncrementTypeName()
@@ -51,12 +53,22 @@ void OVSQLiteDatabase::SetupConnectionSettings(platform::SQLiteDatabase& connect
 {
     connection.setDatabaseFile(settings.databaseFile);
     const bool exists = QFileInfo::exists(settings.databaseFile);
-    const bool opened = exists ? connection.connect() : connection.createDatabaseFile();
+    using Journal = platform::SQLiteDatabase::Journal;
+    const bool opened =
+        exists ? connection.connect(settings.checkTablesFirst ? Journal::AsItIs : Journal::WriteAhead)
+               : connection.createDatabaseFile();
     if (!opened) {
         const QString text = exists ? QStringLiteral("Unable to open database file '%1': %2")
                                     : QStringLiteral("Unable to create database file '%1': %2");
-        throw OVDatabaseException(text.arg(settings.databaseFile, connection.errorMessage()),
+        OVDatabaseException error(text.arg(settings.databaseFile, connection.errorMessage()),
                                   connection.errorCode(), connection.extendedErrorCode());
+        // The engine says only that it cannot open it.
+        error.setCause(
+            QFileInfo(settings.databaseFile).isDir()
+                ? platform::localized("OVSQLiteDatabase.kFolderInPlace", "a folder stands in its place")
+                : connection.errorMessage());
+        error.setFile(settings.databaseFile);
+        throw error;
     }
 }
 

@@ -6,11 +6,12 @@
 class OVSQLiteDatabase final : public OVDatabase {
 public:
     // Raises OVDatabaseException "Unable to open database file '<path>': <engine message>"
-    // (or "Unable to create ...") when the file cannot be used.
-    explicit OVSQLiteDatabase(const QString& databaseFile);
+    // (or "Unable to create ...") when the file cannot be used. With checkTablesFirst an
+    // existing file is written to only once its tables are confirmed (confirmTables).
+    explicit OVSQLiteDatabase(const QString& databaseFile, bool checkTablesFirst = false);
     ~OVSQLiteDatabase() override;
 
-    static std::shared_ptr<OVSQLiteDatabase> open(const QString& databaseFile);
+    static std::shared_ptr<OVSQLiteDatabase> open(const QString& databaseFile, bool checkTablesFirst = false);
 
 protected:
     QString AutoIncrementTypeName() override;

@@ -3,7 +3,10 @@
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/FileType.h"
+#include "platform/LocalizedText.h"
 #include "platform/MenuBar.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
@@ -110,6 +113,7 @@ void App::Open()
     } catch (...) {
         OVLog::process(std::current_exception(), QStringLiteral("App.Open.CrashWatcher"), false);
     }
+    openDataFile();
     if (myCrashWatcher)
         watchOtherCopies(*myCrashWatcher);
     DesktopAppGlobals::framework().setUninstaller(
@@ -207,6 +211,35 @@ void App::copyStarterDatabase()
                                .arg(starter, target, error.message()),
                            OVLogLevel::Warning);
     }
+}
+
+// Without its data file the program would show an empty board that keeps nothing the user
+// does, so the launch goes no further: the user is told which file and why, and may try again
+// once the cause is gone (room on the disk, the file moved aside) or quit. The file is left
+// as it is either way.
+void App::openDataFile()
+{
+    while (!Models::Database()) {
+        platform::MessageRequest alert;
+        alert.title = DesktopAppGlobals::framework().name();
+        alert.message = Models::dataFileProblem();
+        alert.buttons = {kQuitButton(), kTryAgainButton()};
+        alert.defaultButton = 0;
+        alert.cancelButton = 0;
+        alert.icon = platform::MessageRequest::Icon::Stop;
+        const bool again = platform::Dialogs::showMessage(alert).button == kTryAgainButton();
+        // A signal that came while the message showed has already ended the program.
+        const auto* app = platform::Application::instance();
+        if (!again || (app && app->isQuitting()))
+            throw QuittingNow();
+        // A file moved aside leaves room for the starter's copy.
+        copyStarterDatabase();
+    }
+}
+
+QString App::kTryAgainButton()
+{
+    return platform::localized("App.kTryAgainButton", "Try Again");
 }
 
 // Every change was saved when it was made, unless that save failed (a full disk): such a

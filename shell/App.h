@@ -44,6 +44,8 @@ public:
     // The starter data file of the resources folder, copied into the data folder at a
     // launch that finds the data file missing or empty.
     static QString kStarterDatabase() { return QStringLiteral("Hourmark.xdb"); }
+    // The button of the launch's message about a data file that cannot be opened.
+    static QString kTryAgainButton();
 
 protected:
     QString Name() override { return kName(); }
@@ -59,6 +61,7 @@ private:
     void attachSettingsFiles();
     void writeFirstRunValues();
     void copyStarterDatabase();
+    void openDataFile();
     void showTourUntilSeen();
     void watchOtherCopies(const OVCrashWatcher& watcher);
     void retireAliveMark();

@@ -6,7 +6,9 @@
 #include "core/OVLog.h"
 #include "mainwindow/TimeSliceNotesModel.h"
 #include "platform/FileType.h"
+#include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVSQLiteDatabase.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
@@ -18,12 +20,17 @@
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewsModel.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace Models {
 
 namespace {
 
 struct Registry {
     std::shared_ptr<OVDatabase> database;
+    // Why the data file could not be opened the last time it was tried; empty once it is open.
+    QString problem;
     std::shared_ptr<HMSession> session;
     std::shared_ptr<HMTagsModel> tags;
     std::shared_ptr<HMViewsModel> views;
@@ -58,6 +65,48 @@ template <typename Model> void release(std::shared_ptr<Model>& slot)
     slot.reset();
 }
 
+void releaseTableModels(Registry& all)
+{
+    release(all.reports);
+    release(all.reportTags);
+    release(all.tags);
+    release(all.notes);
+    release(all.timeSlices);
+    release(all.timeTags);
+    release(all.viewItems);
+    release(all.views);
+}
+
+// The launch tells the user (dataFileProblem); the log keeps each new cause.
+void recordProblem(Registry& all, const QString& path, const std::exception_ptr& error)
+{
+    QString cause;
+    if (const OVDatabaseException* failure = OVDatabaseException::find(error)) {
+        cause = failure->cause();
+    } else {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& other) {
+            cause = QString::fromLocal8Bit(other.what());
+        }
+    }
+    const QString problem = OVLog::fillintheBlanks(
+        platform::localized("Models.kDataFileNotOpened", "The data file \\1 could not be opened: \\2."),
+        {path, cause});
+    if (problem == all.problem)
+        return;
+    all.problem = problem;
+    OVLog::AddLogEntry(problem, OVLogLevel::Status);
+}
+
+// What a failed first opening made is no data file: left behind, it would keep the starter's
+// copy out at the next launch, or pass for a damaged file if some of the tables were made.
+void removeUnfinished(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 void makeEveryTable()
 {
     TagsModel();
@@ -83,22 +132,37 @@ QString dataFilePath()
 
 std::shared_ptr<OVDatabase> Database()
 {
-    std::shared_ptr<OVDatabase>& database = registry().database;
+    Registry& all = registry();
+    std::shared_ptr<OVDatabase>& database = all.database;
     if (database)
         return database;
+    QString path;
+    bool making = false;
     try {
-        database = OVSQLiteDatabase::open(dataFilePath());
-        // Only a new file gets tables (a missing one in a file that had tables is damage), so
-        // it gets all of them now, not just those this run happens to ask for.
-        if (database->isNewFile())
-            makeEveryTable();
+        path = dataFilePath();
+        const QFileInfo file(path);
+        making = !file.exists() && !file.isSymLink();
+        database = OVSQLiteDatabase::open(path, true);
+        // Every table is looked for before anything is written: a file that has some of them
+        // but not all is damaged, and stays as it is. A new file gets all of them at once.
+        makeEveryTable();
+        database->confirmTables();
+        all.problem.clear();
     } catch (const std::exception&) {
-        // Every table model then fails with a nil database, which says nothing of why; the
-        // reason is in this entry.
-        OVLog::process(std::current_exception(), QStringLiteral("Models.Database"), false);
-        return database;
+        // Every table model then fails with a nil database; the next use tries again, so the
+        // program works once the cause has gone (room on the disk, the file put back).
+        database.reset();
+        releaseTableModels(all);
+        if (making)
+            removeUnfinished(path);
+        recordProblem(all, path, std::current_exception());
     }
     return database;
+}
+
+QString dataFileProblem()
+{
+    return registry().problem;
 }
 
 std::shared_ptr<HMSession> SessionIfMade()
@@ -150,15 +214,11 @@ void releaseAll()
 {
     Registry& all = registry();
     all.database.reset();
+    all.problem.clear();
     release(all.reports);
     release(all.reportTags);
     all.session.reset();
-    release(all.tags);
-    release(all.notes);
-    release(all.timeSlices);
-    release(all.timeTags);
-    release(all.viewItems);
-    release(all.views);
+    releaseTableModels(all);
 }
 
 namespace detail {

@@ -28,10 +28,15 @@ namespace Models {
 // not available.
 QString dataFilePath();
 
-// The connection to the data file, opened (or created) on the first call; a new file gets
-// every table of the program at once, which makes every table model. Nil when the file can
-// be neither opened nor created; the reason goes to the log and the next call tries again.
+// The connection to the data file, opened (or created) on the first call, which makes every
+// table model: a new file gets every table of the program at once, and an existing one is
+// written to only once all of them are found in it. Nil when the file can be neither opened
+// nor created (dataFileProblem says why), the file then left byte for byte as it was; the
+// next call tries again.
 std::shared_ptr<OVDatabase> Database();
+// "The data file <path> could not be opened: <cause>." for the last call of Database that
+// failed; empty once the file is open.
+QString dataFileProblem();
 
 // The session. It is declared here so that every part of the program reaches it through the
 // registry, but it is defined beside HMSession (tracking/HMSession*.cpp), which makes it with

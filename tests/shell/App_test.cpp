@@ -191,10 +191,16 @@ TEST_P(DataFileAtLaunch, TheStarterIsCopiedWheneverTheDataFileIsMissingOrEmpty)
     const QByteArray starter =
         contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path());
     ASSERT_FALSE(starter.isEmpty());
+    // The user's own file is no database: the launch says so, and the user quits.
+    answer = QStringLiteral("Quit");
+    const testsupport::ExpectedUnhandledExceptions quitting;
 
     launch();
 
-    EXPECT_EQ(contents(dataFile()), c.copied ? starter : *c.dataFile);
+    if (c.copied)
+        EXPECT_EQ(contents(dataFile()), starter);
+    else
+        EXPECT_NE(contents(dataFile()), starter) << "the file there was not replaced";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DataFileAtLaunch,
@@ -206,21 +212,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, DataFileAtLaunch,
                                                         false, QByteArray("pages not folded in yet")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A full disk fails the copy: no empty or torn data file is left to pass for the user's,
-// so the next launch copies again.
-TEST_F(AppTest, AStarterCopyThatFailsLeavesNoDataFileAndIsLogged)
+// A full disk fails the copy and the new data file alike: the launch says so and leaves no
+// empty or torn data file to pass for the user's; once there is room, Try Again copies the
+// starter and the launch goes on, without a restart.
+TEST_F(AppTest, AFullDiskAtLaunchIsShownAndTryAgainCopiesTheStarterOnceThereIsRoom)
 {
     leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true}, {"Installed", true}});
-    {
-        const testsupport::FileSizeLimit fullDisk(4096);
-        ASSERT_TRUE(fullDisk.applied());
-        launch();
-    }
-    EXPECT_FALSE(QFileInfo::exists(dataFile()));
+    std::optional<testsupport::FileSizeLimit> fullDisk(std::in_place, 4096);
+    ASSERT_TRUE(fullDisk->applied());
+    bool leftNothing = false;
+    platform::Dialogs::setMessageAnswerer([&](const platform::MessageRequest& request) {
+        questions << request.message;
+        leftNothing = !QFileInfo::exists(dataFile());
+        fullDisk.reset();
+        return platform::MessageAnswer{App::kTryAgainButton(), false};
+    });
+    launch();
+    fullDisk.reset();
+
+    EXPECT_EQ(
+        questions,
+        QStringList{QStringLiteral("The data file %1 could not be opened: disk I/O error.").arg(dataFile())});
+    EXPECT_TRUE(leftNothing);
     const auto entries = log.containing(QStringLiteral("The starter database"));
     ASSERT_EQ(entries.size(), 1);
     EXPECT_TRUE(entries[0].second.endsWith(qt_error_string(EFBIG))) << entries[0].second.toStdString();
     EXPECT_EQ(entries[0].first, 3);
+    EXPECT_TRUE(calls.contains(QStringLiteral("main window")));
+    EXPECT_EQ(contents(dataFile()),
+              contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path()));
 }
 
 // A settings save that failed is made again at the next change and at quit; a failure at
@@ -258,16 +278,48 @@ TEST_F(AppTest, ASettingsSaveThatFailsAgainAtQuitIsLogged)
               QStringLiteral("27"));
 }
 
-TEST_F(AppTest, AFirstRunKeepsADataFileAlreadyThere)
+// A data file that cannot be opened stops the launch before the main window, with a message
+// naming the file and the cause; the file is the user's and stays as it is, even on a first
+// run. Quit ends the launch.
+TEST_F(AppTest, ADataFileThatCannotBeOpenedIsShownAtLaunchAndKeptAsItIs)
 {
     QDir().mkpath(QFileInfo(dataFile()).path());
-    {
-        QFile mine(dataFile());
-        ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
-        mine.write("the user's own data");
-    }
+    testsupport::writeFile(dataFile(), "the user's own data");
+    answer = QStringLiteral("Quit");
+    const testsupport::ExpectedUnhandledExceptions expected;
     launch();
+
+    EXPECT_EQ(expected.messages(), QStringList{"QuittingNow: "});
+    EXPECT_EQ(
+        questions,
+        QStringList{
+            QStringLiteral("The data file %1 could not be opened: file is not a database.").arg(dataFile())});
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_TRUE(calls.isEmpty()) << "no main window, no network";
     EXPECT_EQ(contents(dataFile()), QByteArray("the user's own data"));
+}
+
+// The user moves the damaged file aside while the message shows: Try Again copies the starter
+// and the launch goes on.
+TEST_F(AppTest, TryAgainOpensTheDataFileOnceTheDamagedOneIsMovedAside)
+{
+    QDir().mkpath(QFileInfo(dataFile()).path());
+    testsupport::writeFile(dataFile(), "the user's own data");
+    const QString aside = dataFile() + QStringLiteral(".damaged");
+    platform::Dialogs::setMessageAnswerer([&](const platform::MessageRequest& request) {
+        questions << request.message;
+        if (questions.size() == 2)
+            QFile::rename(dataFile(), aside);
+        return platform::MessageAnswer{App::kTryAgainButton(), false};
+    });
+    launch();
+
+    ASSERT_EQ(questions.size(), 2) << "the file was still there at the first Try Again";
+    EXPECT_EQ(questions[0], questions[1]);
+    EXPECT_EQ(contents(aside), QByteArray("the user's own data"));
+    EXPECT_TRUE(calls.contains(QStringLiteral("main window")));
+    EXPECT_FALSE(testsupport::fileRows(dataFile(), QStringLiteral("select label from tags")).isEmpty())
+        << "the starter's tags";
 }
 
 TEST_F(AppTest, APreReleaseTurnsDebugModeOnForTheFirstRunAndAsksForBetas)
