@@ -4,7 +4,6 @@
 #include "appwindows/RidezuTourToolbar.h"
 #include "appwindows/TourMediaPlayer.h"
 #include "appwindows/TourMovieList.h"
-#include "appwindows/WindowPlacement.h"
 #include "controls/IconCanvas.h"
 #include "core/CommonStrings.h"
 #include "core/OVException.h"
@@ -191,7 +190,6 @@ QLabel* RidezuTourWindow::makeLabel(QWidget* page, const QRect& place, const QSt
 
 void RidezuTourWindow::Open()
 {
-    WindowPlacement::centerOnParentScreen(*this);
     WindowGeometry::setPosition(*this);
     OVModelEditorGlobals::setToolbarVisible(*this, false);
 }
