@@ -8,6 +8,7 @@
 #include "mainwindow/ActiveSliceEditor.h"
 #include "mainwindow/ElapsedTimeDisplay.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TagsFloater.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuBar.h"
@@ -603,6 +604,33 @@ TEST_F(EndToEndTest, AWindowOpenedForTheFirstTimeOpensOverTheMainWindow)
         settle();
     }
     platform::Screens::setForTesting({});
+}
+
+// The Tags window is a tool window: no menu bar of its own, and the application's keys work
+// while it is in front, even with the main window closed.
+TEST_F(EndToEndTest, TheTagsWindowHasNoMenuBarAndTheKeysStillWork)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* tags = dynamic_cast<TagsFloater*>(platform::WindowList::front());
+    ASSERT_NE(tags, nullptr) << "Tag Summary opens the Tags window";
+    EXPECT_TRUE(window().menuWidget()->isVisible()) << "the main window keeps its bar";
+    EXPECT_FALSE(tags->menuWidget() && tags->menuWidget()->isVisible());
+
+    window().close();
+    settle();
+    ASSERT_EQ(MainWindow::existing(), nullptr);
+    ASSERT_EQ(platform::WindowList::front(), tags);
+    tags->activateWindow();
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus->window() == tags);
+    QTest::keyClick(focus, Qt::Key_T, Qt::ControlModifier); // Window > Main Window
+    settle();
+    ASSERT_NE(MainWindow::existing(), nullptr) << "the key brought the main window back";
+    EXPECT_TRUE(window().isVisible());
 }
 
 } // namespace
