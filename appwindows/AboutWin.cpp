@@ -1,6 +1,5 @@
 #include "appwindows/AboutWin.h"
 
-#include "appwindows/WindowPlacement.h"
 #include "controls/IconCanvas.h"
 #include "controls/OVFrameworkImages.h"
 #include "controls/URLCanvas.h"
@@ -11,6 +10,7 @@
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
 #include "platform/Timer.h"
+#include "platform/WindowPlacement.h"
 #include "shell/App.h"
 #include "shell/AppServices.h"
 #include "shell/BuildSettings.h"
@@ -253,7 +253,7 @@ void AboutWin::setFingerCursor(QWidget& control)
 
 void AboutWin::Open()
 {
-    WindowPlacement::centerOnParentScreen(*this);
+    platform::WindowPlacement::centerOverAnchorOrScreen(*this);
     setTitle(OVLog::fillintheBlanks(kAboutProgram(), {DesktopAppGlobals::framework().name()}));
 }
 

@@ -1,9 +1,9 @@
 #include "appwindows/HelpWindow.h"
 
 #include "appwindows/HelpRunner.h"
-#include "appwindows/WindowPlacement.h"
 #include "core/OVLog.h"
 #include "platform/DesktopServices.h"
+#include "platform/WindowPlacement.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/ImplicitWindow.h"
 #include "shell/OVFramework.h"
@@ -50,7 +50,7 @@ void HelpWindow::showPage(const QString& pagePath)
 
 void HelpWindow::Open()
 {
-    WindowPlacement::centerOnParentScreen(*this);
+    platform::WindowPlacement::centerOverAnchorOrScreen(*this);
 }
 
 void HelpWindow::follow(const QUrl& link)

@@ -2,7 +2,6 @@
 
 #include "appwindows/HelpButton.h"
 #include "appwindows/HelpRunner.h"
-#include "appwindows/WindowPlacement.h"
 #include "core/OVLog.h"
 #include "editors/OVCheckbox.h"
 #include "editors/OVColorPicker.h"
@@ -163,7 +162,6 @@ QLabel* PreferencesWin::makeLabel(const QString& text, const QRect& place, Qt::A
 void PreferencesWin::Open()
 {
     try {
-        WindowPlacement::centerOnParentScreen(*this);
         WindowGeometry::setBounds(*this);
         // Only the width is the user's: a stored taller window comes back at the layout's size.
         if (height() > kHeight)

@@ -4,7 +4,6 @@
 #include "appwindows/RidezuTourToolbar.h"
 #include "appwindows/TourMediaPlayer.h"
 #include "appwindows/TourMovieList.h"
-#include "appwindows/WindowPlacement.h"
 #include "controls/IconCanvas.h"
 #include "core/CommonStrings.h"
 #include "core/OVException.h"
@@ -157,6 +156,12 @@ RidezuTourWindow::RidezuTourWindow()
     m_player->setObjectName(QStringLiteral("MoviePlayer1"));
     m_player->setGeometry(-1, 0, 323, 256);
     m_player->setVisible(false);
+
+    // Where the player would be, the reason there is no movie to play.
+    m_failure = makeLabel(movie, QRect(16, 20, 289, 216), QString(), false, true);
+    m_failure->setObjectName(QStringLiteral("failureNote"));
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setVisible(false);
 }
 
 RidezuTourWindow::~RidezuTourWindow() = default;
@@ -191,7 +196,6 @@ QLabel* RidezuTourWindow::makeLabel(QWidget* page, const QRect& place, const QSt
 
 void RidezuTourWindow::Open()
 {
-    WindowPlacement::centerOnParentScreen(*this);
     WindowGeometry::setPosition(*this);
     OVModelEditorGlobals::setToolbarVisible(*this, false);
 }
@@ -233,11 +237,25 @@ void RidezuTourWindow::PushButton1_Action()
 
 void RidezuTourWindow::startMovies()
 {
-    const TourMovieList::Steps steps = TourMovieList::download();
+    TourMovieList::Steps steps;
+    try {
+        steps = TourMovieList::download();
+    } catch (const std::exception& failure) {
+        // An empty black player says nothing; the log still gets the failure.
+        showFailure(QString::fromUtf8(failure.what()));
+        throw;
+    }
     m_urls = steps.urls;
     m_helpPages = steps.helpPages;
     OVModelEditorGlobals::setToolbarVisible(*this, true);
     loadCurrentMovie();
+}
+
+void RidezuTourWindow::showFailure(const QString& message)
+{
+    m_player->setVisible(false);
+    m_failure->setText(message);
+    m_failure->setVisible(true);
 }
 
 void RidezuTourWindow::loadCurrentMovie()

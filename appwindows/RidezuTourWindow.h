@@ -62,6 +62,7 @@ private:
     void previous();
     void next();
     void help();
+    void showFailure(const QString& message);
     static void markShown();
     static bool wasShown();
 
@@ -70,6 +71,7 @@ private:
     QPushButton* m_start = nullptr;
     QPushButton* m_notNow = nullptr;
     TourMoviePlayer* m_player = nullptr;
+    QLabel* m_failure = nullptr;
     RidezuTourToolbar* m_toolbar = nullptr;
     int m_cursor = 0;
     QStringList m_urls;

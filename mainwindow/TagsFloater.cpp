@@ -67,6 +67,9 @@ void TagsFloater::Layout()
     setMaximumSize(32000, 32000);
     setHasZoomBox(false);
     setHasMinimizeBox(true);
+    // A tool window beside the main window: a second copy of the menu bar would only take
+    // room from the list. The application's shortcuts still work while it is in front.
+    setShowsMenuBar(false);
 }
 
 void TagsFloater::CreateControls()

@@ -188,7 +188,15 @@ void Window::setShowsMenuBar(bool shows)
 
 void Window::refreshMenuBarView()
 {
-    const std::shared_ptr<MenuBar> wanted = m_showsMenuBar ? menuBarModel() : nullptr;
+    const std::shared_ptr<MenuBar> model = menuBarModel();
+    showMenuBarView(m_showsMenuBar ? model : nullptr);
+    // A modal window keeps the commands from reaching the windows it blocks, so it carries
+    // none either.
+    carryMenuBar(m_showsMenuBar || isModalKind() ? nullptr : model);
+}
+
+void Window::showMenuBarView(const std::shared_ptr<MenuBar>& wanted)
+{
     const std::shared_ptr<MenuBar> shown = m_shownMenuBar.lock();
     auto* view = qobject_cast<QMenuBar*>(menuWidget());
     if (wanted && wanted == shown && view && wanted->isShownIn(*view))
@@ -204,6 +212,18 @@ void Window::refreshMenuBarView()
     wanted->showIn(*menuBar());
     menuBar()->show();
     m_shownMenuBar = wanted;
+}
+
+void Window::carryMenuBar(const std::shared_ptr<MenuBar>& wanted)
+{
+    const std::shared_ptr<MenuBar> carried = m_carriedMenuBar.lock();
+    if (wanted == carried)
+        return;
+    if (carried)
+        carried->stopCarryingIn(*this);
+    m_carriedMenuBar = wanted;
+    if (wanted)
+        wanted->carryIn(*this);
 }
 
 void Window::open()

@@ -63,7 +63,9 @@ public:
     void showModal();
 
     // The menu bar this window shows: its own, else the application's. Document windows show
-    // one by default, other kinds none; shortcuts work in any of our windows either way.
+    // one by default, other kinds none. A window without a bar that is not modal carries the
+    // bar's menus unseen, so that the shortcuts work while it is in front, even with no
+    // other window open.
     std::shared_ptr<MenuBar> menuBarModel() const;
     void setMenuBarModel(std::shared_ptr<MenuBar> model);
     bool showsMenuBar() const { return m_showsMenuBar; }
@@ -117,6 +119,8 @@ private:
     bool askCancelClose();
     void finishClose();
     void setHint(Qt::WindowType hint, bool on);
+    void showMenuBarView(const std::shared_ptr<MenuBar>& wanted);
+    void carryMenuBar(const std::shared_ptr<MenuBar>& wanted);
 
     Kind m_kind;
     QString m_title;
@@ -130,6 +134,7 @@ private:
     bool m_marksTitle = false;
     std::shared_ptr<MenuBar> m_ownMenuBar;
     std::weak_ptr<MenuBar> m_shownMenuBar;
+    std::weak_ptr<MenuBar> m_carriedMenuBar;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "sheets/StoredBounds.h"
 
 #include "platform/Screens.h"
+#include "platform/WindowPlacement.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 
@@ -9,20 +10,22 @@
 
 namespace StoredBounds {
 
-void restore(QWidget& window, const QString& key, bool size)
+namespace {
+
+bool restoreStored(QWidget& window, const QString& key, bool size)
 {
     const QString stored = OVModelGlobals::displayPrefsModel()->OVValue(key).toString();
     if (stored.isEmpty() || stored.startsWith(QLatin1String("0,0,")))
-        return;
+        return false;
     const QStringList parts = stored.split(QLatin1Char(','));
     if (parts.size() < 4)
-        return;
+        return false;
     int numbers[4] = {};
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         numbers[i] = parts[i].trimmed().toInt(&ok);
         if (!ok)
-            return;
+            return false;
     }
     const QPoint at(numbers[0], numbers[1]);
     for (const platform::ScreenArea& screen : platform::Screens::all()) {
@@ -33,8 +36,17 @@ void restore(QWidget& window, const QString& key, bool size)
             window.resize(QSize(numbers[2], numbers[3])
                               .boundedTo(window.maximumSize())
                               .expandedTo(window.minimumSize()));
-        return;
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+void restore(QWidget& window, const QString& key, bool size)
+{
+    if (!restoreStored(window, key, size))
+        platform::WindowPlacement::centerOverAnchorOrScreen(window);
 }
 
 void store(const QWidget& window, const QString& key, bool onlyWhenChanged)

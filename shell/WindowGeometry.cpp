@@ -2,6 +2,7 @@
 
 #include "platform/Screens.h"
 #include "platform/Window.h"
+#include "platform/WindowPlacement.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 
@@ -103,8 +104,10 @@ void savePosition(const platform::Window& window)
 bool setBounds(platform::Window& window, const QString& key)
 {
     const QString stored = storedBounds(key);
-    if (!usable(stored))
+    if (!usable(stored)) {
+        platform::WindowPlacement::centerOverAnchorOrScreen(window);
         return false;
+    }
     applyBounds(window, stored);
     return true;
 }
@@ -119,6 +122,8 @@ void setPosition(platform::Window& window, const QString& key)
     const QString stored = storedBounds(key);
     if (usable(stored))
         applyPosition(window, stored);
+    else
+        platform::WindowPlacement::centerOverAnchorOrScreen(window);
 }
 
 void setPosition(platform::Window& window)

@@ -29,6 +29,9 @@ void saveBounds(const platform::Window& window, const QString& key);
 void saveBounds(const platform::Window& window);
 void savePosition(const platform::Window& window, const QString& key);
 void savePosition(const platform::Window& window);
+// Without usable stored bounds the window goes over the window the user works in, or to the
+// middle of the screen when none is open (WindowPlacement): placed by us, not by the window
+// system, its place is known at once to the windows that open over it.
 // True when stored bounds were found usable and applied.
 bool setBounds(platform::Window& window, const QString& key);
 bool setBounds(platform::Window& window);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QAudioOutput>
 #include <QFile>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
 #include <QSlider>
@@ -202,7 +203,7 @@ TEST_F(RidezuTourWindowTest, AOneStepTourReachesItsLastPageAtOnce)
     EXPECT_TRUE(window.sawLastPage());
 }
 
-TEST_F(RidezuTourWindowTest, AFailedDownloadLeavesThePlayerEmptyAndTheToolbarHidden)
+TEST_F(RidezuTourWindowTest, AFailedDownloadSaysWhyWhereThePlayerWouldBe)
 {
     const testsupport::ExpectedUnhandledExceptions expected;
     const struct {
@@ -220,9 +221,14 @@ TEST_F(RidezuTourWindowTest, AFailedDownloadLeavesThePlayerEmptyAndTheToolbarHid
         server.onRequest = [this](const QString&) { clock->advance(10001); };
         RidezuTourWindow& window = open();
         start(window);
-        EXPECT_EQ(unhandled, QStringList{TourMovieList::kCantLoadMovies()});
+        EXPECT_EQ(unhandled, QStringList{TourMovieList::kCantLoadMovies()}) << "the log still hears it";
         EXPECT_EQ(window.PagePanel1().currentIndex(), 1);
-        EXPECT_TRUE(window.MoviePlayer1().isVisibleTo(&window));
+        auto* note = window.findChild<QLabel*>(QStringLiteral("failureNote"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisibleTo(&window));
+        EXPECT_EQ(note->text(), TourMovieList::kCantLoadMovies());
+        EXPECT_TRUE(note->geometry().intersects(window.MoviePlayer1().geometry()));
+        EXPECT_FALSE(window.MoviePlayer1().isVisibleTo(&window));
         EXPECT_TRUE(player(window).played.isEmpty());
         EXPECT_FALSE(toolbarShown(window));
         EXPECT_TRUE(window.urls().isEmpty());

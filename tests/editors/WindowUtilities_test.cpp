@@ -59,15 +59,18 @@ TEST_F(WindowUtilitiesTest, OnlyACornerStrictlyInsideAScreenIsOnIt)
 
 TEST_F(WindowUtilitiesTest, StoredBoundsAreRestoredOnlyWhenUsable)
 {
+    // Without usable bounds, and with no other window open, the window goes to the middle of
+    // the first screen rather than where the window system would put it.
+    const QRect middle(QRect(0, 0, 1280, 800).center() - QPoint(200, 150), QSize(400, 300));
     const struct {
         const char* stored;
         QRect expected;
     } cases[] = {
-        {"", QRect(100, 100, 400, 300)},
-        {"0,0,400,300", QRect(100, 100, 400, 300)},
-        {"0,5,640,480", QRect(100, 100, 400, 300)},
+        {"", middle},
+        {"0,0,400,300", middle},
+        {"0,5,640,480", middle},
         {"1,1,640,480", QRect(1, 1, 640, 480)},
-        {"3000,10,640,480", QRect(100, 100, 400, 300)},
+        {"3000,10,640,480", middle},
         {"1300,20,500,400", QRect(1300, 20, 500, 400)},
         {"50,60", QRect(50, 60, 400, 300)},
         {"50,60,abc,-5", QRect(50, 60, 400, 300)},

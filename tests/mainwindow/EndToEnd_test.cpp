@@ -8,10 +8,12 @@
 #include "mainwindow/ActiveSliceEditor.h"
 #include "mainwindow/ElapsedTimeDisplay.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/TagsFloater.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
+#include "platform/Screens.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
@@ -568,6 +570,67 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
     settle();
     EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
               (QList<QStringList>{{"2", "lost? no"}}));
+}
+
+// A window that has no place of its own yet opens over the main window, centred on it, and
+// not at the screen's corner over the main window's toolbar.
+TEST_F(EndToEndTest, AWindowOpenedForTheFirstTimeOpensOverTheMainWindow)
+{
+    platform::Screens::setForTesting({{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)}});
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    window().move(300, 120);
+    settle();
+    const QPoint middle = window().frameGeometry().center();
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+    } openers[] = {
+        {"Reports", Qt::ControlModifier, Qt::Key_R},
+        {"Tags", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_T},
+    };
+    for (const auto& opener : openers) {
+        SCOPED_TRACE(opener.what);
+        window().bringToFront();
+        settle();
+        key(opener.key, opener.modifiers);
+        platform::Window* opened = platform::WindowList::front();
+        ASSERT_NE(opened, &window());
+        EXPECT_LE((opened->frameGeometry().center() - middle).manhattanLength(), 2)
+            << opened->frameGeometry().x() << "," << opened->frameGeometry().y();
+        opened->close();
+        settle();
+    }
+    platform::Screens::setForTesting({});
+}
+
+// The Tags window is a tool window: no menu bar of its own, and the application's keys work
+// while it is in front, even with the main window closed.
+TEST_F(EndToEndTest, TheTagsWindowHasNoMenuBarAndTheKeysStillWork)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* tags = dynamic_cast<TagsFloater*>(platform::WindowList::front());
+    ASSERT_NE(tags, nullptr) << "Tag Summary opens the Tags window";
+    EXPECT_TRUE(window().menuWidget()->isVisible()) << "the main window keeps its bar";
+    EXPECT_FALSE(tags->menuWidget() && tags->menuWidget()->isVisible());
+
+    window().close();
+    settle();
+    ASSERT_EQ(MainWindow::existing(), nullptr);
+    ASSERT_EQ(platform::WindowList::front(), tags);
+    tags->activateWindow();
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus->window() == tags);
+    QTest::keyClick(focus, Qt::Key_T, Qt::ControlModifier); // Window > Main Window
+    settle();
+    ASSERT_NE(MainWindow::existing(), nullptr) << "the key brought the main window back";
+    EXPECT_TRUE(window().isVisible());
 }
 
 } // namespace

@@ -491,6 +491,45 @@ TEST_F(MenuDispatchTest, ShortcutsReachFloatingWindowsToo)
     delete floater;
 }
 
+// A window without a bar answers the shortcuts by itself: with the only window that shows the
+// bar hidden, and a new menu added to the bar after it opened.
+TEST_F(MenuDispatchTest, ShortcutsReachAWindowWithoutABarWithNoBarShown)
+{
+    QStringList log;
+    auto* tool = new ProbeWindow(log, QStringLiteral("Tool"));
+    tool->setShowsMenuBar(false);
+    tool->bindMenuHandler(QStringLiteral("FileClose"), [&] { return answer(QStringLiteral("tool")); });
+    tool->show();
+    window->hide();
+    guitest::activate(*tool);
+    EXPECT_FALSE(tool->menuWidget() && tool->menuWidget()->isVisible());
+    handledBy = {QStringLiteral("tool"), QStringLiteral("application")};
+    QTest::keyClick(tool, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(calls, (QStringList{"tool"}));
+
+    auto later = std::make_shared<MenuItem>(QStringLiteral("Later"), QStringLiteral("Later"));
+    later->append(
+        std::make_shared<MenuItem>(QStringLiteral("Own"), QStringLiteral("Late"), QStringLiteral("Cmd+L")));
+    bar->append(later);
+    calls.clear();
+    QTest::keyClick(tool, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(calls, (QStringList{"application"})) << "the new menu's key works too";
+    bar->remove(later.get());
+    delete tool;
+}
+
+TEST_F(MenuDispatchTest, AModalWindowCarriesNoShortcuts)
+{
+    QStringList log;
+    auto* sheet = new ProbeWindow(log, QStringLiteral("Sheet"), Window::Kind::Sheet, window);
+    sheet->show();
+    guitest::activate(*sheet);
+    handledBy = {QStringLiteral("application")};
+    QTest::keyClick(sheet, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(calls.isEmpty()) << "the sheet blocks its window's commands";
+    delete sheet;
+}
+
 } // namespace
 
 namespace {

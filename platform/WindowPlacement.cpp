@@ -1,0 +1,80 @@
+#include "platform/WindowPlacement.h"
+
+#include "platform/Screens.h"
+#include "platform/Window.h"
+#include "platform/WindowList.h"
+
+#include <QWidget>
+
+namespace platform::WindowPlacement {
+
+namespace {
+
+// The first window of the list, front to back, that the test accepts, leaving out the window
+// being placed and the hidden ones.
+template <typename Test> Window* frontVisible(const QWidget& window, Test accepts)
+{
+    for (Window* front : WindowList::frontToBack()) {
+        if (front != &window && front->isVisible() && accepts(*front))
+            return front;
+    }
+    return nullptr;
+}
+
+// The usable area of the screen that holds the window's middle; the first screen's when
+// there is no window or no screen holds it. Empty without screens.
+QRect usableAreaUnder(const Window* window)
+{
+    const QList<ScreenArea> screens = Screens::all();
+    if (screens.isEmpty())
+        return {};
+    if (window) {
+        const QPoint middle = window->frameGeometry().center();
+        for (const ScreenArea& screen : screens) {
+            if (screen.bounds.contains(middle))
+                return screen.available;
+        }
+    }
+    return screens.first().available;
+}
+
+// Moves the window's frame so that its middle lies at the point, then back inside the area
+// where it would stick out; a window larger than the area keeps its top-left corner in it.
+void centerAt(QWidget& window, const QPoint& middle, const QRect& area)
+{
+    const QSize frame = window.frameGeometry().size();
+    QPoint corner = middle - QPoint(frame.width() / 2, frame.height() / 2);
+    if (area.isValid()) {
+        corner.setX(qMax(area.left(), qMin(corner.x(), area.right() + 1 - frame.width())));
+        corner.setY(qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - frame.height())));
+    }
+    window.move(corner);
+}
+
+} // namespace
+
+Window* anchorFor(const QWidget& window)
+{
+    return frontVisible(window, [](const Window& front) { return front.showsMenuBar(); });
+}
+
+bool centerOverAnchor(QWidget& window)
+{
+    const Window* anchor = anchorFor(window);
+    if (!anchor)
+        return false;
+    centerAt(window, anchor->frameGeometry().center(), usableAreaUnder(anchor));
+    return true;
+}
+
+void centerOverAnchorOrScreen(QWidget& window)
+{
+    if (centerOverAnchor(window))
+        return;
+    const Window* front = frontVisible(window, [](const Window&) { return true; });
+    const QRect area = usableAreaUnder(front);
+    if (area.isValid())
+        centerAt(window, area.center(), area);
+}
+
+} // namespace platform::WindowPlacement
