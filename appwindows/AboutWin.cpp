@@ -27,6 +27,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -216,7 +217,11 @@ void AboutWin::placeName()
 {
     m_name->setWordWrap(false);
     m_name->setText(DesktopAppGlobals::framework().name());
-    const qreal measured = QFontMetricsF(m_name->font()).horizontalAdvance(m_name->text());
+    // Its large font can be taller than its place: the label grows downwards, where there is
+    // room, rather than cut the name's feet.
+    const QFontMetricsF metrics(m_name->font());
+    m_name->resize(m_name->width(), std::max(m_name->height(), int(std::ceil(metrics.height()))));
+    const qreal measured = metrics.horizontalAdvance(m_name->text());
     // The sign stands 3 pixels after the end of the name, the fraction rounded up.
     m_trademark->move(m_name->x() + int(std::ceil(measured)) + 3, 47);
 }

@@ -27,12 +27,14 @@
 #include "tracking/Models.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QShowEvent>
+#include <algorithm>
 
 using platform::EdgeLocks;
 
@@ -42,6 +44,16 @@ namespace {
 constexpr double kMarginSeconds = 60;
 // The dial counts the 30 seconds of the editable window.
 constexpr double kDialSeconds = 30;
+
+// The design frames, in the editor's coordinates at its design width, of the controls whose
+// room depends on the fonts.
+constexpr QRect kElapsedFrame(-1, -1, 613, 22);
+constexpr QRect kStatusFrame(12, 3, 319, 20);
+constexpr QRect kInstructionsFrame(318, 1, 294, 24);
+constexpr QRect kStartFrame(83, 26, 84, 25);
+constexpr QRect kStopFrame(239, 26, 84, 25);
+constexpr QRect kDoneFrame(471, 28, 141, 20);
+constexpr QRect kCancelFrame(393, 29, 66, 20);
 
 bool named(const OVEvent& event, const char* name)
 {
@@ -137,7 +149,7 @@ void ActiveSliceEditor::CreateControls()
     // The display lies on the placard above the time fields, as created.
     myElapsed = new ElapsedTimeDisplay(myPlacard);
     myElapsed->setObjectName(QStringLiteral("ElapsedTimeDisplay1"));
-    myElapsed->setGeometry(inContainer(QRect(-1, -1, 613, 22), *myPlacard, *this));
+    myElapsed->setGeometry(inContainer(kElapsedFrame, *myPlacard, *this));
     EdgeLocks::of(*myPlacard).setLocks(*myElapsed, EdgeLocks::Left | EdgeLocks::Right);
     createButtons();
 }
@@ -153,15 +165,15 @@ void ActiveSliceEditor::createPlacard()
     EdgeLocks::of(*this).setLocks(*myPlacard,
                                   EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
 
-    myStatus = makeLabel(myPlacard, "statusLabel", kStarting(),
-                         inContainer(QRect(12, 3, 319, 20), *myPlacard, *this), Qt::AlignLeft);
+    myStatus = makeLabel(myPlacard, "statusLabel", kStarting(), inContainer(kStatusFrame, *myPlacard, *this),
+                         Qt::AlignLeft);
     QFont bold = myStatus->font();
     bold.setBold(true);
     myStatus->setFont(bold);
     myStatus->hide();
 
     mySliceInstructions = makeLabel(myPlacard, "sliceinstructions", ElapsedTimeDisplay::kChangeEdit(),
-                                    inContainer(QRect(318, 1, 294, 24), *myPlacard, *this), Qt::AlignRight);
+                                    inContainer(kInstructionsFrame, *myPlacard, *this), Qt::AlignRight);
     mySliceInstructions->hide();
     EdgeLocks::of(*myPlacard).setLocks(*mySliceInstructions, EdgeLocks::Right);
 }
@@ -180,7 +192,7 @@ void ActiveSliceEditor::createTimeFields()
 
     myStartTime = new OVTimeField(myControls);
     myStartTime->setObjectName(QStringLiteral("startTime"));
-    myStartTime->setGeometry(inContainer(QRect(83, 26, 84, 25), *myControls, *this));
+    myStartTime->setGeometry(inContainer(kStartFrame, *myControls, *this));
     myStartTime->onOpen = [this] { startTime_Open(); };
     myStartTime->canChange = [this](const QDateTime& candidate) { return startTime_canChange(candidate); };
     myStartTime->onTextChanged = [this](bool userChange) { startTime_TextChanged(userChange); };
@@ -190,7 +202,7 @@ void ActiveSliceEditor::createTimeFields()
 
     myStopTime = new OVTimeField(myControls);
     myStopTime->setObjectName(QStringLiteral("stopTime"));
-    myStopTime->setGeometry(inContainer(QRect(239, 26, 84, 25), *myControls, *this));
+    myStopTime->setGeometry(inContainer(kStopFrame, *myControls, *this));
     myStopTime->onOpen = [this] { stopTime_Open(); };
     myStopTime->canChange = [this](const QDateTime& candidate) { return stopTime_canChange(candidate); };
     myStopTime->onTextChanged = [this](bool userChange) { stopTime_TextChanged(userChange); };
@@ -215,12 +227,12 @@ void ActiveSliceEditor::createButtons()
     const int corner = EdgeLocks::Right | EdgeLocks::Bottom;
 
     myDoneButton = makeButton(myButtons, "donebutton", HMStrings::kFinishInterruption(),
-                              inContainer(QRect(471, 28, 141, 20), *myButtons, *this));
+                              inContainer(kDoneFrame, *myButtons, *this));
     connect(myDoneButton, &QPushButton::clicked, this, [this] { donebutton_Action(); });
     locks.setLocks(*myDoneButton, corner);
 
     myCancelButton = makeButton(myButtons, "cancelButton", CommonStrings::cancelbutton(),
-                                inContainer(QRect(393, 29, 66, 20), *myButtons, *this));
+                                inContainer(kCancelFrame, *myButtons, *this));
     connect(myCancelButton, &QPushButton::clicked, this, [this] { cancelButton_Action(); });
     locks.setLocks(*myCancelButton, corner);
     // The cancel button's key. The shortcut lives on the button, so it only answers while
@@ -247,6 +259,33 @@ void ActiveSliceEditor::openControls()
     }
     myStartTime->lifecycle().open();
     myStopTime->lifecycle().open();
+}
+
+// ---- size ----
+
+int ActiveSliceEditor::neededWidth() const
+{
+    // The controls on the right follow the right edge and those on the left stay: each pair
+    // that would meet needs the editor wider than designed by what they lack of a small gap,
+    // and a pair further apart than that lets it be narrower. Worked out on the design frames,
+    // since the controls of an editor not shown yet still stand where they were made.
+    constexpr int kGap = 8;
+    const auto right = [](const QRect& frame) { return frame.left() + frame.width(); };
+    const auto textWidth = [](const QLabel& label, const QString& text) {
+        return QFontMetrics(label.font()).horizontalAdvance(text);
+    };
+    int statusText = 0;
+    for (const QString& text : {kStarting(), kEditing(), kInterruption()})
+        statusText = std::max(statusText, textWidth(*myStatus, text));
+    const int instructionsLeft =
+        right(kInstructionsFrame) - textWidth(*mySliceInstructions, mySliceInstructions->text());
+    const int lacking = std::max({
+        right(kStopFrame) + kGap - kDoneFrame.left(),
+        right(kStartFrame) + kGap - kCancelFrame.left(),
+        kStatusFrame.left() + statusText + kGap - instructionsLeft,
+        kElapsedFrame.left() + myElapsed->neededWidth() - right(kElapsedFrame),
+    });
+    return kDesignWidth + lacking;
 }
 
 // ---- life ----

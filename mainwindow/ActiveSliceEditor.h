@@ -55,6 +55,10 @@ public:
 
     bool initialized = false;
 
+    // The width at which, in every state, no control lies on another and every text shows
+    // whole: the design width or more where the fonts are wider than the design's.
+    int neededWidth() const;
+
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
 
     static QString kEditing();

@@ -10,6 +10,7 @@
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 namespace {
@@ -91,6 +92,14 @@ bool ElapsedTimeDisplay::isRunning() const
 QString ElapsedTimeDisplay::feedbackText() const
 {
     return myFeedback->text();
+}
+
+int ElapsedTimeDisplay::neededWidth() const
+{
+    // A slice left running for days gives the longest count.
+    const QString longest =
+        OVLog::fillintheBlanks(kElapsedTimeDisplay(), {elapsedText(99 * 3600 + 59 * 60), kChangeNew()});
+    return myFeedback->x() + QFontMetrics(myFeedback->font()).horizontalAdvance(longest) + 1;
 }
 
 QString ElapsedTimeDisplay::elapsedText(qint64 seconds)

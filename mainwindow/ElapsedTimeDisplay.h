@@ -30,6 +30,8 @@ public:
 
     bool isRunning() const;
     QString feedbackText() const;
+    // The width that shows the count and the advice whole, whatever the fonts.
+    int neededWidth() const;
     OVProgressDialCanvas& dial() const { return *myDial; }
 
     // The count as shown: minutes and two-digit seconds below an hour, hours and two-digit

@@ -44,6 +44,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 
 using platform::EdgeLocks;
@@ -185,9 +186,14 @@ void MainWindow::fitChrome()
         chrome += menuWidget()->sizeHint().height();
     if (CustomMainToolbar1->isVisibleTo(this))
         chrome += CustomMainToolbar1->sizeHint().height();
-    setMinimumSize(kDesignSize.width(), kMinimumContentHeight + chrome);
+    setMinimumSize(neededWidth(), kMinimumContentHeight + chrome);
     if (!myBoundsRestored)
-        resize(kDesignSize.width(), kDesignSize.height() + chrome);
+        resize(neededWidth(), kDesignSize.height() + chrome);
+}
+
+int MainWindow::neededWidth() const
+{
+    return std::max(kDesignSize.width(), ActiveSliceEditor1->x() + ActiveSliceEditor1->neededWidth());
 }
 
 void MainWindow::makeControls()
@@ -310,6 +316,7 @@ void MainWindow::makeSliceEditor()
     ActiveSliceEditor1->setFocusPolicy(Qt::NoFocus);
     ActiveSliceEditor1->initialized = false;
     EdgeLocks::of(*content()).setLocks(*ActiveSliceEditor1, kSidesAndBottom);
+    ActiveSliceEditor1->installEventFilter(this);
     ActiveSliceEditor1->ViewChanged = [this](bool /*collapsed*/) { ActiveSliceEditor1_ViewChanged(); };
 }
 
@@ -561,6 +568,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == content() && event->type() == QEvent::Paint)
         paintSeparator();
+    // The list's grip moves the editor's left edge: the window widens rather than squeeze it.
+    if (watched == ActiveSliceEditor1 && event->type() == QEvent::Move && isOpen())
+        setMinimumWidth(neededWidth());
     return OVSettingsWindow::eventFilter(watched, event);
 }
 

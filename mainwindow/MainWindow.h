@@ -40,8 +40,9 @@ public:
     // The open main window, or nullptr; never makes one.
     static MainWindow* existing();
 
-    // The size of the content area the controls' places are given for.
-    static constexpr QSize kDesignSize{650, 317};
+    // The size of the content area the controls' places are given for: 317 high as designed,
+    // and 9 more for the list's 32-pixel buttons, placed at 294, to show whole.
+    static constexpr QSize kDesignSize{650, 326};
     static constexpr int kMinimumContentHeight = 312;
 
     static QString LookInReportsWindow();
@@ -88,6 +89,9 @@ private:
     void makeControls();
     // Makes room for the menu bar and the toolbar above the design area.
     void fitChrome();
+    // The narrowest the window may get: the designed width, or what shows the slice editor
+    // whole beside today's list where the fonts are wider than the design's.
+    int neededWidth() const;
     void makeTagCanvas();
     void makeTimeList();
     void makeListBar();

@@ -27,7 +27,9 @@ IncompatibilityWindow::IncompatibilityWindow() : WindowMenuWindow(Kind::Floating
 {
     setTitle(kTitle);
     resize(390, 194);
-    setMinimumSize(64, 64);
+    // Its controls are placed for this size and only the link follows the bottom edge: any
+    // smaller and they are cut off.
+    setMinimumSize(390, 194);
     setMaximumSize(32000, 32000);
     setHasMinimizeBox(true);
     setHasZoomBox(true);

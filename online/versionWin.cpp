@@ -42,7 +42,9 @@ versionWin::versionWin() : platform::Window(Kind::Floating)
 {
     setTitle(kTitle);
     resize(339, 296);
-    setMinimumSize(64, 64);
+    // Its controls are placed for this size and follow the bottom edge: any smaller and they
+    // are cut off at the top.
+    setMinimumSize(339, 296);
     setMaximumSize(32000, 32000);
 
     announcelabel = new OVStaticText(this);

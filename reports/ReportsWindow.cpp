@@ -53,8 +53,8 @@ int storedInt(const char* key)
 ReportsWindow::ReportsWindow()
 {
     setTitle(kReports());
-    resize(690, 386);
-    setMinimumSize(669, 343);
+    resize(kDesignSize);
+    setMinimumSize(669, 352);
     setMaximumSize(32000, 32000);
     setAcceptDrops(true);
     makeControls();
@@ -106,6 +106,9 @@ void ReportsWindow::installAsReportEditor()
 void ReportsWindow::makeControls()
 {
     QWidget* area = content();
+    // The places are given for the design size: the locks move the controls from there to the
+    // size the window shows with.
+    area->resize(kDesignSize);
     const QFont small = platform::FontNames::font(QStringLiteral("SmallSystem"));
     EdgeLocks& locks = EdgeLocks::of(*area);
 
@@ -164,7 +167,7 @@ void ReportsWindow::makeControls()
 
     m_pane = new QWidget(area);
     m_pane->setObjectName(QStringLiteral("Canvas1"));
-    m_pane->setGeometry(162, 38, 528, 348);
+    m_pane->setGeometry(162, 38, 528, 357);
     locks.setLocks(*m_pane, kAllEdges);
 
     m_dragger->handlers.Bind = [this] {

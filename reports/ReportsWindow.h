@@ -3,6 +3,7 @@
 #include "shell/WindowMenuWindow.h"
 
 #include <QPointer>
+#include <QSize>
 #include <memory>
 
 class HMReportRecord;
@@ -21,6 +22,10 @@ class ReportTimeSheetView;
 class ReportsWindow final : public WindowMenuWindow {
     Q_OBJECT
 public:
+    // The size the controls' places are given for: 386 high as designed, and 9 more for the
+    // list's 32-pixel buttons, placed at 363, to show whole.
+    static constexpr QSize kDesignSize{690, 395};
+
     ReportsWindow();
     ~ReportsWindow() override;
 

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "controls/ListDragger.h"
+#include "mainwindow/ActiveSliceEditor.h"
 #include "platform/Window.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileSizeLimit.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <algorithm>
 
 using namespace mainwindowtest;
 
@@ -139,7 +141,8 @@ TEST_F(MainWindowPanesTest, TheAddButtonEndsWhatRunsAndStartsAnEmptySlice)
     EXPECT_NE(session->ActiveSlice()->id(), second);
 }
 
-// The list is 93 plus the grip's width: 193 to 393 wide, the right column beside it.
+// The list is 93 plus the grip's width: 193 to 393 wide, the right column beside it. The
+// window widens rather than squeeze the right column below what the slice editor needs.
 TEST_F(MainWindowPanesTest, TheGripHoldsTheListBetween193And393AndComesBackWhereItWasLeft)
 {
     openWindow();
@@ -147,14 +150,19 @@ TEST_F(MainWindowPanesTest, TheGripHoldsTheListBetween193And393AndComesBackWhere
     EXPECT_EQ(list().width(), 193) << "no stored width opens at the minimum";
     EXPECT_EQ(window->tagCanvas()->x(), 193);
     EXPECT_EQ(window->noteEditor()->x(), 193);
-    const int rightEdge = window->tagCanvas()->geometry().right();
+    const int boardWidth = window->tagCanvas()->width();
+    const int editorNeeds = dynamic_cast<ActiveSliceEditor&>(control("ActiveSliceEditor1")).neededWidth();
     for (const auto& [wanted, listWidth] : {std::pair{50, 193}, {500, 393}, {150, 243}}) {
         grip.setWidth(wanted);
         EXPECT_EQ(list().width(), listWidth) << wanted;
         EXPECT_EQ(window->tagCanvas()->x(), listWidth);
         EXPECT_EQ(window->noteEditor()->x(), listWidth);
-        EXPECT_EQ(window->tagCanvas()->geometry().right(), rightEdge) << "the board keeps its right edge";
+        EXPECT_EQ(window->tagCanvas()->geometry().right(), window->content()->width() - 1) << wanted;
+        EXPECT_GE(window->tagCanvas()->width(), boardWidth) << "the right column keeps its room";
+        EXPECT_EQ(window->minimumWidth(), std::max(MainWindow::kDesignSize.width(), listWidth + editorNeeds))
+            << wanted;
     }
+    const int widened = window->content()->width() - 1;
 
     // A drag stores the width on release; the next window opens there.
     const QPoint grab(grip.width() - 3, 10);
@@ -175,7 +183,8 @@ TEST_F(MainWindowPanesTest, TheGripHoldsTheListBetween193And393AndComesBackWhere
     openWindow();
     EXPECT_EQ(list().width(), 283);
     EXPECT_EQ(window->tagCanvas()->x(), 283);
-    EXPECT_EQ(window->tagCanvas()->geometry().right(), rightEdge);
+    EXPECT_EQ(window->tagCanvas()->geometry().right(), widened)
+        << "the window reopens as wide as it was left";
 }
 
 TEST_F(MainWindowPanesTest, WhileInactiveTheBoardTheListItsButtonsAndTheToolbarAreOff)
@@ -274,8 +283,8 @@ TEST_F(MainWindowPanesTest, TheRightColumnStacksOnTheEditor)
     EXPECT_EQ(board.height(), 295);
 
     // The list's foot and the board's right edge follow the content area too.
-    EXPECT_EQ(control("ListButtonCanvas2").y(), 294);
-    EXPECT_EQ(control("ReportsListDragger1").y(), 294);
+    EXPECT_EQ(control("ListButtonCanvas2").y(), 317 - 32) << "the list's buttons end on the lower edge";
+    EXPECT_EQ(control("ReportsListDragger1").y(), 317 - 32);
     EXPECT_EQ(board.geometry().right(), window->content()->width() - 1);
 
     setContentHeight(354);

@@ -199,16 +199,16 @@ TEST_F(MainWindowTest, StoredBoundsThatCannotBeRestoredLeaveTheDesignSize)
         SCOPED_TRACE(stored);
         prefs()->setOVValue(QStringLiteral("Hourmark"), QString::fromLatin1(stored));
         openWindow();
-        EXPECT_EQ(window->content()->size(), QSize(650, 317));
+        EXPECT_EQ(window->content()->size(), QSize(window->minimumWidth(), MainWindow::kDesignSize.height()));
         delete window.data();
     }
-    prefs()->setOVValue(QStringLiteral("Hourmark"), QStringLiteral("40,60,700,400"));
+    prefs()->setOVValue(QStringLiteral("Hourmark"), QStringLiteral("40,60,900,400"));
     openWindow();
-    EXPECT_EQ(window->size(), QSize(700, 400));
-    window->resize(720, 410);
+    EXPECT_EQ(window->size(), QSize(900, 400));
+    window->resize(920, 410);
     window->close();
     guitest::settle();
-    EXPECT_EQ(WindowGeometry::field(prefs()->OVValue(QStringLiteral("Hourmark")).toString(), 3), 720);
+    EXPECT_EQ(WindowGeometry::field(prefs()->OVValue(QStringLiteral("Hourmark")).toString(), 3), 920);
 }
 
 // The panes keep their design area whether the toolbar shows above them or not.
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, TheDesignSizeIsTheAreaUnderTheToolbar)
         prefs()->setOVValue(QStringLiteral("toolbar_Hourmark"), toolbar);
         openWindow();
         EXPECT_EQ(OVModelEditorGlobals::ToolbarVisible(*window), toolbar);
-        EXPECT_EQ(window->content()->size(), QSize(650, 317));
+        EXPECT_EQ(window->content()->size(), QSize(window->minimumWidth(), MainWindow::kDesignSize.height()));
         delete window.data();
     }
 }

@@ -38,8 +38,11 @@ TEST_F(MainWindowTest, IsMadeOnFirstUseWithTheApplicationNameAndItsFixedItem)
     EXPECT_TRUE(window.isOpen());
     EXPECT_EQ(window.title(), QStringLiteral("Hourmark"));
     guitest::settle();
-    EXPECT_EQ(window.content()->size(), QSize(650, 317)) << "the panes' area, under the menu bar and toolbar";
-    EXPECT_EQ(window.minimumSize().height() - window.height(), 312 - 317);
+    // As wide as the slice editor needs beside today's list, and never narrower than designed.
+    EXPECT_GE(window.minimumWidth(), 650);
+    EXPECT_EQ(window.content()->size(), QSize(window.minimumWidth(), 326))
+        << "the panes' area, under the menu bar and toolbar";
+    EXPECT_EQ(window.minimumSize().height() - window.height(), 312 - 326);
     EXPECT_EQ(window.myMenuItem(), item(QStringLiteral("WindowMainMenu")));
     EXPECT_TRUE(windowListCaptions().isEmpty());
     ASSERT_NE(window.menuWidget(), nullptr) << "it shows the shared menu bar";
