@@ -36,6 +36,14 @@ const QString kShowNotes = QStringLiteral("show_notes");
 const QString kNotes = QStringLiteral("notes");
 const QString kLabel = QStringLiteral("label");
 
+// The slice's notes as reading its notes row by itself gives them: the first row's text, the
+// empty text for a row without one, nil without a row. Read with the selection, they cost one
+// index probe per row instead of one query per slice.
+const QString kKeptNotes = QStringLiteral("kept_notes");
+const QString kNotesColumn = QStringLiteral(
+    ", (select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
+    "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1) as kept_notes");
+
 bool isDateField(const QString& name)
 {
     return name.compare(kStartDate, Qt::CaseInsensitive) == 0 ||
@@ -58,10 +66,11 @@ HMReportRecord::EditHandler& editHandler()
     return handler;
 }
 
-// One slice of the selection: its columns as its first row gave them, and the labels of all
-// its rows in row order.
+// One slice of the selection: its columns and notes as its first row gave them, and the labels
+// of all its rows in row order.
 struct SliceRows {
     QStringList columns;
+    QVariant notes;
     QStringList labels;
 };
 
@@ -80,6 +89,7 @@ QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QStringList& columns)
                 const QVariant value = rows.field(column);
                 group->columns.append(value.isNull() ? QStringLiteral("") : value.toString());
             }
+            group->notes = rows.field(kKeptNotes);
         }
         group->labels.append(rows.field(kLabel).toString());
     }
@@ -102,22 +112,48 @@ std::shared_ptr<HMTimeSliceRecord> sliceOfRow(const std::shared_ptr<OVTable>& ta
     return slice;
 }
 
-// A condition that keeps only slices carrying a tag of one of the required labels: no other
-// slice can match, and reading every slice of a year to drop most of them costs seconds. The
-// labels are compared as the matching compares them, so the result is the same. Ids enter as
-// digits.
-QString candidatesOnly(const QStringList& required)
+// The ids of the tags of each distinct required label, the labels compared as the matching
+// compares them.
+QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& required)
 {
-    if (required.isEmpty())
-        return {};
-    QStringList ids;
+    QStringList labels;
+    for (const QString& label : required) {
+        if (!labels.contains(label, Qt::CaseInsensitive))
+            labels.append(label);
+    }
+    QList<QStringList> ids(labels.size());
     const auto tags = Models::TagsModel()->Table()->query(QStringLiteral("select id, label from tags"));
     for (; tags && !tags->eof(); tags->moveNext()) {
-        if (required.contains(tags->field(kLabel).toString(), Qt::CaseInsensitive))
-            ids.append(QString::number(tags->field(QStringLiteral("id")).toInt()));
+        const QString label = tags->field(kLabel).toString();
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (labels[i].compare(label, Qt::CaseInsensitive) == 0)
+                ids[i].append(HMTableQueries::quoted(database, tags->field(QStringLiteral("id")).toInt()));
+        }
     }
-    return QStringLiteral(" AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
-        .arg(ids.join(QLatin1Char(',')));
+    return ids;
+}
+
+// A condition that keeps only slices carrying a tag of every required label: no other slice can
+// match (the exact count is still checked on the rows), and reading every slice of a year to
+// drop most of them costs seconds. Within a date range each slice the start-time index finds
+// is tested; reading the first label's whole history instead would grow a month's report with
+// the years. Over all dates the slices of the first label lead, found through the tag index.
+QString carryingEveryRequiredLabel(OVDatabase& database, const QStringList& required, bool ranged)
+{
+    const QList<QStringList> ids = requiredTagIDs(database, required);
+    QString condition;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString tagIDs = ids[i].join(QLatin1Char(','));
+        if (i == 0 && !ranged) {
+            condition += QStringLiteral(
+                " AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))").arg(tagIDs);
+        } else {
+            condition += QStringLiteral(" AND EXISTS (select 1 from time_tags carried where "
+                                        "carried.time_slice_id = time_slices.id AND carried.tag_id IN (%1))")
+                             .arg(tagIDs);
+        }
+    }
+    return condition;
 }
 
 } // namespace
@@ -322,6 +358,11 @@ void HMReportRecord::SetDateFields()
 
 QString HMReportRecord::sql()
 {
+    return selection(QString());
+}
+
+QString HMReportRecord::selection(const QString& moreColumns)
+{
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList conditions;
     if (const QDateTime start = startDate(); start.isValid()) {
@@ -337,8 +378,21 @@ QString HMReportRecord::sql()
     // The slices come first so that a date range walks the start-time index; left to itself
     // the planner reads every tag link of the file, which grows a day's list with the years.
     return QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                          "tags.label from time_slices cross join time_tags cross join tags where ") +
+                          "tags.label") +
+           moreColumns +
+           QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
            conditions.join(QStringLiteral(" AND "));
+}
+
+QString HMReportRecord::selectionSql()
+{
+    return selectionSql(tag_names());
+}
+
+QString HMReportRecord::selectionSql(const QStringList& required)
+{
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    return selection(kNotesColumn) + carryingEveryRequiredLabel(database, required, startDate().isValid());
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
@@ -352,7 +406,7 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
     myTotal = 0;
     QList<std::shared_ptr<HMTimeSliceRecord>> result;
     const auto table = Models::TimeSlicesModel()->Table();
-    const std::shared_ptr<OVRecordSet> rows = table->query(sql() + candidatesOnly(required));
+    const std::shared_ptr<OVRecordSet> rows = table->query(selectionSql(required));
     if (!rows || rows->eof())
         return result;
     const QStringList columns = table->fieldNamesAndTypes().keys();
@@ -370,7 +424,10 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
         if (matched != required.size())
             continue;
         auto slice = sliceOfRow(table, columns, group.key(), group->columns);
-        slice->TimeTagLabels = others;
+        // A slice carrying only required tags is described by them, as its own labels: the
+        // selection read them already, in the order reading them by slice gives.
+        slice->TimeTagLabels = others.isEmpty() ? group->labels : others;
+        slice->keepNotes(group->notes);
         myTotal += slice->elapsedSeconds();
         result.append(std::move(slice));
     }

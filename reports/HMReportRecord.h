@@ -75,9 +75,13 @@ public:
     // The selection query for the current dates: one row per pair of a slice in range and
     // one of its tags.
     QString sql();
+    // The query slices runs: sql() with each slice's notes, narrowed to the slices carrying a
+    // tag of every required label.
+    QString selectionSql();
     // The matching slices by ascending id, after SetDateFields; sets totalElapsedTime. A slice
     // matches when it lies in the range and carries every required tag; the tags it carries
-    // beyond those are in its TimeTagLabels.
+    // beyond those are in its TimeTagLabels (all of its tags when it carries no other), and its
+    // notes as the selection read them are kept with it.
     virtual QList<std::shared_ptr<HMTimeSliceRecord>> slices();
     // The total seconds of the slices of the last slices call; 0 before one.
     double totalElapsedTime() const { return myTotal; }
@@ -114,6 +118,9 @@ protected:
 
 private:
     QDateTime heldDate(const QString& name);
+    // sql() with the further columns (each with its leading comma) after the label.
+    QString selection(const QString& moreColumns);
+    QString selectionSql(const QStringList& required);
     QString exportLine(HMTimeSliceRecord& slice);
 
     double myTotal = 0;
