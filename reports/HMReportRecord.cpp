@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -138,9 +139,8 @@ QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& requi
 // drop most of them costs seconds. Within a date range each slice the start-time index finds
 // is tested; reading the first label's whole history instead would grow a month's report with
 // the years. Over all dates the slices of the first label lead, found through the tag index.
-QString carryingEveryRequiredLabel(OVDatabase& database, const QStringList& required, bool ranged)
+QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
 {
-    const QList<QStringList> ids = requiredTagIDs(database, required);
     QString condition;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QString tagIDs = ids[i].join(QLatin1Char(','));
@@ -358,10 +358,10 @@ void HMReportRecord::SetDateFields()
 
 QString HMReportRecord::sql()
 {
-    return selection(QString());
+    return selection(QString(), dateConditions());
 }
 
-QString HMReportRecord::selection(const QString& moreColumns)
+QStringList HMReportRecord::dateConditions()
 {
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList conditions;
@@ -373,6 +373,11 @@ QString HMReportRecord::selection(const QString& moreColumns)
         conditions << QStringLiteral("time_slices.stop_time <=") +
                           HMTableQueries::quoted(database, platform::DateText::sqlDateTime(end));
     }
+    return conditions;
+}
+
+QString HMReportRecord::selection(const QString& moreColumns, QStringList conditions)
+{
     conditions << QStringLiteral("time_tags.time_slice_id = time_slices.id")
                << QStringLiteral("time_tags.tag_id = tags.id");
     // The slices come first so that a date range walks the start-time index; left to itself
@@ -392,7 +397,8 @@ QString HMReportRecord::selectionSql()
 QString HMReportRecord::selectionSql(const QStringList& required)
 {
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    return selection(kNotesColumn) + carryingEveryRequiredLabel(database, required, startDate().isValid());
+    return selection(kNotesColumn, dateConditions()) +
+           carryingEveryRequiredLabel(requiredTagIDs(database, required), startDate().isValid());
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
@@ -400,13 +406,22 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
     SetDateFields();
     // The required labels are asked once per selection, not once per label tested.
     const QStringList required = tag_names();
+    const auto table = Models::TimeSlicesModel()->Table();
+    QList<std::shared_ptr<HMTimeSliceRecord>> result = matchingSlices(table->query(selectionSql(required)), required);
+    myTotal = 0;
+    for (const auto& slice : result)
+        myTotal += slice->elapsedSeconds();
+    return result;
+}
+
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::matchingSlices(const std::shared_ptr<OVRecordSet>& rows,
+                                                                         const QStringList& required)
+{
     const auto isRequired = [&required](const QString& label) {
         return required.contains(label, Qt::CaseInsensitive);
     };
-    myTotal = 0;
     QList<std::shared_ptr<HMTimeSliceRecord>> result;
     const auto table = Models::TimeSlicesModel()->Table();
-    const std::shared_ptr<OVRecordSet> rows = table->query(selectionSql(required));
     if (!rows || rows->eof())
         return result;
     const QStringList columns = table->fieldNamesAndTypes().keys();
@@ -428,10 +443,70 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
         // selection read them already, in the order reading them by slice gives.
         slice->TimeTagLabels = others.isEmpty() ? group->labels : others;
         slice->keepNotes(group->notes);
-        myTotal += slice->elapsedSeconds();
         result.append(std::move(slice));
     }
     return result;
+}
+
+HMReportRecord::Selection HMReportRecord::select()
+{
+    SetDateFields();
+    const QStringList required = tag_names();
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    const QList<QStringList> ids = requiredTagIDs(database, required);
+    // A slice matches when as many of its links name a tag of a required label as there are
+    // required tags: the count the rows of a full selection give, asked of the file instead.
+    QStringList anyRequired;
+    for (const QStringList& each : ids)
+        anyRequired += each;
+    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.time_slice_id = "
+                                         "time_slices.id AND time_tags.tag_id = tags.id");
+    const QString matching = required.isEmpty()
+                           ? QStringLiteral(" AND EXISTS (select 1 %1)").arg(links)
+                           : QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
+                                 .arg(links, anyRequired.join(QLatin1Char(',')),
+                                      HMTableQueries::quoted(database, required.size()));
+    const QStringList conditions = dateConditions();
+    const QString where = conditions.isEmpty() ? QStringLiteral(" where 1") : QStringLiteral(" where ") +
+                                                                                 conditions.join(QStringLiteral(" AND "));
+    const auto rows = Models::TimeSlicesModel()->Table()->query(
+        QStringLiteral("select time_slices.id as id, time_slices.elapsed_time as elapsed_time from time_slices") +
+        where + carryingEveryRequiredLabel(ids, startDate().isValid()) + matching);
+    Selection found;
+    for (; rows && !rows->eof(); rows->moveNext()) {
+        found.ids.append(rows->field(QStringLiteral("id")).toInt());
+        const QVariant elapsed = rows->field(QStringLiteral("elapsed_time"));
+        found.total += HMGlobals::ElapsedSeconds(elapsed.isNull() ? QStringLiteral("") : elapsed.toString());
+    }
+    std::sort(found.ids.begin(), found.ids.end());
+    myTotal = found.total;
+    return found;
+}
+
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slicesOf(const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    QStringList literals;
+    literals.reserve(ids.size());
+    for (const int id : ids)
+        literals.append(HMTableQueries::quoted(database, id));
+    const QStringList required = tag_names();
+    const QString sql =
+        selection(kNotesColumn, {QStringLiteral("time_slices.id IN (") + literals.join(QLatin1Char(',')) +
+                                 QLatin1Char(')')}) +
+        carryingEveryRequiredLabel(requiredTagIDs(database, required), true);
+    return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required);
+}
+
+void HMReportRecord::forEachSlice(const Selection& selection,
+                                  const std::function<void(HMTimeSliceRecord& slice)>& visit)
+{
+    for (qsizetype first = 0; first < selection.ids.size(); first += kSlicesAtOnce) {
+        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce)))
+            visit(*slice);
+    }
 }
 
 QStringList HMReportRecord::tag_names()
@@ -480,21 +555,21 @@ QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
 
 QByteArray HMReportRecord::exportText()
 {
-    const auto found = slices();
-    if (found.isEmpty())
+    const Selection found = select();
+    if (found.ids.isEmpty())
         throw ReportError();
     QString text = kExportHeader() + QLatin1Char('\n');
-    for (const auto& slice : found) {
+    forEachSlice(found, [this, &text](HMTimeSliceRecord& slice) {
         try {
-            text += exportLine(*slice) + QLatin1Char('\n');
+            text += exportLine(slice) + QLatin1Char('\n');
         } catch (const std::exception& error) {
             // A line that cannot be built is left out; its time still counts in the total.
             OVLog::AddDebugEntry(QStringLiteral("A time slice was left out of the export: ") +
                                  QString::fromUtf8(error.what()));
         }
-    }
-    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(myTotal),
-                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(myTotal))});
+    });
+    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(found.total),
+                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(found.total))});
     return text.toUtf8();
 }
 
