@@ -145,8 +145,10 @@ QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const QString tagIDs = ids[i].join(QLatin1Char(','));
         if (i == 0 && !ranged) {
-            condition += QStringLiteral(
-                " AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))").arg(tagIDs);
+            condition +=
+                QStringLiteral(
+                    " AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
+                    .arg(tagIDs);
         } else {
             condition += QStringLiteral(" AND EXISTS (select 1 from time_tags carried where "
                                         "carried.time_slice_id = time_slices.id AND carried.tag_id IN (%1))")
@@ -384,8 +386,7 @@ QString HMReportRecord::selection(const QString& moreColumns, QStringList condit
     // the planner reads every tag link of the file, which grows a day's list with the years.
     return QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
                           "tags.label") +
-           moreColumns +
-           QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
+           moreColumns + QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
            conditions.join(QStringLiteral(" AND "));
 }
 
@@ -407,15 +408,16 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
     // The required labels are asked once per selection, not once per label tested.
     const QStringList required = tag_names();
     const auto table = Models::TimeSlicesModel()->Table();
-    QList<std::shared_ptr<HMTimeSliceRecord>> result = matchingSlices(table->query(selectionSql(required)), required);
+    QList<std::shared_ptr<HMTimeSliceRecord>> result =
+        matchingSlices(table->query(selectionSql(required)), required);
     myTotal = 0;
     for (const auto& slice : result)
         myTotal += slice->elapsedSeconds();
     return result;
 }
 
-QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::matchingSlices(const std::shared_ptr<OVRecordSet>& rows,
-                                                                         const QStringList& required)
+QList<std::shared_ptr<HMTimeSliceRecord>>
+HMReportRecord::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const QStringList& required)
 {
     const auto isRequired = [&required](const QString& label) {
         return required.contains(label, Qt::CaseInsensitive);
@@ -461,16 +463,19 @@ HMReportRecord::Selection HMReportRecord::select()
         anyRequired += each;
     const QString links = QStringLiteral("from time_tags cross join tags where time_tags.time_slice_id = "
                                          "time_slices.id AND time_tags.tag_id = tags.id");
-    const QString matching = required.isEmpty()
-                           ? QStringLiteral(" AND EXISTS (select 1 %1)").arg(links)
-                           : QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
-                                 .arg(links, anyRequired.join(QLatin1Char(',')),
-                                      HMTableQueries::quoted(database, required.size()));
+    const QString matching =
+        required.isEmpty()
+            ? QStringLiteral(" AND EXISTS (select 1 %1)").arg(links)
+            : QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
+                  .arg(links, anyRequired.join(QLatin1Char(',')),
+                       HMTableQueries::quoted(database, required.size()));
     const QStringList conditions = dateConditions();
-    const QString where = conditions.isEmpty() ? QStringLiteral(" where 1") : QStringLiteral(" where ") +
-                                                                                 conditions.join(QStringLiteral(" AND "));
+    const QString where = conditions.isEmpty()
+                              ? QStringLiteral(" where 1")
+                              : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
     const auto rows = Models::TimeSlicesModel()->Table()->query(
-        QStringLiteral("select time_slices.id as id, time_slices.elapsed_time as elapsed_time from time_slices") +
+        QStringLiteral(
+            "select time_slices.id as id, time_slices.elapsed_time as elapsed_time from time_slices") +
         where + carryingEveryRequiredLabel(ids, startDate().isValid()) + matching);
     Selection found;
     for (; rows && !rows->eof(); rows->moveNext()) {
@@ -493,10 +498,9 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slicesOf(const QList<i
     for (const int id : ids)
         literals.append(HMTableQueries::quoted(database, id));
     const QStringList required = tag_names();
-    const QString sql =
-        selection(kNotesColumn, {QStringLiteral("time_slices.id IN (") + literals.join(QLatin1Char(',')) +
-                                 QLatin1Char(')')}) +
-        carryingEveryRequiredLabel(requiredTagIDs(database, required), true);
+    const QString sql = selection(kNotesColumn, {QStringLiteral("time_slices.id IN (") +
+                                                 literals.join(QLatin1Char(',')) + QLatin1Char(')')}) +
+                        carryingEveryRequiredLabel(requiredTagIDs(database, required), true);
     return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required);
 }
 

@@ -152,10 +152,11 @@ RawResult raw(const QString& path, const Range& range, const QString& outFile, b
         (range.start.isValid() ? QByteArrayLiteral("cross join time_tags tt cross join tags t")
                                : QByteArrayLiteral("join time_tags tt join tags t")) +
         QByteArrayLiteral(" on tt.time_slice_id = s.id and t.id = tt.tag_id where ") +
-        (range.start.isValid() ? QByteArrayLiteral("s.start_time >= ?2 and s.stop_time <= ?3 and exists "
-                                                   "(select 1 from time_tags c where c.time_slice_id = s.id"
-                                                   " and c.tag_id = ?1)")
-                               : QByteArrayLiteral("s.id in (select time_slice_id from time_tags where tag_id = ?1)")) +
+        (range.start.isValid()
+             ? QByteArrayLiteral("s.start_time >= ?2 and s.stop_time <= ?3 and exists "
+                                 "(select 1 from time_tags c where c.time_slice_id = s.id"
+                                 " and c.tag_id = ?1)")
+             : QByteArrayLiteral("s.id in (select time_slice_id from time_tags where tag_id = ?1)")) +
         QByteArrayLiteral(" group by s.id order by s.id");
     check(sqlite3_prepare_v2(db, selection.constData(), -1, &query, nullptr), db, "prepare");
     sqlite3_bind_int(query, 1, kRequiredTag);
@@ -333,17 +334,18 @@ int main(int argc, char* argv[])
         const auto perMatch = [](double ms, const Figures& f) { return ms / f.matched; };
         const Size& small = sizes[1];
         for (const Size* large : {&sizes[0], &sizes[2]}) {
-            std::printf("per-slice cost %dk / 10k:  Any selection %.2f, export %.2f (raw query %.2f, raw lines "
-                        "%.2f);  June selection %.2f, export %.2f (raw query %.2f, raw lines %.2f)\n",
-                        large->slices / 1000,
-                        perSlice(large->any.selection, large->any) / perSlice(small.any.selection, small.any),
-                        perSlice(large->any.exporting, large->any) / perSlice(small.any.exporting, small.any),
-                        perSlice(large->any.rawQuery, large->any) / perSlice(small.any.rawQuery, small.any),
-                        perSlice(large->any.rawLines, large->any) / perSlice(small.any.rawLines, small.any),
-                        perMatch(large->june.selection, large->june) / perMatch(small.june.selection, small.june),
-                        perMatch(large->june.exporting, large->june) / perMatch(small.june.exporting, small.june),
-                        perMatch(large->june.rawQuery, large->june) / perMatch(small.june.rawQuery, small.june),
-                        perMatch(large->june.rawLines, large->june) / perMatch(small.june.rawLines, small.june));
+            std::printf(
+                "per-slice cost %dk / 10k:  Any selection %.2f, export %.2f (raw query %.2f, raw lines "
+                "%.2f);  June selection %.2f, export %.2f (raw query %.2f, raw lines %.2f)\n",
+                large->slices / 1000,
+                perSlice(large->any.selection, large->any) / perSlice(small.any.selection, small.any),
+                perSlice(large->any.exporting, large->any) / perSlice(small.any.exporting, small.any),
+                perSlice(large->any.rawQuery, large->any) / perSlice(small.any.rawQuery, small.any),
+                perSlice(large->any.rawLines, large->any) / perSlice(small.any.rawLines, small.any),
+                perMatch(large->june.selection, large->june) / perMatch(small.june.selection, small.june),
+                perMatch(large->june.exporting, large->june) / perMatch(small.june.exporting, small.june),
+                perMatch(large->june.rawQuery, large->june) / perMatch(small.june.rawQuery, small.june),
+                perMatch(large->june.rawLines, large->june) / perMatch(small.june.rawLines, small.june));
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_reports: %s\n", error.what());

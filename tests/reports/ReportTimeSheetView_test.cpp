@@ -116,8 +116,7 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
     HMReportListbox& list = view->timeSheetList();
     EXPECT_GT(list.listCount(), 0);
     EXPECT_LT(list.listCount(), 1000);
-    const QString total =
-        QStringLiteral("Total Time: ") + HMGlobals::ElapsedTimeAsString(expectedTotal);
+    const QString total = QStringLiteral("Total Time: ") + HMGlobals::ElapsedTimeAsString(expectedTotal);
     EXPECT_EQ(view->totalFeedback().text(), total);
 
     for (int scrolls = 0; list.canFetchMore() && scrolls < 1000; ++scrolls) {
