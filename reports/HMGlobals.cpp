@@ -83,7 +83,7 @@ void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent
 {
     if (!report)
         return;
-    if (report->slices().isEmpty())
+    if (report->select().ids.isEmpty())
         throw ReportError();
     ExportDialog dialog;
     dialog.setSuggestedFileName(ExportDialog::fileNameFor(report->name()));
@@ -95,7 +95,7 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
 {
     if (!report)
         return;
-    if (report->slices().isEmpty())
+    if (report->select().ids.isEmpty())
         throw ReportError();
     const PrinterChooser& chooser = printerChooser();
     const std::unique_ptr<QPrinter> printer = chooser ? chooser(parent) : askThePrintDialog(parent);

@@ -12,6 +12,7 @@
 
 #include <QFontInfo>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -50,6 +51,7 @@ private:
 
 HMReportListbox::HMReportListbox(QWidget* parent) : OVQueryListbox(parent)
 {
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchNearTheEnd(); });
 }
 
 HMReportListbox::~HMReportListbox() = default;
@@ -62,10 +64,10 @@ void HMReportListbox::Open()
     ReportOpen();
 }
 
-void HMReportListbox::runSearch()
+void HMReportListbox::clearRows()
 {
-    if (!myReport)
-        return;
+    myUnfetched.clear();
+    myFetched = 0;
     const bool hadRows = listCount() > 0;
     deleteAllRows();
     // Rows that the search adds announce themselves; rows it takes away must too, or an owner
@@ -73,12 +75,49 @@ void HMReportListbox::runSearch()
     // empty, also when the search then fails.
     if (hadRows)
         contentsChanged();
+}
+
+void HMReportListbox::runSearch()
+{
+    if (!myReport)
+        return;
+    clearRows();
     const LoadingFlag searching(loading);
     // A preset such as Today means the day of the search.
     myReport->SetDateFields();
     const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
     for (const auto& slice : found)
         addRecord(*slice);
+}
+
+void HMReportListbox::runPagedSearch()
+{
+    if (!myReport)
+        return;
+    clearRows();
+    {
+        const LoadingFlag searching(loading);
+        myUnfetched = myReport->select().ids;
+    }
+    fetchMore();
+}
+
+void HMReportListbox::fetchMore()
+{
+    if (!canFetchMore() || !myReport)
+        return;
+    const QList<int> page = myUnfetched.mid(myFetched, kRowsAtOnce);
+    myFetched += page.size();
+    const LoadingFlag searching(loading);
+    for (const auto& slice : myReport->slicesOf(page))
+        addRecord(*slice);
+}
+
+void HMReportListbox::fetchNearTheEnd()
+{
+    const QScrollBar* bar = verticalScrollBar();
+    if (canFetchMore() && bar->value() >= bar->maximum() - bar->pageStep())
+        fetchMore();
 }
 
 QString HMReportListbox::ShortTime(const QString& text)

@@ -41,6 +41,14 @@ public:
     // loading is true while the rows are added, and false again also after a failure, which
     // passes on with the rows added so far.
     void runSearch();
+    // The same rows, held only as far as they were shown: the ids of the slices and their
+    // total are read at once, the slices themselves a page at a time, the first page now and
+    // the next whenever the list is scrolled to its last rows.
+    void runPagedSearch();
+    // Whether slices of the last paged search have no row yet.
+    bool canFetchMore() const { return myFetched < myUnfetched.size(); }
+    // Adds the rows of the next page of the last paged search.
+    void fetchMore();
 
     // The texts of cells 0 to 3 of a row as the list shows them; empty for anything that is
     // not a readable date or a number of seconds.
@@ -64,6 +72,14 @@ protected:
 
 private:
     static QString ShortTime(const QString& text);
+    // Empties the list before a search, telling an owner that follows its contents.
+    void clearRows();
+    void fetchNearTheEnd();
+
+    static constexpr qsizetype kRowsAtOnce = 200;
 
     std::shared_ptr<HMReportRecord> myReport;
+    // The ids of the last paged search, and how many of them have their row.
+    QList<int> myUnfetched;
+    qsizetype myFetched = 0;
 };

@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -35,6 +36,14 @@ const QString kEndDate = QStringLiteral("end_date");
 const QString kShowNotes = QStringLiteral("show_notes");
 const QString kNotes = QStringLiteral("notes");
 const QString kLabel = QStringLiteral("label");
+
+// The slice's notes as reading its notes row by itself gives them: the first row's text, the
+// empty text for a row without one, nil without a row. Read with the selection, they cost one
+// index probe per row instead of one query per slice.
+const QString kKeptNotes = QStringLiteral("kept_notes");
+const QString kNotesColumn = QStringLiteral(
+    ", (select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
+    "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1) as kept_notes");
 
 bool isDateField(const QString& name)
 {
@@ -58,10 +67,11 @@ HMReportRecord::EditHandler& editHandler()
     return handler;
 }
 
-// One slice of the selection: its columns as its first row gave them, and the labels of all
-// its rows in row order.
+// One slice of the selection: its columns and notes as its first row gave them, and the labels
+// of all its rows in row order.
 struct SliceRows {
     QStringList columns;
+    QVariant notes;
     QStringList labels;
 };
 
@@ -80,6 +90,7 @@ QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QStringList& columns)
                 const QVariant value = rows.field(column);
                 group->columns.append(value.isNull() ? QStringLiteral("") : value.toString());
             }
+            group->notes = rows.field(kKeptNotes);
         }
         group->labels.append(rows.field(kLabel).toString());
     }
@@ -102,22 +113,49 @@ std::shared_ptr<HMTimeSliceRecord> sliceOfRow(const std::shared_ptr<OVTable>& ta
     return slice;
 }
 
-// A condition that keeps only slices carrying a tag of one of the required labels: no other
-// slice can match, and reading every slice of a year to drop most of them costs seconds. The
-// labels are compared as the matching compares them, so the result is the same. Ids enter as
-// digits.
-QString candidatesOnly(const QStringList& required)
+// The ids of the tags of each distinct required label, the labels compared as the matching
+// compares them.
+QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& required)
 {
-    if (required.isEmpty())
-        return {};
-    QStringList ids;
+    QStringList labels;
+    for (const QString& label : required) {
+        if (!labels.contains(label, Qt::CaseInsensitive))
+            labels.append(label);
+    }
+    QList<QStringList> ids(labels.size());
     const auto tags = Models::TagsModel()->Table()->query(QStringLiteral("select id, label from tags"));
     for (; tags && !tags->eof(); tags->moveNext()) {
-        if (required.contains(tags->field(kLabel).toString(), Qt::CaseInsensitive))
-            ids.append(QString::number(tags->field(QStringLiteral("id")).toInt()));
+        const QString label = tags->field(kLabel).toString();
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            if (labels[i].compare(label, Qt::CaseInsensitive) == 0)
+                ids[i].append(HMTableQueries::quoted(database, tags->field(QStringLiteral("id")).toInt()));
+        }
     }
-    return QStringLiteral(" AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
-        .arg(ids.join(QLatin1Char(',')));
+    return ids;
+}
+
+// A condition that keeps only slices carrying a tag of every required label: no other slice can
+// match (the exact count is still checked on the rows), and reading every slice of a year to
+// drop most of them costs seconds. Within a date range each slice the start-time index finds
+// is tested; reading the first label's whole history instead would grow a month's report with
+// the years. Over all dates the slices of the first label lead, found through the tag index.
+QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
+{
+    QString condition;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString tagIDs = ids[i].join(QLatin1Char(','));
+        if (i == 0 && !ranged) {
+            condition +=
+                QStringLiteral(
+                    " AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
+                    .arg(tagIDs);
+        } else {
+            condition += QStringLiteral(" AND EXISTS (select 1 from time_tags carried where "
+                                        "carried.time_slice_id = time_slices.id AND carried.tag_id IN (%1))")
+                             .arg(tagIDs);
+        }
+    }
+    return condition;
 }
 
 } // namespace
@@ -322,6 +360,11 @@ void HMReportRecord::SetDateFields()
 
 QString HMReportRecord::sql()
 {
+    return selection(QString(), dateConditions());
+}
+
+QStringList HMReportRecord::dateConditions()
+{
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList conditions;
     if (const QDateTime start = startDate(); start.isValid()) {
@@ -332,13 +375,31 @@ QString HMReportRecord::sql()
         conditions << QStringLiteral("time_slices.stop_time <=") +
                           HMTableQueries::quoted(database, platform::DateText::sqlDateTime(end));
     }
+    return conditions;
+}
+
+QString HMReportRecord::selection(const QString& moreColumns, QStringList conditions)
+{
     conditions << QStringLiteral("time_tags.time_slice_id = time_slices.id")
                << QStringLiteral("time_tags.tag_id = tags.id");
     // The slices come first so that a date range walks the start-time index; left to itself
     // the planner reads every tag link of the file, which grows a day's list with the years.
     return QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                          "tags.label from time_slices cross join time_tags cross join tags where ") +
+                          "tags.label") +
+           moreColumns + QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
            conditions.join(QStringLiteral(" AND "));
+}
+
+QString HMReportRecord::selectionSql()
+{
+    return selectionSql(tag_names());
+}
+
+QString HMReportRecord::selectionSql(const QStringList& required)
+{
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    return selection(kNotesColumn, dateConditions()) +
+           carryingEveryRequiredLabel(requiredTagIDs(database, required), startDate().isValid());
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
@@ -346,13 +407,23 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
     SetDateFields();
     // The required labels are asked once per selection, not once per label tested.
     const QStringList required = tag_names();
+    const auto table = Models::TimeSlicesModel()->Table();
+    QList<std::shared_ptr<HMTimeSliceRecord>> result =
+        matchingSlices(table->query(selectionSql(required)), required);
+    myTotal = 0;
+    for (const auto& slice : result)
+        myTotal += slice->elapsedSeconds();
+    return result;
+}
+
+QList<std::shared_ptr<HMTimeSliceRecord>>
+HMReportRecord::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const QStringList& required)
+{
     const auto isRequired = [&required](const QString& label) {
         return required.contains(label, Qt::CaseInsensitive);
     };
-    myTotal = 0;
     QList<std::shared_ptr<HMTimeSliceRecord>> result;
     const auto table = Models::TimeSlicesModel()->Table();
-    const std::shared_ptr<OVRecordSet> rows = table->query(sql() + candidatesOnly(required));
     if (!rows || rows->eof())
         return result;
     const QStringList columns = table->fieldNamesAndTypes().keys();
@@ -370,11 +441,76 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
         if (matched != required.size())
             continue;
         auto slice = sliceOfRow(table, columns, group.key(), group->columns);
-        slice->TimeTagLabels = others;
-        myTotal += slice->elapsedSeconds();
+        // A slice carrying only required tags is described by them, as its own labels: the
+        // selection read them already, in the order reading them by slice gives.
+        slice->TimeTagLabels = others.isEmpty() ? group->labels : others;
+        slice->keepNotes(group->notes);
         result.append(std::move(slice));
     }
     return result;
+}
+
+HMReportRecord::Selection HMReportRecord::select()
+{
+    SetDateFields();
+    const QStringList required = tag_names();
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    const QList<QStringList> ids = requiredTagIDs(database, required);
+    // A slice matches when as many of its links name a tag of a required label as there are
+    // required tags: the count the rows of a full selection give, asked of the file instead.
+    QStringList anyRequired;
+    for (const QStringList& each : ids)
+        anyRequired += each;
+    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.time_slice_id = "
+                                         "time_slices.id AND time_tags.tag_id = tags.id");
+    const QString matching =
+        required.isEmpty()
+            ? QStringLiteral(" AND EXISTS (select 1 %1)").arg(links)
+            : QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
+                  .arg(links, anyRequired.join(QLatin1Char(',')),
+                       HMTableQueries::quoted(database, required.size()));
+    const QStringList conditions = dateConditions();
+    const QString where = conditions.isEmpty()
+                              ? QStringLiteral(" where 1")
+                              : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
+    const auto rows = Models::TimeSlicesModel()->Table()->query(
+        QStringLiteral(
+            "select time_slices.id as id, time_slices.elapsed_time as elapsed_time from time_slices") +
+        where + carryingEveryRequiredLabel(ids, startDate().isValid()) + matching);
+    Selection found;
+    for (; rows && !rows->eof(); rows->moveNext()) {
+        found.ids.append(rows->field(QStringLiteral("id")).toInt());
+        const QVariant elapsed = rows->field(QStringLiteral("elapsed_time"));
+        found.total += HMGlobals::ElapsedSeconds(elapsed.isNull() ? QStringLiteral("") : elapsed.toString());
+    }
+    std::sort(found.ids.begin(), found.ids.end());
+    myTotal = found.total;
+    return found;
+}
+
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slicesOf(const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    QStringList literals;
+    literals.reserve(ids.size());
+    for (const int id : ids)
+        literals.append(HMTableQueries::quoted(database, id));
+    const QStringList required = tag_names();
+    const QString sql = selection(kNotesColumn, {QStringLiteral("time_slices.id IN (") +
+                                                 literals.join(QLatin1Char(',')) + QLatin1Char(')')}) +
+                        carryingEveryRequiredLabel(requiredTagIDs(database, required), true);
+    return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required);
+}
+
+void HMReportRecord::forEachSlice(const Selection& selection,
+                                  const std::function<void(HMTimeSliceRecord& slice)>& visit)
+{
+    for (qsizetype first = 0; first < selection.ids.size(); first += kSlicesAtOnce) {
+        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce)))
+            visit(*slice);
+    }
 }
 
 QStringList HMReportRecord::tag_names()
@@ -423,21 +559,21 @@ QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
 
 QByteArray HMReportRecord::exportText()
 {
-    const auto found = slices();
-    if (found.isEmpty())
+    const Selection found = select();
+    if (found.ids.isEmpty())
         throw ReportError();
     QString text = kExportHeader() + QLatin1Char('\n');
-    for (const auto& slice : found) {
+    forEachSlice(found, [this, &text](HMTimeSliceRecord& slice) {
         try {
-            text += exportLine(*slice) + QLatin1Char('\n');
+            text += exportLine(slice) + QLatin1Char('\n');
         } catch (const std::exception& error) {
             // A line that cannot be built is left out; its time still counts in the total.
             OVLog::AddDebugEntry(QStringLiteral("A time slice was left out of the export: ") +
                                  QString::fromUtf8(error.what()));
         }
-    }
-    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(myTotal),
-                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(myTotal))});
+    });
+    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(found.total),
+                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(found.total))});
     return text.toUtf8();
 }
 

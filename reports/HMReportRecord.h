@@ -12,6 +12,7 @@
 #include <memory>
 
 class HMTimeSliceRecord;
+class OVRecordSet;
 
 namespace platform {
 class Graphics;
@@ -75,12 +76,30 @@ public:
     // The selection query for the current dates: one row per pair of a slice in range and
     // one of its tags.
     QString sql();
+    // The query slices runs: sql() with each slice's notes, narrowed to the slices carrying a
+    // tag of every required label.
+    QString selectionSql();
     // The matching slices by ascending id, after SetDateFields; sets totalElapsedTime. A slice
     // matches when it lies in the range and carries every required tag; the tags it carries
-    // beyond those are in its TimeTagLabels.
+    // beyond those are in its TimeTagLabels (all of its tags when it carries no other), and its
+    // notes as the selection read them are kept with it.
     virtual QList<std::shared_ptr<HMTimeSliceRecord>> slices();
-    // The total seconds of the slices of the last slices call; 0 before one.
+    // The total seconds of the slices of the last slices or select call; 0 before one.
     double totalElapsedTime() const { return myTotal; }
+
+    // What a list needs before it reads any slice in full: the ids of the matching slices in
+    // ascending order and their total seconds, from one light query.
+    struct Selection {
+        QList<int> ids;
+        double total = 0;
+    };
+    // The selection for the current dates, after SetDateFields; sets totalElapsedTime.
+    virtual Selection select();
+    // The slices of those ids that still match, by ascending id, each read as slices gives it,
+    // in one query.
+    QList<std::shared_ptr<HMTimeSliceRecord>> slicesOf(const QList<int>& ids);
+    // Hands over the selection's slices by ascending id, reading only a few hundred at a time.
+    void forEachSlice(const Selection& selection, const std::function<void(HMTimeSliceRecord& slice)>& visit);
 
     // The labels of the required tags that still exist.
     QStringList tag_names();
@@ -114,6 +133,18 @@ protected:
 
 private:
     QDateTime heldDate(const QString& name);
+    // sql() with the further columns (each with its leading comma) after the label.
+    // The conditions of the current dates, each on time_slices.
+    QStringList dateConditions();
+    // sql() with further columns (each with its leading comma) after the label, and the
+    // conditions given in place of the dates.
+    QString selection(const QString& moreColumns, QStringList conditions);
+    QString selectionSql(const QStringList& required);
+    // The slices of the rows of a selection that carry every required tag, by ascending id.
+    static QList<std::shared_ptr<HMTimeSliceRecord>> matchingSlices(const std::shared_ptr<OVRecordSet>& rows,
+                                                                    const QStringList& required);
+
+    static constexpr qsizetype kSlicesAtOnce = 500;
     QString exportLine(HMTimeSliceRecord& slice);
 
     double myTotal = 0;

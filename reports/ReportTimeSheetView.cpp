@@ -74,7 +74,7 @@ void ReportTimeSheetView::Open()
 
 void ReportTimeSheetView::load()
 {
-    m_list->runSearch();
+    m_list->runPagedSearch();
     // Without a report there is no total to give: the line stays as it is.
     if (myReport)
         m_total->setText(

@@ -14,7 +14,8 @@ class ControlLifecycle;
 
 // A report shown as a time sheet on screen: the list of its matching slices above a line
 // with their total. The list and the total are loaded when the view opens and when another
-// report is set; slices recorded while it is open get no row.
+// report is set, the list's slices a page at a time as they scroll into view; slices recorded
+// while it is open get no row.
 class ReportTimeSheetView final : public QWidget {
     Q_OBJECT
 public:

@@ -14,10 +14,10 @@
 void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report, platform::Graphics& g)
 {
     myReport = report;
-    mySlices = report->slices();
-    if (mySlices.isEmpty())
+    mySelection = report->select();
+    if (mySelection.ids.isEmpty())
         throw ReportError();
-    myTotal = HMGlobals::ElapsedTimeAsString(report->totalElapsedTime());
+    myTotal = HMGlobals::ElapsedTimeAsString(mySelection.total);
     myGraphics = &g;
     availableWidth = g.width() - 2 * kMargin;
     columns =
@@ -32,13 +32,14 @@ void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report, plat
 void TimeSheetPrinter::SetUpColumns()
 {
     columnWidths.fill(0);
-    for (const auto& slice : mySlices) {
+    // A first pass over the slices for the widths, a second one draws: neither holds them all.
+    myReport->forEachSlice(mySelection, [this](HMTimeSliceRecord& slice) {
         for (int column = 0; column < 4; ++column) {
             const int width = static_cast<int>(
-                myGraphics->stringWidth(slice->formattedField(columns[column])) + kColumnPadding);
+                myGraphics->stringWidth(slice.formattedField(columns[column])) + kColumnPadding);
             columnWidths[column] = std::max(columnWidths[column], width);
         }
-    }
+    });
     // The last column takes what the first four leave of the width between the margins.
     columnWidths[4] =
         availableWidth - (columnWidths[0] + columnWidths[1] + columnWidths[2] + columnWidths[3]);
@@ -82,8 +83,7 @@ void TimeSheetPrinter::DrawLine()
 
 void TimeSheetPrinter::PrintRows()
 {
-    for (const auto& slice : mySlices)
-        DrawRow(*slice);
+    myReport->forEachSlice(mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
 }
 
 void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)

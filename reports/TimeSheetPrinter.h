@@ -1,12 +1,13 @@
 #pragma once
 
+#include "reports/HMReportRecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <memory>
 
-class HMReportRecord;
 class HMTimeSliceRecord;
 
 namespace platform {
@@ -44,7 +45,7 @@ private:
     std::array<int, 5> columnWidths{};
     platform::Graphics* myGraphics = nullptr;
     std::shared_ptr<HMReportRecord> myReport;
-    QList<std::shared_ptr<HMTimeSliceRecord>> mySlices;
+    HMReportRecord::Selection mySelection;
     QString myTotal;
     double y = 0;
 };

@@ -156,6 +156,8 @@ QVariant HMTimeSliceRecord::field(const QString& name)
         return TimeTagLabels.join(kTagsSeparator);
     }
     if (is(name, QStringLiteral("notes"))) {
+        if (myKeptNotes)
+            return *myKeptNotes;
         const auto notes = Models::TimeSliceNotes()->Table()->GetBySlice(id());
         return notes ? QVariant(notes->notes()) : QVariant();
     }

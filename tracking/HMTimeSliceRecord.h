@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HMTag;
 class HMTimeTagRecord;
@@ -22,8 +23,8 @@ class HMTimeTagRecord;
 // nil. Nothing is saved until save.
 //
 // Besides its columns a slice answers three computed fields: "tags" (the labels of its tags
-// joined by " · ", read once per record object), "notes" (its notes, read at every call) and
-// "tagsandnotes" (the tags, then " : " and the notes when there are any).
+// joined by " · ", read once per record object), "notes" (its notes, read at every call unless
+// kept) and "tagsandnotes" (the tags, then " : " and the notes when there are any).
 class HMTimeSliceRecord final : public OVRecordIO, public hmTagStatusManager {
 public:
     explicit HMTimeSliceRecord(std::shared_ptr<OVTable> table);
@@ -45,6 +46,10 @@ public:
     double elapsedSeconds();
 
     QString Notes();
+    // Notes read together with the slice by a selection of many slices (nil: it has no notes
+    // row): "notes" answers them for the life of the record object instead of asking the file
+    // once per slice.
+    void keepNotes(const QVariant& notes) { myKeptNotes = notes; }
     QString Tags();
     QString TagsAndNotes();
 
@@ -107,4 +112,5 @@ private:
     std::shared_ptr<HMTimeTagRecord> link(int tagID);
 
     bool myNoTags = false;
+    std::optional<QVariant> myKeptNotes;
 };

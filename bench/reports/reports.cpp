@@ -2,17 +2,19 @@
 //
 // Run:   scripts/build --bench && build/bench/reports/bench_reports [repetitions]
 //
-// For a data file of 100,000 slices spread over a year, and then for one of 10,000, each
-// slice carrying 1 to 3 of 30 tags and one in five a note, it times (median of the
-// repetitions, 5 unless given):
-//   - selection: HMReportRecord::slices with its total, for the preset Any requiring one tag;
+// For data files of 100,000, 10,000 and 1,000,000 slices spread over a year, each slice
+// carrying 1 to 3 of 30 tags and one in five a note, it times (median of the repetitions, 5
+// unless given, at most 3 on the largest file) two reports requiring one tag: Any, and June
+// as a custom range:
+//   - selection: HMReportRecord::slices with its total;
 //   - export:    HMReportRecord::Export of that report to a file;
 //   - raw:       one sqlite3 prepared query on a connection of its own (join, the slices
-//                carrying the tag found by its index, group by slice, sum) whose rows become
-//                the same lines,
-//                written to a file; and the same query alone, stepping the rows and
-//                summing, as the floor of the selection.
-// It prints the ratios to the floors and the cost per matching slice at both sizes.
+//                carrying the tag found by its index, or those of the range by theirs, group
+//                by slice, sum) whose rows become the same lines, written to a file; and the
+//                same query alone, stepping the rows and summing, as the floor of the
+//                selection.
+// It prints the ratios to the floors and the cost per slice of the file (Any) or per matching
+// slice (June) on the larger files against the smallest.
 
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
@@ -129,23 +131,41 @@ struct RawResult {
 
 // The floor: one prepared statement doing the join, the grouping, the tag test and the sum;
 // with lines, each row becomes the export's line and the whole text is written to the file.
-RawResult raw(const QString& path, const QString& outFile, bool lines)
+// A report's dates; invalid for Any.
+struct Range {
+    QDateTime start;
+    QDateTime end;
+};
+
+RawResult raw(const QString& path, const Range& range, const QString& outFile, bool lines)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     sqlite3_stmt* query = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "select s.start_time, s.stop_time, s.elapsed_time,"
-                             " coalesce(group_concat(case when t.id <> ?1 then t.label end, ', '),"
-                             "          group_concat(t.label, ', ')),"
-                             " (select notes from time_slice_notes where time_slice_id = s.id)"
-                             " from time_slices s join time_tags tt on tt.time_slice_id = s.id"
-                             " join tags t on t.id = tt.tag_id"
-                             " where s.id in (select time_slice_id from time_tags where tag_id = ?1)"
-                             " group by s.id order by s.id",
-                             -1, &query, nullptr),
-          db, "prepare");
+    const QByteArray selection =
+        QByteArrayLiteral("select s.start_time, s.stop_time, s.elapsed_time,"
+                          " coalesce(group_concat(case when t.id <> ?1 then t.label end, ', '),"
+                          "          group_concat(t.label, ', ')),"
+                          " (select notes from time_slice_notes where time_slice_id = s.id)"
+                          " from time_slices s ") +
+        // A month walks its start times; over all dates the tag's index leads.
+        (range.start.isValid() ? QByteArrayLiteral("cross join time_tags tt cross join tags t")
+                               : QByteArrayLiteral("join time_tags tt join tags t")) +
+        QByteArrayLiteral(" on tt.time_slice_id = s.id and t.id = tt.tag_id where ") +
+        (range.start.isValid()
+             ? QByteArrayLiteral("s.start_time >= ?2 and s.stop_time <= ?3 and exists "
+                                 "(select 1 from time_tags c where c.time_slice_id = s.id"
+                                 " and c.tag_id = ?1)")
+             : QByteArrayLiteral("s.id in (select time_slice_id from time_tags where tag_id = ?1)")) +
+        QByteArrayLiteral(" group by s.id order by s.id");
+    check(sqlite3_prepare_v2(db, selection.constData(), -1, &query, nullptr), db, "prepare");
     sqlite3_bind_int(query, 1, kRequiredTag);
+    if (range.start.isValid()) {
+        const QByteArray start = platform::DateText::sqlDateTime(range.start).toUtf8();
+        const QByteArray end = platform::DateText::sqlDateTime(range.end).toUtf8();
+        sqlite3_bind_text(query, 2, start.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query, 3, end.constData(), -1, SQLITE_TRANSIENT);
+    }
     RawResult result;
     QString text;
     if (lines)
@@ -199,7 +219,8 @@ struct Figures {
     double rawLines = 0;
 };
 
-Figures measure(const QString& folder, int slices, int repetitions)
+// A new data file of that many slices.
+void makeFile(int slices)
 {
     Models::releaseAll();
     const QString path = Models::dataFilePath();
@@ -208,10 +229,20 @@ Figures measure(const QString& folder, int slices, int repetitions)
     Models::Database(); // a new file with every table and index of the program
     Models::releaseAll();
     generate(path, slices);
+}
 
+Figures measure(const QString& folder, int slices, const Range& range, int repetitions)
+{
+    const QString path = Models::dataFilePath();
     auto report = std::make_shared<HMReportRecord>();
-    report->setName(QStringLiteral("Tag 01, all year"));
-    report->setDateSelection(HMReportRecord::kDateAny);
+    report->setName(QStringLiteral("Tag 01"));
+    if (range.start.isValid()) {
+        report->setDateSelection(HMReportRecord::kDateCustom);
+        report->setStartDate(range.start);
+        report->setEndDate(range.end);
+    } else {
+        report->setDateSelection(HMReportRecord::kDateAny);
+    }
     report->save();
     auto link = std::make_shared<HMReportTagRecord>();
     link->setReport_id(report->id());
@@ -231,7 +262,7 @@ Figures measure(const QString& folder, int slices, int repetitions)
         figures.matched = static_cast<int>(found.size());
 
         start = Clock::now();
-        rawResult = raw(path, floor, false);
+        rawResult = raw(path, range, floor, false);
         rawQuery.push_back(msSince(start));
 
         start = Clock::now();
@@ -239,7 +270,7 @@ Figures measure(const QString& folder, int slices, int repetitions)
         exporting.push_back(msSince(start));
 
         start = Clock::now();
-        rawResult = raw(path, floor, true);
+        rawResult = raw(path, range, floor, true);
         rawLines.push_back(msSince(start));
     }
     if (rawResult.slices != figures.matched || rawResult.total != report->totalElapsedTime())
@@ -254,11 +285,11 @@ Figures measure(const QString& folder, int slices, int repetitions)
     return figures;
 }
 
-void print(const Figures& f)
+void print(const char* name, const Figures& f)
 {
-    std::printf("%7d slices, %5d matching:  selection %8.1f ms (raw query %7.1f ms, %.2fx)   "
+    std::printf("%-4s %7d slices, %5d matching:  selection %8.1f ms (raw query %7.1f ms, %.2fx)   "
                 "export %8.1f ms (raw lines %7.1f ms, %.2fx)\n",
-                f.slices, f.matched, f.selection, f.rawQuery, f.selection / f.rawQuery, f.exporting,
+                name, f.slices, f.matched, f.selection, f.rawQuery, f.selection / f.rawQuery, f.exporting,
                 f.rawLines, f.exporting / f.rawLines);
 }
 
@@ -281,18 +312,41 @@ int main(int argc, char* argv[])
         std::make_shared<platform::VirtualClock>(QDateTime(QDate(2027, 1, 15), QTime(9, 0))));
 
     try {
-        std::printf("median of %d runs; Any requiring one tag of 30\n", repetitions);
-        const Figures large = measure(home.path(), 100000, repetitions);
-        print(large);
-        const Figures small = measure(home.path(), 10000, repetitions);
-        print(small);
+        std::printf("median of %d runs; reports requiring one tag of 30: Any, and June\n", repetitions);
+        const Range any;
+        const Range june{QDate(2026, 6, 1).startOfDay(), QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59))};
+        struct Size {
+            int slices;
+            Figures any;
+            Figures june;
+        };
+        std::vector<Size> sizes{{100000, {}, {}}, {10000, {}, {}}, {1000000, {}, {}}};
+        for (Size& size : sizes) {
+            makeFile(size.slices);
+            const int runs = size.slices >= 1000000 ? std::min(repetitions, 3) : repetitions;
+            size.any = measure(home.path(), size.slices, any, runs);
+            print("Any", size.any);
+            size.june = measure(home.path(), size.slices, june, runs);
+            print("June", size.june);
+        }
+        // Any reads the whole file: its cost per slice of the file; June a month: per match.
         const auto perSlice = [](double ms, const Figures& f) { return ms / f.slices; };
-        std::printf(
-            "per-slice cost 100k / 10k:  selection %.2f   export %.2f   (raw query %.2f, raw lines %.2f)\n",
-            perSlice(large.selection, large) / perSlice(small.selection, small),
-            perSlice(large.exporting, large) / perSlice(small.exporting, small),
-            perSlice(large.rawQuery, large) / perSlice(small.rawQuery, small),
-            perSlice(large.rawLines, large) / perSlice(small.rawLines, small));
+        const auto perMatch = [](double ms, const Figures& f) { return ms / f.matched; };
+        const Size& small = sizes[1];
+        for (const Size* large : {&sizes[0], &sizes[2]}) {
+            std::printf(
+                "per-slice cost %dk / 10k:  Any selection %.2f, export %.2f (raw query %.2f, raw lines "
+                "%.2f);  June selection %.2f, export %.2f (raw query %.2f, raw lines %.2f)\n",
+                large->slices / 1000,
+                perSlice(large->any.selection, large->any) / perSlice(small.any.selection, small.any),
+                perSlice(large->any.exporting, large->any) / perSlice(small.any.exporting, small.any),
+                perSlice(large->any.rawQuery, large->any) / perSlice(small.any.rawQuery, small.any),
+                perSlice(large->any.rawLines, large->any) / perSlice(small.any.rawLines, small.any),
+                perMatch(large->june.selection, large->june) / perMatch(small.june.selection, small.june),
+                perMatch(large->june.exporting, large->june) / perMatch(small.june.exporting, small.june),
+                perMatch(large->june.rawQuery, large->june) / perMatch(small.june.rawQuery, small.june),
+                perMatch(large->june.rawLines, large->june) / perMatch(small.june.rawLines, small.june));
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_reports: %s\n", error.what());
         Models::releaseAll();

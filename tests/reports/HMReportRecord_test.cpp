@@ -200,6 +200,43 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     EXPECT_EQ(twice->totalElapsedTime(), 0);
 }
 
+// A month's report requiring tags walks the month by start time, whatever the tags' history
+// holds before it, and still lists only the slices carrying every required label.
+TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequiredTag)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto b = tag(QStringLiteral("B"));
+    const auto c = tag(QStringLiteral("C"));
+    const auto otherA = tag(QStringLiteral("a"));
+    for (int day = 1; day <= 5; ++day) // older slices of both tags
+        slice(at(2026, 10, day, 9), at(2026, 10, day, 10), {a, b});
+    slice(at(2026, 11, 30, 23), at(2026, 11, 30, 23, 59), {a, b}); // the evening before the month
+    const auto abc = slice(at(2026, 12, 1, 0), at(2026, 12, 1, 1), {a, b, c});
+    slice(at(2026, 12, 2, 9), at(2026, 12, 2, 10), {a});
+    slice(at(2026, 12, 2, 11), at(2026, 12, 2, 12), {b, c});
+    // Two tags spelt A, and no B: both answer for A, neither for B.
+    slice(at(2026, 12, 3, 9), at(2026, 12, 3, 10), {a, otherA});
+    const auto ba = slice(at(2026, 12, 4, 9), at(2026, 12, 4, 9, 30), {b, a});
+    slice(at(2026, 12, 31, 23), at(2026, 12, 31, 23, 59, 59), {a, b}); // ends after the month's end
+    const auto lastMinute = slice(at(2026, 12, 31, 23, 30), at(2026, 12, 31, 23, 59, 59), {a, b});
+    fileExecute(QStringLiteral("update time_slices set stop_time = '2027-01-01 00:00:00' where start_time = "
+                               "'2026-12-31 23:00:00'"));
+
+    const auto month = report(HMReportRecord::kDateThisMonth, {a, b});
+    const auto found = month->slices();
+    EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), lastMinute->id()}));
+    EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
+    EXPECT_EQ(month->totalElapsedTime(), 3600 + 1800 + 1799);
+
+    QStringList plan;
+    for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + month->selectionSql()))
+        plan << row.last();
+    ASSERT_FALSE(plan.isEmpty());
+    EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
+                plan.first().contains(QStringLiteral("start_time")))
+        << plan.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST_F(HMReportRecordTest, ARequiredTagThatWasDeletedNoLongerCounts)
 {
     const auto a = tag(QStringLiteral("A"));
@@ -212,6 +249,58 @@ TEST_F(HMReportRecordTest, ARequiredTagThatWasDeletedNoLongerCounts)
     EXPECT_EQ(withGone->tag_ids(), (QList<int>{a->id(), gone->id()}));
     EXPECT_EQ(withGone->tag_names(), QStringList{QStringLiteral("A")});
     EXPECT_EQ(idsOf(withGone->slices()), QList<int>{tagged->id()});
+}
+
+// The notes of the listed slices are read with the selection: as each slice's own notes row
+// gives them (the first row when there are several, nothing without one), and then kept.
+TEST_F(HMReportRecordTest, TheNotesOfManySlicesComeWithTheSelection)
+{
+    const auto a = tag(QStringLiteral("A"));
+    QList<int> noted;
+    for (int i = 0; i < 50; ++i) {
+        noted << slice(at(2026, 12, 1).addSecs(600LL * i), at(2026, 12, 1).addSecs(600LL * i + 300), {a},
+                       QStringLiteral("Note %1").arg(i))
+                     ->id();
+    }
+    const auto bare = slice(at(2026, 12, 2, 9), at(2026, 12, 2, 10), {a});
+    const auto twice = slice(at(2026, 12, 2, 11), at(2026, 12, 2, 12), {a}, QStringLiteral("first"));
+    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, 'second')")
+                    .arg(twice->id()));
+    const auto nullNotes = slice(at(2026, 12, 2, 13), at(2026, 12, 2, 14), {a});
+    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, NULL)")
+                    .arg(nullNotes->id()));
+
+    const auto found = report(HMReportRecord::kDateThisMonth, {a})->slices();
+    // What the selection read stays with the records: the file changing afterwards (as it
+    // would under a list that shows them) does not reach them.
+    fileExecute(QStringLiteral("delete from time_slice_notes"));
+    ASSERT_EQ(found.size(), 53);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(found[i]->id(), noted[i]);
+        EXPECT_EQ(found[i]->Notes(), QStringLiteral("Note %1").arg(i));
+        EXPECT_EQ(found[i]->TagsAndNotes(), QStringLiteral("A : Note %1").arg(i));
+    }
+    EXPECT_EQ(found[50]->id(), bare->id());
+    EXPECT_TRUE(found[50]->field(QStringLiteral("notes")).isNull());
+    EXPECT_EQ(found[50]->TagsAndNotes(), QStringLiteral("A"));
+    EXPECT_EQ(found[51]->Notes(), QStringLiteral("first"));
+    EXPECT_EQ(found[52]->Notes(), QString());
+    EXPECT_EQ(found[52]->TagsAndNotes(), QStringLiteral("A"));
+}
+
+// Where the clocks jump from 00:00 to 01:00, Yesterday requiring a tag is that day from 01:00.
+TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2025, 9, 6, 22), at(2025, 9, 6, 22, 40), {design});
+    const auto morning = slice(at(2025, 9, 7, 9), at(2025, 9, 7, 10), {design});
+    slice(at(2025, 9, 7, 11), at(2025, 9, 7, 12));
+    setNow(at(2025, 9, 8, 12));
+    const auto yesterday = report(HMReportRecord::kDateYesterday, {design});
+    EXPECT_EQ(idsOf(yesterday->slices()), QList<int>{morning->id()});
+    EXPECT_EQ(sqlText(yesterday->startDate()), QStringLiteral("2025-09-07 01:00:00"));
+    EXPECT_EQ(yesterday->totalElapsedTime(), 3600);
 }
 
 TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)

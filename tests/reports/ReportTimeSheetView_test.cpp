@@ -1,8 +1,10 @@
 #include "ReportListsFixture.h"
+#include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
 #include "reports/ReportTimeSheetView.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 using reportstest::ReportListsTest;
 
@@ -81,6 +83,71 @@ TEST_F(ReportTimeSheetViewTest, ADurationShowsAlikeInTheListTheExportAndTheSheet
               expected);
     EXPECT_EQ(lines[1].split('\t').value(4), "1753152.0");
     EXPECT_EQ(lines[3], "Total:\t\t\t1753151:55\t1753151.917");
+}
+
+// A report of 10,000 slices: the sheet holds a page of them at first and gains rows as it is
+// scrolled to its end; there it shows the last slice, every row in the order and with the
+// texts of the full selection, and the total the full selection gives, which is also the sum
+// of its rows.
+TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto other = tag(QStringLiteral("Other"));
+    fileExecute(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000) "
+        "insert into time_slices (start_time, stop_time, elapsed_time) select "
+        "datetime('2026-01-01 08:00:00', '+' || (i / 8) || ' days', '+' || (i % 8) || ' hours'), "
+        "datetime('2026-01-01 08:00:00', '+' || (i / 8) || ' days', '+' || (i % 8) || ' hours', "
+        "'+' || (i % 601) || ' seconds'), i % 601 from n"));
+    fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) select %1, id from time_slices")
+                    .arg(design->id()));
+    fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) select %1, id from time_slices "
+                               "where id % 3 = 0")
+                    .arg(other->id()));
+    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) select id, 'Note ' || id "
+                               "from time_slices where id % 7 = 0"));
+    const auto all = report(HMReportRecord::kDateAny, {design});
+    const auto expected = all->slices();
+    const double expectedTotal = all->totalElapsedTime();
+    ASSERT_EQ(expected.size(), 10000);
+
+    auto* view = new ReportTimeSheetView(all, host.get());
+    showHost();
+    HMReportListbox& list = view->timeSheetList();
+    EXPECT_GT(list.listCount(), 0);
+    EXPECT_LT(list.listCount(), 1000);
+    const QString total = QStringLiteral("Total Time: ") + HMGlobals::ElapsedTimeAsString(expectedTotal);
+    EXPECT_EQ(view->totalFeedback().text(), total);
+
+    for (int scrolls = 0; list.canFetchMore() && scrolls < 1000; ++scrolls) {
+        QCoreApplication::processEvents();
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    }
+    ASSERT_EQ(list.listCount(), 10000);
+    list.scrollToBottom();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.topLevelItem(9999)).center()));
+    EXPECT_EQ(list.IDofRow(9999), expected.last()->id());
+    double rows = 0;
+    for (int row = 0; row < list.listCount(); ++row) {
+        ASSERT_EQ(list.IDofRow(row), expected[row]->id()) << row;
+        EXPECT_EQ(list.cell(row, 4), expected[row]->TagsAndNotes()) << row;
+        rows += HMGlobals::ElapsedSeconds(list.cell(row, 3));
+    }
+    EXPECT_EQ(list.cell(9995, 4), QStringLiteral("Other : Note 9996"));
+    EXPECT_EQ(list.cell(9999, 4), QStringLiteral("Design"));
+    EXPECT_EQ(rows, expectedTotal);
+    EXPECT_EQ(view->totalFeedback().text(), total);
+
+    // The export reads the same slices a few hundred at a time: every one, in order.
+    const QList<QByteArray> lines = all->exportText().split('\n');
+    ASSERT_EQ(lines.size(), 10002);
+    EXPECT_EQ(lines[9996].split('\t').mid(5), (QList<QByteArray>{"Other", "Note 9996"}));
+    EXPECT_EQ(lines[10000].split('\t').mid(5), (QList<QByteArray>{"Design", ""}));
+    EXPECT_EQ(QString::fromUtf8(lines.last()),
+              QStringLiteral("Total:\t\t\t%1\t%2")
+                  .arg(HMGlobals::ElapsedTimeAsString(expectedTotal),
+                       HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(expectedTotal))));
 }
 
 } // namespace
