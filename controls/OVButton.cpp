@@ -139,9 +139,10 @@ void OVButton::paintEvent(QPaintEvent* event)
 void OVButton::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // Enabling shows or hides the disabled look at once, not at the next paint request.
+    // Enabling shows or hides the disabled look with the next paint: a list that selects a
+    // row enables its buttons in the middle of a click, and the window paints once after it.
     if (event->type() == QEvent::EnabledChange && isVisible())
-        repaint();
+        update();
 }
 
 void OVButton::setState(const QString& state)

@@ -63,8 +63,10 @@ void CustomMainToolbar::Open()
     myImages = std::make_unique<OVImagesVolume>(
         OVFolders::resourcesFolder().child(QStringLiteral("Toolbar.images")));
     setButtonIcons();
-    setMenu();
+    // The subscription's replay puts the menu out of date: the menu is made after it.
     OVEventGlobals::ListenTo(this, Models::Session().get());
+    menuIsOutOfDate();
+    setMenu();
 }
 
 void CustomMainToolbar::Close()
@@ -98,30 +100,64 @@ void CustomMainToolbar::setButtonIcons()
     }
 }
 
+QMenu* CustomMainToolbar::recentMenu()
+{
+    if (myMenuIsOutOfDate)
+        setMenu();
+    return myRecentMenu;
+}
+
+void CustomMainToolbar::menuIsOutOfDate()
+{
+    myMenuIsOutOfDate = true;
+    const auto running = Models::Session()->ActiveSlice();
+    myFrozenSlice = running ? running->id() : -1;
+    myFrozenLabels = running ? running->TagNames() : QStringList();
+}
+
 void CustomMainToolbar::setMenu()
 {
     auto menu = std::make_unique<QMenu>(this);
-    const auto slices = Models::TimeSlicesModel()->Table()->RecentTimeSlices(kSlicesRead);
+    fillMenu(*menu);
+    installMenu(std::move(menu));
+}
+
+void CustomMainToolbar::fillMenu(QMenu& menu)
+{
+    menu.clear();
+    myMenuIsOutOfDate = false;
+    auto slices = Models::TimeSlicesModel()->Table()->RecentSliceLabels(kSlicesRead);
     if (slices.isEmpty()) {
-        QAction* none = menu->addAction(kNoRecentTags());
+        QAction* none = menu.addAction(kNoRecentTags());
         none->setEnabled(false);
     }
     // The texts listed so far, without regard to case.
     platform::TextDictionary listed;
     int count = 0;
-    for (const auto& slice : slices) {
+    for (auto& slice : slices) {
         if (count == kMostSets)
             break;
-        auto entry = std::make_unique<RecentTagMenu>(slice);
+        if (slice.id == myFrozenSlice)
+            slice.labels = myFrozenLabels;
+        auto entry = std::make_unique<RecentTagMenu>(slice.id, slice.labels);
         if (entry->labels().isEmpty() || listed.hasKey(entry->labels()))
             continue;
         listed.setValue(entry->labels(), true);
-        entry->setParent(menu.get());
-        menu->addAction(entry.release());
+        entry->setParent(&menu);
+        menu.addAction(entry.release());
         ++count;
     }
+}
+
+void CustomMainToolbar::installMenu(std::unique_ptr<QMenu> menu)
+{
     connect(menu.get(), &QMenu::triggered, this,
             [this](QAction* entry) { DropDownMenuAction(recent, entry); });
+    // Opened while out of date, the menu takes the latest sets in place before it shows.
+    connect(menu.get(), &QMenu::aboutToShow, this, [this, shown = menu.get()] {
+        if (myMenuIsOutOfDate && shown == myRecentMenu)
+            fillMenu(*shown);
+    });
 
     // The old menu may be the one delivering the choice that led here: it goes once that
     // delivery is over, never in the middle of it.
@@ -157,20 +193,19 @@ void CustomMainToolbar::Action(QAction* pressed)
 
 void CustomMainToolbar::DropDownMenuAction(QAction* /*item*/, QAction* entry)
 {
-    // Choosing stops and starts slices, whose events rebuild the menu that holds the entry;
-    // the entry's menu outlives this call (see setMenu), and the slice is held here.
+    // Choosing stops and starts slices, after whose events the menu that holds the entry may
+    // be replaced; the entry's menu outlives this call (see installMenu).
     if (const auto* set = qobject_cast<RecentTagMenu*>(entry))
         chooseRecentSet(*set);
 }
 
 void CustomMainToolbar::chooseRecentSet(const RecentTagMenu& entry)
 {
-    const std::shared_ptr<HMTimeSliceRecord> chosen = entry.TimeSliceRecord();
     const QString labels = entry.labels();
-    // The entry holds the slice as it was read when the menu was made. Its row may have been
-    // removed since (from a list), or have lost its tags; then there is no set to switch on,
-    // and no new slice is started for it.
-    const auto stored = chosen ? Models::TimeSlicesModel()->Table()->StoredSlice(chosen->id()) : nullptr;
+    // The entry names the slice it was made from. Its row may have been removed since (from a
+    // list), or have lost its tags; then there is no set to switch on, and no new slice is
+    // started for it.
+    const auto stored = entry.TimeSliceRecord();
     if (!stored || stored->TagNames().isEmpty()) {
         OVLog::AddLogEntry(
             QStringLiteral("The recent tag set \"%1\" is no longer stored; no tag was switched on.")
@@ -197,7 +232,7 @@ void CustomMainToolbar::handleOVEvent(const OVEvent& event, OVBroadcasterInterfa
     if (event.name != QLatin1String("ActiveSliceChanged") && event.name != QLatin1String("ActiveSliceIsOld"))
         return;
     updateEnabling();
-    setMenu();
+    menuIsOutOfDate();
 }
 
 void CustomMainToolbar::updateEnabling()

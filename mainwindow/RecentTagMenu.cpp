@@ -1,6 +1,9 @@
 #include "mainwindow/RecentTagMenu.h"
 
 #include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
+#include "tracking/Models.h"
 
 namespace {
 
@@ -12,10 +15,13 @@ QString shownAsTyped(QString text)
 
 } // namespace
 
-RecentTagMenu::RecentTagMenu(const std::shared_ptr<HMTimeSliceRecord>& slice, QObject* parent)
-    : QAction(parent), mySlice(slice)
+RecentTagMenu::RecentTagMenu(int sliceID, const QStringList& labels, QObject* parent)
+    : QAction(parent), mySliceID(sliceID), myLabels(labels.join(kJoiner()))
 {
-    if (mySlice)
-        myLabels = mySlice->TagNames().join(kJoiner());
     setText(shownAsTyped(myLabels));
+}
+
+std::shared_ptr<HMTimeSliceRecord> RecentTagMenu::TimeSliceRecord() const
+{
+    return Models::TimeSlicesModel()->Table()->StoredSlice(mySliceID);
 }

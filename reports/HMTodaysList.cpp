@@ -82,20 +82,27 @@ void HMTodaysList::ReceivedEvent(const OVEvent& event, OVBroadcasterInterface* s
     } else if (named(event, "ActiveSliceTagsChanged")) {
         const int id = sliceID(event, "TimeSlice");
         if (id >= 0) {
-            clearDescription(rowOfID(id));
+            clearDescription(rowOfSlice(id));
             redrawAll();
         }
     } else if (named(event, "ActiveSliceChanged")) {
         const int id = sliceID(event, "value");
-        if (id >= 0) {
-            const int row = rowOfID(id);
-            deselectAll();
-            selectActiveRow(row);
-        }
+        if (id >= 0)
+            selectActiveRow(rowOfSlice(id));
     } else if (named(event, "RecordChanged")) {
         redrawAll();
     }
     HMReportListbox::ReceivedEvent(event, source);
+}
+
+int HMTodaysList::rowOfSlice(int id) const
+{
+    // The slice the session names is nearly always the newest, in the last row.
+    for (int row = listCount() - 1; row >= 0; --row) {
+        if (IDofRow(row) == id)
+            return row;
+    }
+    return -1;
 }
 
 void HMTodaysList::clearDescription(int row)
@@ -109,11 +116,15 @@ void HMTodaysList::clearDescription(int row)
 
 void HMTodaysList::selectActiveRow(int row)
 {
-    if (row < 0)
+    // Selecting a row replaces the selection in one step: the rows are not walked, and the
+    // list's buttons see no empty selection in between.
+    if (row < 0) {
+        setListIndex(-1);
         return;
+    }
     // The list scrolls only as far as the row needs, and never back up: the item view's own
-    // scrolling to a new current row is undone first.
-    doItemsLayout();
+    // scrolling to a new current row is undone first. A row just added is laid out first.
+    executeDelayedItemsLayout();
     const int before = scrollPosition();
     setListIndex(row);
     setScrollPosition(before);

@@ -3,11 +3,13 @@
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/CompositionRoot.h"
+#include "shell/LocalTimeZone.h"
 
 #include <QStringList>
 
 int main(int argc, char* argv[])
 {
+    LocalTimeZone::pinSystemZone();
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
     // Without a log folder there is nowhere to report a crash; the launch says what failed.

@@ -10,7 +10,9 @@
 #include "platform/MenuBar.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeException.h"
+#include "platform/SQLiteRecordSet.h"
 #include "platform/Window.h"
+#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
@@ -302,6 +304,7 @@ void HMTagCanvas::open()
         return;
     myOpened = true;
     OVEventGlobals::ListenTo(this, Models::TagsModel().get());
+    OVEventGlobals::ListenTo(this, Models::ViewItemsModel().get());
     OVEventGlobals::ListenTo(this, Models::Session().get());
     if (ViewCurrentSlice)
         setTagStatusManager(Models::Session());
@@ -378,6 +381,8 @@ static bool tagRowIsStored(int id)
 
 void HMTagCanvas::loadTags()
 {
+    myRowsChanged = false;
+    myLoadedDataVersion = fileDataVersion();
     myTagToViewItemDictionary.clear();
     const auto items = Models::ViewItemsModel()->Table()->items(Record()->id());
     myTags.clear();
@@ -405,10 +410,94 @@ void HMTagCanvas::loadTags()
     Refresh(false);
 }
 
+qint64 HMTagCanvas::fileDataVersion() const
+{
+    try {
+        const auto database = Models::Database();
+        const auto rows = database ? database->dbSQLSelect(QStringLiteral("pragma data_version")) : nullptr;
+        if (rows && !rows->eof())
+            return rows->field(0).toLongLong();
+    } catch (...) {
+        // Unknown: the board loads its rows at the next occasion.
+    }
+    return -1;
+}
+
+bool HMTagCanvas::rowsChanged()
+{
+    if (myRowsChanged || myLoadedDataVersion < 0)
+        return true;
+    // Another copy of the program writes to the file through a connection of its own.
+    return fileDataVersion() != myLoadedDataVersion;
+}
+
+bool HMTagCanvas::holdsWhatTheRowSays(const OVEvent& event, OVBroadcasterInterface* broadcaster)
+{
+    // Only a change of columns whose values the board already holds, as when the board
+    // stores its own item or a label typed on it.
+    if (event.name.compare(QStringLiteral("RecordChanged"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
+    if (!changed.canConvert<platform::TextDictionary>())
+        return false;
+    const auto fields = changed.value<platform::TextDictionary>();
+    const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
+    std::shared_ptr<OVRecord> held;
+    if (broadcaster == Models::TagsModel().get()) {
+        held = tag_(id);
+        if (!held)
+            return true; // a tag the board does not show
+    } else {
+        for (const auto& [tagID, item] : myTagToViewItemDictionary) {
+            if (item->id() == id)
+                held = item;
+        }
+    }
+    if (!held)
+        return false;
+    for (int i = 0; i < fields.count(); ++i) {
+        if (held->field(fields.key(i)).toString() != fields.value(fields.key(i)).toString())
+            return false;
+    }
+    return true;
+}
+
+void HMTagCanvas::noteRowEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster)
+{
+    if (!myRowsChanged && !holdsWhatTheRowSays(event, broadcaster))
+        myRowsChanged = true;
+}
+
+void HMTagCanvas::rereadItems()
+{
+    for (const auto& [id, item] : myTagToViewItemDictionary) {
+        try {
+            item->rereadRow();
+        } catch (...) {
+            OVLog::process(std::current_exception(), QStringLiteral("HMTagCanvas.rereadItems"), false);
+        }
+    }
+    Refresh(false);
+}
+
+void HMTagCanvas::followSliceTags()
+{
+    // Only the pills whose state changed are drawn again.
+    for (const auto& [id, item] : myTagToViewItemDictionary) {
+        const QRect before = pillRect(item);
+        if (item->followActivation()) {
+            update(before);
+            Refresh(item);
+        }
+    }
+}
+
 void HMTagCanvas::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster)
 {
-    if (broadcaster == Models::TagsModel().get()) {
-        if (event.name.compare(QStringLiteral("RecordDeleted"), Qt::CaseInsensitive) == 0)
+    if (broadcaster == Models::TagsModel().get() || broadcaster == Models::ViewItemsModel().get()) {
+        noteRowEvent(event, broadcaster);
+        if (broadcaster == Models::TagsModel().get() &&
+            event.name.compare(QStringLiteral("RecordDeleted"), Qt::CaseInsensitive) == 0)
             removeTag(event.getNamedParameter(QStringLiteral("recordID")).toInt());
         return;
     }
@@ -426,8 +515,14 @@ void HMTagCanvas::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* br
                 Refresh(item);
             }
         }
-        if (!named)
-            loadTags();
+        if (!named) {
+            // The slice's tags changed as a whole (a new slice, an undo): the pills follow;
+            // the rows are read again only when they may have changed.
+            if (rowsChanged())
+                loadTags();
+            else
+                followSliceTags();
+        }
     } else if (event.name.compare(QStringLiteral("ActiveSliceIsOld"), Qt::CaseInsensitive) == 0) {
         update();
     }
@@ -463,6 +558,15 @@ void HMTagCanvas::paintEvent(QPaintEvent* event)
     QPainter g(this);
     const QRect area = event->rect();
     g.setClipRect(area);
+    const HMTagPicture::Style style = HMTagPicture::currentStyle();
+    if (style != myPillStyle) {
+        // The pills' colours or text size changed in the settings: every pill is drawn anew.
+        myPillStyle = style;
+        for (const auto& [id, item] : myTagToViewItemDictionary)
+            item->discardPicture();
+        if (area != rect())
+            update();
+    }
     HMImages::drawWorkBackground(g, rect());
     if (DraggingTags && snapping() && myGrid)
         myGrid->draw(g, size());
@@ -544,9 +648,18 @@ void HMTagCanvas::PerformUserAction(const std::shared_ptr<ovUserAction>& action)
 {
     if (!action)
         return;
-    if (PerformUserActionEvent && PerformUserActionEvent(action))
-        return;
-    action->Perform();
+    const QPointer<HMTagCanvas> alive(this);
+    try {
+        if (PerformUserActionEvent && PerformUserActionEvent(action))
+            return;
+        action->Perform();
+    } catch (...) {
+        // A refused action leaves the file as it was: the pills go back to their rows as the
+        // file holds them, without the raises not yet stored.
+        if (alive)
+            rereadItems();
+        throw;
+    }
 }
 
 bool HMTagCanvas::MouseDown(int x, int y, bool contextual)

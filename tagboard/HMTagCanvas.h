@@ -2,6 +2,7 @@
 
 #include "core/OVListenerInterface.h"
 #include "platform/MenuCommandTarget.h"
+#include "tagboard/HMTagPicture.h"
 #include "tagboard/hmTagBoard.h"
 
 #include <QList>
@@ -183,6 +184,18 @@ private:
     void dragOut(const QStringList& ids, int x, int y);
     void drawPills(QPainter& g, const QRect& area, bool selectedOnly);
     void raiseWindow();
+    // Notes a record event of the tags or the view items that tells of rows other than the
+    // board holds: the board loads them at the next change of the running slice's tags.
+    void noteRowEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster);
+    bool holdsWhatTheRowSays(const OVEvent& event, OVBroadcasterInterface* broadcaster);
+    // Whether the rows may differ from what the board holds: a change noted, or a write by
+    // another connection to the file since the board loaded.
+    bool rowsChanged();
+    qint64 fileDataVersion() const;
+    // The running slice's tags changed as a whole: the pills follow them.
+    void followSliceTags();
+    // Every item reads its row again.
+    void rereadItems();
 
     QList<std::shared_ptr<HMTag>> myTags;
     std::map<int, std::shared_ptr<HMTagInfo>> myTagToViewItemDictionary;
@@ -205,4 +218,9 @@ private:
     bool myPressTakesDrags = false;
     bool myOpened = false;
     bool myClosed = false;
+    bool myRowsChanged = true;
+    // The file's data version when the board loaded, or -1 when unknown.
+    qint64 myLoadedDataVersion = -1;
+    // The settings the pills were drawn with.
+    HMTagPicture::Style myPillStyle;
 };

@@ -107,6 +107,14 @@ void HMTagInfo::setActivated(bool value)
     discardPicture();
 }
 
+bool HMTagInfo::followActivation()
+{
+    if (!p || activated() == myPictureActivated)
+        return false;
+    discardPicture();
+    return true;
+}
+
 bool HMTagInfo::enabled()
 {
     return VolatileData(kEnabled).toBool();
@@ -160,6 +168,13 @@ void HMTagInfo::saveChanges()
         save();
 }
 
+void HMTagInfo::rereadRow()
+{
+    reload();
+    changedFields.reset();
+    discardPicture();
+}
+
 bool HMTagInfo::ShowText()
 {
     return VolatileData(kShowText).toBool();
@@ -208,6 +223,7 @@ std::shared_ptr<platform::Picture> HMTagInfo::Pic()
     if (!p) {
         HMTagPicture pill;
         pill.activated = activated();
+        myPictureActivated = pill.activated;
         pill.enabled = enabled();
         pill.text = Text();
         pill.selected = selected();

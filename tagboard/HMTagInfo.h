@@ -60,9 +60,16 @@ public:
     // Writes the row of an item that has a tag when the row is new or has changes not yet
     // saved; an item whose row already holds what it holds writes nothing.
     void saveChanges();
+    // Reads the stored row again, forgetting the changes not yet saved.
+    void rereadRow();
 
     // The pill picture, built when there is none.
     std::shared_ptr<platform::Picture> Pic();
+    // Drops the pill, so that the next Pic builds it again.
+    void discardPicture();
+    // Drops the pill when the tag's state is no longer the one it shows; answers whether it
+    // did.
+    bool followActivation();
 
     // "label" is Text, "last_used" and "total" the empty text (the tag list's columns);
     // every other name the stored column.
@@ -83,9 +90,10 @@ protected:
 
 private:
     bool flag(const char* key);
-    void discardPicture();
 
     std::shared_ptr<hmTagStatusManager> myTagStatusManager;
     std::optional<platform::TextDictionary> myVolatileData;
     std::shared_ptr<platform::Picture> p;
+    // The state the pill shows.
+    bool myPictureActivated = false;
 };

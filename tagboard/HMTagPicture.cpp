@@ -37,6 +37,11 @@ int HMTagPicture::TextSize()
     return HMTagSettings::TagTextSize();
 }
 
+HMTagPicture::Style HMTagPicture::currentStyle()
+{
+    return Style{HMTagSettings::TagColorOn(), HMTagSettings::TagColorOff(), TextSize()};
+}
+
 std::shared_ptr<platform::Picture> HMTagPicture::Picture()
 {
     const QColor off = HMTagSettings::TagColorOff();

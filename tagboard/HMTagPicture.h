@@ -2,6 +2,7 @@
 
 #include "platform/Picture.h"
 
+#include <QColor>
 #include <QString>
 #include <memory>
 
@@ -26,6 +27,15 @@ public:
     // A new pill picture of depth 32 with a mask, as large as the pill; a pill of width or
     // height 0 is an empty picture and draws nothing.
     std::shared_ptr<platform::Picture> Picture();
+
+    // What every pill takes from the settings: a pill drawn with other settings is out of date.
+    struct Style {
+        QColor on;
+        QColor off;
+        int textSize = 0;
+        bool operator==(const Style&) const = default;
+    };
+    static Style currentStyle();
 
     static QString TextFont() { return QStringLiteral("SmallSystem"); }
     // The setting "TagTextSize", read now.

@@ -4,6 +4,8 @@
 #include "records/OVDatabase.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <algorithm>
+
 namespace {
 
 // The rows of a query that must not fail quietly: a refused SELECT raises the engine's error.
@@ -50,6 +52,29 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::RecentTimeSlices(in
 {
     return HMTableQueries::records<HMTimeSliceRecord>(
         query(QStringLiteral("select * from time_slices order by start_time desc limit %1").arg(count)));
+}
+
+QList<HMTimeSlicesTable::LabelledSlice> HMTimeSlicesTable::RecentSliceLabels(int count)
+{
+    // Latest first, and among slices of the same start the last stored first, as the start
+    // index read backwards gives them; a link whose tag has gone names nothing.
+    const auto rows =
+        query(QStringLiteral("select recent.id as id, tags.id as tag, tags.label as label"
+                             " from (select id, start_time from time_slices"
+                             " order by start_time desc, id desc limit %1) as recent"
+                             " left join time_tags on time_tags.time_slice_id = recent.id"
+                             " left join tags on tags.id = time_tags.tag_id"
+                             " order by recent.start_time desc, recent.id desc, time_tags.tag_id")
+                  .arg(std::max(count, 0)));
+    QList<LabelledSlice> slices;
+    for (; rows && !rows->eof(); rows->moveNext()) {
+        const int id = rows->field(QStringLiteral("id")).toInt();
+        if (slices.isEmpty() || slices.last().id != id)
+            slices.append(LabelledSlice{id, {}});
+        if (rows->field(QStringLiteral("tag")).isValid())
+            slices.last().labels.append(rows->field(QStringLiteral("label")).toString());
+    }
+    return slices;
 }
 
 bool HMTimeSlicesTable::HasSlice(int id)

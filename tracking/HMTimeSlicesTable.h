@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 class HMTimeSliceRecord;
@@ -18,6 +19,15 @@ public:
 
     // The count slices with the latest start times, latest first; the running one among them.
     virtual QList<std::shared_ptr<HMTimeSliceRecord>> RecentTimeSlices(int count);
+
+    // One of the latest slices with the labels of its stored tags, in the order of the tags'
+    // ids; a slice without tags has none.
+    struct LabelledSlice {
+        int id = -1;
+        QStringList labels;
+    };
+    // The same slices as RecentTimeSlices, in the same order, with their labels: one query.
+    QList<LabelledSlice> RecentSliceLabels(int count);
 
     // Whether a row with that id is stored now. Raises when the file cannot be read, so an
     // unreadable file never passes for a deleted row.

@@ -42,6 +42,7 @@
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
+#include "shell/LocalTimeZone.h"
 #include "shell/OVFramework.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
@@ -482,6 +483,13 @@ void printSwitches(const DataFile& small, const DataFile& large)
         return median(series(file, false, "painted")) - median(series(file, false, "session"));
     };
     std::printf("%-34s %7.3f %25.3f ms\n", "views' share (painted - session)", share(small), share(large));
+    const auto ratio = [](const DataFile& file) {
+        return median(series(file, false, "painted")) / median(series(file, false, "session"));
+    };
+    std::printf("%-34s %7.2f %25.2f      (goal: at most 8)\n", "painted click / session switch", ratio(small),
+                ratio(large));
+    std::printf("%-34s %7.2f                            (goal: at most 1.2)\n", "painted click, 100k / 1k",
+                median(series(large, false, "painted")) / median(series(small, false, "painted")));
     std::printf("%zu switches on each file; the window held %s; today's list ended with %s and %s rows\n",
                 series(small, false, "session").size(), small.switches.views.constData(),
                 rowsText(small.switches.rows).constData(), rowsText(large.switches.rows).constData());
@@ -559,6 +567,8 @@ int measure(const Options& options)
 int main(int argc, char* argv[])
 {
     const auto processStart = Clock::now();
+    // As the program's own launch does.
+    LocalTimeZone::pinSystemZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // A home and a private runtime folder of its own unless given.

@@ -422,6 +422,39 @@ TEST_F(CustomMainToolbarTest, AChoiceTellsTheViewsOnceWithoutATag)
     EXPECT_EQ(recordIdAt(0, "TimeSlice"), activeID());
 }
 
+// The session's events only put the menu out of date: it is read again when it opens, and
+// then shows the sets as the file holds them, a renamed tag with its new label.
+TEST_F(CustomMainToolbarTest, TheMenuIsMadeWhenItOpens)
+{
+    pastSlice({"Mail", "Calls"}, 30);
+    toolbar->Open();
+    QToolButton* dropDown = toolbar->button(QStringLiteral("recent"));
+    const QPointer<QMenu> shown = dropDown->menu();
+    ASSERT_FALSE(shown.isNull());
+    startTagged(QStringLiteral("Writing"));
+    advanceSeconds(31);
+    session->setTagStatus(tag(QStringLiteral("Phone")), true); // a new slice with Writing, Phone
+    advanceSeconds(31);
+    session->setTagStatus(tag(QStringLiteral("Phone")), false); // and another, with Writing
+    EXPECT_EQ(dropDown->menu(), shown.data()) << "no event made a menu";
+    EXPECT_EQ(shown->actions().size(), 1) << "as made at the opening";
+
+    fileExecute(QStringLiteral("update tags set label = 'Post' where label = 'Mail'"));
+    emit shown->aboutToShow();
+    QStringList texts;
+    for (QAction* entry : shown->actions())
+        texts << drawn(entry->text());
+    EXPECT_EQ(texts, (QStringList{"Writing" + kDot + "Phone", "Writing", "Post" + kDot + "Calls"}));
+    EXPECT_EQ(toolbar->recentMenu(), shown.data()) << "up to date: the same menu";
+
+    // Chosen from the menu it shows, a set switches on.
+    for (QAction* entry : shown->actions()) {
+        if (drawn(entry->text()) == "Post" + kDot + "Calls")
+            entry->trigger();
+    }
+    EXPECT_EQ(row(activeID()).tags, (QStringList{"Calls", "Post", "Writing"}));
+}
+
 // The menu that delivers a choice is rebuilt by the session's events during it: it stays
 // until the delivery is over, and goes afterwards.
 TEST_F(CustomMainToolbarTest, TheMenuDeliveringAChoiceOutlivesItsRebuild)

@@ -1,10 +1,12 @@
 #include "ReportListsFixture.h"
+#include "controls/ListButtonCanvas.h"
 #include "core/OVEvent.h"
 #include "platform/Graphics.h"
 #include "records/OVRecordIO.h"
 #include "reports/HMTodaysList.h"
 #include "shell/HMImages.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -102,6 +104,59 @@ TEST_F(HMTodaysListTest, FollowsTheSessionsEvents)
     list->handleOVEvent(changed(old), nullptr);
     EXPECT_EQ(list->listIndex(), -1);
     EXPECT_EQ(list->listCount(), 2);
+}
+
+// Counts what a control is told: changes of its enabling, and paints.
+class EventCount final : public QObject {
+public:
+    explicit EventCount(QWidget& watched) { watched.installEventFilter(this); }
+    int enablings = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        enablings += event->type() == QEvent::EnabledChange ? 1 : 0;
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// The selection goes from the old slice's row to the new one's in one step: the list's
+// buttons stay enabled all along, and paint with the window's next paint, not during the
+// switch.
+TEST_F(HMTodaysListTest, ANewSliceMovesTheSelectionInOneStep)
+{
+    const auto old = slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {design});
+    HMTodaysList* list = makeList();
+    auto* remove = new ListButtonCanvas(host.get());
+    remove->action = QStringLiteral("remove");
+    remove->setGeometry(10, 320, 32, 32);
+    remove->show();
+    list->bindTo(*remove);
+    const auto session = Models::Session();
+    session->setTagStatus(design, true);
+    ASSERT_EQ(list->listIndex(), 0);
+    ASSERT_TRUE(remove->isEnabled());
+    QApplication::processEvents();
+
+    const EventCount seen(*remove);
+    clock->advance(31000);
+    session->setTagStatus(client, true); // a new slice
+    EXPECT_EQ(list->listIndex(), 1);
+    EXPECT_EQ(list->selCount(), 1);
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_EQ(seen.enablings, 0);
+    EXPECT_EQ(seen.paints, 0);
+
+    // A slice without a row clears the selection, and the buttons show it at the next paint.
+    session->StopActiveSlice();
+    list->handleOVEvent(changed(old), nullptr);
+    EXPECT_EQ(list->listIndex(), -1);
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_EQ(seen.paints, 0);
+    QApplication::processEvents();
+    EXPECT_GE(seen.paints, 1);
 }
 
 TEST_F(HMTodaysListTest, TheActiveRowIsScrolledIntoViewOnlyWhenBelowTheList)

@@ -1,14 +1,19 @@
 #include "TagCanvasFixture.h"
-#include "support/ExpectedUnhandledExceptions.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/OVSheet.h"
 #include "shell/HMImages.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "tagboard/HMTagEditor.h"
 #include "tagboard/HMTagEditorTextField.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMSession.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
+#include "tracking/HMViewItemsModel.h"
+#include "tracking/HMViewItemsTable.h"
 
 #include <QAction>
 #include <QDrag>
@@ -763,6 +768,101 @@ TEST_F(TagCanvasTest, ARemovalThatFailsHalfWayLeavesTheBoardAsTheFileHoldsIt)
 
     reopenWindow();
     EXPECT_EQ(onBoardAndInFile(), QStringList());
+}
+
+// A click past the editable window copies the tags into a new slice and tells the board of
+// the whole set: the board keeps its items and the pills whose look did not change, and reads
+// its rows again only when they changed, through a record or from another connection.
+TEST_F(TagCanvasTest, ANewSliceKeepsThePillsAndTheRowsAreReadOnlyWhenTheyChanged)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 40, 90, 1);
+    const auto gamma = storedTag(QStringLiteral("Gamma"), 160, 30, 2);
+    openWindow();
+    const auto onColourAt = [this](const std::shared_ptr<HMTag>& tag) {
+        const QImage shot = canvas().grab().toImage();
+        return QColor(shot.pixel(pill(tag).center().x(), pill(tag).top() + 3)) == QColor(0x3F7CF0);
+    };
+    // Each click past the window starts a slice with the tags copied.
+    const auto clickLater = [this](const std::shared_ptr<HMTag>& tag) {
+        clock->advance(31 * 1000);
+        click(inside(tag));
+    };
+    click(inside(alpha));
+    clickLater(beta);
+    ASSERT_TRUE(Models::Session()->TagStatus(alpha) && Models::Session()->TagStatus(beta));
+    const auto gammaItem = item(gamma);
+    const auto gammaPill = gammaItem->Pic();
+    const auto betaPill = item(beta)->Pic();
+    clickLater(beta); // Beta off in a new slice that holds Alpha
+    EXPECT_EQ(item(gamma), gammaItem) << "the rows were not read again";
+    EXPECT_EQ(item(gamma)->Pic(), gammaPill) << "an unchanged pill is kept";
+    EXPECT_NE(item(beta)->Pic(), betaPill);
+    EXPECT_TRUE(onColourAt(alpha));
+    EXPECT_FALSE(onColourAt(beta));
+    clickLater(gamma);
+    EXPECT_TRUE(onColourAt(gamma));
+    EXPECT_TRUE(onColourAt(alpha));
+
+    // A record copy moves Beta and renames Gamma: the next whole change shows both.
+    {
+        const auto rows = Models::ViewItemsModel()->Table()->items(mainViewID());
+        for (const auto& row : rows) {
+            if (row->tag_id() == beta->id()) {
+                row->setX(300);
+                row->save();
+            }
+        }
+        const auto copy = Models::TagsModel()->Table()->storedTag(gamma->id());
+        copy->setLabel(QStringLiteral("Golf"));
+    }
+    clickLater(alpha);
+    EXPECT_EQ(pill(beta).topLeft(), QPoint(300, 90));
+    QStringList labels = labelsOnBoard();
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Golf")}));
+    EXPECT_FALSE(onColourAt(alpha));
+    EXPECT_TRUE(onColourAt(gamma));
+
+    // Another copy of the program moves Alpha through a connection of its own.
+    {
+        platform::SQLiteDatabase other;
+        other.setDatabaseFile(path);
+        ASSERT_TRUE(other.connect());
+        other.sqlExecute(QStringLiteral("update view_items set x = 250 where tag_id = %1").arg(alpha->id()));
+    }
+    clickLater(beta);
+    EXPECT_EQ(pill(alpha).topLeft(), QPoint(250, 30));
+    EXPECT_TRUE(onColourAt(beta));
+
+    // Undone, the switches leave the board as the slices say.
+    for (int undo = 0; undo < 3; ++undo) {
+        menuCommand("EditUndo");
+        for (const auto& tag : {alpha, beta, gamma})
+            EXPECT_EQ(onColourAt(tag), Models::Session()->TagStatus(tag))
+                << undo << tag->label().toStdString();
+    }
+    EXPECT_TRUE(Models::Session()->TagStatus(alpha)) << "its switch off was undone";
+    EXPECT_EQ(labelsOnBoard().size(), 3);
+}
+
+// The pills take the colours and text size of the settings as they are at each paint.
+TEST_F(TagCanvasTest, PillsAreDrawnAgainWhenTheSettingsChange)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    openWindow();
+    const auto fillAt = [this](const std::shared_ptr<HMTag>& tag) {
+        const QImage shot = canvas().grab().toImage();
+        return QColor(shot.pixel(pill(tag).center().x(), pill(tag).top() + 3));
+    };
+    EXPECT_EQ(fillAt(alpha), QColor(0xBAE2F5));
+    const QSize before = pill(alpha).size();
+    const auto settings = DesktopAppGlobals::framework().settingsModel(true);
+    settings->setOVValue(QStringLiteral("TagColorOff"), quint32(0xF5E2BA));
+    EXPECT_EQ(fillAt(alpha), QColor(0xF5E2BA));
+    settings->setOVValue(QStringLiteral("TagTextSize"), 20);
+    canvas().grab();
+    EXPECT_GT(pill(alpha).height(), before.height());
 }
 
 TEST_F(TagCanvasTest, APillWhoseTagIsGoneIsNeverSwitchedOn)
