@@ -124,15 +124,17 @@ TEST_F(ModelsTest, ADataFileThatCannotBeOpenedIsNamedWithItsCauseLeftAsItIsAndTr
         Models::releaseAll();
         removeDataFile();
         QDir(path).removeRecursively();
-        if (c.stands == Stands::Folder)
+        if (c.stands == Stands::Folder) {
             ASSERT_TRUE(QDir().mkpath(path));
+        }
         if (c.stands == Stands::File)
             testsupport::writeFile(path, c.content);
         LogRecorder log;
         {
             std::optional<testsupport::FileSizeLimit> full;
-            if (c.room >= 0)
+            if (c.room >= 0) {
                 ASSERT_TRUE(full.emplace(rlim_t(c.room)).applied());
+            }
             EXPECT_FALSE(Models::Database());
             EXPECT_THROW(Models::TagsModel(), platform::NilObjectException);
         }
@@ -140,12 +142,15 @@ TEST_F(ModelsTest, ADataFileThatCannotBeOpenedIsNamedWithItsCauseLeftAsItIsAndTr
             QStringLiteral("The data file %1 could not be opened: %2.").arg(path, QString::fromUtf8(c.cause));
         EXPECT_EQ(Models::dataFileProblem(), problem);
         EXPECT_EQ(log.messages.count(problem), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
-        if (c.stands == Stands::Folder)
+        if (c.stands == Stands::Folder) {
             EXPECT_TRUE(QFileInfo(path).isDir());
-        if (c.stands == Stands::File)
+        }
+        if (c.stands == Stands::File) {
             EXPECT_EQ(testsupport::readFile(path), c.content);
-        if (c.stands == Stands::Nothing)
+        }
+        if (c.stands == Stands::Nothing) {
             EXPECT_FALSE(QFileInfo::exists(path)) << "nothing half made is left to pass for a data file";
+        }
         EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size(), 0) << "nothing waits to be folded in";
 
         // Room on the disk again; anything else is moved out of the way.
