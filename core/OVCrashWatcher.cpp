@@ -6,13 +6,13 @@
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
+#include "core/QuittingNow.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/FatalSignalLog.h"
 #include "platform/LocalizedText.h"
 #include "platform/TextInputStream.h"
 #include "platform/TextOutputStream.h"
-#include "shell/QuittingNow.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
+#include "core/QuittingNow.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/LocalizedText.h"
-#include "shell/QuittingNow.h"
 
 #include <typeinfo>
 

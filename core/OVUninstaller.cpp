@@ -4,12 +4,12 @@
 #include "core/OVFolderItemExtensions.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
+#include "core/QuittingNow.h"
 #include "platform/LocalizedText.h"
 #include "platform/SpecialFolder.h"
 #include "platform/TextOutputStream.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-#include "shell/QuittingNow.h"
 
 #include <QFile>
 #include <QMessageBox>

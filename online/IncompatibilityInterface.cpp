@@ -2,18 +2,18 @@
 
 #include "core/OVException.h"
 #include "core/OVLog.h"
+#include "core/QuittingNow.h"
 #include "online/IncompatibilitySchedule.h"
 #include "online/IncompatibilityWindow.h"
 #include "online/OnlineSupport.h"
-#include "platform/Dialogs.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
+#include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-#include "shell/QuittingNow.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/OVScreenSaverMonitor.h"
+#include "tracking/OVScreenSaverMonitor.h"
 
 class HMSession;
 

@@ -2,10 +2,10 @@
 #include "core/OVCrashWatcher.h"
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
+#include "core/QuittingNow.h"
 #include "platform/RuntimeException.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-#include "shell/QuittingNow.h"
 #include "support/TestHome.h"
 
 #include <QDir>

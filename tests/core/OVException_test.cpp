@@ -1,6 +1,6 @@
 #include "CoreTestSupport.h"
 #include "core/OVException.h"
-#include "shell/QuittingNow.h"
+#include "core/QuittingNow.h"
 
 #include <gtest/gtest.h>
 

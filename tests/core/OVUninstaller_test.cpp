@@ -1,11 +1,11 @@
 #include "CoreTestSupport.h"
 #include "core/OVFolders.h"
 #include "core/OVUninstaller.h"
+#include "core/QuittingNow.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Trash.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-#include "shell/QuittingNow.h"
 #include "support/TestHome.h"
 
 #include <QDir>

@@ -1,15 +1,13 @@
 #include "BusRecorder.h"
-
 #include "core/OVException.h"
 #include "core/OVLog.h"
+#include "core/QuittingNow.h"
+#include "platform/ApplicationQuit.h"
 #include "platform/VirtualClock.h"
 #include "records/OVSchedule.h"
-#include "platform/ApplicationQuit.h"
 #include "records/OVSchedulePeriod.h"
-#include "shell/QuittingNow.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace busrecorder;

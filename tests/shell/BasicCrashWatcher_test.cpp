@@ -1,10 +1,10 @@
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
+#include "core/QuittingNow.h"
 #include "platform/Dialogs.h"
 #include "shell/BasicCrashWatcher.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-#include "shell/QuittingNow.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -1,10 +1,9 @@
-#include "shell/BasicUninstaller.h"
-
 #include "core/OVFolders.h"
+#include "core/QuittingNow.h"
 #include "platform/Dialogs.h"
+#include "shell/BasicUninstaller.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-#include "shell/QuittingNow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TrackingFixture.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
-#include "shell/OVScreenSaverMonitor.h"
+#include "tracking/OVScreenSaverMonitor.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

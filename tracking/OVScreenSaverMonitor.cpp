@@ -1,4 +1,4 @@
-#include "shell/OVScreenSaverMonitor.h"
+#include "tracking/OVScreenSaverMonitor.h"
 
 #include "core/OVLog.h"
 #include "platform/DBusBuses.h"
