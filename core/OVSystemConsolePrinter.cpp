@@ -96,8 +96,9 @@ platform::TextOutputStream& OVSystemConsolePrinter::outputStream()
 {
     if (!myTextOutputStream) {
         const platform::FolderItem file = consoleFile();
-        myTextOutputStream = file.exists() ? platform::TextOutputStream::append(file)
-                                           : platform::TextOutputStream::create(file);
+        // Appending makes a missing file too. Copies on one home share the log: a copy that
+        // found no file and made it anew would wipe what another copy wrote in the meantime.
+        myTextOutputStream = platform::TextOutputStream::append(file);
         if (!myTextOutputStream)
             throw platform::IOException(QStringLiteral("cannot open ") + file.path());
     }
