@@ -1,12 +1,11 @@
 #include "core/OVFolders.h"
 
+#include "core/AppIdentity.h"
 #include "core/OVDisplayPrefs.h"
 #include "core/OVFolderItemExtensions.h"
 #include "core/OVLog.h"
 #include "platform/LocalizedText.h"
 #include "platform/SpecialFolder.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 
 using platform::FolderItem;
 
@@ -34,10 +33,10 @@ FolderItem madeUnless(const FolderItem& folder)
 
 FolderItem makeFolderInCoreFolder(const FolderItem& core, const QString& name)
 {
-    const OVFramework& framework = DesktopAppGlobals::framework();
+    const AppIdentity& identity = AppIdentity::ofProcess();
     madeUnless(core);
-    const FolderItem publisher = madeUnless(core.child(framework.publisherName()));
-    return madeUnless(publisher.child(name.isEmpty() ? framework.name() : name));
+    const FolderItem publisher = madeUnless(core.child(identity.publisherName()));
+    return madeUnless(publisher.child(name.isEmpty() ? identity.name() : name));
 }
 
 FolderItem prefFolder(const QString& name)
@@ -61,14 +60,14 @@ FolderItem dataFolder(const QString& name)
 FolderItem logFolder()
 {
     const FolderItem folder =
-        platform::SpecialFolder::logs().child(DesktopAppGlobals::framework().publisherName());
+        platform::SpecialFolder::logs().child(AppIdentity::ofProcess().publisherName());
     folder.createAsFolder();
     return checkedFolder(folder, LogfolderProblem());
 }
 
 FolderItem logFile()
 {
-    return logFolder().child(DesktopAppGlobals::framework().name() + QStringLiteral(".log"));
+    return logFolder().child(AppIdentity::ofProcess().name() + QStringLiteral(".log"));
 }
 
 FolderItem resourcesFolder()

@@ -1,5 +1,6 @@
 #include "core/OVSystemConsolePrinter.h"
 
+#include "core/AppIdentity.h"
 #include "core/OVFolderItemExtensions.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
@@ -7,8 +8,6 @@
 #include "platform/RuntimeException.h"
 #include "platform/SpecialFolder.h"
 #include "platform/SystemConsole.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 
 #include <cstdio>
 
@@ -27,7 +26,7 @@ void OVSystemConsolePrinter::writeToOSXConsole(const OVLogEntry& entry)
     const QString time = OVLog::longTimeText(entry.time());
     writeLogLine(time + QStringLiteral(": ") + entry.message());
     if (entry.level() >= OVLogLevel::Warning) {
-        platform::SystemConsole::writeLine(time + QLatin1Char(' ') + DesktopAppGlobals::framework().name() +
+        platform::SystemConsole::writeLine(time + QLatin1Char(' ') + AppIdentity::ofProcess().name() +
                                            QStringLiteral(": ") + entry.message());
     }
 }
@@ -73,7 +72,7 @@ platform::FolderItem OVSystemConsolePrinter::consoleFile()
 platform::FolderItem OVSystemConsolePrinter::currentLogFile() const
 {
     return orvelleLogsFolder(useRootLog)
-        .child(DesktopAppGlobals::framework().name() + QStringLiteral(".log"));
+        .child(AppIdentity::ofProcess().name() + QStringLiteral(".log"));
 }
 
 platform::FolderItem OVSystemConsolePrinter::orvelleLogsFolder(bool) const
@@ -87,7 +86,7 @@ platform::FolderItem OVSystemConsolePrinter::oldLogsFolder() const
 {
     platform::FolderItem old = platform::SpecialFolder::logs().child(QStringLiteral("Old Logs"));
     old.createAsFolder();
-    platform::FolderItem mine = old.child(DesktopAppGlobals::framework().name());
+    platform::FolderItem mine = old.child(AppIdentity::ofProcess().name());
     mine.createAsFolder();
     return mine;
 }

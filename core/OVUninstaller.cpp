@@ -1,5 +1,6 @@
 #include "core/OVUninstaller.h"
 
+#include "core/AppIdentity.h"
 #include "core/OVException.h"
 #include "core/OVFolderItemExtensions.h"
 #include "core/OVFolders.h"
@@ -8,8 +9,6 @@
 #include "platform/LocalizedText.h"
 #include "platform/SpecialFolder.h"
 #include "platform/TextOutputStream.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -93,7 +92,7 @@ bool OVUninstaller::uninstall()
         tell(UninstallCompleteMessage());
     else
         tell(OVLog::fillintheBlanks(
-            kIncomplete(), {DesktopAppGlobals::framework().name(), failed.join(QStringLiteral(", "))}));
+            kIncomplete(), {AppIdentity::ofProcess().name(), failed.join(QStringLiteral(", "))}));
 
     if (m_services.uninstallHelp)
         m_services.uninstallHelp();
@@ -118,7 +117,7 @@ QString OVUninstaller::readMeData()
 void OVUninstaller::removePreferencesFolder()
 {
     const QString holderName =
-        QStringLiteral("Old ") + DesktopAppGlobals::framework().name() + QStringLiteral(" Settings");
+        QStringLiteral("Old ") + AppIdentity::ofProcess().name() + QStringLiteral(" Settings");
     // Written before the folders move away: asking for them afterwards would make them anew.
     const QString readMeText = readMeData();
     // Made fresh and private (owner only) where only this user writes, under a name nobody
@@ -187,7 +186,7 @@ void OVUninstaller::removeLogFiles()
 
 void OVUninstaller::removePublisherFolders()
 {
-    const QString publisher = DesktopAppGlobals::framework().publisherName();
+    const QString publisher = AppIdentity::ofProcess().publisherName();
     const FolderItem roots[] = {platform::SpecialFolder::applicationSupport(),
                                 platform::SpecialFolder::library(), platform::SpecialFolder::logs(),
                                 platform::SpecialFolder::preferences()};

@@ -1,7 +1,7 @@
 #include "mainwindow/ActiveSliceEditor.h"
 
 #include "controls/ActiveTagDial.h"
-#include "controls/OVTimeField.h"
+#include "editors/OVTimeField.h"
 #include "core/CommonStrings.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"

@@ -3,7 +3,7 @@
 #include "controls/ListButtonCanvas.h"
 #include "controls/ListDragger.h"
 #include "controls/OVCueText.h"
-#include "controls/OVTextField.h"
+#include "editors/OVTextField.h"
 #include "core/CommonStrings.h"
 #include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"

@@ -7,7 +7,6 @@
 #include "reports/HMReportRecord.h"
 #include "reports/ReportError.h"
 #include "shell/App.h"
-#include "shell/OVAppVersion.h"
 #include "shell/OVPageSetup.h"
 
 #include <QLocale>
@@ -39,34 +38,6 @@ PrinterChooser& printerChooser()
 }
 
 } // namespace
-
-QString ElapsedTimeAsString(double seconds)
-{
-    // A stop before the start gives a negative time; it shows as its size with a minus.
-    const double size = std::trunc(std::fabs(seconds));
-    const QString sign = seconds <= -60 ? QStringLiteral("-") : QString();
-    // A damaged file can hold more seconds than a 64-bit number: such a size has no exact
-    // minutes left to show, and converting it to an integer would be undefined.
-    if (!(size < 0x1p62))
-        return sign + QString::number(size / 3600, 'f', 0) + QStringLiteral(":00");
-    const qint64 whole = static_cast<qint64>(size);
-    return sign + QString::number(whole / 3600) + QLatin1Char(':') +
-           QStringLiteral("%1").arg(whole / 60 % 60, 2, 10, QLatin1Char('0'));
-}
-
-double ElapsedSeconds(const QString& stored)
-{
-    const QStringView text(stored);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const bool hasSign = negative || text.startsWith(QLatin1Char('+'));
-    const double size = std::trunc(OVAppVersion::leadingNumber(text.mid(hasSign ? 1 : 0).toString()));
-    return negative ? -size : size;
-}
-
-double ElapsedTimeInDecimalHours(double seconds)
-{
-    return seconds / 3600;
-}
 
 QString DecimalText(double value)
 {

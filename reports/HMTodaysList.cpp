@@ -5,7 +5,7 @@
 #include "platform/Graphics.h"
 #include "platform/LocalizedText.h"
 #include "reports/HMReportRecord.h"
-#include "shell/HMImages.h"
+#include "controls/HMImages.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/MidnightTimer.h"

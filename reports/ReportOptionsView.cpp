@@ -1,6 +1,6 @@
 #include "reports/ReportOptionsView.h"
 
-#include "controls/OVDateComboBox.h"
+#include "editors/OVDateComboBox.h"
 #include "editors/OVEditField.h"
 #include "editors/OVPopupMenu.h"
 #include "editors/OVRecordRect.h"

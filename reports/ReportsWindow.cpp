@@ -18,7 +18,7 @@
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "shell/App.h"
-#include "shell/HMImages.h"
+#include "controls/HMImages.h"
 #include "shell/HMStrings.h"
 #include "shell/ImplicitWindow.h"
 #include "shell/MenuItemGetters.h"

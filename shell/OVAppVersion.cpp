@@ -1,5 +1,7 @@
 #include "shell/OVAppVersion.h"
 
+#include "core/NumberText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -60,18 +62,7 @@ void OVAppVersion::ApplyUpgrade(const OVAppVersion* previous)
 
 double OVAppVersion::leadingNumber(const QString& text)
 {
-    qsizetype end = 0;
-    bool seenPoint = false;
-    for (; end < text.size(); ++end) {
-        const QChar c = text.at(end);
-        if (c == QLatin1Char('.') && !seenPoint)
-            seenPoint = true;
-        else if (!c.isDigit() || c.unicode() > 127)
-            break;
-    }
-    bool ok = false;
-    const double value = text.left(end).toDouble(&ok);
-    return ok ? value : 0;
+    return NumberText::leadingNumber(text);
 }
 
 QList<int> OVAppVersion::leadingNumbers(const QString& text)

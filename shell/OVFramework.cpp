@@ -6,19 +6,11 @@
 
 OVFramework::OVFramework() : OVFramework(QStringLiteral("Unknown Application")) {}
 
-OVFramework::OVFramework(const QString& name) : myAppName(name) {}
+OVFramework::OVFramework(const QString& name) : myOwnIdentity(name) {}
+
+OVFramework::OVFramework(AppIdentity& identity) : myIdentity(&identity) {}
 
 OVFramework::~OVFramework() = default;
-
-QString OVFramework::name() const
-{
-    return myAppName.isEmpty() ? QStringLiteral("Unknown App") : myAppName;
-}
-
-QString OVFramework::publisherName() const
-{
-    return myPublisherName.isEmpty() ? QStringLiteral("Orvelle Media") : myPublisherName;
-}
 
 std::shared_ptr<OVModel> OVFramework::settingsModel(bool create)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AppIdentity.h"
 #include "platform/SystemVersion.h"
 
 #include <QString>
@@ -13,22 +14,24 @@ class OVUninstaller;
 // The application's identity: its name and its publisher's, from which folders, files, log
 // lines, window titles and web addresses are derived; the application settings model; the
 // system's version; and the uninstaller attached at launch. There is one, reached through
-// DesktopAppGlobals::framework().
+// DesktopAppGlobals::framework(); its identity is the process's AppIdentity, which core reads.
 class OVFramework final {
 public:
     // Named "Unknown Application" until the application names itself.
     OVFramework();
     explicit OVFramework(const QString& name);
+    // Names and reads the given identity instead of one of its own.
+    explicit OVFramework(AppIdentity& identity);
     ~OVFramework();
     OVFramework(const OVFramework&) = delete;
     OVFramework& operator=(const OVFramework&) = delete;
 
     // Never empty: "Unknown App" while no name is stored.
-    QString name() const;
-    void setName(const QString& name) { myAppName = name; }
+    QString name() const { return myIdentity->name(); }
+    void setName(const QString& name) { myIdentity->setName(name); }
     // Never empty: "Orvelle Media" while no publisher is stored.
-    QString publisherName() const;
-    void setPublisherName(const QString& name) { myPublisherName = name; }
+    QString publisherName() const { return myIdentity->publisherName(); }
+    void setPublisherName(const QString& name) { myIdentity->setPublisherName(name); }
 
     // The settings model; with create true an empty one is made on the first call and kept.
     // With create false, nil until then.
@@ -50,8 +53,8 @@ public:
     bool uninstall();
 
 private:
-    QString myAppName;
-    QString myPublisherName;
+    AppIdentity myOwnIdentity;
+    AppIdentity* myIdentity = &myOwnIdentity;
     std::shared_ptr<OVModel> mySettingsModel;
     double mySystemVersion = 0;
     SystemFactsReader mySystemFacts;

@@ -17,7 +17,7 @@
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
 #include "sheets/OVSheet.h"
-#include "shell/HMImages.h"
+#include "controls/HMImages.h"
 #include "shell/HMMenus.h"
 #include "shell/HMStrings.h"
 #include "tagboard/Grid.h"

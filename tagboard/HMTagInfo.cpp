@@ -4,6 +4,7 @@
 #include "tagboard/Grid.h"
 #include "tagboard/HMTagPicture.h"
 #include "tracking/HMTag.h"
+#include "tracking/HMViewItemsTable.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <algorithm>
@@ -38,6 +39,12 @@ HMTagInfo::HMTagInfo() = default;
 
 HMTagInfo::HMTagInfo(std::shared_ptr<OVTable> table) : HMViewItemRecord(std::move(table))
 {
+}
+
+void HMTagInfo::registerWithViewItems()
+{
+    HMViewItemsTable::setRecordMaker(
+        [](std::shared_ptr<OVTable> table) { return std::make_shared<HMTagInfo>(std::move(table)); });
 }
 
 HMTagInfo::HMTagInfo(int viewID, std::shared_ptr<HMTag> tag)

@@ -27,6 +27,8 @@ public:
     HMTagInfo();
     // For the view-items table, which makes every item record.
     explicit HMTagInfo(std::shared_ptr<OVTable> table);
+    // Makes the view-items table hand out its rows as items of this class; called at launch.
+    static void registerWithViewItems();
     // A new item on the view for the tag; tag_id -1 without a tag. Nothing is saved.
     HMTagInfo(int viewID, std::shared_ptr<HMTag> tag);
 

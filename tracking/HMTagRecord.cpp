@@ -1,10 +1,24 @@
 #include "tracking/HMTagRecord.h"
 
-#include "reports/HMReportTagsModel.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
+
+namespace {
+
+HMTagRecord::TableReader& reportReferrer()
+{
+    static HMTagRecord::TableReader theReader;
+    return theReader;
+}
+
+} // namespace
+
+void HMTagRecord::setReportReferrer(TableReader reportTags)
+{
+    reportReferrer() = std::move(reportTags);
+}
 
 HMTagRecord::HMTagRecord() : OVRecordIO(Models::TagsModel()->Table())
 {
@@ -19,12 +33,11 @@ bool HMTagRecord::is_used()
     if (!exists())
         return false;
     const QString condition = QStringLiteral(" where tag_id = %1 limit 1").arg(id());
-    const std::shared_ptr<OVTable> referrers[] = {
-        Models::TimeTagsModel()->Table(),
-        Models::ReportTagsModel()->Table(),
-        Models::ViewItemsModel()->Table(),
-    };
-    for (const std::shared_ptr<OVTable>& table : referrers) {
+    QList<std::shared_ptr<OVTable>> referrers{Models::TimeTagsModel()->Table()};
+    if (reportReferrer())
+        referrers.append(reportReferrer()());
+    referrers.append(Models::ViewItemsModel()->Table());
+    for (const std::shared_ptr<OVTable>& table : std::as_const(referrers)) {
         if (HMTableQueries::hasRow(
                 table->query(QStringLiteral("select id from ") + table->tableName() + condition)))
             return true;

@@ -1,10 +1,25 @@
 #include "tracking/HMViewItemsTable.h"
 
-#include "tagboard/HMTagInfo.h"
+#include "tracking/HMViewItemRecord.h"
+
+namespace {
+
+HMViewItemsTable::RecordMaker& recordMaker()
+{
+    static HMViewItemsTable::RecordMaker theMaker;
+    return theMaker;
+}
+
+} // namespace
 
 HMViewItemsTable::HMViewItemsTable()
 {
     attachToDataFile();
+}
+
+void HMViewItemsTable::setRecordMaker(RecordMaker make)
+{
+    recordMaker() = std::move(make);
 }
 
 void HMViewItemsTable::makeFieldSettings()
@@ -20,16 +35,19 @@ void HMViewItemsTable::makeFieldSettings()
 
 std::shared_ptr<OVRecord> HMViewItemsTable::getNewRecordEvent()
 {
-    return newRecordOf<HMTagInfo>();
+    if (recordMaker())
+        return recordMaker()(shared_from_this());
+    return newRecordOf<HMViewItemRecord>();
 }
 
 std::shared_ptr<OVRecord> HMViewItemsTable::getRecordEvent(int id)
 {
-    return storedRecordOf<HMTagInfo>(id);
+    std::shared_ptr<OVRecord> record = getNewRecordEvent();
+    record->setId(id);
+    return record;
 }
 
-QList<std::shared_ptr<HMTagInfo>> HMViewItemsTable::items(int viewID)
+std::shared_ptr<OVRecordSet> HMViewItemsTable::itemRows(int viewID)
 {
-    return HMTableQueries::records<HMTagInfo>(
-        query(QStringLiteral("select * from view_items where view_id = '%1' order by z").arg(viewID)));
+    return query(QStringLiteral("select * from view_items where view_id = '%1' order by z").arg(viewID));
 }

@@ -3,22 +3,35 @@
 #include "tracking/HMTable.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 class HMTagInfo;
+class HMViewItemRecord;
 
 // The table "view_items": one tag's place on one view. Every column is "integer":
 //   view_id, tag_id, x, y, z (stacking order), text_size (declared only).
-// Its records are the tag board's HMTagInfo.
+// Its records are the tag board's HMTagInfo, which the board names at launch
+// (setRecordMaker); until then a row reads as a plain HMViewItemRecord.
 class HMViewItemsTable final : public HMTable {
 public:
     HMViewItemsTable();
 
+    using RecordMaker = std::function<std::shared_ptr<HMViewItemRecord>(std::shared_ptr<OVTable>)>;
+    static void setRecordMaker(RecordMaker make);
+
     // The items of the view in ascending z; none for a view without items or without a row.
-    virtual QList<std::shared_ptr<HMTagInfo>> items(int viewID);
+    // Made where the item class is known, which is the board's.
+    template <typename Item = HMTagInfo> QList<std::shared_ptr<Item>> items(int viewID)
+    {
+        return HMTableQueries::records<Item>(itemRows(viewID));
+    }
 
 protected:
     void makeFieldSettings() override;
     std::shared_ptr<OVRecord> getNewRecordEvent() override;
     std::shared_ptr<OVRecord> getRecordEvent(int id) override;
+
+private:
+    std::shared_ptr<OVRecordSet> itemRows(int viewID);
 };

@@ -1,19 +1,16 @@
 #include "tracking/Models.h"
 
+#include "core/AppIdentity.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
-#include "mainwindow/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesModel.h"
 #include "platform/FileType.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVSQLiteDatabase.h"
-#include "reports/HMReportTagsModel.h"
-#include "reports/HMReportsModel.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagsModel.h"
@@ -38,8 +35,11 @@ struct Registry {
     std::shared_ptr<HMTimeSlicesModel> timeSlices;
     std::shared_ptr<HMTimeTagsModel> timeTags;
     std::shared_ptr<TimeSliceNotesModel> notes;
-    std::shared_ptr<HMReportsModel> reports;
-    std::shared_ptr<HMReportTagsModel> reportTags;
+    // The tables of the floors above, whose models only their floors know.
+    std::shared_ptr<OVModel> reports;
+    TableMaker makeReports;
+    std::shared_ptr<OVModel> reportTags;
+    TableMaker makeReportTags;
 };
 
 Registry& registry()
@@ -107,16 +107,31 @@ void removeUnfinished(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
+// A table of a floor above, once that floor has said how its model is made.
+void makeIfKnown(std::shared_ptr<OVModel>& slot, const TableMaker& make)
+{
+    if (make)
+        detail::madeOnce(slot, make);
+}
+
 void makeEveryTable()
 {
+    Registry& all = registry();
     TagsModel();
     ViewsModel();
     ViewItemsModel();
     TimeSlicesModel();
     TimeTagsModel();
     TimeSliceNotes();
-    ReportsModel();
-    ReportTagsModel();
+    makeIfKnown(all.reports, all.makeReports);
+    makeIfKnown(all.reportTags, all.makeReportTags);
+}
+
+std::shared_ptr<OVModel> upperTableModel(std::shared_ptr<OVModel>& slot, const TableMaker& make)
+{
+    if (!make)
+        throw platform::NilObjectException(QStringLiteral("the table's floor has not registered its model"));
+    return detail::madeOnce(slot, make);
 }
 
 } // namespace
@@ -126,7 +141,7 @@ QString dataFilePath()
     const auto databaseType = OVFileTypes::OrvelleDatabase();
     if (!databaseType)
         throw platform::NilObjectException(QStringLiteral("the database file type is not set up"));
-    const QString name = DesktopAppGlobals::framework().name() + databaseType->Extensions;
+    const QString name = AppIdentity::ofProcess().name() + databaseType->Extensions;
     return OVFolders::dataFolder().child(name).path();
 }
 
@@ -200,14 +215,23 @@ std::shared_ptr<TimeSliceNotesModel> TimeSliceNotes()
     return model(registry().notes);
 }
 
-std::shared_ptr<HMReportsModel> ReportsModel()
+void registerReportTables(TableMaker makeReports, TableMaker makeReportTags)
 {
-    return model(registry().reports);
+    Registry& all = registry();
+    all.makeReports = std::move(makeReports);
+    all.makeReportTags = std::move(makeReportTags);
 }
 
-std::shared_ptr<HMReportTagsModel> ReportTagsModel()
+std::shared_ptr<OVModel> ReportsTableModel()
 {
-    return model(registry().reportTags);
+    Registry& all = registry();
+    return upperTableModel(all.reports, all.makeReports);
+}
+
+std::shared_ptr<OVModel> ReportTagsTableModel()
+{
+    Registry& all = registry();
+    return upperTableModel(all.reportTags, all.makeReportTags);
 }
 
 void releaseAll()

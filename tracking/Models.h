@@ -1,10 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
-class HMReportTagsModel;
-class HMReportsModel;
 class HMSession;
 class HMTagsModel;
 class HMTimeSlicesModel;
@@ -12,6 +11,7 @@ class HMTimeTagsModel;
 class HMViewItemsModel;
 class HMViewsModel;
 class OVDatabase;
+class OVModel;
 class TimeSliceNotesModel;
 
 // The data registry: the one connection to the data file, the one session and one model for
@@ -52,8 +52,16 @@ std::shared_ptr<HMViewItemsModel> ViewItemsModel();
 std::shared_ptr<HMTimeSlicesModel> TimeSlicesModel();
 std::shared_ptr<HMTimeTagsModel> TimeTagsModel();
 std::shared_ptr<TimeSliceNotesModel> TimeSliceNotes();
-std::shared_ptr<HMReportsModel> ReportsModel();
-std::shared_ptr<HMReportTagsModel> ReportTagsModel();
+
+// The reports and their tags are tables of the data file whose models the reports floor
+// defines (Models::ReportsModel, Models::ReportTagsModel beside them). The program registers
+// how they are made at launch, before the data file is opened, so that a new file gets those
+// tables too; the registry keeps them in their places of the release order.
+using TableMaker = std::function<std::shared_ptr<OVModel>()>;
+void registerReportTables(TableMaker makeReports, TableMaker makeReportTags);
+// The registered models, made on first use; raise while nothing is registered.
+std::shared_ptr<OVModel> ReportsTableModel();
+std::shared_ptr<OVModel> ReportTagsTableModel();
 
 // Drops every object, in the order the program has always released them at exit: the
 // database, the reports, the report tags, the session, then the models of tags, notes,

@@ -25,6 +25,7 @@
 // (the largest about 160 MB, and one copy of the 100k file at a time) go to the temporary
 // folder: TMPDIR when set.
 
+#include "app/CompositionRoot.h"
 #include "mainwindow/MainWindow.h"
 
 #include "bench/BenchHistory.h"
@@ -566,6 +567,7 @@ int measure(const Options& options)
 
 int main(int argc, char* argv[])
 {
+    CompositionRoot::registerTables();
     const auto processStart = Clock::now();
     // As the program's own launch does.
     LocalTimeZone::pinSystemZone();

@@ -16,6 +16,7 @@
 // It prints the ratios to the floors and the cost per slice of the file (Any) or per matching
 // slice (June) on the larger files against the smallest.
 
+#include "app/CompositionRoot.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
 #include "platform/Clock.h"
@@ -297,6 +298,7 @@ void print(const char* name, const Figures& f)
 
 int main(int argc, char* argv[])
 {
+    CompositionRoot::registerTables();
     QTemporaryDir home;
     if (!home.isValid())
         return 1;

@@ -12,6 +12,7 @@
 //     the file.
 // The list runs offscreen; painting is not timed (rows read their descriptions when shown).
 
+#include "app/CompositionRoot.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
 #include "platform/Clock.h"
@@ -179,6 +180,7 @@ SwitchFigures oneSwitch(int earlier, int repetitions, platform::VirtualClock& cl
 
 int main(int argc, char* argv[])
 {
+    CompositionRoot::registerTables();
     QTemporaryDir home;
     if (!home.isValid())
         return 1;

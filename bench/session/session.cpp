@@ -22,6 +22,7 @@
 //
 // The virtual clock moves time, so the editable window closes without waiting.
 
+#include "app/CompositionRoot.h"
 #include "bench/BenchHistory.h"
 #include "bench/BenchTiming.h"
 #include "core/OVEventGlobals.h"
@@ -245,6 +246,7 @@ void print(const char* what, int stored, const Timings& timings, bool showSql)
 
 int main(int argc, char* argv[])
 {
+    CompositionRoot::registerTables();
     QTemporaryDir home;
     if (!home.isValid())
         return 1;

@@ -12,6 +12,7 @@
 //   same 500 intersection tests and the same two redraw requests with the items left alone:
 //   the report with saving (and selecting) taken out. The aim is a ratio of at most 1.5; the
 //   run also prints how many view_items rows the reports wrote (none: the pills never moved).
+#include "app/CompositionRoot.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
@@ -161,6 +162,7 @@ BENCHMARK(bandFloor)->Name("Band/floor");
 
 int main(int argc, char* argv[])
 {
+    CompositionRoot::registerTables();
     // A home of its own, so the run touches none of the user's files.
     QTemporaryDir home;
     if (!home.isValid())

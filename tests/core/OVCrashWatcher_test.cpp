@@ -4,8 +4,7 @@
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
 #include "platform/RuntimeException.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -69,7 +68,7 @@ class OVCrashWatcherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+        AppIdentity::ofProcess().setName(QStringLiteral("Hourmark"));
         OVFileTypes::_Initialize();
         OVLog::log().remember(40);
     }

@@ -2,8 +2,7 @@
 #include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "platform/SpecialFolder.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
@@ -21,7 +20,7 @@ namespace {
 
 class OVFoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override { DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark")); }
+    void SetUp() override { AppIdentity::ofProcess().setName(QStringLiteral("Hourmark")); }
     void TearDown() override { OVDisplayPrefs::install(nullptr); }
 
     QString home = qEnvironmentVariable("HOURMARK_HOME");
@@ -59,14 +58,14 @@ TEST_F(OVFoldersTest, AGivenNameTakesTheApplicationsPlaceBelowThePublisher)
 
 TEST_F(OVFoldersTest, EveryAnswerFollowsTheFrameworksCurrentNames)
 {
-    OVFramework& framework = DesktopAppGlobals::framework();
-    framework.setName(QString());
+    AppIdentity& identity = AppIdentity::ofProcess();
+    identity.setName(QString());
     EXPECT_EQ(OVFolders::dataFolder().name(), QStringLiteral("Unknown App"));
-    framework.setName(QStringLiteral("Hourmark"));
-    framework.setPublisherName(QStringLiteral("Someone Else"));
+    identity.setName(QStringLiteral("Hourmark"));
+    identity.setPublisherName(QStringLiteral("Someone Else"));
     EXPECT_EQ(OVFolders::dataFolder().path(), home + QStringLiteral("/data/Someone Else/Hourmark"));
     EXPECT_EQ(OVFolders::logFile().path(), home + QStringLiteral("/state/Someone Else/Hourmark.log"));
-    framework.setPublisherName(QString());
+    identity.setPublisherName(QString());
 }
 
 TEST_F(OVFoldersTest, AFileStandingInAFoldersPlaceRaisesItsProblemAtLevelFour)

@@ -1,8 +1,7 @@
 #include "CoreTestSupport.h"
 #include "core/OVSystemConsolePrinter.h"
 #include "platform/SpecialFolder.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -18,7 +17,7 @@ namespace {
 
 class PrinterTest : public ::testing::Test {
 protected:
-    void SetUp() override { DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark")); }
+    void SetUp() override { AppIdentity::ofProcess().setName(QStringLiteral("Hourmark")); }
 
     static QString logsRoot() { return platform::SpecialFolder::logs().path(); }
     static QString logPath() { return logsRoot() + QStringLiteral("/Orvelle Media/Hourmark.log"); }

@@ -4,8 +4,7 @@
 #include "core/QuittingNow.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Trash.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -54,7 +53,7 @@ class OVUninstallerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+        AppIdentity::ofProcess().setName(QStringLiteral("Hourmark"));
         write(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")), "key\nvalue\n");
         write(OVFolders::appSupportFolder().child(QStringLiteral("support.txt")), "support");
         write(OVFolders::dataFolder().child(QStringLiteral("Hourmark.xdb")), "database");

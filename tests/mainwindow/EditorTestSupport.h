@@ -2,7 +2,7 @@
 
 #include "PaneTestSupport.h"
 #include "controls/ActiveTagDial.h"
-#include "controls/OVTimeField.h"
+#include "editors/OVTimeField.h"
 #include "controls/OVTimeFormats.h"
 #include "core/OVLog.h"
 #include "mainwindow/ActiveSliceEditor.h"

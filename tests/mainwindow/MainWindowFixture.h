@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/OVCueText.h"
-#include "controls/OVTextField.h"
+#include "editors/OVTextField.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/NoteEditor.h"
 #include "platform/Dialogs.h"

@@ -1,7 +1,7 @@
 #include "PaneTestSupport.h"
-#include "mainwindow/TimeSliceNotesModel.h"
-#include "mainwindow/TimeSliceNotesRecord.h"
-#include "mainwindow/TimeSliceNotesTable.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
+#include "tracking/TimeSliceNotesTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/Graphics.h"
 #include "records/OVRecordIO.h"
 #include "reports/HMTodaysList.h"
-#include "shell/HMImages.h"
+#include "controls/HMImages.h"
 
 #include <QApplication>
 #include <QImage>

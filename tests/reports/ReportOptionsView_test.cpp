@@ -1,5 +1,5 @@
 #include "ReportListsFixture.h"
-#include "controls/OVDateComboBox.h"
+#include "editors/OVDateComboBox.h"
 #include "editors/OVEditField.h"
 #include "editors/OVPopupMenu.h"
 #include "platform/Window.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mainwindow/TimeSliceNotesRecord.h"
+#include "tracking/TimeSliceNotesRecord.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "reports/HMReportRecord.h"

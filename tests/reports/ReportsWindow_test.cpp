@@ -1,6 +1,6 @@
 #include "ReportListsFixture.h"
 #include "controls/ListButtonCanvas.h"
-#include "controls/OVDateComboBox.h"
+#include "editors/OVDateComboBox.h"
 #include "controls/OVRadioBar.h"
 #include "editors/OVEditField.h"
 #include "editors/OVQueryListbox.h"

@@ -1,6 +1,6 @@
 #include "support/ExpectedUnhandledExceptions.h"
+#include "support/FloorSetUp.h"
 
-#include "core/OVException.h"
 #include "platform/RuntimeException.h"
 #include "platform/UnhandledException.h"
 
@@ -18,13 +18,10 @@ ExpectedUnhandledExceptions*& expecting()
 
 QString describe(std::exception_ptr error)
 {
+    if (std::optional<QString> text = describeByFloor(error))
+        return *text;
     try {
         std::rethrow_exception(error);
-    } catch (const OVException& e) {
-        // A wrapped exception keeps its own text; the trail says where it passed.
-        const QString message = e.message().isEmpty() ? e.originalMessage() : e.message();
-        return e.typeName() + QStringLiteral(": ") + message + QStringLiteral(" [") +
-               e.stack.join(QStringLiteral(" < ")) + QLatin1Char(']');
     } catch (const platform::RuntimeException& e) {
         return e.typeName() + QStringLiteral(": ") + e.message();
     } catch (const std::exception& e) {

@@ -1,9 +1,6 @@
 #include "platform/GuiApplication.h"
 #include "support/ExpectedUnhandledExceptions.h"
-#include "records/OVModel.h"
-#include "records/OVModelGlobals.h"
-#include "tracking/HMSessionHooks.h"
-#include "tracking/HMTimeSliceRecord.h"
+#include "support/FloorSetUp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,14 +39,9 @@ public:
     void OnTestStart(const ::testing::TestInfo&) override
     {
         useFreshHome(m_root + QStringLiteral("/test-%1").arg(++m_count));
-        // The process-wide registries as a fresh process finds them: no settings, and no
-        // editor of time slices (a session installs one for the rest of its process).
-        OVModelGlobals::setModel(QLatin1String(OVModelGlobals::kDisplayPrefsName),
-                                 std::make_shared<OVModel>());
-        OVModelGlobals::setModel(QLatin1String(OVModelGlobals::kErrorSkipModelName),
-                                 std::make_shared<OVModel>());
-        HMTimeSliceRecord::setEditHandler(nullptr);
-        HMSessionHooks::installAliveMark(nullptr);
+        // The process-wide registries as a fresh process finds them, by the floors the
+        // program stands on.
+        testsupport::runPerTestSetUps();
     }
 
 private:

@@ -1,6 +1,6 @@
 #include "TrackingFixture.h"
-#include "mainwindow/TimeSliceNotesModel.h"
-#include "mainwindow/TimeSliceNotesRecord.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "support/LocalZone.h"

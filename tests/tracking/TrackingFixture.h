@@ -11,8 +11,7 @@
 #include "core/OVLogEventHandler.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "core/AppIdentity.h"
 #include "tracking/Models.h"
 
 #include <QFile>
@@ -68,7 +67,7 @@ protected:
     {
         OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives the log at exit
         OVFileTypes::_Initialize();
-        DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+        AppIdentity::ofProcess().setName(QStringLiteral("Hourmark"));
         Models::releaseAll();
         removeDataFile();
         path = Models::dataFilePath();

@@ -1,0 +1,92 @@
+#include "app/CompositionRoot.h"
+
+#include "appwindows/AboutWin.h"
+#include "appwindows/HelpRunner.h"
+#include "appwindows/OVTips.h"
+#include "appwindows/PreferencesWin.h"
+#include "appwindows/RidezuTourWindow.h"
+#include "core/OVLog.h"
+#include "editors/OVModelEditorGlobals.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TagsFloater.h"
+#include "online/IncompatibilityInterface.h"
+#include "online/OnlineHooks.h"
+#include "online/VersionGlobals.h"
+#include "records/OVModel.h"
+#include "reports/ReportTables.h"
+#include "reports/ReportsWindow.h"
+#include "sheets/SheetsInstall.h"
+#include "sheets/WindowHider.h"
+#include "shell/App.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "tagboard/HMTagCanvas.h"
+#include "tagboard/HMTagInfo.h"
+#include "tagboard/OldTagRemover.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/Models.h"
+
+void CompositionRoot::registerTables()
+{
+    ReportTables::registerWithModels();
+    HMTagInfo::registerWithViewItems();
+}
+
+void CompositionRoot::installServices(AppServices& services)
+{
+    registerTables();
+    services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    TagsFloater::install(services);
+    services.showReportsWindow = [] { ReportsWindow::instance().bringToFront(); };
+    ReportsWindow::installAsReportEditor();
+    services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
+    SheetsInstall::install(services);
+    HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
+    HMSessionHooks::installShowMainWindow(services.showMainWindow);
+
+    // Preferences, about and help.
+    services.showAboutWindow = [] { AboutWin::instance().bringToFront(); };
+    services.showPreferencesWindow = [] { PreferencesWin::instance().bringToFront(); };
+    services.showTourWindow = [] { RidezuTourWindow::instance().bringToFront(); };
+    services.registerHelpFiles = [](bool retrying) { HelpRunner::RegisterHelpFiles(retrying); };
+    services.helpRegistered = [] { return HelpRunner::Registered(); };
+    services.openHelpFile = [](const QString& page) { HelpRunner::openHelpFile(page); };
+    services.openHelpPage = [](const QString& title) { HelpRunner::OpenHelpPage(title); };
+    services.uninstallHelp = [] { HelpRunner::UninstallHelp(); };
+    HMSessionHooks::installSettings([](const QString& key) {
+        const auto settings = DesktopAppGlobals::framework().settingsModel(false);
+        return settings ? settings->OVValue(key) : QVariant();
+    });
+
+    // No tips file is assigned, so tips stay off and their menu item hidden.
+    services.tipsEnabled = [] { return OVTips::TipsEnabled(); };
+    services.showNextTip = [](bool wrap) { OVTips::ShowNextTip(wrap); };
+
+    // The session opens the data file on first use, so each call reaches it only when asked.
+    services.session.isInterrupted = [] { return Models::Session()->isInterrupted(); };
+    services.session.canInterrupt = [] { return Models::Session()->CanInterrupt(); };
+    services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
+    services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
+    services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
+    // A quit leaves no slice running. A failure is logged: the quit goes on.
+    services.session.stopTracking = [] {
+        try {
+            if (const auto session = Models::SessionIfMade())
+                session->StopTracking();
+        } catch (const std::exception&) {
+            OVLog::process(std::current_exception(), QStringLiteral("HMSession.StopTracking"), false);
+        }
+    };
+
+    // The online checks ask the same connection test that enables their menu items.
+    OnlineHooks::installNetworkTest(services.networkConnected);
+    OnlineHooks::installAlertPresenter([](QWidget& window) { WindowHider::showAsError(&window); });
+    services.startVersionSchedule = [] { VersionGlobals::startSchedule(); };
+    services.startIncompatibilitySchedule = [] { IncompatibilityInterface::startSchedule(); };
+    services.checkVersion = [](bool explicitly) { VersionGlobals::check(explicitly); };
+    services.showIncompatibilities = [](bool explicitly) {
+        IncompatibilityInterface::showIncompatibilities(explicitly);
+    };
+    services.downloadURL = [] { return VersionGlobals::downloadURL(); };
+}

@@ -1,0 +1,106 @@
+// Makes the starter database that a launch copies into the user's data folder when the data
+// file there is missing or empty: every table of the data file with its indexes, made by the
+// program's own table classes (a new file gets them all at once), the board "MainView" as
+// view 1 and a few tags on it, "Interruption" first. Usage:
+//   hm_make_starter_database OUTPUT
+#include "core/OVFileTypes.h"
+#include "reports/HMReportTagsModel.h"
+#include "reports/HMReportsModel.h"
+#include "reports/ReportTables.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsTable.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/HMViewItemRecord.h"
+#include "tracking/HMViewItemsModel.h"
+#include "tracking/HMViewRecord.h"
+#include "tracking/HMViewsModel.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/Models.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+// The tags a new user finds on the board: the one the interruption command needs, and a
+// few common activities to click at once, relabel or remove.
+const char* const kStarterTags[] = {"Interruption", "Email", "Meetings", "Planning"};
+
+void fill()
+{
+    // Every table, so that the file is complete before the program first opens it.
+    Models::TagsModel();
+    Models::ViewsModel();
+    Models::ViewItemsModel();
+    Models::TimeSlicesModel();
+    Models::TimeTagsModel();
+    Models::TimeSliceNotes();
+    Models::ReportsModel();
+    Models::ReportTagsModel();
+
+    const auto mainView = std::make_shared<HMViewRecord>();
+    mainView->setName(QStringLiteral("MainView"));
+    mainView->save();
+    if (mainView->id() != 1)
+        throw std::runtime_error("the main view is not view 1");
+
+    int place = 0;
+    for (const char* label : kStarterTags) {
+        const auto tag = HMTag::create(QString::fromLatin1(label));
+        const auto item = std::make_shared<HMViewItemRecord>();
+        item->setView_id(mainView->id());
+        item->setTag_id(tag->id());
+        item->setX(20);
+        item->setY(20 + 40 * place);
+        item->setZ(++place);
+        item->save();
+    }
+    if (QString::fromLatin1(kStarterTags[0]) != HMTagsTable::kInterruptionTagLabel())
+        throw std::runtime_error("the interruption tag is not the session's");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
+        return 2;
+    }
+    const QString output = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    // The data file is made where the program would make it, in a home of its own.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("HOURMARK_HOME", home.path().toUtf8());
+    OVFileTypes::_Initialize();
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    ReportTables::registerWithModels();
+    try {
+        const QString made = Models::dataFilePath();
+        fill();
+        // Closing the last connection folds the journal into the file.
+        Models::releaseAll();
+        QDir().mkpath(QFileInfo(output).path());
+        QFile::remove(output);
+        if (!QFile::copy(made, output)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(output));
+            return 1;
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cannot make the starter database: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,118 @@
+#include "editors/OVDateComboBox.h"
+
+#include "editors/OVDatePicker.h"
+#include "editors/OVEditFieldTimer.h"
+#include "platform/Attention.h"
+#include "platform/DateText.h"
+#include "platform/RuntimeException.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+using platform::DateText::abbreviatedDate;
+using platform::DateText::shortDate;
+
+OVDateComboBox::OVDateComboBox(QWidget* parent) : OVComboBox(parent)
+{
+}
+
+OVDateComboBox::~OVDateComboBox()
+{
+    // Closed here, while the field is still a date field, so a pending commit reads a date.
+    closeControl();
+}
+
+QVariant OVDateComboBox::OVValue()
+{
+    const QString text = currentText();
+    if (text.isEmpty())
+        return {};
+    const std::optional<QDateTime> parsed = platform::DateText::parseDate(text);
+    if (!parsed) {
+        // Unreadable text is refused, and the field shows again the date it holds, so that it
+        // never shows one date while another (or none) is committed.
+        platform::Attention::beep();
+        if (!myOldValue.isValid()) {
+            setBoxText(QString());
+            return {};
+        }
+    }
+    QDateTime date = parsed.value_or(myOldValue);
+    if (Midnight)
+        date.setTime(QTime(23, 59, 59));
+    if (shortDate(date).compare(text, Qt::CaseInsensitive) != 0)
+        setBoxText(abbreviatedDate(date));
+    return date;
+}
+
+void OVDateComboBox::setOVValue(const QVariant& value)
+{
+    const int type = value.userType();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate) {
+        const QDateTime date = value.toDateTime();
+        if (!date.isValid())
+            return;
+        myOldValue = date;
+        OVComboBox::setOVValue(shortDate(date));
+        return;
+    }
+    if (type != QMetaType::QString && type != QMetaType::QByteArray)
+        return;
+    const QString text = value.toString();
+    if (text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) {
+        OVComboBox::setOVValue(QString());
+        return;
+    }
+    try {
+        const QDateTime date = platform::DateText::fromSqlDateTime(text.trimmed());
+        myOldValue = date;
+        OVComboBox::setOVValue(abbreviatedDate(date));
+    } catch (const platform::UnsupportedFormatException&) {
+        // Stored text that is no SQL date leaves the field as it was.
+    }
+}
+
+void OVDateComboBox::textChangedHook()
+{
+    if (myTimer && myTimer->Period() < kTypingPauseMs)
+        myTimer->setPeriod(kTypingPauseMs);
+}
+
+void OVDateComboBox::focusInEvent(QFocusEvent* event)
+{
+    OVComboBox::focusInEvent(event);
+    lineEdit()->selectAll();
+}
+
+void OVDateComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Down) {
+        Popup();
+        event->accept();
+        return;
+    }
+    OVComboBox::keyPressEvent(event);
+}
+
+void OVDateComboBox::mousePressEvent(QMouseEvent* event)
+{
+    if (event->position().x() > width() - 17) {
+        Popup();
+        event->accept();
+        return;
+    }
+    OVComboBox::mousePressEvent(event);
+}
+
+void OVDateComboBox::Popup()
+{
+    if (!isEnabled())
+        return;
+    QWidget* host = window();
+    auto* picker = new OVDatePicker(*this, host);
+    picker->move(mapTo(host, QPoint(0, height() + 2)));
+    picker->show();
+    picker->raise();
+    picker->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,436 @@
+#include "editors/OVTimeField.h"
+
+#include "controls/OVTimeFormats.h"
+#include "core/OVException.h"
+#include "core/OVLog.h"
+#include "editors/OVEditFieldTimer.h"
+#include "editors/OVLittleArrows.h"
+#include "editors/OVModelEditorGlobals.h"
+#include "platform/ChangeEvents.h"
+#include "platform/ControlLifecycle.h"
+#include "platform/DateText.h"
+
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace {
+
+QString twoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The fallback when the system's format cannot be read: a 24-hour clock with ":".
+std::unique_ptr<OVTimeFormats> twentyFourHours()
+{
+    return std::make_unique<OVTimeFormats>(QStringLiteral("02:00"), QStringLiteral("14:00"));
+}
+
+} // namespace
+
+OVTimeField::OVTimeField(QWidget* parent) : QWidget(parent), Formats(twentyFourHours())
+{
+    resize(84, 25);
+    setFocusPolicy(Qt::NoFocus);
+    timefield = new QLineEdit(this);
+    timefield->setGeometry(2, 3, 62, 20);
+    timefield->setReadOnly(true);
+    timefield->setAlignment(Qt::AlignRight);
+    timefield->setText(QStringLiteral("12:55 AM"));
+    timefield->installEventFilter(this);
+    m_up = OVLittleArrows::makeArrow(this, Qt::UpArrow, 70, 2);
+    m_down = OVLittleArrows::makeArrow(this, Qt::DownArrow, 70, 14);
+    connect(m_up, &QToolButton::clicked, this, [this] { arrow(1); });
+    connect(m_down, &QToolButton::clicked, this, [this] { arrow(-1); });
+    platform::ChangeEvents::onLineEdit(*timefield, [this] { textChanged(); });
+    m_life = new platform::ControlLifecycle(
+        *this, [this] { handleOpen(); }, [this] { handleClose(); });
+}
+
+OVTimeField::~OVTimeField()
+{
+    m_life->closeFromDestructor();
+}
+
+// ---- reading the shown text ----
+
+bool OVTimeField::twelveHour() const
+{
+    return !Formats->militaryTime;
+}
+
+int OVTimeField::positionOfColon() const
+{
+    return Formats->timeSeparator.isEmpty() ? 0 : int(timefield->text().indexOf(Formats->timeSeparator)) + 1;
+}
+
+int OVTimeField::positionOfSpace() const
+{
+    return int(timefield->text().indexOf(QLatin1Char(' '))) + 1;
+}
+
+int OVTimeField::hours() const
+{
+    const QString text = timefield->text();
+    int end = 0;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    return text.left(end).toInt();
+}
+
+int OVTimeField::minutes() const
+{
+    const int colon = positionOfColon();
+    return colon > 0 ? timefield->text().mid(colon, 2).toInt() : 0;
+}
+
+QString OVTimeField::meridian() const
+{
+    if (!twelveHour())
+        return {};
+    const int space = positionOfSpace();
+    return space > 0 ? timefield->text().mid(space) : timefield->text();
+}
+
+QString OVTimeField::formatted(const QDateTime& date) const
+{
+    return OVTimeFormats::withPlainBlanks(platform::DateText::shortTime(date));
+}
+
+// ---- parts ----
+
+void OVTimeField::setSelectedPart(int part)
+{
+    if (part == selectedPart)
+        return;
+    selectedPart = part;
+    firstDigit = -1;
+}
+
+void OVTimeField::selectPart(int part)
+{
+    switch (part) {
+    case 1:
+        timefield->setSelection(0, qMax(0, positionOfColon() - 1));
+        break;
+    case 2:
+        timefield->setSelection(positionOfColon(), 2);
+        break;
+    case 3:
+        timefield->setSelection(positionOfSpace(), int(meridian().size()));
+        break;
+    default:
+        break;
+    }
+    setSelectedPart(part);
+}
+
+int OVTimeField::NumberValue(const QString& key)
+{
+    if (key.size() != 1 || !key.at(0).isDigit() || key.at(0).unicode() > '9')
+        return -1;
+    return key.at(0).unicode() - '0';
+}
+
+bool OVTimeField::keyDown(const QString& key, bool shift)
+{
+    if (key == QLatin1String("\t")) {
+        const int last = twelveHour() ? 3 : 2;
+        const int next = selectedPart + (shift ? -1 : 1);
+        if (next > last || next < 1) {
+            setSelectedPart(0);
+            return false;
+        }
+        selectPart(next);
+        return true;
+    }
+    int h = hours();
+    int m = minutes();
+    QString mer = meridian();
+    if (selectedPart == 1 || selectedPart == 2) {
+        const int d = NumberValue(key);
+        if (d < 0)
+            return true;
+        const int p = firstDigit;
+        if (selectedPart == 2) {
+            if (p >= 0) {
+                m = 10 * p + d;
+                firstDigit = -1;
+            } else {
+                m = d;
+                if (d < 6)
+                    firstDigit = d;
+            }
+        } else if (!twelveHour()) {
+            if (p == 1 || (p == 2 && d < 4)) {
+                h = 10 * p + d;
+                firstDigit = -1;
+            } else {
+                h = d;
+                if (d == 1 || d == 2)
+                    firstDigit = d;
+            }
+        } else {
+            if (p >= 0 && d < 3) {
+                h = 10 * p + d;
+                firstDigit = -1;
+            } else {
+                h = d;
+                if (d == 1)
+                    firstDigit = 1;
+            }
+        }
+    } else if (selectedPart == 3 && !key.isEmpty()) {
+        const auto startsWith = [&key](const QString& mark) {
+            return !mark.isEmpty() && mark.left(1).compare(key.left(1), Qt::CaseInsensitive) == 0;
+        };
+        if (startsWith(Formats->PMString))
+            mer = Formats->PMString;
+        else if (startsWith(Formats->AMString))
+            mer = Formats->AMString;
+    }
+    setDate(h, m, mer);
+    return true;
+}
+
+void OVTimeField::arrow(int step)
+{
+    int h = hours();
+    int m = minutes();
+    QString mer = meridian();
+    if (selectedPart == 0)
+        selectPart(2);
+    timefield->setFocus(Qt::OtherFocusReason);
+    int previous = 0;
+    if (selectedPart == 1) {
+        previous = h;
+        h += step;
+    } else if (selectedPart == 2) {
+        m += step;
+        if (m < 0) {
+            m = 59;
+            previous = h;
+            h -= 1;
+        } else if (m > 59) {
+            m = 0;
+            previous = h;
+            h += 1;
+        }
+    } else if (selectedPart == 3) {
+        mer = mer == Formats->AMString ? Formats->PMString : Formats->AMString;
+    }
+    if (!twelveHour()) {
+        h = qBound(0, h, 23);
+    } else {
+        if (h < 1)
+            h = 12;
+        else if (h > 12)
+            h = 1;
+        if (previous > 0 && ((previous == 12 && h == 11) || (previous == 11 && h == 12)))
+            mer = mer == Formats->PMString ? Formats->AMString : Formats->PMString;
+    }
+    setDate(h, m, mer);
+}
+
+void OVTimeField::setDate(int hours, int minutes, const QString& meridian)
+{
+    // No value received yet: there is no day to put the time on.
+    if (!myDate.isValid())
+        return;
+    if (twelveHour()) {
+        if (meridian != Formats->PMString) {
+            if (hours == 12)
+                hours = 0;
+        } else if (hours != 12) {
+            hours += 12;
+        }
+    }
+    const QDateTime date(myDate.date(), QTime(hours, minutes, 0));
+    if (!date.isValid())
+        return;
+    if (!canChange || !canChange(date))
+        return;
+    platform::ChangeEvents::setText(*timefield, formatted(date));
+    timefield->update();
+    selectPart(selectedPart);
+    DoneEditing();
+}
+
+void OVTimeField::DoneEditing()
+{
+    OVModelEditorGlobals::VisibleValueChanged(*this);
+    if (onTextChanged)
+        onTextChanged(true);
+}
+
+// ---- value ----
+
+QVariant OVTimeField::OVValue()
+{
+    if (!myDate.isValid() || timefield->text().isEmpty())
+        return {};
+    const int h = hours();
+    int hour24 = h;
+    if (twelveHour())
+        hour24 = meridian() != Formats->PMString ? (h == 12 ? 0 : h) : (h == 12 ? 12 : h + 12);
+    const QDateTime date(myDate.date(), QTime(hour24, minutes(), 0));
+    if (!date.isValid())
+        throw OVException(QStringLiteral("Don't recognize that time format."));
+    return date;
+}
+
+void OVTimeField::setOVValue(const QVariant& value)
+{
+    QDateTime date;
+    if (value.userType() == QMetaType::QDateTime || value.userType() == QMetaType::QDate) {
+        date = value.toDateTime();
+    } else if (value.isValid()) {
+        try {
+            date = platform::DateText::fromSqlDateTime(value.toString().trimmed());
+        } catch (const platform::UnsupportedFormatException&) {
+            // A value that is no date empties the field.
+        }
+    }
+    myDate = date.isValid() ? date : QDateTime();
+    platform::ChangeEvents::setText(*timefield, myDate.isValid() ? formatted(myDate) : QString());
+}
+
+// ---- commits ----
+
+void OVTimeField::textChanged()
+{
+    typedChange(myTimer, this);
+    if (onTextChanged)
+        onTextChanged(readyForUser());
+}
+
+void OVTimeField::TypeTimerAction()
+{
+    if (onDoneTyping)
+        onDoneTyping();
+    OVModelEditorGlobals::VisibleValueChanged(*this);
+    if (myTimer)
+        myTimer->setMode(0);
+}
+
+void OVTimeField::loseFocus()
+{
+    if (!myTimer || myTimer->Mode() != 1)
+        return;
+    if (onDoneTyping)
+        onDoneTyping();
+    myTimer->setMode(0);
+    OVModelEditorGlobals::VisibleValueChanged(*this);
+}
+
+// ---- events of the text field ----
+
+int OVTimeField::textWidth(const QString& text) const
+{
+    return QFontMetrics(timefield->font()).horizontalAdvance(text);
+}
+
+void OVTimeField::mouseDown(int x)
+{
+    timefield->setFocus(Qt::MouseFocusReason);
+    const int width = timefield->width();
+    const int left = width - textWidth(timefield->text());
+    const int colon = left + textWidth(QString::number(hours())) + textWidth(QStringLiteral(":")) / 2;
+    const int space = colon + textWidth(twoDigits(minutes())) + textWidth(QStringLiteral(" ")) / 2;
+    int part = 0;
+    if (0 < x && x < colon)
+        part = 1;
+    else if (colon <= x && x < space)
+        part = 2;
+    else if (space <= x && x <= width)
+        part = 3;
+    selectPart(part);
+}
+
+bool OVTimeField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != timefield || m_life->isClosed())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A modifier held down on its own is no key of the field: Shift before Shift-Tab
+        // must not commit the shown time.
+        if (isModifierKey(key->key()))
+            return true;
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const QString text = tab ? QStringLiteral("\t") : key->text();
+        const bool shift = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
+        return keyDown(text, shift);
+    }
+    case QEvent::MouseButtonPress:
+        timefield->setCursor(Qt::ArrowCursor);
+        mouseDown(int(static_cast<QMouseEvent*>(event)->position().x()));
+        return true;
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    case QEvent::FocusIn:
+        // The text field's own focus handling runs first, so the part's selection stays.
+        timefield->event(event);
+        if (selectedPart == 0)
+            setSelectedPart(1);
+        selectPart(selectedPart);
+        return true;
+    case QEvent::FocusOut:
+        setSelectedPart(0);
+        loseFocus();
+        return false;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void OVTimeField::receivedEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster)
+{
+    if (onReceivedEvent)
+        onReceivedEvent(event, broadcaster);
+}
+
+// ---- life ----
+
+void OVTimeField::handleOpen()
+{
+    if (onOpen)
+        onOpen();
+    try {
+        Formats = std::make_unique<OVTimeFormats>();
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("OVTimeField.Open"), false);
+        Formats = twentyFourHours();
+    }
+    OVModelEditorGlobals::OpenEditor(*this);
+    setDontListen(false);
+}
+
+void OVTimeField::handleClose()
+{
+    closeTyping(myTimer);
+    if (onClose)
+        onClose();
+}

@@ -1,0 +1,636 @@
+// A new user's first session, through the program's own start-up, windows and keys: the
+// data file, the menus and the windows are the real ones; only time runs on a virtual clock
+// and nothing reaches the network.
+#include "controls/ListButtonCanvas.h"
+#include "controls/OVProgressDialCanvas.h"
+#include "controls/OVRadioBar.h"
+#include "core/OVFolders.h"
+#include "mainwindow/ActiveSliceEditor.h"
+#include "mainwindow/ElapsedTimeDisplay.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/TagsFloater.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/MenuBar.h"
+#include "platform/MenuItem.h"
+#include "platform/Screens.h"
+#include "platform/VirtualClock.h"
+#include "platform/Window.h"
+#include "platform/WindowList.h"
+#include "reports/HMTodaysList.h"
+#include "reports/ReportsWindow.h"
+#include "sheets/OVErrorWindow.h"
+#include "shell/App.h"
+#include "shell/AppStartup.h"
+#include "app/CompositionRoot.h"
+#include "support/ExpectedUnhandledExceptions.h"
+#include "support/FileRows.h"
+#include "support/TestHome.h"
+#include "support/FileSizeLimit.h"
+#include "tagboard/HMTagCanvas.h"
+#include "tagboard/HMTagInfo.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
+#include "tracking/Models.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::Clock::install(clock); }
+
+    void TearDown() override
+    {
+        platform::Dialogs::setModalAnswerer(nullptr);
+        quitAndRelease();
+        platform::Clock::install(nullptr);
+    }
+
+    // What main does, without the loop: the test turns the loop itself.
+    void launch()
+    {
+        app = AppStartup::startup();
+        CompositionRoot::installServices(app->services());
+        AppServices& services = app->services();
+        services.networkConnected = [] { return false; };
+        services.startVersionSchedule = nullptr;
+        services.startIncompatibilitySchedule = nullptr;
+        app->launch({});
+        settle();
+    }
+
+    void quitAndRelease()
+    {
+        QList<QPointer<platform::Window>> windows;
+        for (platform::Window* window : platform::WindowList::frontToBack())
+            windows.append(window);
+        for (const QPointer<platform::Window>& window : windows)
+            delete window.data();
+        app.reset();
+        AppStartup::releaseModuleGlobals();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    MainWindow& window() const
+    {
+        MainWindow* main = MainWindow::existing();
+        EXPECT_NE(main, nullptr);
+        return *main;
+    }
+    HMTagCanvas& canvas() const { return *window().tagCanvas(); }
+    template <typename T> T& control(const char* name) const
+    {
+        T* found = window().findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    // The key goes where a user's key goes: to the widget with the focus.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window();
+        QTest::keyClick(target, key, modifiers);
+        settle();
+    }
+    void type(const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget(), text);
+        settle();
+    }
+
+    // The tour greets a new user at the first launch; this one declines it for now.
+    void declineTheTour()
+    {
+        ASSERT_NE(MainWindow::existing(), nullptr) << "the launch shows the main window";
+        window().bringToFront();
+        settle();
+        platform::Window* tour = nullptr;
+        for (platform::Window* open : platform::WindowList::frontToBack()) {
+            if (open != MainWindow::existing())
+                tour = open;
+        }
+        ASSERT_NE(tour, nullptr) << "a first launch offers the tour";
+        QPushButton* notNow = nullptr;
+        for (QPushButton* button : tour->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Not Now"))
+                notNow = button;
+        }
+        ASSERT_NE(notNow, nullptr);
+        notNow->click();
+        settle();
+        ASSERT_EQ(platform::WindowList::frontToBack().size(), 1);
+        window().bringToFront();
+        settle();
+    }
+
+    // A tag made with New Tag and named by typing; it lands in the board's corner.
+    void newTag(const QString& label)
+    {
+        canvas().setFocus();
+        key(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(canvas().EditingLabel()) << "New Tag opens the label for typing";
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(label);
+        key(Qt::Key_Return);
+        ASSERT_NE(tag(label), nullptr) << label.toStdString();
+    }
+
+    std::shared_ptr<HMTag> tag(const QString& label) const
+    {
+        const auto table = std::dynamic_pointer_cast<HMTagsTable>(Models::TagsModel()->Table());
+        return table->Record_(label);
+    }
+    QPoint pillPoint(const QString& label) const
+    {
+        const auto item = canvas().TagViewItem(tag(label));
+        EXPECT_NE(item, nullptr) << label.toStdString();
+        return item ? QPoint(item->x() + 5, item->y() + 5) : QPoint();
+    }
+    // The pills on the board by label, each at the point pillPoint gives.
+    QMap<QString, QPoint> board() const
+    {
+        QMap<QString, QPoint> shown;
+        for (const auto& shownTag : canvas().tags()) {
+            const auto item = canvas().TagViewItem(shownTag);
+            shown.insert(shownTag->label(), QPoint(item->x() + 5, item->y() + 5));
+        }
+        return shown;
+    }
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButtons held)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(canvas().mapToGlobal(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&canvas(), &event);
+    }
+    void clickTag(const QString& label)
+    {
+        const QPoint at = pillPoint(label);
+        mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+        settle();
+    }
+    void dragTag(const QString& label, QPoint by)
+    {
+        const QPoint from = pillPoint(label);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int step = 1; step <= 4; ++step)
+            mouse(QEvent::MouseMove, from + by * step / 4, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+        settle();
+    }
+
+    // The first launch, with the tour that greets a new user declined for now.
+    void launchAsANewUser()
+    {
+        launch();
+        declineTheTour();
+    }
+    // Tags, each made with New Tag and named by typing.
+    void makeTags(const QStringList& labels)
+    {
+        int made = 0;
+        for (const QString& label : labels) {
+            newTag(label);
+            ASSERT_FALSE(HasFatalFailure());
+            // A new tag lands in the corner; the user drags it aside to make room for the next.
+            dragTag(label, QPoint(0, 60 * ++made));
+        }
+    }
+    // Typed into the notes of the running slice; the typing pause is the test's to let pass.
+    void typeNotes(const QString& text)
+    {
+        QWidget* notes = control<QWidget>("NoteEditor1").findChild<QTextEdit*>();
+        if (!notes)
+            notes = control<QWidget>("NoteEditor1").findChild<QPlainTextEdit*>();
+        ASSERT_NE(notes, nullptr);
+        notes->setFocus();
+        settle();
+        type(text);
+    }
+
+    QList<QStringList> rows(const QString& select) const
+    {
+        return testsupport::fileRows(Models::dataFilePath(), select);
+    }
+    QStringList slices() const
+    {
+        QStringList result;
+        for (const QStringList& row : rows(QStringLiteral(
+                 "select s.id, group_concat(t.label, '+'), coalesce(s.stop_time, 'NULL') = 'NULL' from "
+                 "time_slices s "
+                 "left join time_tags l on l.time_slice_id = s.id left join tags t on t.id = l.tag_id "
+                 "group by s.id order by s.id")))
+            result << row.join(QLatin1Char(' '));
+        return result;
+    }
+
+    // The tour greets a new user; this one declines it for now.
+    // The next question is answered with the button of this caption, from inside its loop.
+    void answerWith(const QString& caption)
+    {
+        platform::Dialogs::setModalAnswerer([caption, this](QWidget& sheet) {
+            for (QLabel* label : sheet.findChildren<QLabel*>())
+                asked << label->text();
+            for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+                if (button->text() == caption && button->isVisible()) {
+                    button->click();
+                    return;
+                }
+            }
+            QStringList seen;
+            for (QPushButton* button : sheet.findChildren<QPushButton*>())
+                seen << button->text();
+            for (QLabel* label : sheet.findChildren<QLabel*>())
+                seen << label->text();
+            ADD_FAILURE() << "no button " << caption.toStdString() << " in "
+                          << seen.join(QLatin1Char('|')).toStdString();
+        });
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock =
+        std::make_shared<platform::VirtualClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+    std::unique_ptr<App> app;
+    QStringList asked;
+};
+
+TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
+{
+    launch();
+    ASSERT_NE(MainWindow::existing(), nullptr) << "the launch shows the main window";
+    declineTheTour();
+    if (HasFatalFailure())
+        return;
+    auto& list = control<HMTodaysList>("TimeList");
+    auto& editor = control<ActiveSliceEditor>("ActiveSliceEditor1");
+    const int contentHeight = editor.parentWidget()->height();
+
+    int made = 0;
+    // Two tags, each made with New Tag and named by typing.
+    for (const QString& label : {QStringLiteral("Writing"), QStringLiteral("Reading")}) {
+        newTag(label);
+        ASSERT_FALSE(HasFatalFailure());
+        // A new tag lands in the corner; the user drags it aside to make room for the next.
+        dragTag(label, QPoint(0, 60 * ++made));
+    }
+    EXPECT_TRUE(slices().isEmpty()) << "making tags tracks nothing";
+
+    // Switching both on makes one slice with both tags, shown in today's list.
+    clickTag(QStringLiteral("Writing"));
+    clickTag(QStringLiteral("Reading"));
+    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 1"}));
+    EXPECT_EQ(list.listCount(), 1);
+    EXPECT_EQ(editor.y(), contentHeight - editor.height()) << "the editor shows while the slice is new";
+
+    // The 30 seconds pass: the editor collapses to its strip and counts.
+    clock->advance(31 * 1000);
+    settle();
+    EXPECT_EQ(editor.y(), contentHeight - 22);
+    auto* display =
+        dynamic_cast<ElapsedTimeDisplay*>(editor.findChild<QWidget*>(QStringLiteral("ElapsedTimeDisplay1")));
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->isRunning());
+    clock->advance(60 * 1000);
+    EXPECT_TRUE(display->feedbackText().contains(QStringLiteral("1:31")))
+        << display->feedbackText().toStdString();
+
+    // Switching one tag off now starts a second slice with the other.
+    clock->advance(10 * 60 * 1000);
+    clickTag(QStringLiteral("Reading"));
+    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 0", "2 Writing 1"}));
+    EXPECT_EQ(list.listCount(), 2);
+    clock->advance(31 * 1000);
+    settle();
+
+    // Edit Current Slice opens it again; its start moves back a minute with the arrow key.
+    const QString startBefore =
+        rows(QStringLiteral("select start_time from time_slices where id = 2")).value(0).value(0);
+    key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(editor.y(), contentHeight - editor.height());
+    auto* startField = editor.findChild<QWidget*>(QStringLiteral("startTime"));
+    ASSERT_NE(startField, nullptr);
+    startField->findChild<QLineEdit*>()->setFocus();
+    settle();
+    type(QStringLiteral("9"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("05"));
+    clock->advance(1000);
+    settle();
+    const QString startAfter =
+        rows(QStringLiteral("select start_time from time_slices where id = 2")).value(0).value(0);
+    EXPECT_NE(startAfter, startBefore);
+    EXPECT_EQ(startAfter, QStringLiteral("2026-12-14 09:05:00"));
+
+    // Notes typed for the running slice land in its row once the typing pauses.
+    typeNotes(QStringLiteral("first draft"));
+    clock->advance(1000);
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
+              (QList<QStringList>{{"2", "first draft"}}));
+
+    // Undo takes back the last switch: Reading joins the reopened slice again; Redo does
+    // the switch once more. The Edit menu names what each would do.
+    const auto caption = [this](const char* name) {
+        app->updateMenus();
+        const auto item = app->menuBar()->find(QString::fromLatin1(name));
+        return item ? item->caption() : QString();
+    };
+    const QString switchName = caption("EditUndo");
+    EXPECT_TRUE(switchName.startsWith(QStringLiteral("Undo "))) << switchName.toStdString();
+    canvas().setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
+    EXPECT_EQ(slices().last(), QStringLiteral("2 Writing+Reading 1"));
+    EXPECT_EQ(caption("EditRedo"), QStringLiteral("Redo ") + switchName.mid(5));
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
+    EXPECT_EQ(slices().last(), QStringLiteral("2 Writing 1"));
+    EXPECT_EQ(caption("EditRedo"), QStringLiteral("Can't Redo"));
+    const QStringList beforeQuit = slices();
+
+    const QString tracker = OVFolders::prefFolder(QStringLiteral("Hourmark"))
+                                .child(QStringLiteral("Hourmark Crash Watcher.ovlock"))
+                                .path();
+    EXPECT_TRUE(QFile::exists(tracker));
+
+    // Quit, and think better of it: nothing stops.
+    answerWith(QStringLiteral("Cancel"));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_TRUE(asked.contains(QStringLiteral("Stop the active slice before quitting?")))
+        << asked.join('|').toStdString();
+    asked.clear();
+    ASSERT_NE(MainWindow::existing(), nullptr);
+    EXPECT_EQ(slices(), beforeQuit);
+    EXPECT_TRUE(slices().last().endsWith(QStringLiteral(" 1"))) << "still running";
+
+    // Quit for real: the running slice stops and the tracker goes.
+    // The window manager gives the main window back its activation once the sheet is gone.
+    window().bringToFront();
+    settle();
+    answerWith(QStringLiteral("Close"));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_FALSE(QFile::exists(tracker)) << "a clean quit leaves no crash tracker";
+    const QStringList stored = slices();
+    for (const QString& slice : stored)
+        EXPECT_TRUE(slice.endsWith(QStringLiteral(" 0"))) << slice.toStdString();
+    quitAndRelease();
+
+    // The next start finds everything as it was left.
+    launch();
+    EXPECT_EQ(slices(), stored);
+    EXPECT_EQ(rows(QStringLiteral("select notes from time_slice_notes")),
+              (QList<QStringList>{{"first draft"}}));
+    EXPECT_EQ(Models::Session()->ActiveSlice(), nullptr);
+}
+
+// The Reports window opened from the menu, with a report added and shown in each mode, closes
+// with its key as any window does; nothing escapes its views and nothing lands in the log.
+TEST_F(EndToEndTest, TheReportsWindowClosesWithAReportShown)
+{
+    launch();
+    declineTheTour();
+    if (HasFatalFailure())
+        return;
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "Edit" : "View");
+        window().bringToFront();
+        settle();
+        key(Qt::Key_R, Qt::ControlModifier);
+        ReportsWindow* reports = ReportsWindow::existing();
+        ASSERT_NE(reports, nullptr) << "Reports Window opens it";
+        if (mode == 0) {
+            QTest::mouseClick(&reports->addButton(), Qt::LeftButton);
+            settle();
+            ASSERT_NE(reports->optionsView(), nullptr);
+        } else {
+            OVRadioBar& bar = reports->ReportMode();
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, QPoint(bar.width() - 10, bar.height() / 2));
+            settle();
+            ASSERT_NE(reports->displayView(), nullptr);
+        }
+        ASSERT_EQ(platform::WindowList::front(), reports);
+        key(Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(ReportsWindow::existing(), nullptr) << "Close Window closed it";
+    }
+    const QByteArray logged = testsupport::readFile(OVFolders::logFile().path());
+    EXPECT_FALSE(logged.contains("bad_function_call")) << logged.toStdString();
+    EXPECT_FALSE(logged.contains("Unknown error")) << logged.toStdString();
+}
+
+TEST_F(EndToEndTest, WhatTheBoardShowsAfterUndoAndRedoIsWhatTheNextLaunchShows)
+{
+    launch();
+    declineTheTour();
+    ASSERT_FALSE(HasFatalFailure());
+    // Each new tag lands in the corner and is dragged aside.
+    for (const auto& [label, by] : {std::pair{QStringLiteral("Meetings"), QPoint(40, 40)},
+                                    std::pair{QStringLiteral("Email"), QPoint(200, 20)}}) {
+        newTag(label);
+        ASSERT_FALSE(HasFatalFailure());
+        dragTag(label, by);
+    }
+
+    // The rubber band from the empty spot just above and left of Meetings picks it;
+    // Backspace asks and Remove removes it; Ctrl+Z puts it back.
+    const QStringList labels = board().keys();
+    const QPoint meetings = pillPoint(QStringLiteral("Meetings"));
+    mouse(QEvent::MouseButtonPress, meetings - QPoint(8, 8), Qt::LeftButton);
+    mouse(QEvent::MouseMove, meetings, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, meetings, Qt::NoButton);
+    settle();
+    ASSERT_EQ(canvas().SelectedTags().size(), 1);
+    answerWith(QStringLiteral("Remove"));
+    key(Qt::Key_Backspace);
+    ASSERT_FALSE(board().contains(QStringLiteral("Meetings")));
+    // The window manager gives the main window back its activation once the sheet is gone.
+    window().bringToFront();
+    settle();
+    canvas().setFocus();
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(board().keys(), labels);
+
+    // Email's drag undone and done again, then nudged two to the right with the arrow key.
+    const QPoint email = pillPoint(QStringLiteral("Email"));
+    mouse(QEvent::MouseButtonPress, email, Qt::LeftButton);
+    mouse(QEvent::MouseMove, email + QPoint(0, 30), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, email + QPoint(0, 30), Qt::NoButton);
+    settle();
+    const QPoint dragged = board().value(QStringLiteral("Email"));
+    ASSERT_NE(dragged, email);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(board().value(QStringLiteral("Email")), email);
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(board().value(QStringLiteral("Email")), dragged);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+
+    const QMap<QString, QPoint> shown = board();
+    EXPECT_EQ(shown.value(QStringLiteral("Email")), dragged + QPoint(2, 0));
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(app->isQuitting());
+    quitAndRelease();
+
+    launch();
+    EXPECT_EQ(board(), shown);
+    EXPECT_EQ(
+        rows(QStringLiteral("select label from tags where label in ('Email', 'Meetings') order by label")),
+        (QList<QStringList>{{"Email"}, {"Meetings"}}));
+}
+
+// The disk fills up under a running slice. A tag click and a typed note that the data file
+// refuses each reach the user in the error window, naming the file and the cause, and today's
+// list shows what the file holds after the rollback: no row for the slice that was not made.
+TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile)
+{
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing"), QStringLiteral("Reading")});
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(31 * 1000);
+    clickTag(QStringLiteral("Reading")); // a second slice, Reading on and off again in its window
+    clock->advance(1000);
+    clickTag(QStringLiteral("Reading"));
+    clock->advance(31 * 1000); // its window closes: the next click starts a new slice
+    settle();
+    ASSERT_EQ(slices(), (QStringList{"1 Writing 0", "2 Writing 1"}));
+    auto& list = control<HMTodaysList>("TimeList");
+    const auto shownErrors = [] {
+        return OVErrorWindow::existing() ? OVErrorWindow::existing()->count() : 0;
+    };
+    const QString path = Models::dataFilePath();
+    {
+        const QFileInfo data(path);
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size()) + 4096));
+        ASSERT_TRUE(full.applied());
+        testsupport::ExpectedUnhandledExceptions refused;
+        clickTag(QStringLiteral("Reading"));
+        EXPECT_EQ(refused.count(), 1);
+    }
+    EXPECT_EQ(slices(), (QStringList{"1 Writing 0", "2 Writing 1"})) << "the click was undone";
+    ASSERT_EQ(shownErrors(), 1);
+    OVErrorWindow::existing()->goToError(0);
+    const QString shown = OVErrorWindow::existing()->MessageForClipboard();
+    EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("DB error"))) << shown.toStdString();
+    QStringList listed;
+    for (int row = 0; row < list.listCount(); ++row)
+        listed << QString::number(list.IDofRow(row));
+    EXPECT_EQ(listed, (QStringList{"1", "2"})) << "no row for the slice that was not made";
+    ASSERT_EQ(list.listCount(), 2);
+    EXPECT_FALSE(list.StopTime(0).isEmpty());
+    EXPECT_TRUE(list.StopTime(1).isEmpty()) << "the running slice was not stopped";
+    EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Writing"))));
+    EXPECT_FALSE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
+
+    // A note typed for the running slice, opened again with Edit Current Slice, while the disk
+    // is still full.
+    window().bringToFront(); // the user comes back from the error window
+    settle();
+    canvas().setFocus();
+    key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(Models::Session()->ActiveSliceIsEditable());
+    typeNotes(QStringLiteral("lost?"));
+    {
+        const QFileInfo data(path);
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size())));
+        ASSERT_TRUE(full.applied());
+        testsupport::ExpectedUnhandledExceptions refused;
+        clock->advance(1000); // the typing pause
+        settle();
+        EXPECT_EQ(refused.count(), 1);
+    }
+    EXPECT_EQ(shownErrors(), 2);
+    EXPECT_TRUE(rows(QStringLiteral("select notes from time_slice_notes")).isEmpty());
+    // The note stayed in the field: with room again, the next change stores it whole.
+    type(QStringLiteral(" no"));
+    clock->advance(1000);
+    settle();
+    EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
+              (QList<QStringList>{{"2", "lost? no"}}));
+}
+
+// A window that has no place of its own yet opens over the main window, centred on it, and
+// not at the screen's corner over the main window's toolbar.
+TEST_F(EndToEndTest, AWindowOpenedForTheFirstTimeOpensOverTheMainWindow)
+{
+    platform::Screens::setForTesting({{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)}});
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    window().move(300, 120);
+    settle();
+    const QPoint middle = window().frameGeometry().center();
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+    } openers[] = {
+        {"Reports", Qt::ControlModifier, Qt::Key_R},
+        {"Tags", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_T},
+    };
+    for (const auto& opener : openers) {
+        SCOPED_TRACE(opener.what);
+        window().bringToFront();
+        settle();
+        key(opener.key, opener.modifiers);
+        platform::Window* opened = platform::WindowList::front();
+        ASSERT_NE(opened, &window());
+        EXPECT_LE((opened->frameGeometry().center() - middle).manhattanLength(), 2)
+            << opened->frameGeometry().x() << "," << opened->frameGeometry().y();
+        opened->close();
+        settle();
+    }
+    platform::Screens::setForTesting({});
+}
+
+// The Tags window is a tool window: no menu bar of its own, and the application's keys work
+// while it is in front, even with the main window closed.
+TEST_F(EndToEndTest, TheTagsWindowHasNoMenuBarAndTheKeysStillWork)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* tags = dynamic_cast<TagsFloater*>(platform::WindowList::front());
+    ASSERT_NE(tags, nullptr) << "Tag Summary opens the Tags window";
+    EXPECT_TRUE(window().menuWidget()->isVisible()) << "the main window keeps its bar";
+    EXPECT_FALSE(tags->menuWidget() && tags->menuWidget()->isVisible());
+
+    window().close();
+    settle();
+    ASSERT_EQ(MainWindow::existing(), nullptr);
+    ASSERT_EQ(platform::WindowList::front(), tags);
+    tags->activateWindow();
+    settle();
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && focus->window() == tags);
+    QTest::keyClick(focus, Qt::Key_T, Qt::ControlModifier); // Window > Main Window
+    settle();
+    ASSERT_NE(MainWindow::existing(), nullptr) << "the key brought the main window back";
+    EXPECT_TRUE(window().isVisible());
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+#include "editors/OVDateComboBox.h"
+#include "editors/OVDatePicker.h"
+#include "controls/calCanvasClass.h"
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVListenerInterface.h"
+#include "editors/OVEditFieldTimer.h"
+#include "platform/Attention.h"
+#include "platform/DateText.h"
+#include "platform/VirtualClock.h"
+#include "platform/Window.h"
+#include "records/OVModel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Commits final : public OVListenerInterface {
+public:
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
+    {
+        if (event.name == QLatin1String("ModelKeyChanged"))
+            values << event.getNamedParameter(QStringLiteral("value"));
+    }
+    QVariantList values;
+};
+
+// A date field bound to a model, in en_US, on the virtual clock.
+class OVDateComboBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        platform::Clock::install(clock);
+        window = new platform::Window();
+        window->resize(400, 400);
+        other = new QLineEdit(window->content());
+        other->setGeometry(10, 10, 100, 22);
+        box = new OVDateComboBox(window->content());
+        box->setObjectName(QStringLiteral("start_date"));
+        box->setGeometry(10, 50, 160, 24);
+        box->onOpen = [this] { box->setOVmodel(model); };
+        OVEventGlobals::ListenTo(&commits, model.get());
+        platform::Attention::setBeepHandler([this] { ++beeps; });
+        window->show();
+        focus(*other);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        platform::Attention::setBeepHandler(nullptr);
+        platform::Clock::install(nullptr);
+        QLocale::setDefault(QLocale::system());
+    }
+    void focus(QWidget& widget)
+    {
+        window->activateWindow();
+        widget.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    static QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); }
+    // Types the text over the field's own and leaves the field, which commits it.
+    void typeAndLeave(const QString& text)
+    {
+        focus(*box);
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, text);
+        commits.values.clear();
+        beeps = 0;
+        focus(*other);
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    std::shared_ptr<OVModel> model = std::make_shared<OVModel>();
+    Commits commits;
+    QPointer<platform::Window> window;
+    QLineEdit* other = nullptr;
+    OVDateComboBox* box = nullptr;
+    int beeps = 0;
+};
+
+TEST_F(OVDateComboBoxTest, ValuesInAndOut)
+{
+    box->setOVValue(QStringLiteral("2008-03-15"));
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 3, 15)));
+    EXPECT_EQ(box->OVValue().toDateTime(), day(2008, 3, 15));
+    box->setOVValue(day(2008, 4, 1));
+    EXPECT_EQ(box->currentText(), QStringLiteral("4/1/08"));
+    EXPECT_EQ(box->OVValue().toDateTime(), day(2008, 4, 1));
+    EXPECT_EQ(box->currentText(), QStringLiteral("4/1/08"));
+    box->Midnight = true;
+    EXPECT_EQ(box->OVValue().toDateTime(), QDateTime(QDate(2008, 4, 1), QTime(23, 59, 59)));
+    box->setOVValue(QStringLiteral("nUlL"));
+    EXPECT_EQ(box->currentText(), QString());
+    EXPECT_FALSE(box->OVValue().isValid());
+    // Unreadable text shows the last good date again.
+    box->lineEdit()->setText(QStringLiteral("31/02/2009"));
+    EXPECT_EQ(box->OVValue().toDateTime().date(), QDate(2008, 4, 1));
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 4, 1)));
+    box->setOVValue(42);
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 4, 1)));
+}
+
+TEST_F(OVDateComboBoxTest, WhatTheFieldShowsIsWhatItCommits)
+{
+    const QString ides = platform::DateText::abbreviatedDate(day(2008, 3, 15));
+    const QString aprilFools = platform::DateText::abbreviatedDate(day(2008, 4, 1));
+    // The field keeps the last date it was given, so the rows of a field that never held a
+    // date ("NULL" from storage) come first.
+    const struct {
+        const char* given;
+        const char* typed;
+        QDateTime committed;
+        QString shown;
+        int beeps;
+    } cases[] = {
+        {"NULL", "March 15, 2008", day(2008, 3, 15), ides, 0},
+        {"NULL", "Mar 15, 2008", day(2008, 3, 15), ides, 0},
+        {"NULL", "15 March 2008", day(2008, 3, 15), ides, 0},
+        {"NULL", "2008-3-15", day(2008, 3, 15), ides, 0},
+        {"NULL", "3/15/08", day(2008, 3, 15), QStringLiteral("3/15/08"), 0},
+        {"NULL", "soon", QDateTime(), QString(), 1},
+        {"2008-04-01 00:00:00", "soon", day(2008, 4, 1), aprilFools, 1},
+        {"2008-04-01 00:00:00", "Friday, March 15, 2008", day(2008, 4, 1), aprilFools, 1},
+        {"2008-04-01 00:00:00", "15 March 2008", day(2008, 3, 15), ides, 0},
+    };
+    for (const auto& c : cases) {
+        box->setOVValue(QString::fromLatin1(c.given));
+        typeAndLeave(QString::fromLatin1(c.typed));
+        ASSERT_EQ(commits.values.size(), 1) << c.typed;
+        EXPECT_EQ(commits.values.first().toDateTime(), c.committed) << c.typed;
+        EXPECT_EQ(box->currentText(), c.shown) << c.typed;
+        EXPECT_EQ(beeps, c.beeps) << c.typed;
+    }
+}
+
+TEST_F(OVDateComboBoxTest, AClosedFieldStartsNoTypingTimer)
+{
+    focus(*box);
+    QTest::keyClicks(box, QStringLiteral("Saturday, March 15, 2008"));
+    clock->advance(1000);
+    QPointer<OVDateComboBox> watched(box);
+    window->close();
+    ASSERT_EQ(commits.values.size(), 1);
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2008, 3, 15));
+    ASSERT_TRUE(watched);
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 3, 15)));
+    EXPECT_FALSE(box->myTimer) << "the commit's rewrite of the text made a timer";
+    clock->advance(5000);
+    EXPECT_EQ(commits.values.size(), 1);
+}
+
+TEST_F(OVDateComboBoxTest, TypedDatesCommitAfter2500MsOrOnLeaving)
+{
+    focus(*box);
+    QTest::keyClicks(box, QStringLiteral("Saturday, March 15, 2008"));
+    clock->advance(2000);
+    EXPECT_TRUE(commits.values.isEmpty());
+    EXPECT_EQ(box->myTimer->Period(), 2500);
+    clock->advance(500);
+    ASSERT_FALSE(commits.values.isEmpty());
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2008, 3, 15));
+    EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 3, 15)));
+    commits.values.clear();
+    focus(*box);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, QStringLiteral("4/1/08"));
+    focus(*other);
+    ASSERT_EQ(commits.values.size(), 1);
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2008, 4, 1));
+}
+
+TEST_F(OVDateComboBoxTest, TheCalendarOpensFromTheArrowKeyAndTheRightEdgeAndPicksADay)
+{
+    box->setOVValue(day(2008, 3, 15));
+    focus(*box);
+    QTest::keyClick(box, Qt::Key_Down);
+    auto* picker = window->findChild<OVDatePicker*>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->calendar()->theDate.date(), QDate(2008, 3, 15));
+    EXPECT_EQ(picker->pos(), box->mapTo(window, QPoint(0, box->height() + 2)));
+    EXPECT_EQ(box->currentText(), QStringLiteral("3/15/08"));
+    QPointer<OVDatePicker> watched(picker);
+    picker->calendar()->handlers.cellClick(20, day(2008, 3, 20));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(box->currentText(), QStringLiteral("3/20/08"));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(watched);
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 17, 5));
+    EXPECT_FALSE(window->findChild<OVDatePicker*>());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 16, 5));
+    EXPECT_TRUE(window->findChild<OVDatePicker*>());
+}
+
+TEST_F(OVDateComboBoxTest, ADisabledFieldNeverOpensTheCalendar)
+{
+    box->setEnabled(false);
+    box->Popup();
+    EXPECT_FALSE(window->findChild<OVDatePicker*>());
+}
+
+} // namespace

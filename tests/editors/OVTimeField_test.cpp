@@ -1,0 +1,237 @@
+#include "editors/OVTimeField.h"
+#include "controls/OVTimeFormats.h"
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVListenerInterface.h"
+#include "platform/ControlLifecycle.h"
+#include "platform/VirtualClock.h"
+#include "platform/Window.h"
+#include "records/OVModel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Commits final : public OVListenerInterface {
+public:
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
+    {
+        if (event.name == QLatin1String("ModelKeyChanged"))
+            values << event.getNamedParameter(QStringLiteral("value")).toDateTime();
+    }
+    QList<QDateTime> values;
+};
+
+// A time field on 2 March 2026, bound to "start_time", whose window accepts every time.
+// The parameter is the locale: en_US has a 12-hour clock, de_DE a 24-hour one.
+class OVTimeFieldTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QString::fromLatin1(GetParam())));
+        platform::Clock::install(clock);
+        window = new platform::Window();
+        window->resize(300, 200);
+        other = new QLineEdit(window->content());
+        other->setGeometry(10, 100, 100, 22);
+        field = new OVTimeField(window->content());
+        field->move(10, 10);
+        field->setKeyNameDefault(QStringLiteral("start_time"));
+        field->canChange = [](const QDateTime&) { return true; };
+        field->onOpen = [this] { field->setOVmodel(model); };
+        field->onDoneTyping = [this] { log << QStringLiteral("DoneTyping"); };
+        OVEventGlobals::ListenTo(&commits, model.get());
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        platform::Clock::install(nullptr);
+        QLocale::setDefault(QLocale::system());
+    }
+    bool twelve() const { return !field->formats()->militaryTime; }
+    void show(int h, int m) { field->setOVValue(QDateTime(QDate(2026, 3, 2), QTime(h, m))); }
+    QTime shown() { return field->OVValue().toDateTime().time(); }
+    void focusField()
+    {
+        window->activateWindow();
+        field->timefield->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+    }
+    void type(const QString& keys) { QTest::keyClicks(field->timefield, keys); }
+
+    std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
+    std::shared_ptr<OVModel> model = std::make_shared<OVModel>();
+    Commits commits;
+    QStringList log;
+    QPointer<platform::Window> window;
+    QLineEdit* other = nullptr;
+    OVTimeField* field = nullptr;
+};
+
+TEST_P(OVTimeFieldTest, ArrowsStepTheSelectedPart)
+{
+    struct Case {
+        int part, h, m, step;
+        QTime twelveHour, twentyFour;
+    };
+    const Case cases[] = {
+        {2, 11, 59, 1, QTime(12, 0), QTime(12, 0)}, {2, 0, 0, -1, QTime(23, 59), QTime(0, 59)},
+        {2, 12, 59, 1, QTime(13, 0), QTime(13, 0)}, {1, 11, 0, 1, QTime(12, 0), QTime(12, 0)},
+        {1, 12, 0, -1, QTime(11, 0), QTime(11, 0)}, {1, 12, 0, 1, QTime(13, 0), QTime(13, 0)},
+        {1, 13, 0, -1, QTime(12, 0), QTime(12, 0)}, {2, 23, 59, 1, QTime(0, 0), QTime(23, 0)},
+        {1, 23, 0, 1, QTime(0, 0), QTime(23, 0)},   {0, 9, 5, 1, QTime(9, 6), QTime(9, 6)},
+    };
+    for (const Case& c : cases) {
+        show(c.h, c.m);
+        field->selectPart(c.part);
+        field->arrow(c.step);
+        EXPECT_EQ(shown(), twelve() ? c.twelveHour : c.twentyFour) << c.h << ":" << c.m << " part " << c.part;
+        EXPECT_EQ(field->OVValue().toDateTime().date(), QDate(2026, 3, 2));
+    }
+    EXPECT_EQ(field->selectedPart, 2);
+}
+
+TEST_P(OVTimeFieldTest, DigitsAndTab)
+{
+    struct Case {
+        const char* keys;
+        QTime twelveHour, twentyFour;
+    };
+    // Each starts at 9:05 (AM) with the hours selected.
+    const Case cases[] = {
+        {"12", QTime(0, 5), QTime(12, 5)},    {"23", QTime(3, 5), QTime(23, 5)},
+        {"24", QTime(4, 5), QTime(4, 5)},     {"19", QTime(9, 5), QTime(19, 5)},
+        {"152", QTime(0, 5), QTime(2, 5)},    {"0", QTime(0, 5), QTime(0, 5)},
+        {"7", QTime(7, 5), QTime(7, 5)},      {"1\t45", QTime(1, 45), QTime(1, 45)},
+        {"\t59", QTime(9, 59), QTime(9, 59)}, {"\t7", QTime(9, 7), QTime(9, 7)},
+        {"\t61", QTime(9, 1), QTime(9, 1)},   {"x", QTime(9, 5), QTime(9, 5)},
+    };
+    focusField();
+    for (const Case& c : cases) {
+        show(9, 5);
+        field->selectPart(1);
+        field->firstDigit = -1;
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(shown(), twelve() ? c.twelveHour : c.twentyFour) << c.keys;
+    }
+    if (twelve()) {
+        show(9, 5);
+        field->selectPart(3);
+        type(QStringLiteral("p"));
+        EXPECT_EQ(shown(), QTime(21, 5));
+        type(QStringLiteral("A"));
+        EXPECT_EQ(shown(), QTime(9, 5));
+    }
+}
+
+TEST_P(OVTimeFieldTest, TabLeavesTheFieldPastTheLastPart)
+{
+    show(9, 5);
+    focusField();
+    ASSERT_EQ(field->selectedPart, 1);
+    QTest::keyClick(field->timefield, Qt::Key_Tab);
+    EXPECT_EQ(field->selectedPart, 2);
+    QTest::keyClick(field->timefield, Qt::Key_Tab);
+    EXPECT_EQ(field->selectedPart, twelve() ? 3 : 0);
+    focusField();
+    field->selectPart(1);
+    QTest::keyClick(field->timefield, Qt::Key_Backtab);
+    EXPECT_EQ(field->selectedPart, 0);
+}
+
+TEST_P(OVTimeFieldTest, AnAcceptedEditCommitsAtOnceAndAgainAfterThePause)
+{
+    show(9, 5);
+    clock->advance(1000);
+    commits.values.clear();
+    log.clear();
+    field->selectPart(2);
+    field->arrow(1);
+    ASSERT_EQ(commits.values.size(), 1);
+    EXPECT_EQ(commits.values.first().time(), QTime(9, 6));
+    clock->advance(750);
+    EXPECT_EQ(log, QStringList({"DoneTyping"}));
+    EXPECT_EQ(commits.values.size(), 2);
+}
+
+TEST_P(OVTimeFieldTest, RefusedOrValuelessEditsChangeNothing)
+{
+    const QString design = field->timefield->text();
+    field->selectPart(2);
+    field->arrow(1);
+    EXPECT_EQ(field->timefield->text(), design);
+    EXPECT_FALSE(field->OVValue().isValid());
+    show(9, 5);
+    const QString before = field->timefield->text();
+    field->canChange = nullptr;
+    field->arrow(1);
+    EXPECT_EQ(field->timefield->text(), before);
+    field->setOVValue(QVariant());
+    EXPECT_EQ(field->timefield->text(), QString());
+    EXPECT_FALSE(field->OVValue().isValid());
+    field->setOVValue(QStringLiteral("2026-03-02 21:05:00"));
+    EXPECT_EQ(shown(), QTime(21, 5));
+}
+
+TEST_P(OVTimeFieldTest, ClosingCommitsPendingAndTheTimerNeverFiresAfterwards)
+{
+    show(9, 5);
+    field->selectPart(2);
+    field->arrow(1);
+    commits.values.clear();
+    window->close();
+    EXPECT_EQ(commits.values.size(), 1);
+    clock->advance(5000);
+    EXPECT_EQ(commits.values.size(), 1);
+    EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_P(OVTimeFieldTest, AModifierPressedAloneDoesNothing)
+{
+    // The window refuses every change, as the slice editor refuses with a beep.
+    int offers = 0;
+    field->canChange = [&offers](const QDateTime&) {
+        ++offers;
+        return false;
+    };
+    show(9, 5);
+    focusField();
+    const QString before = field->timefield->text();
+    const int last = twelve() ? 3 : 2;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    } modifiers[] = {{Qt::Key_Shift, Qt::ShiftModifier},
+                     {Qt::Key_Control, Qt::ControlModifier},
+                     {Qt::Key_Alt, Qt::AltModifier},
+                     {Qt::Key_Meta, Qt::MetaModifier}};
+    for (int part = 0; part <= last; ++part) {
+        field->selectPart(part);
+        commits.values.clear();
+        for (const auto& m : modifiers) {
+            QTest::keyClick(field->timefield, m.key, m.modifier);
+            EXPECT_EQ(offers, 0) << "part " << part << " key " << m.key;
+            EXPECT_TRUE(commits.values.isEmpty()) << "part " << part << " key " << m.key;
+            EXPECT_EQ(field->selectedPart, part);
+        }
+    }
+    // Shift, then Shift-Tab, out of the last part goes back one part and commits nothing.
+    QTest::keyClick(field->timefield, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyClick(field->timefield, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(field->selectedPart, last - 1);
+    EXPECT_EQ(offers, 0);
+    EXPECT_TRUE(commits.values.isEmpty());
+    EXPECT_EQ(field->timefield->text(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, OVTimeFieldTest, ::testing::Values("en_US", "de_DE"));
+
+} // namespace
