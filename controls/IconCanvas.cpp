@@ -1,6 +1,7 @@
 #include "controls/IconCanvas.h"
 
 #include "core/OVFolders.h"
+#include "platform/ControlLifecycle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ constexpr int kBadgeSize = 32;
 IconCanvas::IconCanvas(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
 }
 
 IconCanvas::~IconCanvas() = default;
@@ -76,12 +78,8 @@ void IconCanvas::Delete()
         handlers.Delete();
 }
 
-void IconCanvas::showEvent(QShowEvent* event)
+void IconCanvas::open()
 {
-    QWidget::showEvent(event);
-    if (m_opened)
-        return;
-    m_opened = true;
     Open();
     if (!myFile)
         myFile = appFile();

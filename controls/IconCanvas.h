@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
+class ControlLifecycle;
+}
+
 // The file icon view: the icon a file browser shows for one file, scaled to fill the
 // control, with the system's stop or caution icon over its lower-left 32 by 32 corner as a
 // badge. Unless told otherwise the file is the program itself, shown with its own icon.
@@ -50,17 +54,17 @@ protected:
     virtual void Delete();
     virtual void drawBadge(QPainter& g);
 
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void open();
     static QIcon iconOf(const platform::FolderItem& file);
 
     std::optional<QIcon> i;
     std::optional<bool> myError;
     std::optional<platform::FolderItem> myFile;
-    bool m_opened = false;
+    platform::ControlLifecycle* m_life = nullptr;
 };

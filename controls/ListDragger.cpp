@@ -2,6 +2,7 @@
 
 #include "controls/ListButtonImages.h"
 #include "controls/StoredNumber.h"
+#include "platform/ControlLifecycle.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +21,7 @@ PicturePtr piece(const char* name)
 ListDragger::ListDragger(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
 }
 
 ListDragger::~ListDragger() = default;
@@ -47,16 +49,13 @@ void ListDragger::bindTo(QWidget* control)
         myControls.append(control);
 }
 
-void ListDragger::showEvent(QShowEvent* event)
+bool ListDragger::isOpen() const
 {
-    QWidget::showEvent(event);
-    if (!m_opened)
-        open();
+    return m_life->hasOpened();
 }
 
 void ListDragger::open()
 {
-    m_opened = true;
     Bind();
     myDragArea = piece("dragger.tif")->width() + 5;
     setWidth(StoredNumber::read(widthKey()));
@@ -110,7 +109,7 @@ void ListDragger::paintEvent(QPaintEvent*)
 void ListDragger::mousePressEvent(QMouseEvent* event)
 {
     const int x = int(event->position().x());
-    if (event->button() != Qt::LeftButton || !m_opened || !inDragZone(x)) {
+    if (event->button() != Qt::LeftButton || !isOpen() || !inDragZone(x)) {
         event->ignore();
         return;
     }
@@ -126,7 +125,7 @@ void ListDragger::mouseMoveEvent(QMouseEvent* event)
             setWidth(x + myOffset);
         return;
     }
-    if (m_opened && inDragZone(x))
+    if (isOpen() && inDragZone(x))
         setCursor(Qt::SplitHCursor);
     else
         unsetCursor();

@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace platform {
+class ControlLifecycle;
+}
+
 // The pane width grip: a thin bar at the foot of a window's left-hand list pane with a grip
 // picture at its right end. Its right edge is where the pane ends: dragging the grip end
 // makes the bar wider or narrower between minimumLeft and maximumLeft, and every change of
@@ -38,7 +42,7 @@ public:
     // The width of the drag zone at the right end: the grip picture's width plus 5; -1 until
     // the grip opens.
     int dragArea() const { return myDragArea; }
-    bool isOpen() const { return m_opened; }
+    bool isOpen() const;
     // The display-preferences key of the width.
     QString widthKey() const;
 
@@ -46,7 +50,6 @@ protected:
     virtual void Bind();
     virtual void Open();
 
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -62,5 +65,5 @@ private:
     int myDragArea = -1;
     // During a drag, the distance from the pointer to the right edge at the press.
     int myOffset = -1;
-    bool m_opened = false;
+    platform::ControlLifecycle* m_life = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "controls/OVButton.h"
 
 #include "core/OVLog.h"
+#include "platform/ControlLifecycle.h"
 #include "platform/RuntimeException.h"
 
 #include <QApplication>
@@ -38,20 +39,12 @@ Picture filled(const QSize& size, const QColor& colour)
 OVButton::OVButton(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    m_life = new platform::ControlLifecycle(*this, [this] { openButton(); });
 }
 
 OVButton::~OVButton() = default;
 
 // ---- opening ----
-
-void OVButton::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (myOpened)
-        return;
-    myOpened = true;
-    openButton();
-}
 
 void OVButton::openButton()
 {

@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+namespace platform {
+class ControlLifecycle;
+}
+
 // A button drawn from pictures: an up picture, a pressed picture (given, or the up picture
 // darkened by half), a disabled picture (the up picture under a grey mask) and a shape.
 // The pictures are made once, when the button opens, and the button takes their size. It
@@ -63,7 +67,6 @@ protected:
     void setUpButton(const platform::PicturePtr& picture);
     void setDownButton(const platform::PicturePtr& picture);
 
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -80,5 +83,5 @@ private:
     std::optional<platform::Picture> myDisabledPicture;
     std::optional<platform::Picture> myMaskPicture;
     QString myState;
-    bool myOpened = false;
+    platform::ControlLifecycle* m_life = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "controls/OVRadioBarButton.h"
 #include "controls/StoredNumber.h"
 #include "core/OVLog.h"
+#include "platform/ControlLifecycle.h"
 #include "platform/RuntimeException.h"
 
 #include <QMouseEvent>
@@ -12,6 +13,7 @@ using platform::PicturePtr;
 
 OVRadioBar::OVRadioBar(QWidget* parent) : QWidget(parent)
 {
+    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
 }
 
 OVRadioBar::~OVRadioBar() = default;
@@ -50,16 +52,13 @@ std::unique_ptr<OVRadioBarButton> OVRadioBar::makeButton(PicturePtr icon, int po
     return std::make_unique<OVRadioBarButton>(std::move(icon), position);
 }
 
-void OVRadioBar::showEvent(QShowEvent* event)
+bool OVRadioBar::isOpen() const
 {
-    QWidget::showEvent(event);
-    if (!m_opened)
-        open();
+    return m_life->hasOpened();
 }
 
 void OVRadioBar::open()
 {
-    m_opened = true;
     try {
         Open();
         buildPix();

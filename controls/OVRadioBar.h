@@ -11,6 +11,10 @@
 
 class OVRadioBarButton;
 
+namespace platform {
+class ControlLifecycle;
+}
+
 // A segmented control: one row of touching segments, each a caption or a small picture, of
 // which one is selected. A press selects the segment under the pointer. The selected index
 // is kept in the display preferences under the control's object name followed by "_value",
@@ -45,7 +49,7 @@ public:
     int segmentCount() const { return int(buttons.size()); }
     OVRadioBarButton& segment(int index) const;
     int totalWidth() const { return m_totalWidth; }
-    bool isOpen() const { return m_opened; }
+    bool isOpen() const;
     QString valueKey() const;
 
 protected:
@@ -57,7 +61,6 @@ protected:
 
     void buildPix();
 
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -72,5 +75,5 @@ private:
     qint32 myValue = 0;
     bool myReady = false;
     bool readyForUser = false;
-    bool m_opened = false;
+    platform::ControlLifecycle* m_life = nullptr;
 };

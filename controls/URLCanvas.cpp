@@ -1,6 +1,7 @@
 #include "controls/URLCanvas.h"
 
 #include "core/OVLog.h"
+#include "platform/ControlLifecycle.h"
 #include "platform/DesktopServices.h"
 #include "platform/FontNames.h"
 
@@ -11,6 +12,7 @@
 
 URLCanvas::URLCanvas(QWidget* parent) : QWidget(parent)
 {
+    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
 }
 
 URLCanvas::~URLCanvas() = default;
@@ -48,12 +50,8 @@ QColor URLCanvas::textColour() const
     return down && inside ? pressedColour() : restColour();
 }
 
-void URLCanvas::showEvent(QShowEvent* event)
+void URLCanvas::open()
 {
-    QWidget::showEvent(event);
-    if (m_opened)
-        return;
-    m_opened = true;
     setCursor(Qt::PointingHandCursor);
     setUrlLabel(label);
     if (url.isEmpty())

@@ -4,6 +4,10 @@
 #include <QWidget>
 #include <functional>
 
+namespace platform {
+class ControlLifecycle;
+}
+
 // The link label: one line of underlined text, blue at rest and red while the mouse button
 // is held down over it, sized to its text. A click (press and release inside) opens its
 // address in the browser unless the window handles the click itself. Only web addresses
@@ -52,7 +56,6 @@ protected:
     virtual bool MouseUp(int x, int y);
     virtual void Open();
 
-    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -61,9 +64,10 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void open();
     void openAddress() const;
 
     bool down = false;
     bool inside = false;
-    bool m_opened = false;
+    platform::ControlLifecycle* m_life = nullptr;
 };

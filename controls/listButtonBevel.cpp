@@ -2,7 +2,7 @@
 
 #include "controls/OVFrameworkImages.h"
 #include "controls/OVListWithEditors.h"
-#include "platform/Window.h"
+#include "platform/ControlLifecycle.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -33,6 +33,7 @@ listButtonBevel::listButtonBevel(QWidget* parent) : QToolButton(parent)
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     resize(22, 22);
     connect(this, &QToolButton::clicked, this, [this] { doAction(); });
+    m_life = new platform::ControlLifecycle(*this, [this] { openButton(); }, [this] { closeButton(); });
 }
 
 void listButtonBevel::setList(OVListWithEditors* list)
@@ -56,15 +57,6 @@ void listButtonBevel::doAction()
         myList->performButtonAction(actionType);
 }
 
-void listButtonBevel::showEvent(QShowEvent* event)
-{
-    QToolButton::showEvent(event);
-    if (myOpened)
-        return;
-    myOpened = true;
-    openButton();
-}
-
 void listButtonBevel::openButton()
 {
     const QString action = actionType.toLower();
@@ -75,8 +67,6 @@ void listButtonBevel::openButton()
         setIcon(QIcon(withoutWhite(*icon)));
         setIconSize(icon->size());
     }
-    if (auto* holder = qobject_cast<platform::Window*>(window()))
-        connect(holder, &platform::Window::windowClosed, this, [this] { closeButton(); });
     if (Open)
         Open();
 }

@@ -8,6 +8,10 @@
 
 class OVListWithEditors;
 
+namespace platform {
+class ControlLifecycle;
+}
+
 // A list button drawn as a system bevel button with the kit's icon of its action
 // ("Control Images/iconadd.tif", "iconremove.tif", "iconedit.tif"), white made
 // transparent. A press asks the bound list to perform the action; the window cannot
@@ -29,13 +33,10 @@ public:
     void doAction();
     OVListWithEditors* boundList() const;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void openButton();
     void closeButton();
 
     QPointer<OVListWithEditors> myList;
-    bool myOpened = false;
+    platform::ControlLifecycle* m_life = nullptr;
 };

@@ -9,10 +9,12 @@
 
 namespace platform {
 
-ControlLifecycle::ControlLifecycle(QWidget& control, std::function<void()> open, std::function<void()> close)
+ControlLifecycle::ControlLifecycle(QWidget& control, std::function<void()> open, std::function<void()> close,
+                                   Opening opening)
     : QObject(&control), m_control(control), m_open(std::move(open)), m_close(std::move(close))
 {
-    control.installEventFilter(this);
+    if (opening == Opening::AtShow)
+        control.installEventFilter(this);
 }
 
 void ControlLifecycle::open()

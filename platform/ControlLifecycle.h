@@ -16,9 +16,16 @@ namespace platform {
 class ControlLifecycle final : public QObject {
     Q_OBJECT
 public:
+    // Where the Open of a shown control comes from. Most controls open as the Show event
+    // reaches them, before their own handling of it. A control whose Qt base class does its
+    // own work on Show (an item view lays out its rows and scrolls to its current one) opens
+    // from its own show handler instead, once that work is done, by calling open() there.
+    enum class Opening { AtShow, FromShowHandler };
+
     // Either callback may be empty: a control with nothing to do at one of the two events
     // passes none.
-    ControlLifecycle(QWidget& control, std::function<void()> open, std::function<void()> close = {});
+    ControlLifecycle(QWidget& control, std::function<void()> open, std::function<void()> close = {},
+                     Opening opening = Opening::AtShow);
 
     // For controls made at run time and for owners that end a control before its window.
     void open();
@@ -26,6 +33,8 @@ public:
     // Close for a control that is going away: nothing it raises escapes the destructor.
     void closeFromDestructor();
     bool isOpen() const { return m_opened && !m_closed; }
+    // Whether Open came, closed since or not.
+    bool hasOpened() const { return m_opened; }
     bool isClosed() const { return m_closed; }
     // Whether the control should let a focus change pass unheeded: a window that closes
     // takes the focus from its controls after they closed, and a menu or list that pops up

@@ -1,8 +1,8 @@
 #include "platform/ListBox.h"
 
+#include "platform/ControlLifecycle.h"
 #include "platform/RuntimeException.h"
 #include "platform/UnhandledException.h"
-#include "platform/Window.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -116,6 +116,11 @@ ListBox::ListBox(QWidget* parent) : QTreeWidget(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { guardedCall([this] { onSelectionChange(); }, "ListBox.Change"); });
+    // The list opens from its own show handler: by then the item view has laid out the rows
+    // added before it was shown, so Open can scroll and select among them.
+    m_life = new ControlLifecycle(
+        *this, [this] { onOpen(); }, [this] { guardedCall([this] { onClose(); }, "ListBox.Close"); },
+        ControlLifecycle::Opening::FromShowHandler);
 }
 
 ListBox::~ListBox() = default;
@@ -330,26 +335,18 @@ int ListBox::rowAt(int x, int y) const
 
 void ListBox::closeControl()
 {
-    if (m_closed)
-        return;
-    m_closed = true;
-    guardedCall([this] { onClose(); }, "ListBox.Close");
+    m_life->close();
 }
 
-void ListBox::watchWindowClose()
+bool ListBox::isOpen() const
 {
-    if (auto* owner = qobject_cast<Window*>(window()))
-        connect(owner, &Window::windowClosed, this, &ListBox::closeControl);
+    return m_life->isOpen();
 }
 
 void ListBox::showEvent(QShowEvent* event)
 {
     QTreeWidget::showEvent(event);
-    if (m_opened)
-        return;
-    m_opened = true;
-    watchWindowClose();
-    guardedCall([this] { onOpen(); }, "ListBox.Open");
+    guardedCall([this] { m_life->open(); }, "ListBox.Open");
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event)

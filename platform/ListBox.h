@@ -10,6 +10,8 @@ class QPainter;
 
 namespace platform {
 
+class ControlLifecycle;
+
 // The framework's list box over a Qt tree widget: rows of text cells, each row with a tag,
 // an optional heading, one or several selected rows, and its events raised as protected
 // hooks. Rows are counted from 0 in the order shown; a flat list is what the program uses,
@@ -75,10 +77,10 @@ public:
     void setHasFocusRing(bool ring) { m_focusRing = ring; }
 
     // ---- life ----
-    // Open is raised once, when the list is first shown; Close once, when its window closes
-    // or closeControl is called, whichever comes first.
+    // Open is raised once, when the list is first shown; Close once after it, when its window
+    // closes or closeControl is called, whichever comes first.
     void closeControl();
-    bool isOpen() const { return m_opened && !m_closed; }
+    bool isOpen() const;
 
     // The row under a point in the list's own coordinates (heading included); -1 outside
     // the rows.
@@ -182,7 +184,6 @@ private:
     QTreeWidgetItem* rowItem(int row) const;
     void applyRowHeight();
     void applyColumnWidths();
-    void watchWindowClose();
     bool isOwnRowDrag(const QMimeData* data) const;
 
     SelectionType m_selectionType = SelectionType::Single;
@@ -190,8 +191,7 @@ private:
     QString m_columnWidths;
     bool m_hierarchical = false;
     bool m_focusRing = true;
-    bool m_opened = false;
-    bool m_closed = false;
+    ControlLifecycle* m_life = nullptr;
     bool m_contextualPress = false;
     bool m_dragReorder = false;
 };

@@ -2,6 +2,7 @@
 #include "controls/ListButtonInterface.h"
 #include "controls/OVListWithEditors.h"
 #include "controls/listButtonBevel.h"
+#include "platform/GuiTestSupport.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -227,6 +228,23 @@ TEST_F(OVListWithEditorsTest, ABevelButtonPassesItsPressToItsList)
     list->setListIndex(0);
     QTest::mouseClick(loose, Qt::LeftButton);
     EXPECT_EQ(list->listCount(), 4) << "a button never bound does nothing";
+}
+
+TEST_F(OVListWithEditorsTest, ABevelButtonLetsGoOfItsListWhenItsWindowCloses)
+{
+    QPointer<platform::Window> window = new platform::Window;
+    auto* windowList = new OVListWithEditors(window->content());
+    QPointer<listButtonBevel> bevel = new listButtonBevel(window->content());
+    bevel->actionType = QStringLiteral("add");
+    windowList->bindTo(*bevel);
+    window->show();
+    EXPECT_EQ(bevel->boundList(), windowList);
+
+    window->close();
+    ASSERT_FALSE(bevel.isNull()) << "the window is deleted later";
+    EXPECT_EQ(bevel->boundList(), nullptr);
+    guitest::settle();
+    EXPECT_TRUE(window.isNull());
 }
 
 } // namespace
