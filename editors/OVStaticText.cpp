@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <climits>
 
 OVStaticText::OVStaticText(QWidget* parent) : QLabel(parent)
@@ -70,4 +71,13 @@ void OVStaticText::receivedEvent(const OVEvent& event, OVBroadcasterInterface* b
 {
     if (onReceivedEvent)
         onReceivedEvent(event, broadcaster);
+}
+
+void OVStaticText::mousePressEvent(QMouseEvent* event)
+{
+    if (onMouseDown && onMouseDown(event)) {
+        event->accept();
+        return;
+    }
+    QLabel::mousePressEvent(event);
 }

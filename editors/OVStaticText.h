@@ -22,6 +22,8 @@ public:
     // The new height of the label minus its old height, after a fit.
     std::function<void(int delta)> onResized;
     std::function<void(const OVEvent&, OVBroadcasterInterface*)> onReceivedEvent;
+    // A mouse press on the label; true takes it, false leaves it to the label as usual.
+    std::function<bool(QMouseEvent*)> onMouseDown;
 
     bool resizeWindow = false;
     bool resizeMe = false;
@@ -33,6 +35,7 @@ public:
 
 protected:
     void receivedEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster) override;
+    void mousePressEvent(QMouseEvent* event) override;
     // Fits the label's height to its text wrapped at its width.
     void fitToText();
 

@@ -3,13 +3,13 @@
 #include "controls/OVStopButton.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
+#include "editors/OVStaticText.h"
 #include "platform/Attention.h"
 #include "platform/Keyboard.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVBroadcastingThread.h"
 #include "sheets/ButtonRowSheet.h"
-#include "sheets/SheetText.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -50,15 +50,13 @@ BusySheet::BusySheet(QWidget* parent, int delay)
 {
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);
-    m_status = place(new SheetText(content()), 20, 11, 288, 13);
+    m_status = place(ButtonRowSheet::messageLabel(content()), 20, 11, 288, 13);
     m_status->setFont(ButtonRowSheet::smallSystemFont());
-    m_status->resizeWindow = true;
+    // The sheet grows with the text through its own edge locks, which follow a sheet that
+    // is still hidden.
+    m_status->resizeMe = true;
     m_status->setText(kWorking());
-    m_status->growWindow = [this](int delta) {
-        setLocks(m_status, {});
-        resizeTo(width(), height() + delta);
-        setLocks(m_status, Qt::TopEdge | Qt::BottomEdge);
-    };
+    m_status->onResized = [this](int delta) { growAround(m_status, delta); };
     m_bar = place(new QProgressBar(content()), 20, 33, 262, 19, Qt::BottomEdge);
     m_bar->setTextVisible(false);
     m_bar->setRange(0, 0);
@@ -123,7 +121,7 @@ void BusySheet::Cancel()
 
 void BusySheet::setStatus(const QString& text)
 {
-    m_status->setValue(text);
+    m_status->setOVValue(text);
     m_status->update();
 }
 

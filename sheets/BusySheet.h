@@ -12,7 +12,7 @@ class OVBroadcastingThread;
 class QLabel;
 class QProgressBar;
 class OVStopButton;
-class SheetText;
+class OVStaticText;
 
 // The sheet over a window that shows a worker thread's status and progress, notes when it
 // is paused, and offers to cancel it (the stop button, Escape, Command-"."). It comes up a
@@ -31,7 +31,7 @@ public:
     // Cancels the thread; without one, hides the sheet.
     void Cancel();
 
-    SheetText* statusLabel() const { return m_status; }
+    OVStaticText* statusLabel() const { return m_status; }
     QProgressBar* progressBar() const { return m_bar; }
     // The bar's maximum as the thread gave it; -1 (a busy bar) when no total is known.
     int progressMaximum() const { return m_maximum; }
@@ -57,7 +57,7 @@ private:
     void stopClicked();
     void cleanUp();
 
-    SheetText* m_status = nullptr;
+    OVStaticText* m_status = nullptr;
     QProgressBar* m_bar = nullptr;
     OVStopButton* m_stop = nullptr;
     QLabel* m_itemCount = nullptr;

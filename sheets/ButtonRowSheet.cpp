@@ -1,5 +1,7 @@
 #include "sheets/ButtonRowSheet.h"
 
+#include "editors/OVStaticText.h"
+#include "platform/ControlLifecycle.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuItem.h"
 #include "sheets/ForcedQuitSeam.h"
@@ -252,6 +254,14 @@ QFont ButtonRowSheet::systemFont(bool bold)
     QFont font = QApplication::font();
     font.setBold(bold);
     return font;
+}
+
+OVStaticText* ButtonRowSheet::messageLabel(QWidget* parent)
+{
+    auto* label = new OVStaticText(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->lifecycle().open();
+    return label;
 }
 
 QFont ButtonRowSheet::smallSystemFont()

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class OVStaticText;
+
 // What the message sheet and the question sheet share: a row of buttons built from a button
 // spec, the answer (the caption of the pushed button), the keys (Return and Enter push the
 // default button, Escape the cancel button, Command plus a letter every button whose
@@ -53,6 +55,11 @@ public:
 
     static QFont systemFont(bool bold = false);
     static QFont smallSystemFont();
+    // An unbound label for a sheet's or small window's message, shown as it is, never as
+    // markup. It opens at once, as the window's other controls do when it is made: an unbound
+    // label empties itself when it opens, and these windows give it its text before they
+    // first show.
+    static OVStaticText* messageLabel(QWidget* parent);
 
 protected:
     ButtonRowSheet(QSize designed, QWidget* parent, QRect firstButton);

@@ -3,6 +3,9 @@
 #include "core/CommonStrings.h"
 #include "core/OVLog.h"
 #include "core/OVLogEventHandler.h"
+#include "editors/OVCheckbox.h"
+#include "editors/OVModelEditorGlobals.h"
+#include "editors/OVPopupMenu.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
 #include "records/OVFlatFileIO.h"
@@ -11,7 +14,6 @@
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVLogInterfaceGlobals.h"
-#include "sheets/PrefControls.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 
@@ -75,10 +77,17 @@ ErrorOptions::ErrorOptions(QWidget* parent)
 {
     const QFont small = ButtonRowSheet::smallSystemFont();
     m_label = place(new QLabel(kShowWindowFor(), content()), 20, 20, 140, 20);
-    m_level = place(new PrefPopup(content()), 164, 18, 140, 24);
-    m_debug = place(new PrefCheckBox(asCaption(kShowDebug()), content()), 20, 56, 284, 20);
-    m_beep = place(new PrefCheckBox(asCaption(kBeep()), content()), 20, 80, 284, 20);
-    m_alertInBG = place(new PrefCheckBox(QString(), content()), 20, 104, 284, 34);
+    m_level = place(new OVPopupMenu(content()), 164, 18, 140, 24);
+    m_debug = place(new OVCheckbox(content()), 20, 56, 284, 20);
+    m_debug->setText(asCaption(kShowDebug()));
+    m_beep = place(new OVCheckbox(content()), 20, 80, 284, 20);
+    m_beep->setText(asCaption(kBeep()));
+    m_alertInBG = place(new OVCheckbox(content()), 20, 104, 284, 34);
+    // Each control's name is its display-preference key.
+    m_level->setObjectName(QStringLiteral("ErrorWindowLevel"));
+    m_debug->setObjectName(QStringLiteral("DebugMode"));
+    m_beep->setObjectName(QStringLiteral("BeepOnError"));
+    m_alertInBG->setObjectName(QStringLiteral("alertInBG"));
     m_reset = place(new QPushButton(asCaption(kResetErrors()), content()), 20, 150, 284, 22);
     m_reset->setAutoDefault(false);
     m_resetDone = place(new QLabel(kAllWillBeShown(), content()), 20, 150, 284, 22);
@@ -96,6 +105,7 @@ ErrorOptions::ErrorOptions(QWidget* parent)
     m_level->setValues({kErrors(), kErrorsAndWarnings()});
     m_level->setRowTags({4, 3});
     m_level->setCurrentIndex(-1);
+    m_level->onChange = [this] { ErrorWindowLevel_Change(); };
 
     QObject::connect(m_reset, &QPushButton::clicked, this, [this] { resetButton_Action(); });
     QObject::connect(m_done, &QPushButton::clicked, this, [this] { close(); });
@@ -103,19 +113,14 @@ ErrorOptions::ErrorOptions(QWidget* parent)
 
 void ErrorOptions::onOpen()
 {
-    if (m_level->isReady())
-        return;
-    const auto prefs = OVModelGlobals::displayPrefsModel();
-    m_level->bind(prefs, QStringLiteral("ErrorWindowLevel"));
-    m_debug->bind(prefs, QStringLiteral("DebugMode"));
-    m_beep->bind(prefs, QStringLiteral("BeepOnError"));
-    m_alertInBG->bind(prefs, QStringLiteral("alertInBG"));
-    m_level->change = [this] { ErrorWindowLevel_Change(); };
+    OVModelEditorGlobals::AttachEditorsToModel(*this, OVModelGlobals::displayPrefsModel());
+    // The preferences save every change at once: nothing here is left to save.
+    OVModelEditorGlobals::setModified(this, false);
 }
 
 void ErrorOptions::ErrorWindowLevel_Change()
 {
-    const QVariant tag = m_level->value();
+    const QVariant tag = m_level->OVValue();
     if (!tag.isValid())
         return;
     const auto sink =

@@ -3,8 +3,8 @@
 #include "platform/Window.h"
 #include "sheets/LockedWindow.h"
 
-class PrefCheckBox;
-class PrefPopup;
+class OVCheckbox;
+class OVPopupMenu;
 class QLabel;
 class QPushButton;
 
@@ -21,10 +21,10 @@ public:
     static ErrorOptions* showWithinWithoutWaiting(QWidget* parent);
     static ErrorOptions* existing();
 
-    PrefPopup* errorWindowLevel() const { return m_level; }
-    PrefCheckBox* debugMode() const { return m_debug; }
-    PrefCheckBox* beepOnError() const { return m_beep; }
-    PrefCheckBox* alertInBG() const { return m_alertInBG; }
+    OVPopupMenu* errorWindowLevel() const { return m_level; }
+    OVCheckbox* debugMode() const { return m_debug; }
+    OVCheckbox* beepOnError() const { return m_beep; }
+    OVCheckbox* alertInBG() const { return m_alertInBG; }
     QPushButton* resetButton() const { return m_reset; }
     QLabel* resetDone() const { return m_resetDone; }
     QPushButton* doneButton() const { return m_done; }
@@ -40,10 +40,10 @@ private:
     void ErrorWindowLevel_Change();
 
     QLabel* m_label = nullptr;
-    PrefPopup* m_level = nullptr;
-    PrefCheckBox* m_debug = nullptr;
-    PrefCheckBox* m_beep = nullptr;
-    PrefCheckBox* m_alertInBG = nullptr;
+    OVPopupMenu* m_level = nullptr;
+    OVCheckbox* m_debug = nullptr;
+    OVCheckbox* m_beep = nullptr;
+    OVCheckbox* m_alertInBG = nullptr;
     QPushButton* m_reset = nullptr;
     QLabel* m_resetDone = nullptr;
     QPushButton* m_done = nullptr;

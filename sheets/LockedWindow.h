@@ -39,6 +39,16 @@ public:
         m_locks.follow(QSize(this->width(), this->height() - chromeHeight()));
     }
 
+    // Changes the window's height by delta while the control keeps its place and height, then
+    // locks the control to the top and bottom edges: a message that grew takes the window
+    // with it, and the controls locked to the bottom follow.
+    void growAround(QWidget* control, int delta)
+    {
+        setLocks(control, {});
+        resizeTo(this->width(), this->height() + delta);
+        setLocks(control, Qt::TopEdge | Qt::BottomEdge);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -4,16 +4,18 @@
 #include "core/OVAppLog.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
+#include "editors/OVCheckbox.h"
+#include "editors/OVModelEditorGlobals.h"
+#include "editors/OVPopupMenu.h"
 #include "platform/LocalizedText.h"
 #include "records/OVModelGlobals.h"
 #include "sheets/ErrorOptions.h"
 #include "sheets/OVLogEditField.h"
-#include "sheets/PrefControls.h"
 #include "sheets/SheetPictures.h"
-#include "sheets/StoredBounds.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/ImplicitWindow.h"
 #include "shell/OVFramework.h"
+#include "shell/WindowGeometry.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -39,6 +41,16 @@ QString someLogTypes()
 {
     return platform::localized("LogWindow.someLogTypes", "Status Reports,Warnings,Errors");
 }
+
+// Bound as the window is made rather than when the control opens: the pop-up's row gives the
+// log field its level before the field opens, and the check box stays hidden, so it never
+// opens at all.
+void bindToDisplayPrefs(OVModelEditorInterface& editor, const QString& key)
+{
+    editor.setOVkey(key);
+    editor.setOVmodel(OVModelGlobals::displayPrefsModel());
+    editor.setReadyForUser(true);
+}
 } // namespace
 
 QString LogWindow::kLog()
@@ -52,13 +64,15 @@ LogWindow::LogWindow() : LockedWindow<WindowMenuWindow>(QSize(456, 295), Kind::D
     setMaximumSize(32000, 32000);
     setTitle(kLog());
 
-    m_showPopup = place(new PrefPopup(content()), 84, 14, 152, 20);
+    m_showPopup = place(new OVPopupMenu(content()), 84, 14, 152, 20);
+    m_showPopup->setKeyNameDefault(QStringLiteral("logWindowDisplay"));
     m_logfield = place(new OVLogEditField(content()), -1, 52, 458, 230,
                        Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     m_show = place(new QLabel(kShow(), content()), 4, 14, 75, 20);
     m_show->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_andWorse = place(new QLabel(kAndWorse(), content()), 248, 14, 100, 20);
-    m_debugMode = place(new PrefCheckBox(QString(), content()), 380, 14, 30, 20, Qt::RightEdge);
+    m_debugMode = place(new OVCheckbox(content()), 380, 14, 30, 20, Qt::RightEdge);
+    m_debugMode->setObjectName(QStringLiteral("DebugMode"));
     m_debugMode->setVisible(false);
     m_prefbutton = place(new OVButton(content()), 409, 13, 27, 23, Qt::RightEdge);
     m_prefbutton->handlers.getUpImage = [] { return SheetPictures::preferencesPicture(); };
@@ -67,15 +81,17 @@ LogWindow::LogWindow() : LockedWindow<WindowMenuWindow>(QSize(456, 295), Kind::D
 
     // The controls open in their order: the pop-up first, since the field takes its level.
     setMenu();
-    m_showPopup->bind(OVModelGlobals::displayPrefsModel(), QStringLiteral("logWindowDisplay"));
+    bindToDisplayPrefs(*m_showPopup, m_showPopup->KeyNameDefault());
     // A stored row that this list does not have (stored while more rows were shown).
     if (m_showPopup->currentIndex() < 0)
         m_showPopup->setCurrentIndex(0);
-    m_showPopup->change = [this] { showPopup_Change(); };
+    m_showPopup->onChange = [this] { showPopup_Change(); };
     m_logfield->whenOpening = [this] { m_logfield->setLevel(selectedLevel()); };
     m_logfield->open();
-    m_debugMode->action = [this] { DebugMode_Action(); };
-    m_debugMode->bind(OVModelGlobals::displayPrefsModel(), QStringLiteral("DebugMode"));
+    m_debugMode->onAction = [this] { DebugMode_Action(); };
+    bindToDisplayPrefs(*m_debugMode, m_debugMode->objectName());
+    // The preferences save every change at once: the log has nothing to save.
+    OVModelEditorGlobals::setModified(this, false);
 }
 
 LogWindow::~LogWindow() = default;
@@ -137,14 +153,14 @@ void LogWindow::DebugMode_Action()
 
 void LogWindow::Open()
 {
-    StoredBounds::restore(*this, kBoundsKey, true);
+    WindowGeometry::setBounds(*this, kBoundsKey);
     setTitle(OVLog::fillintheBlanks(kLog(), {DesktopAppGlobals::framework().name()}));
     adoptFixedMenuItem(QStringLiteral("WindowLogMenu"));
 }
 
 void LogWindow::Close()
 {
-    StoredBounds::store(*this, kBoundsKey, false);
+    WindowGeometry::saveBounds(*this, kBoundsKey);
     m_logfield->close();
 }
 

@@ -6,8 +6,8 @@
 #include <QVariantList>
 
 class OVLogEditField;
-class PrefCheckBox;
-class PrefPopup;
+class OVCheckbox;
+class OVPopupMenu;
 class QLabel;
 class OVButton;
 class QToolButton;
@@ -25,7 +25,7 @@ public:
     static LogWindow& instance();
     static LogWindow* existing();
 
-    PrefPopup* showPopup() const { return m_showPopup; }
+    OVPopupMenu* showPopup() const { return m_showPopup; }
     OVLogEditField* logfield() const { return m_logfield; }
     OVButton* prefbutton() const { return m_prefbutton; }
 
@@ -44,11 +44,11 @@ private:
     void showPopup_Change();
     void DebugMode_Action();
 
-    PrefPopup* m_showPopup = nullptr;
+    OVPopupMenu* m_showPopup = nullptr;
     OVLogEditField* m_logfield = nullptr;
     QLabel* m_show = nullptr;
     QLabel* m_andWorse = nullptr;
-    PrefCheckBox* m_debugMode = nullptr;
+    OVCheckbox* m_debugMode = nullptr;
     OVButton* m_prefbutton = nullptr;
     // The debug mode the rows were built for.
     bool m_rowsForDebug = false;

@@ -8,6 +8,7 @@
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
 #include "core/OVOSVersion.h"
+#include "editors/OVStaticText.h"
 #include "platform/Attention.h"
 #include "platform/DesktopServices.h"
 #include "platform/LocalizedText.h"
@@ -17,8 +18,6 @@
 #include "sheets/LogWindow.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/SheetPictures.h"
-#include "sheets/SheetText.h"
-#include "sheets/StoredBounds.h"
 #include "sheets/TextCuts.h"
 #include "sheets/WindowHider.h"
 #include "shell/BuildSettings.h"
@@ -26,6 +25,7 @@
 #include "shell/ImplicitWindow.h"
 #include "shell/MenuItemGetters.h"
 #include "shell/OVFramework.h"
+#include "shell/WindowGeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,11 +141,11 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     m_canvas = place(new IconCanvas(content()), 20, 14, 64, 64);
     m_errorTime = place(new QLabel(content()), 104, 14, 285, 18);
     m_errorTime->setWordWrap(true);
-    m_errortext = place(new SheetText(content()), 104, 44, 285, 16);
+    m_errortext = place(ButtonRowSheet::messageLabel(content()), 104, 44, 285, 16);
     m_errortext->resizeMe = true;
     m_errortext->setCursor(Qt::OpenHandCursor);
-    m_errortext->resized = [this](int delta) { resizeTo(width(), height() + delta); };
-    m_errortext->mouseDown = [this](QMouseEvent* event) {
+    m_errortext->onResized = [this](int delta) { resizeTo(width(), height() + delta); };
+    m_errortext->onMouseDown = [this](QMouseEvent* event) {
         if (event->button() == Qt::LeftButton)
             dragMessage();
         return false;
@@ -230,9 +230,9 @@ void OVErrorWindow::showEntry(int index)
     const QString shown = firstCharacters(entry.message(), kShownCharacters);
     if (entry.report()) {
         m_reportButton->setVisible(true);
-        m_errortext->setValue(shown + QLatin1Char(' ') + pleasereport());
+        m_errortext->setOVValue(shown + QLatin1Char(' ') + pleasereport());
     } else {
-        m_errortext->setValue(shown);
+        m_errortext->setOVValue(shown);
         m_reportButton->setVisible(false);
     }
     currentError = index;
@@ -339,12 +339,12 @@ void OVErrorWindow::Open()
         setMinimumHeight(162 + chrome);
         resizeTo(width(), height() + chrome);
     }
-    StoredBounds::restore(*this, kBoundsKey, false);
+    WindowGeometry::setPosition(*this, kBoundsKey);
 }
 
 void OVErrorWindow::Close()
 {
-    StoredBounds::store(*this, kBoundsKey, true);
+    WindowGeometry::savePosition(*this, kBoundsKey);
 }
 
 void OVErrorWindow::Activate()

@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class OVButton;
 class QToolButton;
-class SheetText;
+class OVStaticText;
 
 // The warnings and errors of the log that the user is meant to see, one at a time, with
 // their history: the kind and position in the title, the icon with a stop or caution badge,
@@ -58,7 +58,7 @@ public:
 
     IconCanvas* badge() const { return m_canvas; }
     QLabel* errorTime() const { return m_errorTime; }
-    SheetText* errortext() const { return m_errortext; }
+    OVStaticText* errortext() const { return m_errortext; }
     QCheckBox* dontShow() const { return m_dontShow; }
     OVButton* prefButton() const { return m_prefButton; }
     QToolButton* goback() const { return m_goback; }
@@ -85,7 +85,7 @@ private:
 
     IconCanvas* m_canvas = nullptr;
     QLabel* m_errorTime = nullptr;
-    SheetText* m_errortext = nullptr;
+    OVStaticText* m_errortext = nullptr;
     QCheckBox* m_dontShow = nullptr;
     OVButton* m_prefButton = nullptr;
     QToolButton* m_goback = nullptr;

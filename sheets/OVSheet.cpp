@@ -3,10 +3,10 @@
 #include "controls/IconCanvas.h"
 #include "core/OVLog.h"
 #include "core/OVOSVersion.h"
+#include "editors/OVStaticText.h"
 #include "platform/Attention.h"
 #include "platform/LocalizedText.h"
 #include "sheets/OVLogInterfaceGlobals.h"
-#include "sheets/SheetText.h"
 #include "shell/BuildSettings.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
@@ -28,16 +28,16 @@ OVSheet::OVSheet(QWidget* parent) : ButtonRowSheet(QSize(341, 142), parent, QRec
     m_icon = place(new IconCanvas(content()), 20, 14, 64, 64);
     m_icon->setEnabled(false);
 
-    m_message = place(new SheetText(content()), 96, 14, 225, 16, Qt::LeftEdge | Qt::RightEdge);
+    m_message = place(messageLabel(content()), 96, 14, 225, 16, Qt::LeftEdge | Qt::RightEdge);
     m_message->setFont(systemFont(true));
     m_message->resizeMe = true;
-    m_explanation = place(new SheetText(content()), 96, 38, 225, 14, Qt::LeftEdge | Qt::RightEdge);
+    m_explanation = place(messageLabel(content()), 96, 38, 225, 14, Qt::LeftEdge | Qt::RightEdge);
     m_explanation->setFont(smallSystemFont());
     m_explanation->resizeMe = true;
     m_explanation->setVisible(false);
-    for (SheetText* text : {m_message, m_explanation}) {
+    for (OVStaticText* text : {m_message, m_explanation}) {
         text->setCursor(Qt::OpenHandCursor);
-        text->mouseDown = [this](QMouseEvent* event) {
+        text->onMouseDown = [this](QMouseEvent* event) {
             if (event->button() == Qt::LeftButton)
                 dragMessage();
             return false;
@@ -71,13 +71,13 @@ void OVSheet::setButtons(const QString& spec)
 void OVSheet::setMessage(const QString& text)
 {
     MyMessage = text;
-    m_message->setValue(text);
+    m_message->setOVValue(text);
 }
 
 void OVSheet::setExplanation(const QString& text)
 {
     MyExplanation = text;
-    m_explanation->setValue(text);
+    m_explanation->setOVValue(text);
     m_explanation->setVisible(true);
 }
 

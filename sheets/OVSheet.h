@@ -4,7 +4,7 @@
 
 class IconCanvas;
 class QCheckBox;
-class SheetText;
+class OVStaticText;
 
 // The message sheet: a bold message, an optional small explanation, the application's icon
 // (with the stop badge for the icon "Stop"), a row of buttons from a button spec and, when
@@ -35,8 +35,8 @@ public:
     QString dragText() const;
     static QString kDragPrefix();
 
-    SheetText* messageText() const { return m_message; }
-    SheetText* explanationText() const { return m_explanation; }
+    OVStaticText* messageText() const { return m_message; }
+    OVStaticText* explanationText() const { return m_explanation; }
     QCheckBox* dontShowAgain() const { return m_dontShow; }
     IconCanvas* iconCanvas() const { return m_icon; }
 
@@ -47,8 +47,8 @@ private:
     void dragMessage();
 
     IconCanvas* m_icon = nullptr;
-    SheetText* m_message = nullptr;
-    SheetText* m_explanation = nullptr;
+    OVStaticText* m_message = nullptr;
+    OVStaticText* m_explanation = nullptr;
     QCheckBox* m_dontShow = nullptr;
     bool MyAllowSkipping = false;
     QString MyExplanation;

@@ -2,12 +2,12 @@
 
 #include "controls/IconCanvas.h"
 #include "core/OVLog.h"
+#include "editors/OVStaticText.h"
 #include "platform/Attention.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/ForcedQuitSeam.h"
-#include "sheets/SheetText.h"
 #include "shell/CarbonDeclares.h"
 
 #include <QKeyEvent>
@@ -63,15 +63,13 @@ SaveChangesSheet::SaveChangesSheet(QWidget* parent)
     m_cancel = place(button(content(), kCancel()), 248, 92, 85, 20, Qt::BottomEdge);
     m_dontSave = place(button(content(), kDontSave()), 104, 92, 110, 20, Qt::BottomEdge);
     m_icon = place(new IconCanvas(content()), 20, 14, 64, 64);
-    m_label1 = place(new SheetText(content()), 104, 14, 326, 37);
+    m_label1 = place(ButtonRowSheet::messageLabel(content()), 104, 14, 326, 37);
     m_label1->setFont(ButtonRowSheet::systemFont(true));
     m_label1->setText(kSaveChanges());
-    m_label1->resizeWindow = true;
-    m_label1->growWindow = [this](int delta) {
-        setLocks(m_label1, {});
-        resizeTo(width(), height() + delta);
-        setLocks(m_label1, Qt::TopEdge | Qt::BottomEdge);
-    };
+    // The sheet grows with the question through its own edge locks, which follow a sheet
+    // that is still hidden.
+    m_label1->resizeMe = true;
+    m_label1->onResized = [this](int delta) { growAround(m_label1, delta); };
     m_label2 = place(new QLabel(kAreYouStupid(), content()), 104, 58, 326, 16, Qt::BottomEdge);
     m_label2->setTextFormat(Qt::PlainText);
     m_label2->setWordWrap(true);
@@ -94,7 +92,7 @@ int SaveChangesSheet::askToSave(platform::Window& window, bool saveAs)
         const QPointer<SaveChangesSheet> self(this);
         setVisible(false);
         // The title is one value even when it holds "|", which the filler would split.
-        m_label1->setValue(QString(kSaveChanges()).replace(QStringLiteral("\\1"), window.title()));
+        m_label1->setOVValue(QString(kSaveChanges()).replace(QStringLiteral("\\1"), window.title()));
         if (saveAs)
             m_save->setText(kSaveAs());
         if (!CarbonDeclares::GetIsAppFrontmost()) {

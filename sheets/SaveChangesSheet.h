@@ -6,7 +6,7 @@
 class IconCanvas;
 class QLabel;
 class QPushButton;
-class SheetText;
+class OVStaticText;
 
 // Asks, in a sheet over a window with unsaved changes, whether to save them: 1 Save (or
 // "Save…"), 2 Cancel, 3 Don't Save, 0 when the sheet went away unanswered. It only asks;
@@ -28,7 +28,7 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* dontSaveButton() const { return m_dontSave; }
-    SheetText* question() const { return m_label1; }
+    OVStaticText* question() const { return m_label1; }
     QLabel* warning() const { return m_label2; }
 
 protected:
@@ -43,7 +43,7 @@ private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_dontSave = nullptr;
     IconCanvas* m_icon = nullptr;
-    SheetText* m_label1 = nullptr;
+    OVStaticText* m_label1 = nullptr;
     QLabel* m_label2 = nullptr;
     std::shared_ptr<int> m_buttonClicked = std::make_shared<int>(0);
     bool m_finished = false;

@@ -12,7 +12,9 @@
 #include "shell/OVFramework.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 using namespace editorstest;
@@ -255,6 +257,43 @@ TEST_F(ValueEditorsTest, StaticTextFitsItselfAndItsWindow)
     label->setOVValue(QString());
     EXPECT_EQ(deltas.size(), 1);
     EXPECT_EQ(raised, 2);
+}
+
+TEST_F(ValueEditorsTest, StaticTextHandsAMousePressToItsOwnerFirst)
+{
+    // A press the owner leaves goes on to the container, as on any label; one it takes stops.
+    class PressCounter final : public QObject {
+    public:
+        int presses = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress)
+                ++presses;
+            return false;
+        }
+    };
+    PressCounter container;
+    content()->installEventFilter(&container);
+    auto* label = new OVStaticText(content());
+    label->setGeometry(10, 10, 100, 20);
+    QList<Qt::MouseButton> seen;
+    bool take = false;
+    label->onMouseDown = [&](QMouseEvent* event) {
+        seen << event->button();
+        return take;
+    };
+    showWindow();
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(seen, QList<Qt::MouseButton>{Qt::LeftButton});
+    EXPECT_EQ(container.presses, 1);
+    take = true;
+    QTest::mousePress(label, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(seen.size(), 2);
+    EXPECT_EQ(container.presses, 1);
 }
 
 } // namespace

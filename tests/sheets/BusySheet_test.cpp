@@ -2,12 +2,12 @@
 #include "controls/OVStopButton.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
+#include "editors/OVStaticText.h"
 #include "platform/CooperativeThread.h"
 #include "platform/Keyboard.h"
 #include "records/OVBroadcastingThread.h"
 #include "sheets/BusySheet.h"
 #include "sheets/OVThreadListener.h"
-#include "sheets/SheetText.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,10 +1,11 @@
 #include "SheetsFixture.h"
+#include "editors/OVCheckbox.h"
+#include "editors/OVPopupMenu.h"
 #include "records/OVFlatFileIO.h"
 #include "sheets/ErrorOptions.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVLogInterfaceGlobals.h"
-#include "sheets/PrefControls.h"
 #include "support/TestHome.h"
 
 #include <QDir>

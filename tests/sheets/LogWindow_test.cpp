@@ -1,8 +1,8 @@
 #include "SheetsFixture.h"
 #include "core/OVEventGlobals.h"
+#include "editors/OVPopupMenu.h"
 #include "sheets/LogWindow.h"
 #include "sheets/OVLogEditField.h"
-#include "sheets/PrefControls.h"
 
 #include <QScrollBar>
 #include <QTextBlock>
@@ -34,7 +34,7 @@ protected:
         return lines.join(QLatin1Char('\n'));
     }
 
-    QStringList rows(const PrefPopup& popup)
+    QStringList rows(const OVPopupMenu& popup)
     {
         QStringList captions;
         for (int i = 0; i < popup.count(); ++i)

@@ -2,11 +2,13 @@
 #include "controls/IconCanvas.h"
 #include "core/OVException.h"
 #include "core/OVOSVersion.h"
+#include "editors/OVStaticText.h"
+#include "records/OVFlatFileIO.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVLogInterfaceGlobals.h"
-#include "sheets/SheetText.h"
 #include "shell/BuildSettings.h"
+#include "support/TestHome.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -106,6 +108,32 @@ TEST_F(ErrorWindowTest, ALongerMessageMakesTheWindowTallerAndAShortOneShortAgain
     EXPECT_EQ(window.height() - window.closeButton()->mapTo(&window, QPoint()).y(), buttonGap);
     add(QStringLiteral("One line"), 4);
     EXPECT_EQ(window.height(), shortHeight);
+}
+
+TEST_F(ErrorWindowTest, ItsPlaceComesBackFromTheSettingsFileAndGoesBackInTheSameForm)
+{
+    const QString path =
+        testsupport::makeScratchFolder(QStringLiteral("error-place")) + QStringLiteral("/Display.xpref");
+    const auto reopenPrefs = [&] {
+        prefs = std::make_shared<OVModel>();
+        OVModelGlobals::setModel(QString::fromLatin1(OVModelGlobals::kDisplayPrefsName), prefs);
+        prefs->setIo(std::make_shared<OVFlatFileIO>(path));
+    };
+    reopenPrefs();
+    prefs->setOVValue(QStringLiteral("OVErrorWindow"), QStringLiteral("130,120,409,300"));
+    reopenPrefs();
+
+    OVErrorWindow& window = add(QStringLiteral("Placed"), 4);
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(130, 120));
+    EXPECT_NE(window.height(), 300) << "the place comes back, the size does not";
+    window.setGeometry(QRect(QPoint(150, 160), window.size()));
+    const int height = window.height();
+    window.close();
+    guitest::settle();
+
+    reopenPrefs();
+    EXPECT_EQ(prefs->OVValue(QStringLiteral("OVErrorWindow")).toString(),
+              QStringLiteral("150,160,409,%1").arg(height));
 }
 
 TEST_F(ErrorWindowTest, OnlyTheUsersClickMarksAMessage)

@@ -1,9 +1,9 @@
 #include "SheetsFixture.h"
 #include "controls/IconCanvas.h"
 #include "core/OVOSVersion.h"
+#include "editors/OVStaticText.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/OVSheet.h"
-#include "sheets/SheetText.h"
 #include "shell/BuildSettings.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "SheetsFixture.h"
 #include "controls/IconCanvas.h"
+#include "editors/OVStaticText.h"
 #include "sheets/SaveChangesSheet.h"
-#include "sheets/SheetText.h"
 #include "sheets/sheetDialog.h"
 
 #include <QLabel>
