@@ -104,12 +104,13 @@ std::shared_ptr<HMTimeSliceRecord> sliceOfRow(const std::shared_ptr<OVTable>& ta
                                               const QStringList& columns, int id, const QStringList& values)
 {
     auto slice = std::make_shared<HMTimeSliceRecord>(table);
+    // Marked as stored first, the record takes no defaults: they would be thrown away here.
+    slice->mayExist = 1;
     platform::TextDictionary& held = slice->heldValues();
     held.clear();
     held.setValue(slice->pkName(), id);
     for (qsizetype i = 0; i < columns.size(); ++i)
         held.setValue(columns[i], values[i]);
-    slice->mayExist = 1;
     return slice;
 }
 
