@@ -46,6 +46,10 @@ void OVRecord::settle()
     if (!myDefaultsPending)
         return;
     myDefaultsPending = false;
+    // A record marked as a stored row before its first use is about to be given that row:
+    // defaults set now (a start time is the moment's) would only be replaced at once.
+    if (mayExist == 1)
+        return;
     setDefaultValues();
 }
 

@@ -54,19 +54,22 @@ void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent
 {
     if (!report)
         return;
-    if (report->select().ids.isEmpty())
+    // One selection serves the check and the file: the slices themselves are read when written.
+    const HMReportRecord::Selection selection = report->select();
+    if (selection.ids.isEmpty())
         throw ReportError();
     ExportDialog dialog;
     dialog.setSuggestedFileName(ExportDialog::fileNameFor(report->name()));
     if (const auto file = dialog.GetFile(parent))
-        report->Export(*file);
+        report->Export(*file, selection);
 }
 
 void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
 {
     if (!report)
         return;
-    if (report->select().ids.isEmpty())
+    const HMReportRecord::Selection selection = report->select();
+    if (selection.ids.isEmpty())
         throw ReportError();
     const PrinterChooser& chooser = printerChooser();
     const std::unique_ptr<QPrinter> printer = chooser ? chooser(parent) : askThePrintDialog(parent);
@@ -83,7 +86,7 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
         platform::Graphics g(painter, static_cast<int>(page.width()), static_cast<int>(page.height()),
                              [&printer] { return printer->newPage(); });
         try {
-            report->print(g);
+            report->print(g, selection);
         } catch (...) {
             // Half a time sheet is no time sheet: the job is cancelled and the error goes on.
             printer->abort();

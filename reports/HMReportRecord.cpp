@@ -104,12 +104,13 @@ std::shared_ptr<HMTimeSliceRecord> sliceOfRow(const std::shared_ptr<OVTable>& ta
                                               const QStringList& columns, int id, const QStringList& values)
 {
     auto slice = std::make_shared<HMTimeSliceRecord>(table);
+    // Marked as stored first, the record takes no defaults: they would be thrown away here.
+    slice->mayExist = 1;
     platform::TextDictionary& held = slice->heldValues();
     held.clear();
     held.setValue(slice->pkName(), id);
     for (qsizetype i = 0; i < columns.size(); ++i)
         held.setValue(columns[i], values[i]);
-    slice->mayExist = 1;
     return slice;
 }
 
@@ -488,7 +489,23 @@ HMReportRecord::Selection HMReportRecord::select()
     return found;
 }
 
+HMReportRecord::Required HMReportRecord::required()
+{
+    Required found;
+    found.labels = tag_names();
+    found.tagIDs = requiredTagIDs(platform::deref(Models::Database().get(), "database"), found.labels);
+    return found;
+}
+
 QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slicesOf(const QList<int>& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    return slicesOf(ids, required());
+}
+
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slicesOf(const QList<int>& ids,
+                                                                   const Required& required)
 {
     if (ids.isEmpty())
         return {};
@@ -497,18 +514,19 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slicesOf(const QList<i
     literals.reserve(ids.size());
     for (const int id : ids)
         literals.append(HMTableQueries::quoted(database, id));
-    const QStringList required = tag_names();
     const QString sql = selection(kNotesColumn, {QStringLiteral("time_slices.id IN (") +
                                                  literals.join(QLatin1Char(',')) + QLatin1Char(')')}) +
-                        carryingEveryRequiredLabel(requiredTagIDs(database, required), true);
-    return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required);
+                        carryingEveryRequiredLabel(required.tagIDs, true);
+    return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required.labels);
 }
 
 void HMReportRecord::forEachSlice(const Selection& selection,
                                   const std::function<void(HMTimeSliceRecord& slice)>& visit)
 {
+    // The required tags are read once for the whole walk, not once for each part of it.
+    const Required tags = selection.ids.isEmpty() ? Required() : required();
     for (qsizetype first = 0; first < selection.ids.size(); first += kSlicesAtOnce) {
-        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce)))
+        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce), tags))
             visit(*slice);
     }
 }
@@ -559,7 +577,11 @@ QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
 
 QByteArray HMReportRecord::exportText()
 {
-    const Selection found = select();
+    return exportText(select());
+}
+
+QByteArray HMReportRecord::exportText(const Selection& found)
+{
     if (found.ids.isEmpty())
         throw ReportError();
     QString text = kExportHeader() + QLatin1Char('\n');
@@ -579,7 +601,12 @@ QByteArray HMReportRecord::exportText()
 
 void HMReportRecord::Export(const platform::FolderItem& file)
 {
-    const QByteArray content = exportText();
+    Export(file, select());
+}
+
+void HMReportRecord::Export(const platform::FolderItem& file, const Selection& selection)
+{
+    const QByteArray content = exportText(selection);
     try {
         platform::SafeFile::write(file.path(), content);
     } catch (const platform::IOException& error) {
@@ -593,8 +620,13 @@ void HMReportRecord::Export(const platform::FolderItem& file)
 
 void HMReportRecord::print(platform::Graphics& g)
 {
+    print(g, select());
+}
+
+void HMReportRecord::print(platform::Graphics& g, const Selection& selection)
+{
     TimeSheetPrinter printer;
-    printer.Print(std::static_pointer_cast<HMReportRecord>(shared_from_this()), g);
+    printer.Print(std::static_pointer_cast<HMReportRecord>(shared_from_this()), selection, g);
 }
 
 // ---- texts ----

@@ -112,10 +112,15 @@ public:
     // Raises ReportError when nothing matches, and an OVAssertion of level 4 naming the file
     // when it cannot be written (an old file stays as it was).
     virtual void Export(const platform::FolderItem& file);
+    // The same for a selection made already: the report's query is not run again.
+    void Export(const platform::FolderItem& file, const Selection& selection);
     // The bytes Export writes: UTF-8, "\n" after every line but the total line.
     QByteArray exportText();
+    QByteArray exportText(const Selection& selection);
     // Prints the report as a time sheet on the surface.
     virtual void print(platform::Graphics& g);
+    // The same for a selection made already.
+    void print(platform::Graphics& g, const Selection& selection);
 
     // Opening a report (OVRecord::edit) hands it to this handler: the Reports window installs
     // itself. Without one, edit raises NilObjectException.
@@ -140,6 +145,13 @@ private:
     // conditions given in place of the dates.
     QString selection(const QString& moreColumns, QStringList conditions);
     QString selectionSql(const QStringList& required);
+    // The labels of the required tags and the ids of the tags of each label.
+    struct Required {
+        QStringList labels;
+        QList<QStringList> tagIDs;
+    };
+    Required required();
+    QList<std::shared_ptr<HMTimeSliceRecord>> slicesOf(const QList<int>& ids, const Required& required);
     // The slices of the rows of a selection that carry every required tag, by ascending id.
     static QList<std::shared_ptr<HMTimeSliceRecord>> matchingSlices(const std::shared_ptr<OVRecordSet>& rows,
                                                                     const QStringList& required);

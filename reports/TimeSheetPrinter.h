@@ -21,8 +21,9 @@ class Graphics;
 // margins of 72 left and right. One object prints one sheet.
 class TimeSheetPrinter final {
 public:
-    // Raises ReportError when the report matches no slice.
-    void Print(const std::shared_ptr<HMReportRecord>& report, platform::Graphics& g);
+    // Raises ReportError when the selection of the report holds no slice.
+    void Print(const std::shared_ptr<HMReportRecord>& report, const HMReportRecord::Selection& selection,
+               platform::Graphics& g);
 
     static QString kTotal();
     static QString kUndefinedStart();
@@ -33,7 +34,9 @@ private:
     void printCentered(const QString& text);
     void DrawLine();
     void PrintRows();
-    void DrawRow(HMTimeSliceRecord& slice);
+    // One row's texts, column by column.
+    using Row = std::array<QString, 5>;
+    void DrawRow(const Row& row);
     void printTotal();
 
     static constexpr int kMargin = 72;
@@ -45,7 +48,9 @@ private:
     std::array<int, 5> columnWidths{};
     platform::Graphics* myGraphics = nullptr;
     std::shared_ptr<HMReportRecord> myReport;
-    HMReportRecord::Selection mySelection;
+    // The rows as the one walk over the slices gave them: the widths need every row before
+    // the first is drawn, and reading the slices twice would run their queries twice.
+    QList<Row> myRows;
     QString myTotal;
     double y = 0;
 };

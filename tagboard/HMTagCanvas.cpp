@@ -38,6 +38,8 @@
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewItemsTable.h"
 #include "tracking/HMViewRecord.h"
@@ -57,8 +59,24 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSet>
 
 namespace {
+
+// The ids of the tags on in the running slice when the pills show the session's state (none
+// otherwise): the same answer the session gives tag by tag, from one query.
+std::optional<QSet<int>> sessionTagIDs(const std::shared_ptr<hmTagStatusManager>& manager)
+{
+    const std::shared_ptr<HMSession> session = Models::Session();
+    if (!manager || manager.get() != static_cast<hmTagStatusManager*>(session.get()))
+        return std::nullopt;
+    QSet<int> ids;
+    if (const std::shared_ptr<HMTimeSliceRecord> slice = session->ActiveSlice()) {
+        for (const auto& link : slice->TimeTags())
+            ids.insert(link->tag_id());
+    }
+    return ids;
+}
 
 HMTagCanvas::MenuRunner& menuRunner()
 {
@@ -482,10 +500,12 @@ void HMTagCanvas::rereadItems()
 
 void HMTagCanvas::followSliceTags()
 {
-    // Only the pills whose state changed are drawn again.
+    // Only the pills whose state changed are drawn again. The states come in one query rather
+    // than one per pill.
+    const std::optional<QSet<int>> on = sessionTagIDs(myTagStatusManager);
     for (const auto& [id, item] : myTagToViewItemDictionary) {
         const QRect before = pillRect(item);
-        if (item->followActivation()) {
+        if (item->followActivation(on ? std::optional<bool>(on->contains(id)) : std::nullopt)) {
             update(before);
             Refresh(item);
         }

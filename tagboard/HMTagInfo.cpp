@@ -97,6 +97,7 @@ bool HMTagInfo::flag(const char* key)
 void HMTagInfo::discardPicture()
 {
     p.reset();
+    myOtherState.picture.reset();
 }
 
 bool HMTagInfo::activated()
@@ -116,9 +117,19 @@ void HMTagInfo::setActivated(bool value)
 
 bool HMTagInfo::followActivation()
 {
-    if (!p || activated() == myPictureActivated)
+    return followActivation(std::nullopt);
+}
+
+bool HMTagInfo::followActivation(std::optional<bool> on)
+{
+    if (!p)
         return false;
-    discardPicture();
+    const bool now = on && Tag_() ? *on : activated();
+    if (now == myLook.activated)
+        return false;
+    KeptPill shown{myLook, p};
+    p = pictureOf(lookNow(now));
+    myOtherState = std::move(shown);
     return true;
 }
 
@@ -227,19 +238,30 @@ void HMTagInfo::setVisible(bool value)
 
 std::shared_ptr<platform::Picture> HMTagInfo::Pic()
 {
-    if (!p) {
-        HMTagPicture pill;
-        pill.activated = activated();
-        myPictureActivated = pill.activated;
-        pill.enabled = enabled();
-        pill.text = Text();
-        pill.selected = selected();
-        pill.showText = ShowText();
-        pill.HardWidth = hardWidth();
-        pill.HardHeight = hardHeight();
-        p = pill.Picture();
-    }
+    if (!p)
+        p = pictureOf(lookNow(activated()));
     return p;
+}
+
+HMTagPicture HMTagInfo::lookNow(bool on)
+{
+    HMTagPicture pill;
+    pill.activated = on;
+    pill.enabled = enabled();
+    pill.text = Text();
+    pill.selected = selected();
+    pill.showText = ShowText();
+    pill.HardWidth = hardWidth();
+    pill.HardHeight = hardHeight();
+    return pill;
+}
+
+std::shared_ptr<platform::Picture> HMTagInfo::pictureOf(HMTagPicture look)
+{
+    myLook = look;
+    if (myOtherState.picture && myOtherState.look == look)
+        return myOtherState.picture;
+    return look.Picture();
 }
 
 QVariant HMTagInfo::field(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TextDictionary.h"
+#include "tagboard/HMTagPicture.h"
 #include "tracking/HMViewItemRecord.h"
 
 #include <QString>
@@ -69,9 +70,11 @@ public:
     std::shared_ptr<platform::Picture> Pic();
     // Drops the pill, so that the next Pic builds it again.
     void discardPicture();
-    // Drops the pill when the tag's state is no longer the one it shows; answers whether it
+    // Changes the pill when the tag's state is no longer the one it shows; answers whether it
     // did.
     bool followActivation();
+    // The same with the tag's state already known, on or off; none asks the manager.
+    bool followActivation(std::optional<bool> on);
 
     // "label" is Text, "last_used" and "total" the empty text (the tag list's columns);
     // every other name the stored column.
@@ -92,10 +95,21 @@ protected:
 
 private:
     bool flag(const char* key);
+    // The pill as the item would show it now, in that state.
+    HMTagPicture lookNow(bool on);
+    // The picture of that look, the kept one of the other state when it is alike.
+    std::shared_ptr<platform::Picture> pictureOf(HMTagPicture look);
 
     std::shared_ptr<hmTagStatusManager> myTagStatusManager;
     std::optional<platform::TextDictionary> myVolatileData;
     std::shared_ptr<platform::Picture> p;
-    // The state the pill shows.
-    bool myPictureActivated = false;
+    // What the pill shows.
+    HMTagPicture myLook;
+    // The pill of the other state with its look: a tag switched on and off again is not drawn
+    // anew each time.
+    struct KeptPill {
+        HMTagPicture look;
+        std::shared_ptr<platform::Picture> picture;
+    };
+    KeptPill myOtherState;
 };

@@ -27,6 +27,8 @@ public:
     // A new pill picture of depth 32 with a mask, as large as the pill; a pill of width or
     // height 0 is an empty picture and draws nothing.
     std::shared_ptr<platform::Picture> Picture();
+    // The same look: the pictures of equal pills drawn with the same style are alike.
+    bool operator==(const HMTagPicture&) const = default;
 
     // What every pill takes from the settings: a pill drawn with other settings is out of date.
     struct Style {

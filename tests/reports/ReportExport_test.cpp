@@ -2,12 +2,15 @@
 #include "core/OVDisplayPrefs.h"
 #include "core/OVFolders.h"
 #include "platform/Dialogs.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/SpecialFolder.h"
 #include "reports/ExportDialog.h"
 #include "reports/HMGlobals.h"
 #include "reports/ReportError.h"
+#include "records/OVDatabase.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestHome.h"
+#include "tracking/Models.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -324,3 +327,37 @@ TEST_F(ReportExportTest, TheSaveDialogKeepsItsHistoryBelowTheHome)
 }
 
 } // namespace
+
+// The check before the file dialog and the file come from one selection of the report.
+TEST_F(ReportExportTest, OneSelectionServesTheCheckAndTheFile)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 9, 30), {a});
+    slice(at(2026, 12, 1, 10), at(2026, 12, 1, 11), {a}, QStringLiteral("second"));
+    const QString other = testsupport::makeScratchFolder(QStringLiteral("once"));
+    OVFolders::setBrowseFolder(platform::FolderItem(folder));
+    platform::Dialogs::setModalAnswerer([&](QWidget& window) {
+        auto* dialog = qobject_cast<QFileDialog*>(&window);
+        ASSERT_TRUE(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit);
+        edit->clear();
+        dialog->setDirectory(other);
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("once.txt"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    QStringList selections;
+    Models::Database()->connection()->setStatementObserver([&](const QString& sql) {
+        if (sql.contains(QStringLiteral("elapsed_time as elapsed_time from time_slices")))
+            selections.append(sql);
+    });
+    QWidget parent;
+    HMGlobals::exportReport(report(HMReportRecord::kDateAny), &parent);
+    Models::Database()->connection()->setStatementObserver(nullptr);
+    const QByteArray text = testsupport::readFile(other + QStringLiteral("/once.txt"));
+    EXPECT_TRUE(text.startsWith(kHeader));
+    EXPECT_TRUE(text.contains("\tA\tsecond\n"));
+    EXPECT_TRUE(text.endsWith("Total:\t\t\t1:30\t1.5"));
+    EXPECT_EQ(selections.size(), 1);
+}

@@ -1,9 +1,12 @@
 #include "ReportsFixture.h"
 #include "platform/Graphics.h"
+#include "platform/SQLiteDatabase.h"
+#include "records/OVDatabase.h"
 #include "reports/HMGlobals.h"
 #include "reports/ReportError.h"
 #include "reports/TimeSheetPrinter.h"
 #include "support/TestHome.h"
+#include "tracking/Models.h"
 
 #include <QImage>
 #include <QPainter>
@@ -227,3 +230,26 @@ TEST_F(TimeSheetPrinterTest, NothingToPrintRaisesBeforeAnyDialog)
 }
 
 } // namespace
+
+// Printing selects the report's slices once and reads each of them once, from the check
+// before the printer dialog to the last row of the sheet.
+TEST_F(TimeSheetPrinterTest, OneSelectionServesTheCheckTheWidthsAndTheRows)
+{
+    const auto a = tag(QStringLiteral("Alpha"));
+    for (int i = 0; i < 3; ++i)
+        slice(at(2026, 11, 2, 9 + i), at(2026, 11, 2, 9 + i, 30), {a}, QStringLiteral("note %1").arg(i));
+    QStringList selections;
+    QStringList readings;
+    Models::Database()->connection()->setStatementObserver([&](const QString& sql) {
+        if (sql.contains(QStringLiteral("elapsed_time as elapsed_time from time_slices")))
+            selections.append(sql);
+        if (sql.contains(QStringLiteral("time_slices.id IN (")))
+            readings.append(sql);
+    });
+    const QString text = printedText(report(HMReportRecord::kDateAny));
+    Models::Database()->connection()->setStatementObserver(nullptr);
+    EXPECT_TRUE(text.contains(QStringLiteral("Alpha : note 2")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total time: 1:30")));
+    EXPECT_EQ(selections.size(), 1);
+    EXPECT_EQ(readings.size(), 1);
+}

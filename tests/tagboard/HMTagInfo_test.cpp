@@ -121,3 +121,30 @@ TEST_F(TagboardTest, ThePillIsKeptUntilAStateItShowsChanges)
     item.setVisible(true);
     EXPECT_NE(item.Pic(), second);
 }
+
+TEST_F(TagboardTest, APillSwitchedBackIsTheOneItShowedWhileItsLookIsTheSame)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    HMTagInfo item(tagboardtest::kView, alpha);
+    item.setTagStatusManager(session);
+    const auto off = item.Pic();
+    EXPECT_FALSE(item.followActivation());
+
+    session->setTagStatus(alpha, true);
+    EXPECT_TRUE(item.followActivation());
+    const auto on = item.Pic();
+    EXPECT_NE(on, off);
+    EXPECT_FALSE(item.followActivation(true));
+
+    session->setTagStatus(alpha, false);
+    EXPECT_TRUE(item.followActivation(false));
+    EXPECT_EQ(item.Pic(), off);
+
+    // A size set since the on pill was drawn: switched on again, the pill is drawn anew.
+    item.setHardWidth(100);
+    session->setTagStatus(alpha, true);
+    EXPECT_TRUE(item.followActivation());
+    EXPECT_NE(item.Pic(), on);
+    EXPECT_EQ(item.Pic()->width(), 100);
+    EXPECT_TRUE(item.activated());
+}
