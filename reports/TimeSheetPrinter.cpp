@@ -22,14 +22,7 @@ void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report,
     availableWidth = g.width() - 2 * kMargin;
     columns =
         QStringLiteral("start_date,start_time,stop_time,elapsed_time,tagsandnotes").split(QLatin1Char(','));
-    myRows.clear();
-    myRows.reserve(selection.ids.size());
-    myReport->forEachSlice(selection, [this](HMTimeSliceRecord& slice) {
-        Row row;
-        for (int column = 0; column < 5; ++column)
-            row[column] = slice.formattedField(columns[column]);
-        myRows.append(std::move(row));
-    });
+    mySelection = &selection;
     SetUpColumns();
     y = 20;
     printHeader();
@@ -40,12 +33,15 @@ void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report,
 void TimeSheetPrinter::SetUpColumns()
 {
     columnWidths.fill(0);
-    for (const Row& row : std::as_const(myRows)) {
+    // A first pass over the slices for the widths, a second one draws: neither holds them all,
+    // so a sheet of a million slices prints in the memory of one.
+    myReport->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) {
         for (int column = 0; column < 4; ++column) {
-            const int width = static_cast<int>(myGraphics->stringWidth(row[column]) + kColumnPadding);
+            const int width = static_cast<int>(
+                myGraphics->stringWidth(slice.formattedField(columns[column])) + kColumnPadding);
             columnWidths[column] = std::max(columnWidths[column], width);
         }
-    }
+    });
     // The last column takes what the first four leave of the width between the margins.
     columnWidths[4] =
         availableWidth - (columnWidths[0] + columnWidths[1] + columnWidths[2] + columnWidths[3]);
@@ -89,20 +85,20 @@ void TimeSheetPrinter::DrawLine()
 
 void TimeSheetPrinter::PrintRows()
 {
-    for (const Row& row : std::as_const(myRows))
-        DrawRow(row);
+    myReport->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
 }
 
-void TimeSheetPrinter::DrawRow(const Row& row)
+void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
 {
-    const double height = myGraphics->stringHeight(row[4], columnWidths[4]);
+    const double height = myGraphics->stringHeight(slice.formattedField(columns[4]), columnWidths[4]);
     if (myGraphics->height() < y + height + kRowGap) {
         myGraphics->nextPage();
         y = 0;
     }
     int x = kMargin;
     for (int column = 0; column < 5; ++column) {
-        myGraphics->drawString(row[column], x, y + myGraphics->textAscent(), columnWidths[column]);
+        myGraphics->drawString(slice.formattedField(columns[column]), x, y + myGraphics->textAscent(),
+                               columnWidths[column]);
         x += columnWidths[column];
     }
     y += height + kRowGap;

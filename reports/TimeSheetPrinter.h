@@ -34,9 +34,7 @@ private:
     void printCentered(const QString& text);
     void DrawLine();
     void PrintRows();
-    // One row's texts, column by column.
-    using Row = std::array<QString, 5>;
-    void DrawRow(const Row& row);
+    void DrawRow(HMTimeSliceRecord& slice);
     void printTotal();
 
     static constexpr int kMargin = 72;
@@ -48,9 +46,9 @@ private:
     std::array<int, 5> columnWidths{};
     platform::Graphics* myGraphics = nullptr;
     std::shared_ptr<HMReportRecord> myReport;
-    // The rows as the one walk over the slices gave them: the widths need every row before
-    // the first is drawn, and reading the slices twice would run their queries twice.
-    QList<Row> myRows;
+    // The selection the caller made for its check, walked once for the widths and once to draw;
+    // it lives for the whole of Print.
+    const HMReportRecord::Selection* mySelection = nullptr;
     QString myTotal;
     double y = 0;
 };

@@ -231,8 +231,9 @@ TEST_F(TimeSheetPrinterTest, NothingToPrintRaisesBeforeAnyDialog)
 
 } // namespace
 
-// Printing selects the report's slices once and reads each of them once, from the check
-// before the printer dialog to the last row of the sheet.
+// Printing selects the report's slices once, from the check before the printer dialog to the
+// last row of the sheet; the sheet then reads the selected slices in two passes (widths, rows)
+// so that it never holds them all.
 TEST_F(TimeSheetPrinterTest, OneSelectionServesTheCheckTheWidthsAndTheRows)
 {
     const auto a = tag(QStringLiteral("Alpha"));
@@ -251,5 +252,5 @@ TEST_F(TimeSheetPrinterTest, OneSelectionServesTheCheckTheWidthsAndTheRows)
     EXPECT_TRUE(text.contains(QStringLiteral("Alpha : note 2")));
     EXPECT_TRUE(text.contains(QStringLiteral("Total time: 1:30")));
     EXPECT_EQ(selections.size(), 1);
-    EXPECT_EQ(readings.size(), 1);
+    EXPECT_EQ(readings.size(), 2);
 }
