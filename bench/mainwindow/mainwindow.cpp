@@ -20,8 +20,10 @@
 //     opening writes nothing): from the process's main() to the main window painted with its
 //     board and today's list ("TimeList", when the window has one) loaded; with the resident
 //     memory then (VmRSS, and the peak VmHWM). The file was just written, so it is read from
-//     the page cache, as on a machine where the program ran a moment ago.
-// Every process re-runs this program with an argument (--switches or --startup). The files
+//     the page cache, as on a machine where the program ran a moment ago. Beside each, the
+//     yardstick: a bare Qt window of the same size with one label, from main() to its first
+//     paint, in a process of this same program (--bare), and the ratio of the two.
+// Every process re-runs this program with an argument (--switches, --startup or --bare). The files
 // (the largest about 160 MB, and one copy of the 100k file at a time) go to the temporary
 // folder: TMPDIR when set.
 
@@ -59,7 +61,9 @@
 #include "tracking/HMViewsTable.h"
 #include "tracking/Models.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
@@ -68,6 +72,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -392,6 +397,37 @@ void startup(Program& program, Clock::time_point processStart)
     std::printf("rows %d\n", rowsOf(todaysList(window)));
 }
 
+// The yardstick: a bare Qt window of the main window's default size with one label, from
+// main() to its first paint, in a process of this same program (the same libraries to load).
+class BareWindow final : public QWidget {
+public:
+    bool painted = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        painted = true;
+    }
+};
+
+int bareWindow(int argc, char* argv[], Clock::time_point processStart)
+{
+    QApplication qtApp(argc, argv);
+    BareWindow window;
+    window.resize(756, 390);
+    QLabel label(QStringLiteral("Hourmark"), &window);
+    window.show();
+    const auto start = Clock::now();
+    while (!window.painted) {
+        if (msSince(start) > kPatienceMs)
+            throw std::runtime_error("the bare window did not paint");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    printLine("bare", {msSince(processStart)});
+    return 0;
+}
+
 // ---- the run ------------------------------------------------------------------------------
 
 struct Figures {
@@ -513,6 +549,11 @@ void printStartups(const std::vector<DataFile>& files)
                     median(series(files.back(), true, name)) / median(series(files.front(), true, name)));
     };
     row("main() to painted, ms", "total");
+    row("bare Qt window, main() to painted, ms", "bare");
+    std::printf("%-34s", "painted / bare window (goal: 1.5)");
+    for (const DataFile& file : files)
+        std::printf(" %12.2f", median(series(file, true, "total")) / median(series(file, true, "bare")));
+    std::printf("\n");
     row("  of it MainWindow::instance(), ms", "opening");
     row("resident then (VmRSS), MB", "rss");
     row("peak resident (VmHWM), MB", "peak");
@@ -554,8 +595,10 @@ int measure(const Options& options)
     }
     std::vector<DataFile*> starting{&files[0], &files[1], &files[2]};
     for (int round = 0; round < kStartupRounds; ++round) {
-        for (DataFile* file : starting)
+        for (DataFile* file : starting) {
             append(file->startups, runChild(file->home, {QStringLiteral("--startup")}, false));
+            append(file->startups, runChild(file->home, {QStringLiteral("--bare")}, false));
+        }
         std::rotate(starting.begin(), starting.begin() + 1, starting.end());
     }
     printSwitches(files[0], files[1]);
@@ -567,8 +610,16 @@ int measure(const Options& options)
 
 int main(int argc, char* argv[])
 {
-    CompositionRoot::registerTables();
     const auto processStart = Clock::now();
+    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
+        try {
+            return bareWindow(argc, argv, processStart);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "bench_mainwindow: %s\n", error.what());
+            return 1;
+        }
+    }
+    CompositionRoot::registerTables();
     // As the program's own launch does.
     LocalTimeZone::pinSystemZone();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
