@@ -16,13 +16,17 @@
 //     (VmRSS, and the peak VmHWM);
 //   - then runs the raw query for the rows the list fetched first (sqlite3 on a connection of
 //     its own: the same slices, the same columns, by ascending id, LIMIT that many), 5 times.
+//   - and, for the record, the report's select() and its first page read again, once each.
 // It prints the medians and the ratios with their goals: at most 5x the raw query, and under
 // 150 MB resident. Its file (about 150 MB) goes to the temporary folder: TMPDIR when set.
+
+#include "reports/ReportsWindow.h"
 
 #include "app/CompositionRoot.h"
 #include "bench/BenchTiming.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
+#include "editors/OVQueryListbox.h"
 #include "platform/Clock.h"
 #include "platform/DBusBuses.h"
 #include "platform/DateText.h"
@@ -34,8 +38,6 @@
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
 #include "reports/ReportTimeSheetView.h"
-#include "reports/ReportsWindow.h"
-#include "editors/OVQueryListbox.h"
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
@@ -44,6 +46,7 @@
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -51,7 +54,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QApplication>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -116,7 +118,8 @@ void storeSlices(const QString& path, int slices)
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     {
         Statement tag(db, "insert into tags (id, label) values (?, ?)");
-        Statement slice(db, "insert into time_slices (id, start_time, stop_time, elapsed_time) values (?, ?, ?, ?)");
+        Statement slice(
+            db, "insert into time_slices (id, start_time, stop_time, elapsed_time) values (?, ?, ?, ?)");
         Statement link(db, "insert into time_tags (tag_id, time_slice_id) values (?, ?)");
         Statement note(db, "insert into time_slice_notes (time_slice_id, notes) values (?, ?)");
         QStringList labels = kProjects;
@@ -124,8 +127,8 @@ void storeSlices(const QString& path, int slices)
             labels << QStringLiteral("Activity %1").arg(i);
         for (qsizetype i = 0; i < labels.size(); ++i)
             tag.insert(db, {QByteArray::number(i + 1), labels[i].toUtf8()});
-        const qint64 step = (QDate(2027, 1, 1).startOfDay().toSecsSinceEpoch() - kFirstSlice.toSecsSinceEpoch()) /
-                            slices;
+        const qint64 step =
+            (QDate(2027, 1, 1).startOfDay().toSecsSinceEpoch() - kFirstSlice.toSecsSinceEpoch()) / slices;
         for (int id = 1; id <= slices; ++id) {
             const QDateTime start = kFirstSlice.addSecs(step * (id - 1));
             const int seconds = int(step / 2 + id % (step / 3));
@@ -315,7 +318,8 @@ int rawFirstRows(const QString& path, bool year, int limit)
         QByteArrayLiteral(" order by s.id limit ?3");
     Statement query(db, sql.constData());
     const QByteArray start = platform::DateText::sqlDateTime(QDate(2025, 1, 1).startOfDay()).toUtf8();
-    const QByteArray end = platform::DateText::sqlDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))).toUtf8();
+    const QByteArray end =
+        platform::DateText::sqlDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))).toUtf8();
     if (year) {
         sqlite3_bind_text(query.statement, 1, start.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(query.statement, 2, end.constData(), -1, SQLITE_TRANSIENT);
@@ -326,7 +330,8 @@ int rawFirstRows(const QString& path, bool year, int limit)
     while ((code = sqlite3_step(query.statement)) == SQLITE_ROW) {
         QStringList cells;
         for (int i = 0; i < 6; ++i)
-            cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(query.statement, i)));
+            cells << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(query.statement, i)));
         rows << cells;
     }
     check(code, db, "step");
@@ -342,8 +347,9 @@ void measureReport(Program& program, const QString& name)
 {
     ReportsWindow& window = ReportsWindow::instance();
     OVQueryListbox& reports = window.ReportsList();
-    waitFor(program, [&] { return reports.listCount() >= 2 && window.isVisible(); },
-            "the Reports window did not list its reports");
+    waitFor(
+        program, [&] { return reports.listCount() >= 2 && window.isVisible(); },
+        "the Reports window did not list its reports");
     for (int turn = 0; turn < 3; ++turn)
         program.settle();
     if (window.CurrentReport())
@@ -353,7 +359,8 @@ void measureReport(Program& program, const QString& name)
     const SheetPaintWatch watch;
     const auto start = Clock::now();
     clickRow(reports, row);
-    waitFor(program, [&] { return watch.painted; }, "the time sheet did not paint its rows");
+    waitFor(
+        program, [&] { return watch.painted; }, "the time sheet did not paint its rows");
     printLine("painted", std::chrono::duration<double, std::milli>(watch.when - start).count());
     printLine("rss", double(statusKilobytes("VmRSS")) / 1024);
     printLine("peak", double(statusKilobytes("VmHWM")) / 1024);
@@ -374,6 +381,17 @@ void measureReport(Program& program, const QString& name)
             throw std::runtime_error("the raw query found another number of rows than the sheet shows");
     }
     printLine("raw", median(raw));
+
+    // Where the click's time goes: the selection of every matching id and the total, and the
+    // reading of the first page of slices, each once more on the report the sheet shows.
+    const auto report = view->report();
+    auto partStart = Clock::now();
+    const HMReportRecord::Selection selection = report->select();
+    printLine("select", msSince(partStart));
+    printLine("matching", double(selection.ids.size()));
+    partStart = Clock::now();
+    report->slicesOf(selection.ids.mid(0, fetched));
+    printLine("page", msSince(partStart));
 }
 
 // ---- the run ----------------------------------------------------------------------------------
@@ -452,10 +470,13 @@ int measure(int rounds, int slices)
         const double rss = medianOf(figures, "rss");
         const double peak = medianOf(figures, "peak");
         std::printf("%-12s %9.1f ms %7.2f ms %9.0fx %-3s %9.0f %9.1f %-3s %9.1f %s\n",
-                    report.toUtf8().constData(), painted, raw, painted / raw, painted / raw <= 5 ? "ok" : "MISS",
-                    medianOf(figures, "fetched"), rss, rss < 150 ? "ok" : "MISS", peak,
-                    peak < 150 ? "ok" : "(peak over 150)");
-        std::printf("%-12s sheet's total line: %s\n", "", figures.total.constData());
+                    report.toUtf8().constData(), painted, raw, painted / raw,
+                    painted / raw <= 5 ? "ok" : "MISS", medianOf(figures, "fetched"), rss,
+                    rss < 150 ? "ok" : "MISS", peak, peak < 150 ? "ok" : "(peak over 150)");
+        std::printf(
+            "%-12s %.0f matching slices, \"%s\"; of the click: select() %.1f ms, first page read %.1f ms\n",
+            "", medianOf(figures, "matching"), figures.total.constData(), medianOf(figures, "select"),
+            medianOf(figures, "page"));
     }
     std::printf("goals: the painted first rows within 5x the raw query for them, resident under 150 MB\n");
     return 0;
