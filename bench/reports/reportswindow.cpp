@@ -1,0 +1,523 @@
+// Speed of the Reports window on a large file: a stored report selected in the window's list,
+// in View mode, until its time sheet has painted its first rows, beside the raw query for
+// those rows.
+//
+// Run:   scripts/build --bench && build/bench/reports/bench_reportswindow [rounds] [slices]
+//
+// It makes one data file of 1,000,000 slices (unless given) over the three years 2024 to 2026,
+// about 95 s apart, each carrying one of the four projects Alpha, Beta, Gamma and Delta in
+// turn and every other one also one of ten activities, one in five with a note; and two
+// stored reports requiring Alpha: "All dates" (Any) and "2025" (a custom range over that
+// year). Then, for each report, rounds (3 unless given) of a fresh process on that file
+// (offscreen, the file only read), which:
+//   - opens the Reports window in View mode with no report selected and lets it paint;
+//   - clicks the report's row in the window's list and runs the loop until the time sheet's
+//     list has painted with rows: the time from the click, and the resident memory then
+//     (VmRSS, and the peak VmHWM);
+//   - then runs the raw query for the rows the list fetched first (sqlite3 on a connection of
+//     its own: the same slices, the same columns, by ascending id, LIMIT that many), 5 times.
+//   - and, for the record, the report's select() and its first page read again, once each.
+// It prints the medians and the ratios with their goals: at most 5x the raw query, and under
+// 150 MB resident. Its file (about 150 MB) goes to the temporary folder: TMPDIR when set.
+
+#include "reports/ReportsWindow.h"
+
+#include "app/CompositionRoot.h"
+#include "bench/BenchTiming.h"
+#include "core/OVEventGlobals.h"
+#include "core/OVFileTypes.h"
+#include "editors/OVQueryListbox.h"
+#include "platform/Clock.h"
+#include "platform/DBusBuses.h"
+#include "platform/DateText.h"
+#include "platform/GuiApplication.h"
+#include "platform/VirtualClock.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
+#include "reports/HMReportListbox.h"
+#include "reports/HMReportRecord.h"
+#include "reports/HMReportTagRecord.h"
+#include "reports/ReportTimeSheetView.h"
+#include "shell/App.h"
+#include "shell/AppStartup.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/LocalTimeZone.h"
+#include "shell/OVFramework.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/Models.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace benchtiming;
+
+const QDateTime kNow(QDate(2027, 1, 5), QTime(9, 0));
+const QDateTime kFirstSlice = QDate(2024, 1, 1).startOfDay();
+const QStringList kProjects{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma"),
+                            QStringLiteral("Delta")};
+constexpr int kActivities = 10;
+constexpr int kRawRounds = 5;
+constexpr double kPatienceMs = 600000;
+const QString kAllDates = QStringLiteral("All dates");
+const QString kYear = QStringLiteral("2025");
+
+// ---- the data file ------------------------------------------------------------------------
+
+// The data file below that home folder; its folder is made when missing.
+QString dataFileIn(const QString& home)
+{
+    qputenv("HOURMARK_HOME", home.toUtf8());
+    return Models::dataFilePath();
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db, sql);
+    }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Binds the values in order, runs the statement once and resets it.
+    void insert(sqlite3* db, std::initializer_list<QByteArray> values)
+    {
+        int index = 0;
+        for (const QByteArray& value : values)
+            sqlite3_bind_text(statement, ++index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        check(sqlite3_step(statement), db, "insert");
+        sqlite3_reset(statement);
+    }
+
+    sqlite3_stmt* statement = nullptr;
+};
+
+// Fills the program's freshly made file straight through SQLite, in one transaction.
+void storeSlices(const QString& path, int slices)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &db), db, "open");
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, sqlite3_close);
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    {
+        Statement tag(db, "insert into tags (id, label) values (?, ?)");
+        Statement slice(
+            db, "insert into time_slices (id, start_time, stop_time, elapsed_time) values (?, ?, ?, ?)");
+        Statement link(db, "insert into time_tags (tag_id, time_slice_id) values (?, ?)");
+        Statement note(db, "insert into time_slice_notes (time_slice_id, notes) values (?, ?)");
+        QStringList labels = kProjects;
+        for (int i = 1; i <= kActivities; ++i)
+            labels << QStringLiteral("Activity %1").arg(i);
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            tag.insert(db, {QByteArray::number(i + 1), labels[i].toUtf8()});
+        const qint64 step =
+            (QDate(2027, 1, 1).startOfDay().toSecsSinceEpoch() - kFirstSlice.toSecsSinceEpoch()) / slices;
+        for (int id = 1; id <= slices; ++id) {
+            const QDateTime start = kFirstSlice.addSecs(step * (id - 1));
+            const int seconds = int(step / 2 + id % (step / 3));
+            const QByteArray number = QByteArray::number(id);
+            slice.insert(db, {number, platform::DateText::sqlDateTime(start).toUtf8(),
+                              platform::DateText::sqlDateTime(start.addSecs(seconds)).toUtf8(),
+                              QByteArray::number(seconds)});
+            link.insert(db, {QByteArray::number(1 + id % kProjects.size()), number});
+            if (id % 2)
+                link.insert(db, {QByteArray::number(kProjects.size() + 1 + (id / 2) % kActivities), number});
+            if (id % 5 == 0)
+                note.insert(db, {number, "Notes of slice " + number});
+        }
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+}
+
+// A stored report requiring Alpha (the tag of id 1), over all dates or over 2025.
+void storeReport(const QString& name, bool year)
+{
+    auto report = std::make_shared<HMReportRecord>();
+    report->setName(name);
+    if (year) {
+        report->setDateSelection(HMReportRecord::kDateCustom);
+        report->setStartDate(QDate(2025, 1, 1).startOfDay());
+        report->setEndDate(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+    } else {
+        report->setDateSelection(HMReportRecord::kDateAny);
+    }
+    report->save();
+    auto link = std::make_shared<HMReportTagRecord>();
+    link->setReport_id(report->id());
+    link->setTag_id(1);
+    link->save();
+}
+
+void makeDataFile(const QString& home, int slices)
+{
+    const QString path = dataFileIn(home);
+    Models::releaseAll();
+    Models::Database(); // a new file with every table and index of the program
+    Models::releaseAll();
+    storeSlices(path, slices);
+    storeReport(kAllDates, false);
+    storeReport(kYear, true);
+    Models::releaseAll();
+}
+
+// ---- the measuring process ------------------------------------------------------------------
+
+// What the application's launch sets up before a window opens, without its files and
+// schedules: the application with its menus, the clock standing after the last slice, no
+// message bus, and the Reports window in View mode with no report selected.
+class Program {
+public:
+    Program() : clock(std::make_shared<platform::VirtualClock>(kNow))
+    {
+        app = AppStartup::startup();
+        app->SetupMenus();
+        platform::Clock::install(clock);
+        platform::DBusBuses::useAddresses(QString(), QString());
+        HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
+        const auto prefs = OVModelGlobals::displayPrefsModel();
+        prefs->setOVValue(QStringLiteral("ReportMode"), 1);
+        prefs->setOVValue(QStringLiteral("ReportMode_value"), 1);
+        prefs->setOVValue(QStringLiteral("SelectedReport"), -1);
+    }
+
+    ~Program()
+    {
+        if (QPointer<ReportsWindow> window = ReportsWindow::existing()) {
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        app.reset();
+        HMSessionHooks::installAsker(nullptr);
+        AppStartup::releaseModuleGlobals();
+        platform::Clock::install(nullptr);
+    }
+
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    void settle()
+    {
+        clock->runPending();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::unique_ptr<App> app;
+};
+
+// Notes the first paint of the time sheet's list (its viewport or itself) while it holds rows.
+class SheetPaintWatch final : public QObject {
+public:
+    SheetPaintWatch() { qApp->installEventFilter(this); }
+    ~SheetPaintWatch() override { qApp->removeEventFilter(this); }
+    SheetPaintWatch(const SheetPaintWatch&) = delete;
+    SheetPaintWatch& operator=(const SheetPaintWatch&) = delete;
+
+    bool painted = false;
+    Clock::time_point when;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (painted || event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+            const auto* list = qobject_cast<HMReportListbox*>(widget);
+            if (list && list->objectName() == QLatin1String("timeSheetList") && list->listCount() > 0) {
+                painted = true;
+                when = Clock::now();
+                break;
+            }
+        }
+        return false;
+    }
+};
+
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+void waitFor(Program& program, const std::function<bool()>& done, const char* what)
+{
+    const auto start = Clock::now();
+    while (!done()) {
+        if (msSince(start) > kPatienceMs)
+            throw std::runtime_error(what);
+        program.settle();
+    }
+}
+
+// A left press and release in the middle of the list's row, as the window system gives them.
+void clickRow(platform::ListBox& list, int row)
+{
+    QWidget* viewport = list.viewport();
+    const QPoint at = list.visualItemRect(list.topLevelItem(row)).center();
+    const QPointF global(viewport->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+}
+
+int rowNamed(platform::ListBox& list, const QString& name)
+{
+    for (int row = 0; row < list.listCount(); ++row) {
+        if (list.cell(row, 0) == name)
+            return row;
+    }
+    throw std::runtime_error("no report " + name.toStdString() + " in the window's list");
+}
+
+// The rows the time sheet shows first, straight from the file: the slices carrying Alpha in
+// the report's dates by ascending id, with their times, the labels of their other tags and
+// their first note.
+int rawFirstRows(const QString& path, bool year, int limit)
+{
+    sqlite3* db = nullptr;
+    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, sqlite3_close);
+    const QByteArray sql =
+        QByteArrayLiteral(
+            "select s.id, s.start_time, s.stop_time, s.elapsed_time,"
+            " (select group_concat(t.label, ', ') from time_tags l join tags t on t.id = l.tag_id"
+            "  where l.time_slice_id = s.id and t.id <> 1),"
+            " (select coalesce(n.notes, '') from time_slice_notes n where n.time_slice_id = s.id"
+            "  order by n.id limit 1)"
+            " from time_slices s where exists (select 1 from time_tags c where c.time_slice_id = s.id"
+            " and c.tag_id = 1)") +
+        (year ? QByteArrayLiteral(" and s.start_time >= ?1 and s.stop_time <= ?2") : QByteArray()) +
+        QByteArrayLiteral(" order by s.id limit ?3");
+    Statement query(db, sql.constData());
+    const QByteArray start = platform::DateText::sqlDateTime(QDate(2025, 1, 1).startOfDay()).toUtf8();
+    const QByteArray end =
+        platform::DateText::sqlDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))).toUtf8();
+    if (year) {
+        sqlite3_bind_text(query.statement, 1, start.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(query.statement, 2, end.constData(), -1, SQLITE_TRANSIENT);
+    }
+    sqlite3_bind_int(query.statement, 3, limit);
+    QList<QStringList> rows;
+    int code;
+    while ((code = sqlite3_step(query.statement)) == SQLITE_ROW) {
+        QStringList cells;
+        for (int i = 0; i < 6; ++i)
+            cells << QString::fromUtf8(
+                reinterpret_cast<const char*>(sqlite3_column_text(query.statement, i)));
+        rows << cells;
+    }
+    check(code, db, "step");
+    return int(rows.size());
+}
+
+void printLine(const char* name, double value)
+{
+    std::printf("%s %.4f\n", name, value);
+}
+
+void measureReport(Program& program, const QString& name)
+{
+    ReportsWindow& window = ReportsWindow::instance();
+    OVQueryListbox& reports = window.ReportsList();
+    waitFor(
+        program, [&] { return reports.listCount() >= 2 && window.isVisible(); },
+        "the Reports window did not list its reports");
+    for (int turn = 0; turn < 3; ++turn)
+        program.settle();
+    if (window.CurrentReport())
+        throw std::runtime_error("the Reports window opened with a report selected");
+    const int row = rowNamed(reports, name);
+
+    const SheetPaintWatch watch;
+    const auto start = Clock::now();
+    clickRow(reports, row);
+    waitFor(
+        program, [&] { return watch.painted; }, "the time sheet did not paint its rows");
+    printLine("painted", std::chrono::duration<double, std::milli>(watch.when - start).count());
+    printLine("rss", double(statusKilobytes("VmRSS")) / 1024);
+    printLine("peak", double(statusKilobytes("VmHWM")) / 1024);
+    const ReportTimeSheetView* view = window.displayView();
+    if (!view || view->report()->name() != name)
+        throw std::runtime_error("the click did not show the report's time sheet");
+    const int fetched = view->timeSheetList().listCount();
+    printLine("fetched", fetched);
+    std::printf("total %s\n", view->totalFeedback().text().toUtf8().constData());
+
+    const QString path = Models::dataFilePath();
+    std::vector<double> raw;
+    for (int i = 0; i < kRawRounds; ++i) {
+        const auto rawStart = Clock::now();
+        const int rows = rawFirstRows(path, name == kYear, fetched);
+        raw.push_back(msSince(rawStart));
+        if (rows != fetched)
+            throw std::runtime_error("the raw query found another number of rows than the sheet shows");
+    }
+    printLine("raw", median(raw));
+
+    // Where the click's time goes: the selection of every matching id and the total, and the
+    // reading of the first page of slices, each once more on the report the sheet shows.
+    const auto report = view->report();
+    auto partStart = Clock::now();
+    const HMReportRecord::Selection selection = report->select();
+    printLine("select", msSince(partStart));
+    printLine("matching", double(selection.ids.size()));
+    partStart = Clock::now();
+    report->slicesOf(selection.ids.mid(0, fetched));
+    printLine("page", msSince(partStart));
+}
+
+// ---- the run ----------------------------------------------------------------------------------
+
+struct Figures {
+    std::map<QByteArray, std::vector<double>> series;
+    QByteArray total;
+};
+
+Figures runChild(const QString& home, const QString& report)
+{
+    QTemporaryDir runtime;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), report});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("the measuring process failed on " + report.toStdString());
+    Figures figures;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space < 0)
+            continue;
+        if (line.startsWith("total "))
+            figures.total = line.mid(space + 1);
+        else
+            figures.series[line.left(space)].push_back(line.mid(space + 1).toDouble());
+    }
+    return figures;
+}
+
+double medianOf(const Figures& figures, const char* name)
+{
+    const auto found = figures.series.find(QByteArray(name));
+    if (found == figures.series.end() || found->second.empty())
+        throw std::runtime_error(std::string("no figures for ") + name);
+    return median(found->second);
+}
+
+int measure(int rounds, int slices)
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        throw std::runtime_error("no temporary folder");
+    const QString home = root.filePath(QStringLiteral("data"));
+    const auto start = Clock::now();
+    makeDataFile(home, slices);
+    std::printf("made a data file of %d slices in %.1f s (%.0f MB)\n", slices, msSince(start) / 1000,
+                double(QFileInfo(dataFileIn(home)).size()) / (1024 * 1024));
+    std::fflush(stdout);
+
+    std::map<QString, Figures> results;
+    for (int round = 0; round < rounds; ++round) {
+        for (const QString& report : {kAllDates, kYear}) {
+            const Figures figures = runChild(home, report);
+            Figures& into = results[report];
+            for (const auto& [name, values] : figures.series)
+                into.series[name].insert(into.series[name].end(), values.begin(), values.end());
+            into.total = figures.total;
+        }
+    }
+    std::printf("\nReports window, View mode: a click on the report's row to its time sheet painted with "
+                "rows; median of %d fresh processes\n",
+                rounds);
+    std::printf("%-12s %12s %10s %14s %9s %12s %12s\n", "report", "click->paint", "raw query", "ratio (<=5)",
+                "rows", "VmRSS MB", "VmHWM MB");
+    for (const QString& report : {kAllDates, kYear}) {
+        const Figures& figures = results[report];
+        const double painted = medianOf(figures, "painted");
+        const double raw = medianOf(figures, "raw");
+        const double rss = medianOf(figures, "rss");
+        const double peak = medianOf(figures, "peak");
+        std::printf("%-12s %9.1f ms %7.2f ms %9.0fx %-3s %9.0f %9.1f %-3s %9.1f %s\n",
+                    report.toUtf8().constData(), painted, raw, painted / raw,
+                    painted / raw <= 5 ? "ok" : "MISS", medianOf(figures, "fetched"), rss,
+                    rss < 150 ? "ok" : "MISS", peak, peak < 150 ? "ok" : "(peak over 150)");
+        std::printf(
+            "%-12s %.0f matching slices, \"%s\"; of the click: select() %.1f ms, first page read %.1f ms\n",
+            "", medianOf(figures, "matching"), figures.total.constData(), medianOf(figures, "select"),
+            medianOf(figures, "page"));
+    }
+    std::printf("goals: the painted first rows within 5x the raw query for them, resident under 150 MB\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    CompositionRoot::registerTables();
+    // As the program's own launch does.
+    LocalTimeZone::pinSystemZone();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir parentHome;
+    if (qEnvironmentVariableIsEmpty("HOURMARK_HOME"))
+        qputenv("HOURMARK_HOME", parentHome.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", parentHome.path().toUtf8());
+    platform::GuiApplication qtApp(argc, argv);
+    QApplication::setApplicationName(App::kName());
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    try {
+        OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
+        OVFileTypes::_Initialize();
+        DesktopAppGlobals::framework().setName(App::kName());
+        if (arguments.value(0) == QStringLiteral("--report")) {
+            Program program;
+            measureReport(program, arguments.value(1));
+            return 0;
+        }
+        const int rounds = arguments.isEmpty() ? 3 : arguments.value(0).toInt();
+        const int slices = arguments.size() > 1 ? arguments.value(1).toInt() : 1000000;
+        if (rounds <= 0 || slices < 1000) {
+            std::fprintf(stderr, "usage: bench_reportswindow [rounds] [slices, at least 1000]\n");
+            return 2;
+        }
+        std::printf("bench_reportswindow: %d rounds on %d slices, offscreen\n", rounds, slices);
+        return measure(rounds, slices);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_reportswindow: %s\n", error.what());
+        return 1;
+    }
+}
