@@ -143,7 +143,7 @@ TEST(ShippedPictures, ModuleVolumesAreOpenedOnceAndCache)
 
 TEST(ShippedPictures, TheGeneratorDrawsTheSameFilesEveryTime)
 {
-    const QString generator = QStringLiteral(HM_BUILD_DIR "/shell/hm_make_pictures");
+    const QString generator = QStringLiteral(HM_BUILD_DIR "/app/hm_make_pictures");
     const QString first = testsupport::makeScratchFolder(QStringLiteral("pictures-1"));
     const QString second = testsupport::makeScratchFolder(QStringLiteral("pictures-2"));
     for (const QString& folder : {first, second})
