@@ -32,6 +32,12 @@ OVRecord::OVRecord(std::shared_ptr<OVTable> table) : table(std::move(table))
     myDefaultsPending = true;
 }
 
+OVRecord::OVRecord(std::shared_ptr<OVTable> table, platform::TextDictionary row)
+    : mayExist(1), table(std::move(table)), values(std::move(row))
+{
+    platform::deref(this->table.get(), "table");
+}
+
 OVRecord::OVRecord() = default;
 
 OVTable& OVRecord::owner() const
@@ -46,10 +52,6 @@ void OVRecord::settle()
     if (!myDefaultsPending)
         return;
     myDefaultsPending = false;
-    // A record marked as a stored row before its first use is about to be given that row:
-    // defaults set now (a start time is the moment's) would only be replaced at once.
-    if (mayExist == 1)
-        return;
     setDefaultValues();
 }
 

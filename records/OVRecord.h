@@ -24,6 +24,10 @@ class OVTable;
 class OVRecord : public std::enable_shared_from_this<OVRecord> {
 public:
     explicit OVRecord(std::shared_ptr<OVTable> table);
+    // A record of a stored row already read (a row of a selection): it holds the row's values
+    // as given, in their stored form and key included, takes no defaults and exists. A column
+    // the row lacks is read from the file on its first use, as for a record read by id.
+    OVRecord(std::shared_ptr<OVTable> table, platform::TextDictionary row);
     virtual ~OVRecord();
     OVRecord(const OVRecord&) = delete;
     OVRecord& operator=(const OVRecord&) = delete;

@@ -67,51 +67,42 @@ HMReportRecord::EditHandler& editHandler()
     return handler;
 }
 
-// One slice of the selection: its columns and notes as its first row gave them, and the labels
-// of all its rows in row order.
+// One slice of the selection: its row and notes as its first row gave them, and the labels of
+// all its rows in row order.
 struct SliceRows {
-    QStringList columns;
+    platform::TextDictionary row;
     QVariant notes;
     QStringList labels;
 };
 
-// The selection's rows grouped by slice id, in ascending id order. Only the slice's own
-// columns and the label are read: the grouping of the record layer would copy every column
-// of every row into a dictionary, which costs more than the query itself.
-QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QStringList& columns)
+// The selection's rows grouped by slice id, in ascending id order, each slice's row held as
+// loading it by id would hold it: the selection already read every column of time_slices, so
+// reading the row again per slice would only double the work (and read a second, possibly
+// newer, state of the file). Only the slice's own columns and the label are read: the grouping
+// of the record layer would copy every column of every row into a dictionary, which costs more
+// than the query itself. Every row starts as a copy of one row of empty values, so the slices
+// share its index of column names and only their values are their own.
+QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QString& keyName, const QStringList& columns)
 {
+    platform::TextDictionary empty;
+    empty.setValue(keyName, QVariant());
+    for (const QString& column : columns)
+        empty.setValue(column, QVariant());
     QMap<int, SliceRows> groups;
     for (; !rows.eof(); rows.moveNext()) {
         const int id = rows.field(QStringLiteral("id")).toInt();
         auto group = groups.find(id);
         if (group == groups.end()) {
-            group = groups.insert(id, {});
+            group = groups.insert(id, {empty, rows.field(kKeptNotes), {}});
+            group->row.setValue(keyName, id);
             for (const QString& column : columns) {
                 const QVariant value = rows.field(column);
-                group->columns.append(value.isNull() ? QStringLiteral("") : value.toString());
+                group->row.setValue(column, value.isNull() ? QStringLiteral("") : value.toString());
             }
-            group->notes = rows.field(kKeptNotes);
         }
         group->labels.append(rows.field(kLabel).toString());
     }
     return groups;
-}
-
-// A slice record holding the columns of its row of the selection, as loading it by id would:
-// the selection already read every column of time_slices, so reading the row again per slice
-// would only double the work (and read a second, possibly newer, state of the file).
-std::shared_ptr<HMTimeSliceRecord> sliceOfRow(const std::shared_ptr<OVTable>& table,
-                                              const QStringList& columns, int id, const QStringList& values)
-{
-    auto slice = std::make_shared<HMTimeSliceRecord>(table);
-    // Marked as stored first, the record takes no defaults: they would be thrown away here.
-    slice->mayExist = 1;
-    platform::TextDictionary& held = slice->heldValues();
-    held.clear();
-    held.setValue(slice->pkName(), id);
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        held.setValue(columns[i], values[i]);
-    return slice;
 }
 
 // The ids of the tags of each distinct required label, the labels compared as the matching
@@ -429,8 +420,8 @@ HMReportRecord::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const Q
         return result;
     const QStringList columns = table->fieldNamesAndTypes().keys();
     // By ascending slice id, which is the order slices were recorded in.
-    const QMap<int, SliceRows> groups = groupBySlice(*rows, columns);
-    for (auto group = groups.cbegin(); group != groups.cend(); ++group) {
+    QMap<int, SliceRows> groups = groupBySlice(*rows, table->primaryKeyName(), columns);
+    for (auto group = groups.begin(); group != groups.end(); ++group) {
         qsizetype matched = 0;
         QStringList others;
         for (const QString& label : group->labels) {
@@ -441,7 +432,7 @@ HMReportRecord::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const Q
         }
         if (matched != required.size())
             continue;
-        auto slice = sliceOfRow(table, columns, group.key(), group->columns);
+        auto slice = std::make_shared<HMTimeSliceRecord>(table, std::move(group->row));
         // A slice carrying only required tags is described by them, as its own labels: the
         // selection read them already, in the order reading them by slice gives.
         slice->TimeTagLabels = others.isEmpty() ? group->labels : others;

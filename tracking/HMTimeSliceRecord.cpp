@@ -69,6 +69,11 @@ HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table) : OVRecordI
 {
 }
 
+HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table, platform::TextDictionary row)
+    : OVRecordIO(std::move(table), std::move(row))
+{
+}
+
 std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create()
 {
     auto slice = std::make_shared<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table());

@@ -28,6 +28,8 @@ class HMTimeTagRecord;
 class HMTimeSliceRecord final : public OVRecordIO, public hmTagStatusManager {
 public:
     explicit HMTimeSliceRecord(std::shared_ptr<OVTable> table);
+    // A stored slice whose row was read already (see OVRecord).
+    HMTimeSliceRecord(std::shared_ptr<OVTable> table, platform::TextDictionary row);
 
     // A new slice stored at once: start now, stop and elapsed time the text NULL
     // ("RecordAdded" from the time-slices model). The session starts every slice this way.

@@ -98,6 +98,31 @@ TEST_F(RecordsTest, SaveThatFindsNoRowRaises)
     EXPECT_TRUE(fileRows(QStringLiteral("SELECT * FROM tags")).isEmpty());
 }
 
+// A record made from a row read already (a row of a selection) holds that row without
+// reading it again or taking defaults; a column the row lacks comes from the file, and a
+// change saves over that row.
+TEST_F(RecordsTest, RecordOfARowReadAlreadyHoldsItAndSavesOverIt)
+{
+    newTag(QStringLiteral("Work"), QStringLiteral("red"));
+    platform::TextDictionary row;
+    row.setValue(QStringLiteral("id"), QStringLiteral("1"));
+    row.setValue(kLabel, QStringLiteral("Work"));
+    sql.clear();
+    auto tag = std::make_shared<TagRecord>(tags, row);
+    EXPECT_TRUE(tag->exists());
+    EXPECT_EQ(tag->id(), 1);
+    EXPECT_EQ(tag->field(kLabel), QVariant(QStringLiteral("Work")));
+    EXPECT_TRUE(sql.isEmpty());
+    EXPECT_EQ(tag->field(kColor), QVariant(QStringLiteral("red")));
+    EXPECT_EQ(sql.size(), 1);
+    EXPECT_EQ(tag->defaultRuns, 0);
+
+    tag->setField(kLabel, QStringLiteral("Play"));
+    tag->save();
+    EXPECT_EQ(fileRows(QStringLiteral("SELECT id, label, color FROM tags")),
+              (QList<QStringList>{{QStringLiteral("1"), QStringLiteral("Play"), QStringLiteral("red")}}));
+}
+
 TEST_F(RecordsTest, ReloadShowsAnotherWritersChangeAndDropsUnsavedValues)
 {
     auto tag = newTag(QStringLiteral("Work"));
