@@ -28,6 +28,7 @@
 // folder: TMPDIR when set.
 
 #include "app/CompositionRoot.h"
+#include "bench/BenchProcess.h"
 #include "mainwindow/MainWindow.h"
 
 #include "bench/BenchHistory.h"
@@ -373,18 +374,7 @@ void windowSwitches(Program& program, int count)
     printViews(window);
 }
 
-long statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+using benchprocess::statusKilobytes;
 
 void startup(Program& program, Clock::time_point processStart)
 {
@@ -619,24 +609,13 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    CompositionRoot::registerTables();
-    // As the program's own launch does.
-    LocalTimeZone::pinSystemZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A home and a private runtime folder of its own unless given.
     QTemporaryDir parentHome;
-    if (qEnvironmentVariableIsEmpty("HOURMARK_HOME"))
-        qputenv("HOURMARK_HOME", parentHome.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", parentHome.path().toUtf8());
+    benchprocess::prepareLaunch(parentHome.path());
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     try {
-        OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
-        OVFileTypes::_Initialize();
-        DesktopAppGlobals::framework().setName(App::kName());
+        benchprocess::prepareProgram();
         if (arguments.value(0) == QStringLiteral("--startup")) {
             Program program;
             startup(program, processStart);

@@ -23,6 +23,7 @@
 #include "reports/ReportsWindow.h"
 
 #include "app/CompositionRoot.h"
+#include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
@@ -251,18 +252,7 @@ protected:
     }
 };
 
-long statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
+using benchprocess::statusKilobytes;
 
 void waitFor(Program& program, const std::function<bool()>& done, const char* what)
 {
@@ -486,23 +476,13 @@ int measure(int rounds, int slices)
 
 int main(int argc, char* argv[])
 {
-    CompositionRoot::registerTables();
-    // As the program's own launch does.
-    LocalTimeZone::pinSystemZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir parentHome;
-    if (qEnvironmentVariableIsEmpty("HOURMARK_HOME"))
-        qputenv("HOURMARK_HOME", parentHome.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", parentHome.path().toUtf8());
+    benchprocess::prepareLaunch(parentHome.path());
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     try {
-        OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
-        OVFileTypes::_Initialize();
-        DesktopAppGlobals::framework().setName(App::kName());
+        benchprocess::prepareProgram();
         if (arguments.value(0) == QStringLiteral("--report")) {
             Program program;
             measureReport(program, arguments.value(1));
