@@ -241,9 +241,11 @@ void RidezuTourWindow::startMovies()
     try {
         steps = TourMovieList::download();
     } catch (const std::exception& failure) {
-        // An empty black player says nothing; the log still gets the failure.
+        // An empty black player says nothing, so the window tells why; the failure is handled
+        // here and only logged, with this place as its location.
         showFailure(QString::fromUtf8(failure.what()));
-        throw;
+        OVLog::process(std::current_exception(), QStringLiteral("RidezuTourWindow.startMovies"), false);
+        return;
     }
     m_urls = steps.urls;
     m_helpPages = steps.helpPages;

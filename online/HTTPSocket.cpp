@@ -42,8 +42,16 @@ void HTTPSocket::Get(const QString& address)
     request.setDecompressedSafetyCheckThreshold(kMaxReplyBytes);
     QNetworkReply* reply = m_manager.get(request);
     m_reply = reply;
+    m_intake = {};
+    // Unbounded, Qt's network thread reads as fast as the server sends and holds back
+    // readyRead while its bytes queue up for us: a fast reply that declares no length
+    // (chunked) would be in memory whole, hundreds of megabytes, before the first of it was
+    // counted. Bounded, it stops reading until we took what it holds.
+    reply->setReadBufferSize(kReadAheadBytes);
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { headersArrived(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { bytesArrived(reply); });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64 received, qint64) { progressed(reply, received); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
 }
 
@@ -88,11 +96,21 @@ void HTTPSocket::bytesArrived(QNetworkReply* reply)
         refuse();
 }
 
+void HTTPSocket::progressed(QNetworkReply* reply, qint64 received)
+{
+    // The bytes as they came off the network, before Qt inflated them; Qt tells them only
+    // now and then, so this is the second guard, behind the count of what was read.
+    if (reply == m_reply && received > kMaxReplyBytes)
+        refuse();
+}
+
 bool HTTPSocket::takeBytes(QNetworkReply& reply)
 {
+    m_intake.mostWaiting = std::max(m_intake.mostWaiting, reply.bytesAvailable());
     // One byte past the bound is all it takes to know.
     const qint64 room = kMaxReplyBytes + 1 - m_body.size();
     m_body += reply.read(std::min(room, reply.bytesAvailable()));
+    m_intake.taken = m_body.size();
     return m_body.size() <= kMaxReplyBytes;
 }
 

@@ -34,11 +34,23 @@ public:
 
     // A tick is 1/60 s, the unit of the checks' bounds.
     static constexpr qint64 kTickMs = 1000 / 60;
-    // The most a reply may hold once decompressed. Every page the program asks for is a few
-    // kilobytes; anything near this is a broken or hostile server, and taking it whole would
-    // hold the program's memory and windows hostage. A reply that declares or sends more is
-    // ended at once and gives no page.
+    // The most a reply may hold, as received and once decompressed. Every page the program
+    // asks for is a few kilobytes; anything near this is a broken or hostile server, and
+    // taking it whole would hold the program's memory and windows hostage. A reply that
+    // declares or sends more is ended at once and gives no page.
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+    // The most Qt reads off the network ahead of us: what the reply may hold beyond the body
+    // taken so far, however fast the server sends.
+    static constexpr qint64 kReadAheadBytes = 64 * 1024;
+
+    // What the latest request took in: the bytes of the body read so far (one past the bound
+    // once it was refused for its size), and the most that waited in the reply at once before
+    // the socket read them.
+    struct Intake {
+        qint64 taken = 0;
+        qint64 mostWaiting = 0;
+    };
+    const Intake& intake() const { return m_intake; }
 
 protected:
     virtual void PageReceived(const QString& address, int status, const Headers& headers, const QString& body)
@@ -57,6 +69,7 @@ protected:
 private:
     void headersArrived(QNetworkReply* reply);
     void bytesArrived(QNetworkReply* reply);
+    void progressed(QNetworkReply* reply, qint64 received);
     void finished(QNetworkReply* reply);
     // Takes what the reply holds into the body; false once the body is past the bound.
     bool takeBytes(QNetworkReply& reply);
@@ -67,6 +80,7 @@ private:
     QNetworkAccessManager m_manager;
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
+    Intake m_intake;
     QEventLoop* m_wait = nullptr;
     // Set while the blocking Get waits: the page goes there instead of to PageReceived.
     struct Blocking {

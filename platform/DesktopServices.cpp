@@ -2,13 +2,18 @@
 
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
+#include "platform/Timer.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <memory>
+#include <utility>
 
 namespace platform::DesktopServices {
 
@@ -56,10 +61,43 @@ QString missingAfter(int exitCode, QProcess::ExitStatus status)
     return kOpenerFailed().replace(QStringLiteral("\\1"), QString::number(exitCode));
 }
 
+// The opener can take seconds to answer (on a desktop without a browser it tries every one
+// it knows before it gives up), so the user sees a busy cursor meanwhile. A browser it starts
+// may keep it running for as long as the browser is open: the cursor goes after a while in
+// any case.
+constexpr qint64 kBusyAtMostMs = 10000;
+
+struct BusyCursor {
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+            shown = true;
+        }
+        timeLimit.setAction([this] { end(); });
+        timeLimit.setPeriod(kBusyAtMostMs);
+        timeLimit.setMode(Timer::Mode::Single);
+    }
+    ~BusyCursor() { end(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+    void end()
+    {
+        timeLimit.setMode(Timer::Mode::Off);
+        if (std::exchange(shown, false))
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+    bool shown = false;
+    Timer timeLimit;
+};
+
 // The opener runs on its own: a browser it starts may keep it running for long, so it is
 // never waited for, and only its answer is heard.
 void runOpener(const QString& program, const QUrl& url, CannotOpen cannotOpen)
 {
+    auto busy = std::make_shared<BusyCursor>();
     auto* run = new QProcess(QCoreApplication::instance());
     run->setProgram(program);
     run->setArguments({QString::fromUtf8(url.toEncoded())});
@@ -67,17 +105,20 @@ void runOpener(const QString& program, const QUrl& url, CannotOpen cannotOpen)
     run->setStandardOutputFile(QProcess::nullDevice());
     run->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QObject::connect(run, &QProcess::finished, run,
-                     [run, cannotOpen](int exitCode, QProcess::ExitStatus status) {
+                     [run, cannotOpen, busy](int exitCode, QProcess::ExitStatus status) {
                          run->deleteLater();
+                         busy->end();
                          if (status != QProcess::NormalExit || exitCode != 0)
                              cannotOpen(missingAfter(exitCode, status));
                      });
-    QObject::connect(run, &QProcess::errorOccurred, run, [run, cannotOpen](QProcess::ProcessError error) {
-        if (error != QProcess::FailedToStart)
-            return;
-        run->deleteLater();
-        cannotOpen(kNoOpener());
-    });
+    QObject::connect(run, &QProcess::errorOccurred, run,
+                     [run, cannotOpen, busy](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         run->deleteLater();
+                         busy->end();
+                         cannotOpen(kNoOpener());
+                     });
     // An opener still waiting on its browser when we quit is left to it: the browser is
     // its child, not ours, and stays open.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, run, [run] {

@@ -45,6 +45,7 @@ protected:
     {
         platform::Dialogs::setMessageAnswerer(nullptr);
         platform::DesktopServices::setUrlOpener(nullptr);
+        platform::DesktopServices::setOpenerFolders(std::nullopt);
         HelpRunner::setHelpFolder(std::nullopt);
         HelpRunner::forgetRegistration();
         OVLog::log().remember(0);

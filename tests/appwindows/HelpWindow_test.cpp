@@ -9,6 +9,9 @@
 #include "shell/WindowMenuItem.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QProcess>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -124,6 +127,42 @@ TEST_F(HelpWindowTest, LinksToPagesAreFollowedInsideAndTheWebGoesToTheSystem)
     EXPECT_EQ(messages, QStringList{QStringLiteral("Could not open \"https://example.com/more\": no web browser "
                                                    "or other program for it was found.")});
     EXPECT_EQ(helpWindows(), 1);
+}
+
+TEST_F(HelpWindowTest, WhileTheDesktopsOpenerRunsTheCursorIsBusyAndWhenItFailsTheHelpWindowShows)
+{
+    platform::DesktopServices::setUrlOpener(nullptr);
+    const QString folder = testsupport::makeScratchFolder(QStringLiteral("opener"));
+    const QString opener = folder + QStringLiteral("/xdg-open");
+    const auto busy = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::BusyCursor;
+    };
+    const struct {
+        const char* what;
+        QByteArray script;
+    } cases[] = {
+        {"finds no browser", "#!/bin/sh\nexit 3\n"},
+        {"fails", "#!/bin/sh\nexit 4\n"},
+        {"cannot start", "#!/nonexistent/interpreter\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete HelpWindow::existing();
+        testsupport::writeFile(opener, c.script);
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        platform::DesktopServices::setOpenerFolders(QStringList{folder});
+        HelpRunner::openHelpFile(QString());
+        EXPECT_TRUE(busy());
+        EXPECT_EQ(HelpWindow::existing(), nullptr) << "the opener is not waited for";
+        for (QProcess* run : QApplication::instance()->findChildren<QProcess*>())
+            run->waitForFinished(20000);
+        QApplication::processEvents();
+        ASSERT_NE(HelpWindow::existing(), nullptr);
+        EXPECT_EQ(HelpWindow::existing()->browser()->source(), page(QStringLiteral("index.html")));
+        EXPECT_FALSE(busy());
+    }
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(HelpWindowTest, APageTheDesktopOpensLeavesTheHelpWindowShut)

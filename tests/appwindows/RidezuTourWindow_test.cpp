@@ -203,9 +203,8 @@ TEST_F(RidezuTourWindowTest, AOneStepTourReachesItsLastPageAtOnce)
     EXPECT_TRUE(window.sawLastPage());
 }
 
-TEST_F(RidezuTourWindowTest, AFailedDownloadSaysWhyWhereThePlayerWouldBe)
+TEST_F(RidezuTourWindowTest, AFailedDownloadSaysWhyWhereThePlayerWouldBeAndIsLoggedAsHandled)
 {
-    const testsupport::ExpectedUnhandledExceptions expected;
     const struct {
         const char* what;
         TestHttpServer::Reply reply;
@@ -216,12 +215,18 @@ TEST_F(RidezuTourWindowTest, AFailedDownloadSaysWhyWhereThePlayerWouldBe)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        unhandled.clear();
+        OVLog::log().entries.clear();
         server.setReply(kListPath, c.reply);
         server.onRequest = [this](const QString&) { clock->advance(10001); };
         RidezuTourWindow& window = open();
         start(window);
-        EXPECT_EQ(unhandled, QStringList{TourMovieList::kCantLoadMovies()}) << "the log still hears it";
+        EXPECT_TRUE(unhandled.isEmpty()) << "the window handled it";
+        const QStringList entries = newEntries();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_TRUE(entries[0].startsWith(QStringLiteral("6 "))) << entries[0].toStdString();
+        EXPECT_TRUE(entries[0].contains(TourMovieList::kCantLoadMovies()));
+        EXPECT_TRUE(entries[0].contains(QStringLiteral("RidezuTourWindow.startMovies")));
+        EXPECT_FALSE(entries[0].contains(OVLog::kUntrapped()));
         EXPECT_EQ(window.PagePanel1().currentIndex(), 1);
         auto* note = window.findChild<QLabel*>(QStringLiteral("failureNote"));
         ASSERT_NE(note, nullptr);

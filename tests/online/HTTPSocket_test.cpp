@@ -69,6 +69,7 @@ TEST_F(HTTPSocketTest, AServerThatFailsGivesNoPageAndTheWaitEndsAtItsCloseOrAtTh
         {TestHttpServer::Mode::CloseAtOnce, "closes at once", false},
         {TestHttpServer::Mode::StallAfterHeaders, "stalls after the headers", true},
         {TestHttpServer::Mode::PartialBody, "sends half the body and closes", false},
+        {TestHttpServer::Mode::ChunkedThenStall, "sends a chunk and stalls", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +177,7 @@ TEST_F(HTTPSocketTest, AReplyPastTheBoundGivesNoPageHoweverItComes)
 {
     const QByteArray atBound = lowRatioText(HTTPSocket::kMaxReplyBytes);
     const QByteArray past = atBound + 'z';
+    const QByteArray sixteenth = atBound.left(HTTPSocket::kMaxReplyBytes / 16);
     const QByteArray gzipped = "Content-Encoding: gzip\r\n";
     const struct {
         const char* what;
@@ -189,6 +191,8 @@ TEST_F(HTTPSocketTest, AReplyPastTheBoundGivesNoPageHoweverItComes)
          true},
         {"past the bound once inflated", {200, onlinetest::gzip(past), TestHttpServer::Mode::Answer, {}, gzipped},
          false},
+        {"at the bound in chunks", {200, sixteenth, TestHttpServer::Mode::Chunked, {}, {}, 16}, true},
+        {"past the bound in chunks", {200, sixteenth, TestHttpServer::Mode::Chunked, {}, {}, 17}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,6 +206,33 @@ TEST_F(HTTPSocketTest, AReplyPastTheBoundGivesNoPageHoweverItComes)
         EXPECT_EQ(HTTPSocket().Get(server.base() + QStringLiteral("/p"), 10).size(),
                   c.page ? HTTPSocket::kMaxReplyBytes : 0);
     }
+}
+
+TEST_F(HTTPSocketTest, AChunkedFloodEndsAtTheBoundWithLittleHeldAtOnce)
+{
+    // A quarter of a gigabyte with no length, as fast as the socket takes it: the request ends
+    // as soon as what came is past the bound, and Qt never reads far ahead of the socket.
+    server.setReply(
+        QStringLiteral("/flood"),
+        TestHttpServer::Reply{200, lowRatioText(64 * 1024), TestHttpServer::Mode::Chunked, {}, {}, 4096});
+    const QString address = server.base() + QStringLiteral("/flood");
+    const auto expectBounded = [this](const HTTPSocket& socket, int hangUps) {
+        EXPECT_EQ(socket.intake().taken, HTTPSocket::kMaxReplyBytes + 1);
+        EXPECT_LE(socket.intake().mostWaiting, HTTPSocket::kReadAheadBytes);
+        // Real time, since the hang-up comes from Qt's network thread.
+        const QDeadlineTimer deadline(5000);
+        while (server.chunkedHungUp < hangUps && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(server.chunkedHungUp, hangUps) << "the client hung up before the end";
+    };
+    WaitingSocket waiting;
+    EXPECT_FALSE(waiting.fetch(address).has_value());
+    EXPECT_EQ(waiting.pages, 0);
+    expectBounded(waiting, 1);
+    HTTPSocket blocking;
+    EXPECT_EQ(blocking.Get(address, 10), QString());
+    expectBounded(blocking, 2);
+    EXPECT_EQ(clock->elapsedMs(), 0);
 }
 
 TEST_F(HTTPSocketTest, ALengthPastTheBoundEndsTheRequestBeforeTheBody)

@@ -1,9 +1,12 @@
 #include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
+#include "platform/VirtualClock.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QUrlQuery>
 
@@ -62,17 +65,34 @@ protected:
     }
     void TearDown() override
     {
+        // An opener still running is ended unheard, as at quit.
+        for (QProcess* run : QCoreApplication::instance()->findChildren<QProcess*>()) {
+            run->disconnect();
+            run->kill();
+            run->waitForFinished(20000);
+            delete run;
+        }
         Dialogs::setMessageAnswerer(nullptr);
         DesktopServices::setOpenerFolders(std::nullopt);
+        Clock::install(nullptr);
     }
 
     void installOpener(int exitCode)
     {
-        const QString script = folder + QStringLiteral("/xdg-open");
-        testsupport::writeFile(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/given\"\nexit " +
-                                           QByteArray::number(exitCode) + "\n");
-        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        installOpenerScript("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/given\"\nexit " +
+                            QByteArray::number(exitCode) + "\n");
+    }
+    void installOpenerScript(const QByteArray& script)
+    {
+        const QString path = folder + QStringLiteral("/xdg-open");
+        testsupport::writeFile(path, script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         DesktopServices::setOpenerFolders(QStringList{folder});
+    }
+    static bool busyCursor()
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::BusyCursor;
     }
     // Every opener started has answered, and its answer has been heard.
     static void waitForOpeners()
@@ -125,6 +145,29 @@ TEST_F(OpenerTest, TheOpenersAnswerComesFromTheEventLoop)
         EXPECT_EQ(given(), QStringLiteral("file:///help%20folder/index.html"));
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OpenerTest, ABusyCursorShowsWhileTheOpenerRunsForTenSecondsAtMost)
+{
+    installOpener(3);
+    QStringList missing;
+    DesktopServices::open(page, [&missing](const QString& what) { missing << what; });
+    EXPECT_TRUE(busyCursor());
+    waitForOpeners();
+    EXPECT_EQ(missing, QStringList{DesktopServices::kNoProgram()});
+    EXPECT_FALSE(busyCursor()) << "the answer ends it";
+
+    // An opener that stays with the browser it started.
+    auto clock = std::make_shared<VirtualClock>();
+    Clock::install(clock);
+    installOpenerScript("#!/bin/sh\nexec sleep 60\n");
+    DesktopServices::open(page, [&missing](const QString& what) { missing << what; });
+    clock->advance(9999);
+    EXPECT_TRUE(busyCursor());
+    clock->advance(1);
+    EXPECT_FALSE(busyCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "set once, restored once";
+    EXPECT_EQ(missing.size(), 1) << "it has not failed";
 }
 
 } // namespace

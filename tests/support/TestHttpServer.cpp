@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <memory>
+
 namespace onlinetest {
 
 TestHttpServer::TestHttpServer()
@@ -69,6 +71,10 @@ void TestHttpServer::serve(QTcpSocket* socket)
         socket->write(head(reply.status, reply.body.size() * 2) + reply.body);
         socket->disconnectFromHost();
         break;
+    case Mode::Chunked:
+    case Mode::ChunkedThenStall:
+        streamChunks(socket, reply);
+        break;
     }
     if (onRequest) {
         // On the next turn of the loop, so that the reply's bytes are out first.
@@ -77,6 +83,34 @@ void TestHttpServer::serve(QTcpSocket* socket)
                 onRequest(target);
         });
     }
+}
+
+void TestHttpServer::streamChunks(QTcpSocket* socket, const Reply& reply)
+{
+    // Only a little is kept waiting in the socket, so the client's pace sets the server's as
+    // it does on a real network: what was sent is then near what the client took.
+    constexpr qint64 kQueued = 64 * 1024;
+    const QByteArray chunk = QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+    const bool ends = reply.mode == Mode::Chunked;
+    auto left = std::make_shared<qint64>(reply.chunks);
+    const auto topUp = [socket, chunk, ends, left] {
+        while (*left > 0 && socket->bytesToWrite() < kQueued) {
+            socket->write(chunk);
+            --*left;
+        }
+        if (*left == 0 && ends) {
+            *left = -1;
+            socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, [this, topUp](qint64 written) {
+        chunkedBytesSent += written;
+        topUp();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, left] { chunkedHungUp += *left > 0; });
+    socket->write(head(reply.status, -1, "Transfer-Encoding: chunked\r\n" + reply.headers));
+    topUp();
 }
 
 void TestHttpServer::answerStalled(const QByteArray& body)

@@ -15,11 +15,14 @@ namespace onlinetest {
 
 // A loopback HTTP server that each test starts itself: canned replies by path, every request
 // recorded, and on demand a server that never answers, closes at once, stops after the
-// headers or sends part of the body, declares any length or none, and adds headers of its
-// own (a compressed body). Runs on the test's own event loop.
+// headers or sends part of the body, declares any length or none, adds headers of its own
+// (a compressed body), or streams the body over and over in chunks, as fast as the client
+// takes them. Runs on the test's own event loop.
 class TestHttpServer final : public QObject {
 public:
-    enum class Mode { Answer, Stall, CloseAtOnce, StallAfterHeaders, PartialBody };
+    // Chunked: the body is sent `chunks` times, one chunk each, with no length, then the last
+    // chunk. ChunkedThenStall: the same without the last chunk, the connection held open.
+    enum class Mode { Answer, Stall, CloseAtOnce, StallAfterHeaders, PartialBody, Chunked, ChunkedThenStall };
     struct Reply {
         int status = 200;
         QByteArray body;
@@ -28,6 +31,8 @@ public:
         std::optional<qint64> length = std::nullopt;
         // Further header lines, each ending in "\r\n".
         QByteArray headers = {};
+        // How many times a chunked reply sends its body.
+        qint64 chunks = 1;
     };
 
     TestHttpServer();
@@ -46,6 +51,11 @@ public:
     QStringList requests;
     // Stalled requests whose client hung up before the server answered.
     int hungUp = 0;
+    // Bytes of chunked bodies handed to the system for sending, framing included: what the
+    // client can have received at most.
+    qint64 chunkedBytesSent = 0;
+    // Chunked replies whose client hung up before the last chunk.
+    int chunkedHungUp = 0;
     // Called after each request was read and its reply (if any) sent; a test advances its
     // clock from here.
     std::function<void(const QString& target)> onRequest;
@@ -55,6 +65,7 @@ public:
 
 private:
     void serve(QTcpSocket* socket);
+    void streamChunks(QTcpSocket* socket, const Reply& reply);
     static QByteArray head(int status, qint64 length, const QByteArray& headers = {});
 
     QTcpServer m_server;
