@@ -156,9 +156,33 @@ QString sqlDateTime(const QDateTime& date)
     return date.toString(kSqlFormat);
 }
 
+namespace {
+
+// A stored wall-clock time that the local zone skips (the hour the clocks jump over, from a
+// file written in another zone or under older rules) still names a moment: the clock reading
+// taken with the offset in force before the jump, which lands after it, as 02:30 read on a
+// clock not yet put forward is 03:30 on one that was.
+QDateTime skippedTime(const QString& text)
+{
+    if (text.size() != kSqlFormat.size() || text.at(10) != u' ')
+        return {};
+    const QDate day = QDate::fromString(text.left(10), kSqlDateFormat);
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    const qint64 asUtc = QDateTime(day, time, Qt::UTC).toMSecsSinceEpoch();
+    // A day earlier no offset (at most 14 hours) reaches past the jump.
+    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(asUtc - 86'400'000).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(offsetBefore) * 1000);
+}
+
+} // namespace
+
 QDateTime fromSqlDateTime(const QString& text)
 {
     QDateTime date = QDateTime::fromString(text, kSqlFormat);
+    if (!date.isValid())
+        date = skippedTime(text);
     if (!date.isValid()) {
         const QDate day = QDate::fromString(text, kSqlDateFormat);
         if (day.isValid())

@@ -38,8 +38,10 @@ QString longTime(const QDateTime& date);
 
 // The stored form of dates: 'YYYY-MM-DD HH:MM:SS'.
 QString sqlDateTime(const QDateTime& date);
-// Reads 'YYYY-MM-DD HH:MM:SS', or 'YYYY-MM-DD' for midnight of that day; any other text
-// raises UnsupportedFormatException.
+// Reads 'YYYY-MM-DD HH:MM:SS', or 'YYYY-MM-DD' for the first moment of that day; any other
+// text raises UnsupportedFormatException. A time the local clocks skip reads as the moment as
+// far past the jump as it lies past the last time before it (02:30 is 03:30 where 02:00 is
+// followed by 03:00), so every stored date-time gives a moment.
 QDateTime fromSqlDateTime(const QString& text);
 
 // 1 for Sunday to 7 for Saturday.

@@ -67,6 +67,8 @@ void HMReportListbox::Open()
 void HMReportListbox::clearRows()
 {
     myUnfetched.clear();
+    myCounted.clear();
+    myTotal = 0;
     myFetched = 0;
     const bool hadRows = listCount() > 0;
     deleteAllRows();
@@ -97,7 +99,10 @@ void HMReportListbox::runPagedSearch()
     clearRows();
     {
         const LoadingFlag searching(loading);
-        myUnfetched = myReport->select().ids;
+        HMReportRecord::Selection selection = myReport->select();
+        myUnfetched = std::move(selection.ids);
+        myCounted = std::move(selection.seconds);
+        myTotal = selection.total;
     }
     fetchMore();
 }
@@ -106,11 +111,27 @@ void HMReportListbox::fetchMore()
 {
     if (!canFetchMore() || !myReport)
         return;
-    const QList<int> page = myUnfetched.mid(myFetched, kRowsAtOnce);
+    const qsizetype first = myFetched;
+    const QList<int> page = myUnfetched.mid(first, kRowsAtOnce);
     myFetched += page.size();
-    const LoadingFlag searching(loading);
-    for (const auto& slice : myReport->slicesOf(page))
-        addRecord(*slice);
+    const double before = myTotal;
+    {
+        const LoadingFlag searching(loading);
+        // A slice read now may hold another time than when it was selected (stopped since, or
+        // gone): the total follows the rows as shown. Both lists go by ascending id.
+        const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slicesOf(page);
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < page.size(); ++i) {
+            myTotal -= myCounted.value(first + i);
+            if (next < found.size() && found[next]->id() == page[i]) {
+                HMTimeSliceRecord& slice = *found[next++];
+                myTotal += slice.elapsedSeconds();
+                addRecord(slice);
+            }
+        }
+    }
+    if (myTotal != before)
+        ReportTotalChanged();
 }
 
 void HMReportListbox::fetchNearTheEnd()
@@ -201,6 +222,12 @@ bool HMReportListbox::CellTextPaint(QPainter& painter, const QSize& cell, int ro
 bool HMReportListbox::ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y)
 {
     return reportHandlers.CellTextPaint ? reportHandlers.CellTextPaint(g, row, column, x, y) : false;
+}
+
+void HMReportListbox::ReportTotalChanged()
+{
+    if (reportHandlers.TotalChanged)
+        reportHandlers.TotalChanged();
 }
 
 void HMReportListbox::ReportOpen()

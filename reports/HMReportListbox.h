@@ -26,6 +26,8 @@ public:
         std::function<bool(platform::Graphics& g, int row, int column, int x, int y)> CellTextPaint;
         // Once, when the list opens, after its model is set.
         std::function<void()> Open;
+        // When a page of a paged search changes total().
+        std::function<void()> TotalChanged;
     };
 
     explicit HMReportListbox(QWidget* parent = nullptr);
@@ -49,6 +51,9 @@ public:
     bool canFetchMore() const { return myFetched < myUnfetched.size(); }
     // Adds the rows of the next page of the last paged search.
     void fetchMore();
+    // The seconds of the last paged search: of its rows as they were read, and of the slices
+    // without a row yet as they were selected; once every row is there, the sum of the rows.
+    double total() const { return myTotal; }
 
     // The texts of cells 0 to 3 of a row as the list shows them; empty for anything that is
     // not a readable date or a number of seconds.
@@ -61,6 +66,7 @@ protected:
     // The list's own events for a subclass; the defaults raise reportHandlers.
     virtual bool ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
     virtual void ReportOpen();
+    virtual void ReportTotalChanged();
 
     void Open() override;
     bool HeaderPressed(int column) override;
@@ -81,5 +87,7 @@ private:
     std::shared_ptr<HMReportRecord> myReport;
     // The ids of the last paged search, and how many of them have their row.
     QList<int> myUnfetched;
+    QList<double> myCounted;
     qsizetype myFetched = 0;
+    double myTotal = 0;
 };

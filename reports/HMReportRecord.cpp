@@ -20,9 +20,11 @@
 #include "tracking/Models.h"
 
 #include <QDate>
+#include <QDir>
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -44,6 +46,11 @@ const QString kKeptNotes = QStringLiteral("kept_notes");
 const QString kNotesColumn = QStringLiteral(
     ", (select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
     "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1) as kept_notes");
+// The link's row id orders a slice's labels as its tags were switched on: the slice's index of
+// links gives them by tag id instead, and sorting the few labels of each slice here costs less
+// than an ORDER BY over the whole selection. The id is in that index, so no row is read for it.
+const QString kLinkID = QStringLiteral("link_id");
+const QString kSliceColumns = QStringLiteral(", time_tags.id as link_id") + kNotesColumn;
 
 bool isDateField(const QString& name)
 {
@@ -52,13 +59,32 @@ bool isDateField(const QString& name)
 }
 
 // One line of the export. The file has no quoting, so a tab or a line break typed in a note
-// or a label would start another column or row: each becomes a blank.
+// or a label would start another column or row: each becomes a blank. So does every other
+// control character: a NUL ends the text for many readers, and an escape sequence would take
+// over the terminal that shows the file.
 QString tabSeparated(QStringList fields)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|[\t\n\v\f\r\u0085\u2028\u2029]"));
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\\p{Cc}\u2028\u2029]"));
     for (QString& field : fields)
         field.replace(breaks, QStringLiteral(" "));
     return fields.join(QLatin1Char('\t'));
+}
+
+// "\1", "\2"... of a message filled in one pass with values that go in as they are: a path may
+// hold "|" (which the log's filler takes for a list) or a "\2" of its own.
+QString filledWhole(const QString& message, const QStringList& values)
+{
+    static const QRegularExpression blank(QStringLiteral("\\\\([1-9])"));
+    QString result;
+    qsizetype done = 0;
+    for (auto blanks = blank.globalMatch(message); blanks.hasNext();) {
+        const QRegularExpressionMatch found = blanks.next();
+        const qsizetype index = found.captured(1).toInt() - 1;
+        result += message.mid(done, found.capturedStart() - done);
+        result += index < values.size() ? values[index] : found.captured();
+        done = found.capturedEnd();
+    }
+    return result + message.mid(done);
 }
 
 HMReportRecord::EditHandler& editHandler()
@@ -68,12 +94,28 @@ HMReportRecord::EditHandler& editHandler()
 }
 
 // One slice of the selection: its row and notes as its first row gave them, and the labels of
-// all its rows in row order.
+// all its rows in the order its links were made.
 struct SliceRows {
     platform::TextDictionary row;
     QVariant notes;
     QStringList labels;
+    QList<qint64> linkIDs;
 };
+
+void orderByLink(SliceRows& slice)
+{
+    if (std::is_sorted(slice.linkIDs.cbegin(), slice.linkIDs.cend()))
+        return;
+    QList<qsizetype> order(slice.labels.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&slice](qsizetype a, qsizetype b) { return slice.linkIDs[a] < slice.linkIDs[b]; });
+    QStringList labels;
+    labels.reserve(order.size());
+    for (const qsizetype i : order)
+        labels.append(slice.labels[i]);
+    slice.labels = std::move(labels);
+}
 
 // The selection's rows grouped by slice id, in ascending id order, each slice's row held as
 // loading it by id would hold it: the selection already read every column of time_slices, so
@@ -93,7 +135,7 @@ QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QString& keyName, con
         const int id = rows.field(QStringLiteral("id")).toInt();
         auto group = groups.find(id);
         if (group == groups.end()) {
-            group = groups.insert(id, {empty, rows.field(kKeptNotes), {}});
+            group = groups.insert(id, {empty, rows.field(kKeptNotes), {}, {}});
             group->row.setValue(keyName, id);
             for (const QString& column : columns) {
                 const QVariant value = rows.field(column);
@@ -101,7 +143,10 @@ QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QString& keyName, con
             }
         }
         group->labels.append(rows.field(kLabel).toString());
+        group->linkIDs.append(rows.field(kLinkID).toLongLong());
     }
+    for (SliceRows& group : groups)
+        orderByLink(group);
     return groups;
 }
 
@@ -355,15 +400,33 @@ QString HMReportRecord::sql()
     return selection(QString(), dateConditions());
 }
 
+QDateTime HMReportRecord::dateLimit(const QString& column)
+{
+    const QVariant value = field(column);
+    if (value.typeId() != QMetaType::QString)
+        return heldDate(column);
+    const QString text = value.toString();
+    if (text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return {};
+    // A limit that was stored is never dropped: a report of one day that lists every day
+    // before it would pass for a true one. Damaged text stops the report instead.
+    try {
+        return platform::DateText::fromSqlDateTime(text);
+    } catch (const platform::UnsupportedFormatException& error) {
+        throw OVException(QStringLiteral("The report \"%1\" has a %2 that is no date: %3")
+                              .arg(name(), column, error.message()));
+    }
+}
+
 QStringList HMReportRecord::dateConditions()
 {
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList conditions;
-    if (const QDateTime start = startDate(); start.isValid()) {
+    if (const QDateTime start = dateLimit(kStartDate); start.isValid()) {
         conditions << QStringLiteral("time_slices.start_time >= ") +
                           HMTableQueries::quoted(database, platform::DateText::sqlDateTime(start));
     }
-    if (const QDateTime end = endDate(); end.isValid()) {
+    if (const QDateTime end = dateLimit(kEndDate); end.isValid()) {
         conditions << QStringLiteral("time_slices.stop_time <=") +
                           HMTableQueries::quoted(database, platform::DateText::sqlDateTime(end));
     }
@@ -390,7 +453,7 @@ QString HMReportRecord::selectionSql()
 QString HMReportRecord::selectionSql(const QStringList& required)
 {
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    return selection(kNotesColumn, dateConditions()) +
+    return selection(kSliceColumns, dateConditions()) +
            carryingEveryRequiredLabel(requiredTagIDs(database, required), startDate().isValid());
 }
 
@@ -469,13 +532,22 @@ HMReportRecord::Selection HMReportRecord::select()
         QStringLiteral(
             "select time_slices.id as id, time_slices.elapsed_time as elapsed_time from time_slices") +
         where + carryingEveryRequiredLabel(ids, startDate().isValid()) + matching);
-    Selection found;
+    QList<std::pair<int, double>> counted;
     for (; rows && !rows->eof(); rows->moveNext()) {
-        found.ids.append(rows->field(QStringLiteral("id")).toInt());
         const QVariant elapsed = rows->field(QStringLiteral("elapsed_time"));
-        found.total += HMGlobals::ElapsedSeconds(elapsed.isNull() ? QStringLiteral("") : elapsed.toString());
+        counted.append(
+            {rows->field(QStringLiteral("id")).toInt(),
+             HMGlobals::ElapsedSeconds(elapsed.isNull() ? QStringLiteral("") : elapsed.toString())});
     }
-    std::sort(found.ids.begin(), found.ids.end());
+    std::sort(counted.begin(), counted.end());
+    Selection found;
+    found.ids.reserve(counted.size());
+    found.seconds.reserve(counted.size());
+    for (const auto& [id, seconds] : counted) {
+        found.ids.append(id);
+        found.seconds.append(seconds);
+        found.total += seconds;
+    }
     myTotal = found.total;
     return found;
 }
@@ -505,8 +577,8 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slicesOf(const QList<i
     literals.reserve(ids.size());
     for (const int id : ids)
         literals.append(HMTableQueries::quoted(database, id));
-    const QString sql = selection(kNotesColumn, {QStringLiteral("time_slices.id IN (") +
-                                                 literals.join(QLatin1Char(',')) + QLatin1Char(')')}) +
+    const QString sql = selection(kSliceColumns, {QStringLiteral("time_slices.id IN (") +
+                                                  literals.join(QLatin1Char(',')) + QLatin1Char(')')}) +
                         carryingEveryRequiredLabel(required.tagIDs, true);
     return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required.labels);
 }
@@ -550,14 +622,14 @@ bool HMReportRecord::IsARequiredTag(const QString& label)
 
 // ---- export and print ----
 
-QString HMReportRecord::exportLine(HMTimeSliceRecord& slice)
+QString HMReportRecord::exportLine(HMTimeSliceRecord& slice, double& elapsed)
 {
     const QDateTime start = slice.start_time();
     const QDateTime stop = slice.stop_time();
     // A slice without both times (the running one) has no line to give.
     if (!start.isValid() || !stop.isValid())
         throw platform::NilObjectException(QStringLiteral("the time slice has no stop time"));
-    const double elapsed = slice.elapsedSeconds();
+    elapsed = slice.elapsedSeconds();
     QString description = slice.Tags();
     description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
     return tabSeparated({platform::DateText::shortDate(start), platform::DateText::longTime(start),
@@ -576,17 +648,22 @@ QByteArray HMReportRecord::exportText(const Selection& found)
     if (found.ids.isEmpty())
         throw ReportError();
     QString text = kExportHeader() + QLatin1Char('\n');
-    forEachSlice(found, [this, &text](HMTimeSliceRecord& slice) {
+    // The total is that of the lines written, as each slice reads now: one stopped or removed
+    // since the selection (at midnight, or by another copy while the file dialog was open)
+    // must not make the total line disagree with the lines above it.
+    double total = 0;
+    forEachSlice(found, [this, &text, &total](HMTimeSliceRecord& slice) {
         try {
-            text += exportLine(slice) + QLatin1Char('\n');
+            double elapsed = 0;
+            text += exportLine(slice, elapsed) + QLatin1Char('\n');
+            total += elapsed;
         } catch (const std::exception& error) {
-            // A line that cannot be built is left out; its time still counts in the total.
             OVLog::AddDebugEntry(QStringLiteral("A time slice was left out of the export: ") +
                                  QString::fromUtf8(error.what()));
         }
     });
-    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(found.total),
-                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(found.total))});
+    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(total),
+                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(total))});
     return text.toUtf8();
 }
 
@@ -601,10 +678,15 @@ void HMReportRecord::Export(const platform::FolderItem& file, const Selection& s
     try {
         platform::SafeFile::write(file.path(), content);
     } catch (const platform::IOException& error) {
-        // The name goes in whole: a "|" in it must not split it into several values.
+        // The name goes in whole: a "|" in it must not split it into several values. The
+        // sentence names the file; the user also needs to know where it was meant to go and
+        // what the system answered.
         OVAssertion failure;
         failure.addNamedParameter(QStringLiteral("reason"), error.message());
-        failure.test(false, kErrorCantOpenFile().replace(QStringLiteral("\\1"), file.name()),
+        failure.test(false,
+                     filledWhole(kErrorCantOpenFile(), {file.name()}) + QLatin1Char('\n') +
+                         filledWhole(kErrorCantOpenFileCause(),
+                                     {QDir::toNativeSeparators(file.path()), error.message()}),
                      OVLogLevel::Error, true);
     }
 }
@@ -650,6 +732,11 @@ QString HMReportRecord::kErrorCantOpenFile()
 {
     return platform::localized("HMReportRecord.kErrorCantOpenFile",
                                "There was a problem writing to the file \\1.");
+}
+
+QString HMReportRecord::kErrorCantOpenFileCause()
+{
+    return platform::localized("HMReportRecord.kErrorCantOpenFileCause", "\\1: \\2");
 }
 
 QString HMReportRecord::kExportHeader()

@@ -91,6 +91,9 @@ public:
     // ascending order and their total seconds, from one light query.
     struct Selection {
         QList<int> ids;
+        // The seconds each slice had when selected, in the order of ids; total is their sum.
+        // What a slice holds when it is read later may differ: a list adds up what it shows.
+        QList<double> seconds;
         double total = 0;
     };
     // The selection for the current dates, after SetDateFields; sets totalElapsedTime.
@@ -109,12 +112,13 @@ public:
     bool IsARequiredTag(const QString& label);
 
     // Writes the tab-separated export of the report to the file, whole or not at all.
-    // Raises ReportError when nothing matches, and an OVAssertion of level 4 naming the file
-    // when it cannot be written (an old file stays as it was).
+    // Raises ReportError when nothing matches, and an OVAssertion of level 4 naming the file,
+    // its path and the system's reason when it cannot be written (an old file stays as it was).
     virtual void Export(const platform::FolderItem& file);
     // The same for a selection made already: the report's query is not run again.
     void Export(const platform::FolderItem& file, const Selection& selection);
-    // The bytes Export writes: UTF-8, "\n" after every line but the total line.
+    // The bytes Export writes: UTF-8, "\n" after every line but the total line, which adds up
+    // the lines written: a slice that gives no line (the running one) counts nothing.
     QByteArray exportText();
     QByteArray exportText(const Selection& selection);
     // Prints the report as a time sheet on the surface.
@@ -129,6 +133,8 @@ public:
 
     static QString presetName(int code);
     static QString kErrorCantOpenFile();
+    // The line under kErrorCantOpenFile: the file's full path and the system's reason.
+    static QString kErrorCantOpenFileCause();
     static QString kExportHeader();
     static QString kTotal();
 
@@ -138,6 +144,9 @@ protected:
 
 private:
     QDateTime heldDate(const QString& name);
+    // The date of a stored limit, nil when none is stored; raises for a stored text that is
+    // no date.
+    QDateTime dateLimit(const QString& column);
     // sql() with the further columns (each with its leading comma) after the label.
     // The conditions of the current dates, each on time_slices.
     QStringList dateConditions();
@@ -157,7 +166,8 @@ private:
                                                                     const QStringList& required);
 
     static constexpr qsizetype kSlicesAtOnce = 500;
-    QString exportLine(HMTimeSliceRecord& slice);
+    // The slice's line, and the seconds it shows in elapsed.
+    QString exportLine(HMTimeSliceRecord& slice, double& elapsed);
 
     double myTotal = 0;
 };

@@ -32,6 +32,7 @@ ReportTimeSheetView::ReportTimeSheetView(std::shared_ptr<HMReportRecord> report,
     m_list->setFont(small);
     m_list->columnNames = QStringLiteral("start_time,start_time,stop_time,elapsed_time,tagsandnotes");
     m_list->queryHandlers.dontShow = [this](OVRecord& record) { return timeSheetList_dontShow(record); };
+    m_list->reportHandlers.TotalChanged = [this] { showTotal(); };
     EdgeLocks::of(*this).setLocks(*m_list,
                                   EdgeLocks::Left | EdgeLocks::Top | EdgeLocks::Right | EdgeLocks::Bottom);
 
@@ -75,10 +76,15 @@ void ReportTimeSheetView::Open()
 void ReportTimeSheetView::load()
 {
     m_list->runPagedSearch();
-    // Without a report there is no total to give: the line stays as it is.
+    showTotal();
+}
+
+void ReportTimeSheetView::showTotal()
+{
+    // Without a report there is no total to give: the line stays as it is. With one, the line
+    // adds up what the list holds, also after a page of slices that changed since the search.
     if (myReport)
-        m_total->setText(
-            OVLog::fillintheBlanks(kTotal(), {HMGlobals::ElapsedTimeAsString(myReport->totalElapsedTime())}));
+        m_total->setText(OVLog::fillintheBlanks(kTotal(), {HMGlobals::ElapsedTimeAsString(m_list->total())}));
 }
 
 bool ReportTimeSheetView::timeSheetList_dontShow(OVRecord& /*record*/) const

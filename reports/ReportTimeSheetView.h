@@ -14,8 +14,8 @@ class ControlLifecycle;
 
 // A report shown as a time sheet on screen: the list of its matching slices above a line
 // with their total. The list and the total are loaded when the view opens and when another
-// report is set, the list's slices a page at a time as they scroll into view; slices recorded
-// while it is open get no row.
+// report is set, the list's slices a page at a time as they scroll into view, the total then
+// following the times those rows show; slices recorded while it is open get no row.
 class ReportTimeSheetView final : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +35,7 @@ public:
 private:
     void Open();
     void load();
+    void showTotal();
     bool timeSheetList_dontShow(OVRecord& record) const;
 
     HMReportListbox* m_list = nullptr;

@@ -17,7 +17,7 @@ void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report,
     myReport = report;
     if (selection.ids.isEmpty())
         throw ReportError();
-    myTotal = HMGlobals::ElapsedTimeAsString(selection.total);
+    myTotalSeconds = 0;
     myGraphics = &g;
     availableWidth = g.width() - 2 * kMargin;
     columns =
@@ -101,12 +101,17 @@ void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
                                columnWidths[column]);
         x += columnWidths[column];
     }
+    // The total adds up the rows as drawn: a slice stopped after the selection was made (at
+    // midnight, or by another copy while the print dialog was open) is drawn with its time, and
+    // the total must say so too.
+    myTotalSeconds += slice.elapsedSeconds();
     y += height + kRowGap;
 }
 
 void TimeSheetPrinter::printTotal()
 {
-    const QString total = kTotal().replace(QStringLiteral("\\1"), myTotal);
+    const QString total =
+        kTotal().replace(QStringLiteral("\\1"), HMGlobals::ElapsedTimeAsString(myTotalSeconds));
     myGraphics->setBold(true);
     // The rule and the total go together: when they would run off the page, both start the
     // next one.

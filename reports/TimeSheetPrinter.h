@@ -17,7 +17,7 @@ class Graphics;
 // Draws one report as a time sheet: its name and date range centred at the top, a rule, one
 // row per slice in five columns (date, start, stop, total, then tags and notes wrapped in the
 // rest of the width), a new page whenever the next row would not fit, and a rule and the
-// bold total at the end. Lengths are those of the surface (points on a printer), with
+// bold total of the rows drawn at the end. Lengths are those of the surface (points on a printer), with
 // margins of 72 left and right. One object prints one sheet.
 class TimeSheetPrinter final {
 public:
@@ -49,6 +49,7 @@ private:
     // The selection the caller made for its check, walked once for the widths and once to draw;
     // it lives for the whole of Print.
     const HMReportRecord::Selection* mySelection = nullptr;
-    QString myTotal;
+    // The seconds of the rows drawn so far.
+    double myTotalSeconds = 0;
     double y = 0;
 };

@@ -44,10 +44,11 @@ QDateTime asDate(const QVariant& value)
     return platform::DateText::fromSqlDateTime(text);
 }
 
-// Whole seconds between the two times, as the stored texts of both differ.
-int secondsBetween(const QDateTime& start, const QDateTime& stop)
+// Whole seconds between the two times, as the stored texts of both differ. A span of more
+// than 68 years has more seconds than 32 bits hold.
+qint64 secondsBetween(const QDateTime& start, const QDateTime& stop)
 {
-    return static_cast<int>(stop.toSecsSinceEpoch() - start.toSecsSinceEpoch());
+    return stop.toSecsSinceEpoch() - start.toSecsSinceEpoch();
 }
 
 // An id as a quoted literal: the statement cache then serves one statement for every id,
@@ -118,9 +119,9 @@ void HMTimeSliceRecord::setStop_time(const QDateTime& when)
     setField(kStop, when);
 }
 
-int HMTimeSliceRecord::elapsed_time()
+qint64 HMTimeSliceRecord::elapsed_time()
 {
-    return OVRecordIO::field(kElapsed).toInt();
+    return OVRecordIO::field(kElapsed).toLongLong();
 }
 
 double HMTimeSliceRecord::elapsedSeconds()
@@ -128,7 +129,7 @@ double HMTimeSliceRecord::elapsedSeconds()
     return HMGlobals::ElapsedSeconds(OVRecordIO::field(kElapsed).toString());
 }
 
-void HMTimeSliceRecord::setElapsed_time(int seconds)
+void HMTimeSliceRecord::setElapsed_time(qint64 seconds)
 {
     setField(kElapsed, seconds);
 }
@@ -282,9 +283,10 @@ QStringList HMTimeSliceRecord::TagNames()
 {
     QStringList labels;
     const auto links = Models::TimeTagsModel()->Table();
+    // In the order the tags were switched on; the slice's index would give the tags' id order.
     const std::shared_ptr<OVRecordSet> rows = links->query(
         QStringLiteral("select tags.label as label from time_tags, tags where time_tags.time_slice_id = %1"
-                       " AND time_tags.tag_id = tags.id")
+                       " AND time_tags.tag_id = tags.id order by time_tags.id")
             .arg(idLiteral(links, id())));
     if (!rows)
         return labels;

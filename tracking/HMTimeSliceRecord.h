@@ -41,8 +41,8 @@ public:
     QDateTime stop_time();
     void setStop_time(const QDateTime& when);
     // 0 while the slice has never been stopped.
-    int elapsed_time();
-    void setElapsed_time(int seconds);
+    qint64 elapsed_time();
+    void setElapsed_time(qint64 seconds);
     // elapsed_time read as the report's list reads its cell, whatever its size: what every
     // display of the slice's duration shows.
     double elapsedSeconds();

@@ -103,6 +103,41 @@ TEST_F(DateTextTest, ATypedDayWithoutMidnightReadsAsItsFirstMoment)
     }
 }
 
+// A stored time in the hour the local clocks skip (written in another zone, or before the
+// zone's rules changed) still reads as a moment, as far past the jump as it lies past the
+// last time before it.
+TEST_F(DateTextTest, AStoredTimeTheClocksSkipReadsForward)
+{
+    const struct {
+        const char* zone;
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"America/New_York", "2026-03-08 02:30:00", "2026-03-08 03:30:00"},
+        {"America/New_York", "2026-03-08 02:00:00", "2026-03-08 03:00:00"},
+        {"Europe/Berlin", "2026-03-29 02:59:59", "2026-03-29 03:59:59"},
+        {"America/Santiago", "2025-09-07 00:00:00", "2025-09-07 01:00:00"},
+        {"America/Santiago", "2025-09-07", "2025-09-07 01:00:00"},
+        {"Africa/Cairo", "2024-04-26 00:30:00", "2024-04-26 01:30:00"},
+        {"America/Asuncion", "2024-10-06 00:00:00", "2024-10-06 01:00:00"},
+        // Around the jump nothing moves.
+        {"America/New_York", "2026-03-08 01:59:59", "2026-03-08 01:59:59"},
+        {"America/New_York", "2026-03-08 03:00:00", "2026-03-08 03:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.stored);
+        const testsupport::LocalZone zone(c.zone);
+        const QDateTime read = DateText::fromSqlDateTime(QString::fromLatin1(c.stored));
+        ASSERT_TRUE(read.isValid());
+        EXPECT_EQ(DateText::sqlDateTime(read), QString::fromLatin1(c.read));
+    }
+    const testsupport::LocalZone newYork("America/New_York");
+    EXPECT_EQ(DateText::fromSqlDateTime(QStringLiteral("2026-03-08 02:30:00")).toSecsSinceEpoch(),
+              QDateTime(QDate(2026, 3, 8), QTime(7, 30), Qt::UTC).toSecsSinceEpoch());
+    for (const char* bad : {"2026-03-08 02:30", "2026-03-08T02:30:00", "2026-03-08 02:30:00x"})
+        EXPECT_THROW(DateText::fromSqlDateTime(QString::fromLatin1(bad)), UnsupportedFormatException) << bad;
+}
+
 TEST_F(DateTextTest, DayOfWeekCountsFromSundayAndTotalSecondsMeasureDifferences)
 {
     EXPECT_EQ(DateText::dayOfWeek(QDateTime(QDate(2009, 3, 1), QTime(12, 0))), 1); // Sunday

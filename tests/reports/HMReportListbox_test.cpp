@@ -82,6 +82,23 @@ TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedW
     }
 }
 
+// A slice stored in the hour the local clocks skip (the file was written in another zone)
+// shows its date and times, not blank cells.
+TEST_F(HMReportListboxTest, TimesStoredInTheSkippedHourAreShown)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto skipped = slice(at(2026, 3, 8, 1), at(2026, 3, 8, 1, 30), {a});
+    fileExecute(QStringLiteral("update time_slices set start_time = '2026-03-08 02:15:00', stop_time = "
+                               "'2026-03-08 02:45:00', elapsed_time = 1800 where id = %1")
+                    .arg(skipped->id()));
+    HMReportListbox* list = makeList();
+    list->setReport(report(HMReportRecord::kDateAny));
+    list->runPagedSearch();
+    ASSERT_EQ(list->listCount(), 1);
+    EXPECT_EQ(row(*list, 0), (QStringList{QStringLiteral("Sun, Mar 8, 2026"), t(3, 15), t(3, 45),
+                                          QStringLiteral("0:30"), QStringLiteral("A")}));
+}
+
 TEST_F(HMReportListboxTest, AHeaderPressNeverSortsAndStoresNoSortColumn)
 {
     const auto design = tag(QStringLiteral("Design"));

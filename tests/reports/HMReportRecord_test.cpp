@@ -1,4 +1,5 @@
 #include "ReportsFixture.h"
+#include "core/OVException.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
 
@@ -235,6 +236,10 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
     EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
                 plan.first().contains(QStringLiteral("start_time")))
         << plan.join(QStringLiteral(" | ")).toStdString();
+    // The links come from their index, the labels' order costs no sort of the selection.
+    for (const char* never : {"SCAN time_tags", "TEMP B-TREE"})
+        EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QLatin1String(never)))
+            << plan.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(HMReportRecordTest, ARequiredTagThatWasDeletedNoLongerCounts)
@@ -301,6 +306,35 @@ TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
     EXPECT_EQ(idsOf(yesterday->slices()), QList<int>{morning->id()});
     EXPECT_EQ(sqlText(yesterday->startDate()), QStringLiteral("2025-09-07 01:00:00"));
     EXPECT_EQ(yesterday->totalElapsedTime(), 3600);
+}
+
+// A one-day custom range saved where that day began at 00:00 (another zone, older rules),
+// opened where it begins at 01:00: the day stays the report's limit.
+TEST_F(HMReportRecordTest, AStoredLimitInTheSkippedHourStillLimits)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    const auto design = tag(QStringLiteral("Design"));
+    for (int day = 10; day < 20; ++day)
+        slice(at(2024, 9, day, 10), at(2024, 9, day, 11), {design});
+    const auto morning = slice(at(2025, 9, 7, 9), at(2025, 9, 7, 10), {design});
+    const auto afternoon = slice(at(2025, 9, 7, 15), at(2025, 9, 7, 15, 30), {design});
+    const auto saved = report(HMReportRecord::kDateCustom, {design});
+    fileExecute(QStringLiteral("update reports set start_date = '2025-09-07 00:00:00', end_date = "
+                               "'2025-09-07 23:59:59' where id = %1")
+                    .arg(saved->id()));
+    const auto read =
+        std::dynamic_pointer_cast<HMReportRecord>(Models::ReportsModel()->Table()->getRecord(saved->id()));
+    EXPECT_EQ(sqlText(read->startDate()), QStringLiteral("2025-09-07 01:00:00"));
+    EXPECT_EQ(idsOf(read->slices()), (QList<int>{morning->id(), afternoon->id()}));
+    EXPECT_EQ(read->select().ids, (QList<int>{morning->id(), afternoon->id()}));
+    EXPECT_EQ(read->totalElapsedTime(), 5400);
+
+    // A stored limit that is no date at all stops the report rather than drop the limit.
+    fileExecute(QStringLiteral("update reports set start_date = 'Sept 7' where id = %1").arg(saved->id()));
+    const auto damaged =
+        std::dynamic_pointer_cast<HMReportRecord>(Models::ReportsModel()->Table()->getRecord(saved->id()));
+    EXPECT_THROW(damaged->slices(), OVException);
+    EXPECT_THROW(damaged->select(), OVException);
 }
 
 TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)

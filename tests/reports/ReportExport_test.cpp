@@ -114,6 +114,9 @@ TEST_F(ReportExportTest, AFieldNeverBreaksTheRowsOrColumns)
         {"Two\nlines", "one\r\ntwo\rthree\nfour", "Two lines", "one two three four"},
         {"Form\ffeed\vtab", "next\u0085line\u2028sep\u2029par", "Form feed tab", "next line sep par"},
         {"\tEdges\n", "\n\n", " Edges ", "  "},
+        // Every other control character too: an escape sequence would take over the terminal
+        // that shows the file.
+        {"Esc\x1B[31mred\x07", "del\x7F\x01\x1F\u0080\u009F.", "Esc [31mred ", "del     ."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label.toStdString());
@@ -130,6 +133,16 @@ TEST_F(ReportExportTest, AFieldNeverBreaksTheRowsOrColumns)
         EXPECT_EQ(QString::fromUtf8(fields[6]), c.shownNotes);
         EXPECT_EQ(lines[2], "Total:\t\t\t1:00\t1.0");
     }
+
+    // A NUL stored by another program ends the text for many readers of the file.
+    const auto nul = tag(QStringLiteral("Nul"));
+    const auto stored = slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {nul}, QStringLiteral("x"));
+    fileExecute(QStringLiteral("update time_slice_notes set notes = 'a' || char(0) || 'b' || char(27) || 'c' "
+                               "where time_slice_id = %1")
+                    .arg(stored->id()));
+    const QByteArray text = exported(report(HMReportRecord::kDateAny, {nul}));
+    EXPECT_FALSE(text.contains('\0'));
+    EXPECT_TRUE(text.contains("\tNul\ta b c\n")) << text.toStdString();
 }
 
 TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
@@ -240,7 +253,12 @@ TEST_F(ReportExportTest, AFailedWriteKeepsTheOldFileAndNamesIt)
         all->Export(platform::FolderItem(path));
         FAIL() << "the export passed";
     } catch (const OVAssertion& failure) {
-        EXPECT_EQ(failure.message(), QStringLiteral("There was a problem writing to the file a|b.txt."));
+        const QStringList message = failure.message().split(QLatin1Char('\n'));
+        ASSERT_EQ(message.size(), 2) << failure.message().toStdString();
+        EXPECT_EQ(message[0], QStringLiteral("There was a problem writing to the file a|b.txt."));
+        EXPECT_TRUE(message[1].startsWith(path + QStringLiteral(": could not write a temporary file in ") +
+                                          folder + QStringLiteral(": ")))
+            << message[1].toStdString();
         EXPECT_EQ(failure.level(), 4);
     }
     EXPECT_EQ(testsupport::readFile(path), QByteArray("old"));
@@ -248,6 +266,24 @@ TEST_F(ReportExportTest, AFailedWriteKeepsTheOldFileAndNamesIt)
     // And with room again, the same export succeeds over it.
     all->Export(platform::FolderItem(path));
     EXPECT_TRUE(testsupport::readFile(path).startsWith(kHeader));
+}
+
+// A folder that is no longer there: the user reads which file, where, and what the system said.
+TEST_F(ReportExportTest, AFailedExportNamesThePathAndTheSystemsReason)
+{
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {tag(QStringLiteral("A"))});
+    const QString missing = folder + QStringLiteral("/gone|x");
+    const QString path = missing + QStringLiteral("/export.txt");
+    try {
+        report(HMReportRecord::kDateAny)->Export(platform::FolderItem(path));
+        FAIL() << "the export passed";
+    } catch (const OVAssertion& failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("There was a problem writing to the file export.txt.\n") +
+                                         path + QStringLiteral(": could not create a temporary file in ") +
+                                         missing + QStringLiteral(": No such file or directory"));
+        EXPECT_EQ(failure.level(), 4);
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
 }
 
 // In a shared sticky folder another user has planted a link under the name the user picks,
@@ -277,7 +313,10 @@ TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
             report(HMReportRecord::kDateAny)->Export(platform::FolderItem(name));
             ADD_FAILURE() << "the export passed";
         } catch (const OVAssertion& failure) {
-            EXPECT_EQ(failure.message(), QStringLiteral("There was a problem writing to the file March.txt."));
+            EXPECT_TRUE(failure.message().startsWith(
+                QStringLiteral("There was a problem writing to the file March.txt.\n") + name +
+                QStringLiteral(": will not write through the symbolic link")))
+                << failure.message().toStdString();
         }
         EXPECT_FALSE(QFileInfo::exists(outside));
         EXPECT_TRUE(QFileInfo(name).isSymLink());
@@ -324,6 +363,72 @@ TEST_F(ReportExportTest, TheSaveDialogKeepsItsHistoryBelowTheHome)
     HMGlobals::exportReport(march, &parent);
     EXPECT_TRUE(history.contains(folder)) << history.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(QFile::exists(usersOwn));
+}
+
+// The description names the tags as they were switched on in the slice, whatever their ids.
+TEST_F(ReportExportTest, TheDescriptionNamesTheTagsInTheOrderTheyWereSwitchedOn)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto client = tag(QStringLiteral("Client A"));
+    const auto call = tag(QStringLiteral("Call"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {client, call, design});
+    EXPECT_TRUE(exported(report(HMReportRecord::kDateAny)).contains("\tClient A, Call, Design\t"));
+    EXPECT_TRUE(exported(report(HMReportRecord::kDateAny, {call})).contains("\tClient A, Design\t"));
+    const auto listed = report(HMReportRecord::kDateAny, {call, design, client})->slices();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed[0]->Tags(), QStringLiteral("Client A \u00B7 Call \u00B7 Design"));
+}
+
+// A century-long slice (a start typed a hundred years off) keeps its hours in the file.
+TEST_F(ReportExportTest, ASliceOfAHundredYearsExportsItsHours)
+{
+    slice(at(1926, 12, 1), at(2026, 12, 1), {tag(QStringLiteral("A"))});
+    const QList<QByteArray> lines = exported(report(HMReportRecord::kDateAny)).split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].split('\t').mid(3, 2), (QList<QByteArray>{"876600:00", "876600.0"}));
+    EXPECT_EQ(lines[2], "Total:\t\t\t876600:00\t876600.0");
+}
+
+// Times stored in the hour the clocks skip here (the file was written in another zone) give
+// the slice its line, and the total adds it up.
+TEST_F(ReportExportTest, ASliceStoredInTheSkippedHourHasItsLine)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto skipped = slice(at(2026, 3, 8, 1), at(2026, 3, 8, 1, 30), {a});
+    slice(at(2026, 3, 8, 9), at(2026, 3, 8, 10), {a});
+    fileExecute(QStringLiteral("update time_slices set start_time = '2026-03-08 02:15:00', stop_time = "
+                               "'2026-03-08 02:45:00', elapsed_time = 1800 where id = %1")
+                    .arg(skipped->id()));
+    EXPECT_EQ(exported(report(HMReportRecord::kDateAny)),
+              kHeader + line(at(2026, 3, 8, 3, 15), at(2026, 3, 8, 3, 45), "0:30\t0.5\tA\t\n") +
+                  line(at(2026, 3, 8, 9), at(2026, 3, 8, 10), "1:00\t1.0\tA\t\n") + "Total:\t\t\t1:30\t1.5");
+}
+
+// The slice still running when the report was chosen is stopped while the file dialog is open
+// (by another copy of the program, or at midnight): the file's total is that of its lines.
+TEST_F(ReportExportTest, TheTotalIsThatOfTheLinesWritten)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {a});
+    const auto running = slice(at(2026, 12, 13, 9, 30), {}, {a});
+    const auto gone = slice(at(2026, 12, 13, 7), at(2026, 12, 13, 7, 15), {a});
+    OVFolders::setBrowseFolder(platform::FolderItem(folder));
+    platform::Dialogs::setModalAnswerer([&](QWidget& window) {
+        fileExecute(QStringLiteral("update time_slices set stop_time = '2026-12-13 10:00:00', elapsed_time = "
+                                   "1800 where id = %1")
+                        .arg(running->id()));
+        fileExecute(QStringLiteral("delete from time_slices where id = %1").arg(gone->id()));
+        auto* buttons = window.findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+    });
+    QWidget parent;
+    HMGlobals::exportReport(report(HMReportRecord::kDateToday, {}, QStringLiteral("Today")), &parent);
+    const QList<QByteArray> lines = testsupport::readFile(folder + QStringLiteral("/Today.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[1].split('\t').value(3), "1:00");
+    EXPECT_EQ(lines[2].split('\t').value(3), "0:30");
+    EXPECT_EQ(lines[3], "Total:\t\t\t1:30\t1.5");
 }
 
 } // namespace

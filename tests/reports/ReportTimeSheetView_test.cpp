@@ -150,4 +150,40 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
                        HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(expectedTotal))));
 }
 
+// Slices read a page at a time may have changed since the search: the last one was running
+// then and has been stopped by another copy, another was removed. Scrolled to the end, the
+// line under the list adds up the rows it shows.
+TEST_F(ReportTimeSheetViewTest, TheTotalFollowsTheRowsOfEachPage)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    fileExecute(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+                       "insert into time_slices (start_time, stop_time, elapsed_time) select "
+                       "datetime('2026-01-01 08:00:00', '+' || i || ' hours'), "
+                       "datetime('2026-01-01 08:00:00', '+' || i || ' hours', '+60 seconds'), 60 from n"));
+    fileExecute(
+        QStringLiteral("update time_slices set stop_time = 'NULL', elapsed_time = NULL where id = 500"));
+    fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) select %1, id from time_slices")
+                    .arg(design->id()));
+    auto* view = new ReportTimeSheetView(report(HMReportRecord::kDateAny), host.get());
+    showHost();
+    HMReportListbox& list = view->timeSheetList();
+    ASSERT_LT(list.listCount(), 499);
+    EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 8:19"));
+
+    fileExecute(QStringLiteral("update time_slices set stop_time = datetime(start_time, '+3600 seconds'), "
+                               "elapsed_time = 3600 where id = 500"));
+    fileExecute(QStringLiteral("delete from time_slices where id = 499"));
+    for (int scrolls = 0; list.canFetchMore() && scrolls < 100; ++scrolls) {
+        QCoreApplication::processEvents();
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    }
+    ASSERT_EQ(list.listCount(), 499);
+    double rows = 0;
+    for (int row = 0; row < list.listCount(); ++row)
+        rows += HMGlobals::ElapsedSeconds(list.cell(row, 3));
+    EXPECT_EQ(rows, 498 * 60 + 3600);
+    EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 9:18"));
+}
+
 } // namespace

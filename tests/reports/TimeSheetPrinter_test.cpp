@@ -213,6 +213,37 @@ TEST_F(TimeSheetPrinterTest, APdfSheetWithItsHeaderPagesAndTotal)
     EXPECT_TRUE(november.contains(QStringLiteral("Total time: 8:00")));
 }
 
+// The slice still running when Print was chosen is stopped by another copy while the print
+// dialog is open, and another slice is removed: the sheet's total is that of its rows.
+TEST_F(TimeSheetPrinterTest, TheTotalIsThatOfTheRowsPrinted)
+{
+    const auto a = tag(QStringLiteral("Alpha"));
+    slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {a}, QStringLiteral("first"));
+    const auto running = slice(at(2026, 12, 13, 9, 30), {}, {a}, QStringLiteral("running"));
+    const auto gone = slice(at(2026, 12, 13, 7), at(2026, 12, 13, 7, 15), {a}, QStringLiteral("gone"));
+    const QString pdf =
+        testsupport::makeScratchFolder(QStringLiteral("print")) + QStringLiteral("/sheet.pdf");
+    HMGlobals::setPrinterChooser([&](QWidget*) {
+        fileExecute(QStringLiteral("update time_slices set stop_time = '2026-12-13 10:00:00', elapsed_time = "
+                                   "1800 where id = %1")
+                        .arg(running->id()));
+        fileExecute(QStringLiteral("delete from time_slices where id = %1").arg(gone->id()));
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    HMGlobals::print(report(HMReportRecord::kDateToday), nullptr);
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdfText.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdfText.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Alpha : running"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("gone")));
+    EXPECT_TRUE(text.contains(QStringLiteral("0:30"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Total time: 1:30"))) << text.toStdString();
+}
+
 TEST_F(TimeSheetPrinterTest, NothingToPrintRaisesBeforeAnyDialog)
 {
     int asked = 0;

@@ -210,6 +210,19 @@ TEST_F(HMTimeSlicesTest, TagsAndLabelsOfASlice)
     EXPECT_EQ(read->formattedField(QStringLiteral("tags")), QStringLiteral("Alpha \u00B7 Beta"));
 }
 
+// The labels come as the links were made, not in the order of the tags' ids.
+TEST_F(HMTimeSlicesTest, LabelsComeInTheOrderTheTagsWereSwitchedOn)
+{
+    const auto alpha = HMTag::create(QStringLiteral("Alpha"));
+    const auto beta = HMTag::create(QStringLiteral("Beta"));
+    const auto gamma = HMTag::create(QStringLiteral("Gamma"));
+    const auto slice = HMTimeSliceRecord::create();
+    for (const auto& tag : {gamma, alpha, beta})
+        slice->setTagStatus(tag, true);
+    EXPECT_EQ(reread(slice)->TagNames(), (QStringList{"Gamma", "Alpha", "Beta"}));
+    EXPECT_EQ(reread(slice)->Tags(), QStringLiteral("Gamma \u00B7 Alpha \u00B7 Beta"));
+}
+
 TEST_F(HMTimeSlicesTest, NotesJoinTheTags)
 {
     const auto plain = HMTimeSliceRecord::create();
@@ -268,6 +281,43 @@ TEST_F(HMTimeSlicesTest, FormattedFields)
     const auto damaged = reread(slice);
     EXPECT_THROW(damaged->start_time(), platform::UnsupportedFormatException);
     EXPECT_EQ(damaged->formattedField(QStringLiteral("start_time")), QString());
+}
+
+// A century of tracking has more seconds than 32 bits hold: they are stored and read whole.
+TEST_F(HMTimeSlicesTest, ASliceLongerThan68YearsKeepsItsSeconds)
+{
+    const testsupport::LocalZone newYork("America/New_York");
+    const auto slice = HMTimeSliceRecord::create();
+    slice->setStart_time(QDateTime(QDate(1926, 12, 1), QTime(0, 0)));
+    slice->setStop_time(QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    slice->save();
+    // 36525 days of 86400 seconds: both ends lie in standard time.
+    EXPECT_EQ(fileColumn(QStringLiteral("select elapsed_time from time_slices")),
+              QStringList{QStringLiteral("3155760000")});
+    const auto read = reread(slice);
+    EXPECT_EQ(read->elapsed_time(), Q_INT64_C(3155760000));
+    EXPECT_EQ(read->formattedField(QStringLiteral("elapsed_time")), QStringLiteral("876600:00"));
+    read->setElapsed_time(-Q_INT64_C(3155760000));
+    read->save();
+    EXPECT_EQ(reread(slice)->elapsed_time(), -Q_INT64_C(3155760000));
+}
+
+// Times stored in the hour the local clocks skip (a file written in another zone) are shown,
+// not left blank.
+TEST_F(HMTimeSlicesTest, StoredTimesTheClocksSkipAreShown)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const auto slice = HMTimeSliceRecord::create();
+    fileExecute(QStringLiteral("update time_slices set start_time = '2026-03-29 02:15:00', "
+                               "stop_time = '2026-03-29 02:45:00', elapsed_time = 1800"));
+    const auto read = reread(slice);
+    const QDateTime start(QDate(2026, 3, 29), QTime(3, 15));
+    EXPECT_EQ(read->start_time(), start);
+    EXPECT_EQ(read->formattedField(QStringLiteral("start_date")), platform::DateText::shortDate(start));
+    EXPECT_EQ(read->formattedField(QStringLiteral("start_time")), platform::DateText::shortTime(start));
+    EXPECT_EQ(read->formattedField(QStringLiteral("stop_time")),
+              platform::DateText::shortTime(start.addSecs(1800)));
+    EXPECT_EQ(read->formattedField(QStringLiteral("elapsed_time")), QStringLiteral("0:30"));
 }
 
 TEST_F(HMTimeSlicesTest, OldSlicesAreThoseStoppedBeforeToday)
