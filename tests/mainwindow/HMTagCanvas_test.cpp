@@ -1,13 +1,16 @@
 #include "TagCanvasFixture.h"
+#include "controls/HMImages.h"
+#include "mainwindow/TagsFloater.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/OVSheet.h"
-#include "controls/HMImages.h"
 #include "support/ExpectedUnhandledExceptions.h"
+#include "support/FileSizeLimit.h"
 #include "tagboard/HMTagEditor.h"
 #include "tagboard/HMTagEditorTextField.h"
+#include "tagboard/HMTagListbox.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTagsModel.h"
@@ -18,8 +21,10 @@
 #include <QAction>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace canvastest {
@@ -768,6 +773,44 @@ TEST_F(TagCanvasTest, ARemovalThatFailsHalfWayLeavesTheBoardAsTheFileHoldsIt)
 
     reopenWindow();
     EXPECT_EQ(onBoardAndInFile(), QStringList());
+}
+
+// A full disk fails the Undo of a removal at its commit, after it wrote the tags back: neither
+// the Tags window nor the board keeps a tag that the file does not hold.
+TEST_F(TagCanvasTest, AnUndoTheFileRolledBackLeavesNoTagInTheTagsWindow)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 40, 90, 1);
+    openWindow();
+    OVLogInterfaceGlobals::setSkipped(HMTagCanvas::kRemoveMessage(), true);
+    const HMTagListbox& list = TagsFloater::instance().tagslist();
+    const auto closeTags = qScopeGuard([] {
+        if (TagsFloater* tags = TagsFloater::existing())
+            tags->close();
+        QApplication::processEvents();
+    });
+    const auto listed = [&list] {
+        QStringList labels;
+        for (int row = 0; row < list.listCount(); ++row)
+            labels << list.cell(row, 0);
+        labels.sort();
+        return labels;
+    };
+    ASSERT_EQ(listed(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    canvas().setSelectTags({alpha, beta}, true);
+    canvas().removeSelectedTags();
+    ASSERT_EQ(listed(), QStringList());
+    {
+        const QFileInfo data(path);
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size()) + 4096));
+        ASSERT_TRUE(full.applied());
+        EXPECT_ANY_THROW(history().undoLastAction());
+    }
+    EXPECT_EQ(column(QStringLiteral("select label from tags")), QStringList());
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_TRUE(labelsOnBoard().isEmpty());
+    EXPECT_EQ(Models::Database()->transactionDepth(), 0);
 }
 
 // A click past the editable window copies the tags into a new slice and tells the board of
