@@ -26,21 +26,27 @@ void OVRecordIO::save()
 {
     const bool existed = exists();
     OVRecord::save();
-    if (!existed)
-        cacheRecord();
-    broadcastSave(!existed);
-    changedFields.reset();
-    announceAgainIfRolledBack(existed ? "RecordChanged" : "RecordDeleted");
-}
-
-void OVRecordIO::broadcastSave(bool inserted)
-{
-    if (inserted) {
-        OVEvent added(QStringLiteral("RecordAdded"));
-        added.addNamedParameter(QStringLiteral("record"), toVariant(shared_from_this()));
-        broadcastEventFromModel(added);
+    if (!existed) {
+        announceInserted();
         return;
     }
+    broadcastChange();
+    changedFields.reset();
+    announceAgainIfRolledBack("RecordChanged");
+}
+
+void OVRecordIO::announceInserted()
+{
+    cacheRecord();
+    changedFields.reset();
+    OVEvent added(QStringLiteral("RecordAdded"));
+    added.addNamedParameter(QStringLiteral("record"), toVariant(shared_from_this()));
+    broadcastEventFromModel(added);
+    announceAgainIfRolledBack("RecordDeleted");
+}
+
+void OVRecordIO::broadcastChange()
+{
     OVEvent changed(QStringLiteral("RecordChanged"));
     changed.addNamedParameter(QStringLiteral("recordID"), id());
     changed.addNamedParameter(QStringLiteral("changedFields"),

@@ -29,6 +29,10 @@ public:
     void save() override;
     // Only an existing row is deleted and announced; a new record does nothing.
     void deleteRecord() override;
+    // For the record's row inserted by other means than save (written again under its old
+    // key): cached and announced as save announces an insert, deletion after a rollback
+    // included.
+    void announceInserted();
 
     // Puts the record into its table's cache under its id, as the cache mode allows.
     void cacheRecord();
@@ -56,7 +60,7 @@ protected:
     std::optional<platform::TextDictionary> changedFields;
 
 private:
-    void broadcastSave(bool inserted);
+    void broadcastChange();
     // Hands the open transaction what to announce, under that event name, should the part
     // that made this save or deletion be rolled back.
     void announceAgainIfRolledBack(const char* eventName);

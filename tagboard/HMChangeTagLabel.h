@@ -9,8 +9,8 @@
 class HMTag;
 
 // Relabels a tag through its view item on the canvas. A Perform that fails (a label another
-// tag holds raises HMDuplicateTagException) makes the action inert: later Performs only
-// redraw. Undo sets the old label back.
+// tag holds raises HMDuplicateTagException) leaves the tag with the label its row holds and
+// makes the action inert: later Performs only redraw. Undo sets the old label back.
 class HMChangeTagLabel final : public ovUserAction {
 public:
     HMChangeTagLabel(hmTagBoard& canvas, std::shared_ptr<HMTag> tag, QString newLabel);

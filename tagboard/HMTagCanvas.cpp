@@ -1,5 +1,6 @@
 #include "tagboard/HMTagCanvas.h"
 
+#include "controls/HMImages.h"
 #include "core/CommonStrings.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
@@ -17,7 +18,6 @@
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
 #include "sheets/OVSheet.h"
-#include "controls/HMImages.h"
 #include "shell/HMMenus.h"
 #include "shell/HMStrings.h"
 #include "tagboard/Grid.h"
@@ -957,24 +957,6 @@ void HMTagCanvas::removeTag(int id)
         update(bounds);
         return;
     }
-}
-
-void HMTagCanvas::replaceTag(const std::shared_ptr<HMTag>& oldTag, const std::shared_ptr<HMTag>& newTag)
-{
-    const auto kept = TagViewItem(oldTag);
-    const int keptX = kept ? kept->x() : 10;
-    const int keptY = kept ? kept->y() : 10;
-    removeTag(oldTag);
-    if (oldTag && !oldTag->is_used())
-        oldTag->deleteRecord();
-    if (const auto shown = TagViewItem(newTag)) {
-        shown->deleteRecord();
-        setTagViewItem(newTag, nullptr);
-        // Record objects are copies: the board may hold another object of the same tag.
-        myTags.removeIf([&](const std::shared_ptr<HMTag>& tag) { return tag->id() == newTag->id(); });
-    }
-    // The kept item's row went with removeTag; the new tag takes a fresh item at its place.
-    add(newTag, keptX, keptY, false);
 }
 
 // ---- commands ----------------------------------------------------------------------------

@@ -15,6 +15,13 @@ HMTagDragAction::HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& ca
     myTag = moved.Tag_();
 }
 
+HMTagDragAction::HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& canvas, QPoint end)
+    : HMTagDragAction(std::move(item), canvas)
+{
+    myEndLeft = end.x();
+    myEndTop = end.y();
+}
+
 QString HMTagDragAction::Description()
 {
     return kDescription();

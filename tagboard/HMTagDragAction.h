@@ -3,6 +3,7 @@
 #include "tagboard/hmTagBoard.h"
 #include "tagboard/ovUserAction.h"
 
+#include <QPoint>
 #include <memory>
 
 class HMTag;
@@ -16,6 +17,8 @@ class HMTagInfo;
 class HMTagDragAction final : public ovUserAction {
 public:
     HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& canvas);
+    // A move the board makes itself, to a place it chose: never snapped.
+    HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& canvas, QPoint end);
 
     QString Description() override;
     void Perform() override;

@@ -14,7 +14,8 @@ class hmTagStatusManager;
 // The in-place label editor: laid over a tag's pill on the canvas, it paints an empty pill
 // of its own size and holds a borderless text field with the label, which it widens and
 // narrows with the text. Save hands the new label to the canvas as one undoable action; a
-// label another tag has makes that tag take the edited tag's place. Done shows and selects
+// label another tag has makes that tag take the edited tag's place, as one undoable action
+// too. Done shows and selects
 // the pill again and closes the editor on the next turn of the event loop; as a child of the
 // canvas it never outlives it.
 class HMTagEditor final : public QWidget {
@@ -26,8 +27,9 @@ public:
     // Places the editor in the canvas over the pill's rectangle and shows it.
     void embedIn(QWidget& canvas, const QRect& bounds);
 
-    // Keeps the label (one undoable action, or the replacement by the tag that has the
-    // label), then Done. Any error but a taken label passes on and the editor stays open.
+    // Keeps the label (one undoable action: the new label, or the replacement by the tag that
+    // has the label), then Done. Any other error, of the replacement too, passes on and the
+    // editor stays open on the edited tag.
     void Save();
     // Ends the edit without saving.
     void Done();

@@ -1,7 +1,5 @@
 #include "tagboard/HMTagRows.h"
 
-#include "core/OVEvent.h"
-#include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteDatabase.h"
@@ -97,9 +95,7 @@ void restore(const std::shared_ptr<HMTag>& tag)
             throw HMDuplicateTagException(tag, label);
         throw;
     }
-    OVEvent added(QStringLiteral("RecordAdded"));
-    added.addNamedParameter(QStringLiteral("record"), OVRecordIO::toVariant(tag));
-    OVEventGlobals::broadcastEvent(Models::TagsModel().get(), added);
+    tag->announceInserted();
 }
 
 } // namespace HMTagRows

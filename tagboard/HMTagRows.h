@@ -18,8 +18,9 @@ bool stored(const std::shared_ptr<HMTag>& tag);
 
 // Writes the tag's row again after it was deleted, through the same tag object: under its
 // old id (free, since ids are never handed out twice) and its label, announced from the tags
-// model as "RecordAdded". A tag that never had a row is saved as a new one. A label another
-// tag has taken meanwhile raises HMDuplicateTagException and writes nothing.
+// model as "RecordAdded", and as "RecordDeleted" again should the transaction part that wrote
+// it be rolled back. A tag that never had a row is saved as a new one. A label another tag has
+// taken meanwhile raises HMDuplicateTagException and writes nothing.
 void restore(const std::shared_ptr<HMTag>& tag);
 
 // Runs the work in one transaction of the data file, committed at its end and rolled back

@@ -40,8 +40,10 @@ public:
     // Takes the tag's pill off the board and deletes its view item; a tag the board does not
     // show changes nothing.
     virtual void removeTag(const std::shared_ptr<HMTag>& tag) = 0;
-    // Puts newTag in oldTag's place; oldTag leaves the board and is deleted when unused.
-    virtual void replaceTag(const std::shared_ptr<HMTag>& oldTag, const std::shared_ptr<HMTag>& newTag) = 0;
+    // Puts newTag in oldTag's place through PerformUserAction, as one undoable action
+    // (HMReplaceTagAction): oldTag leaves the board and is deleted when unused. Errors pass to
+    // the caller, with the file as it was.
+    void replaceTag(const std::shared_ptr<HMTag>& oldTag, const std::shared_ptr<HMTag>& newTag);
     // The tag's view item on the board, or null.
     virtual std::shared_ptr<HMTagInfo> TagViewItem(const std::shared_ptr<HMTag>& tag) = 0;
     virtual void setTagVisible(const std::shared_ptr<HMTag>& tag, bool visible) = 0;

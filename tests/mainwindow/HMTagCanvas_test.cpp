@@ -1,13 +1,16 @@
 #include "TagCanvasFixture.h"
+#include "controls/HMImages.h"
+#include "mainwindow/TagsFloater.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/OVSheet.h"
-#include "controls/HMImages.h"
 #include "support/ExpectedUnhandledExceptions.h"
+#include "support/FileSizeLimit.h"
 #include "tagboard/HMTagEditor.h"
 #include "tagboard/HMTagEditorTextField.h"
+#include "tagboard/HMTagListbox.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTagsModel.h"
@@ -18,8 +21,10 @@
 #include <QAction>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace canvastest {
@@ -768,6 +773,135 @@ TEST_F(TagCanvasTest, ARemovalThatFailsHalfWayLeavesTheBoardAsTheFileHoldsIt)
 
     reopenWindow();
     EXPECT_EQ(onBoardAndInFile(), QStringList());
+}
+
+// A full disk fails the Undo of a removal at its commit, after it wrote the tags back: neither
+// the Tags window nor the board keeps a tag that the file does not hold.
+TEST_F(TagCanvasTest, AnUndoTheFileRolledBackLeavesNoTagInTheTagsWindow)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 40, 90, 1);
+    openWindow();
+    OVLogInterfaceGlobals::setSkipped(HMTagCanvas::kRemoveMessage(), true);
+    const HMTagListbox& list = TagsFloater::instance().tagslist();
+    const auto closeTags = qScopeGuard([] {
+        if (TagsFloater* tags = TagsFloater::existing())
+            tags->close();
+        QApplication::processEvents();
+    });
+    const auto listed = [&list] {
+        QStringList labels;
+        for (int row = 0; row < list.listCount(); ++row)
+            labels << list.cell(row, 0);
+        labels.sort();
+        return labels;
+    };
+    ASSERT_EQ(listed(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    canvas().setSelectTags({alpha, beta}, true);
+    canvas().removeSelectedTags();
+    ASSERT_EQ(listed(), QStringList());
+    {
+        const QFileInfo data(path);
+        const QFileInfo wal(path + QStringLiteral("-wal"));
+        const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size()) + 4096));
+        ASSERT_TRUE(full.applied());
+        EXPECT_ANY_THROW(history().undoLastAction());
+    }
+    EXPECT_EQ(column(QStringLiteral("select label from tags")), QStringList());
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_TRUE(labelsOnBoard().isEmpty());
+    EXPECT_EQ(Models::Database()->transactionDepth(), 0);
+}
+
+// Renaming a tag to the label of another puts that other tag in its place, moved there when
+// the board shows it and added there when not, as one change: stored whole or not at all, and
+// undone and redone whole.
+TEST_F(TagCanvasTest, RenamingToATakenLabelIsOneUndoableChange)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    storedTag(QStringLiteral("Beta"), 160, 90, 1);
+    const auto gamma = storedTag(QStringLiteral("Gamma"), 280, 30, 2);
+    HMTag::create(QStringLiteral("Delta")); // on no board
+    openWindow();
+    // Every pill as "label@x,y"; the board's and the file's must agree.
+    const auto pills = [this] {
+        QStringList shown;
+        for (const auto& tag : canvas().tags())
+            shown << QStringLiteral("%1@%2,%3").arg(tag->label()).arg(item(tag)->x()).arg(item(tag)->y());
+        shown.sort();
+        QStringList stored;
+        for (const QStringList& row : rows(
+                 QStringLiteral("select t.label, v.x, v.y from view_items v join tags t on t.id = v.tag_id")))
+            stored << QStringLiteral("%1@%2,%3").arg(row.value(0), row.value(1), row.value(2));
+        stored.sort();
+        EXPECT_EQ(shown, stored);
+        return shown;
+    };
+    // Edits the board's own object of the tag, as Edit Label does.
+    const auto rename = [this](const std::shared_ptr<HMTag>& tag, const QString& label) {
+        canvas().EditTag(canvas().tag_(tag->id()));
+        canvas().editor()->field()->setText(label);
+        QTest::keyClick(canvas().editor()->field(), Qt::Key_Return);
+        clock->advance(2);
+    };
+    const QStringList before{QStringLiteral("Alpha@40,30"), QStringLiteral("Beta@160,90"),
+                             QStringLiteral("Gamma@280,30")};
+    const QStringList allLabels{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta"),
+                                QStringLiteral("Gamma")};
+    const QString labelsSQL = QStringLiteral("select label from tags order by label");
+    ASSERT_EQ(pills(), before);
+
+    // The file refuses to place a pill, after the renamed tag and its pill are gone: the write
+    // that a full disk would refuse.
+    for (const char* trigger : {"insert", "update"}) {
+        Models::Database()->dbSQLExecute(
+            QStringLiteral(
+                "create trigger no_%1 before %1 on view_items begin select raise(abort, 'full'); end")
+                .arg(QLatin1String(trigger)));
+    }
+    for (const auto& [tag, label] :
+         {std::pair{alpha, QStringLiteral("Beta")}, std::pair{gamma, QStringLiteral("Delta")}}) {
+        SCOPED_TRACE(label.toStdString());
+        {
+            testsupport::ExpectedUnhandledExceptions unhandled;
+            rename(tag, label);
+            EXPECT_EQ(unhandled.count(), 1) << "the failure reaches the user";
+        }
+        EXPECT_EQ(pills(), before);
+        EXPECT_EQ(column(labelsSQL), allLabels);
+        EXPECT_FALSE(history().canUndo());
+        ASSERT_TRUE(canvas().EditingLabel()) << "the edit stays open";
+        QTest::keyClick(canvas().editor()->field(), Qt::Key_Escape);
+        clock->advance(2);
+    }
+    for (const char* trigger : {"insert", "update"})
+        Models::Database()->dbSQLExecute(QStringLiteral("drop trigger no_%1").arg(QLatin1String(trigger)));
+
+    rename(alpha, QStringLiteral("Beta"));
+    const QStringList renamed{QStringLiteral("Beta@40,30"), QStringLiteral("Gamma@280,30")};
+    EXPECT_EQ(pills(), renamed);
+    EXPECT_EQ(column(labelsSQL),
+              (QStringList{QStringLiteral("Beta"), QStringLiteral("Delta"), QStringLiteral("Gamma")}));
+    EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Undo Change Tag Label"));
+    rename(gamma, QStringLiteral("Delta"));
+    EXPECT_EQ(pills(), (QStringList{QStringLiteral("Beta@40,30"), QStringLiteral("Delta@280,30")}));
+    EXPECT_EQ(column(labelsSQL), (QStringList{QStringLiteral("Beta"), QStringLiteral("Delta")}));
+
+    menuCommand("EditUndo");
+    EXPECT_EQ(pills(), renamed);
+    menuCommand("EditUndo");
+    EXPECT_EQ(pills(), before);
+    EXPECT_EQ(column(labelsSQL), allLabels);
+    EXPECT_EQ(column(QStringLiteral("select id from tags where label = 'Alpha'")),
+              QStringList{QString::number(alpha->id())});
+    menuCommand("EditRedo");
+    EXPECT_EQ(pills(), renamed);
+    menuCommand("EditRedo");
+    EXPECT_EQ(pills(), (QStringList{QStringLiteral("Beta@40,30"), QStringLiteral("Delta@280,30")}));
+    EXPECT_EQ(column(labelsSQL), (QStringList{QStringLiteral("Beta"), QStringLiteral("Delta")}));
+
+    reopenWindow();
+    EXPECT_EQ(pills(), (QStringList{QStringLiteral("Beta@40,30"), QStringLiteral("Delta@280,30")}));
 }
 
 // A click past the editable window copies the tags into a new slice and tells the board of

@@ -133,13 +133,13 @@ TEST_F(EditorTest, EscapeAndUndoEditLabelCancel)
     nextTurn();
 }
 
-TEST_F(EditorTest, ALabelOfAnotherTagPutsThatTagInPlaceWithoutAMessage)
+TEST_F(EditorTest, ALabelOfAnotherTagPutsThatTagInPlaceWithoutAMessageAsOneUndoableChange)
 {
     const auto beta = tag(QStringLiteral("Beta"));
     HMTagEditor* editor = edit();
     QTest::keyClicks(editor->field(), QStringLiteral("Beta"));
     EXPECT_NO_THROW(QTest::keyClick(editor->field(), Qt::Key_Return));
-    EXPECT_FALSE(board->history.canUndo());
+    EXPECT_EQ(board->history.NextUndoDescription(), QStringLiteral("Undo Change Tag Label"));
     EXPECT_EQ(editor->tag()->id(), beta->id());
     EXPECT_FALSE(board->TagViewItem(alpha));
     const auto betaItem = board->TagViewItem(beta);
@@ -148,6 +148,15 @@ TEST_F(EditorTest, ALabelOfAnotherTagPutsThatTagInPlaceWithoutAMessage)
     EXPECT_TRUE(betaItem->selected());
     EXPECT_EQ(labels(), QStringList{"Beta"}); // the unused edited tag is gone
     nextTurn();
+
+    // The edited tag comes back under its own id and label, where it stood.
+    board->history.undoLastAction();
+    EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
+    EXPECT_FALSE(board->TagViewItem(beta));
+    EXPECT_EQ(placement(alpha), QStringLiteral("20,30"));
+    board->history.redoLastAction();
+    EXPECT_EQ(labels(), QStringList{"Beta"});
+    EXPECT_EQ(placement(beta), QStringLiteral("20,30"));
 }
 
 TEST_F(EditorTest, MenusWhileTheFieldHasTheFocus)

@@ -68,21 +68,6 @@ public:
             item->setSelected(false);
         item->deleteRecord();
     }
-    void replaceTag(const std::shared_ptr<HMTag>& oldTag, const std::shared_ptr<HMTag>& newTag) override
-    {
-        const auto item = items.take(oldTag->id());
-        if (const auto earlier = items.take(newTag->id()))
-            earlier->deleteRecord();
-        auto moved = std::make_shared<HMTagInfo>(kView, newTag);
-        moved->setX(item ? item->x() : 10);
-        moved->setY(item ? item->y() : 10);
-        if (item)
-            item->deleteRecord();
-        moved->save();
-        items.insert(newTag->id(), moved);
-        if (!oldTag->is_used())
-            oldTag->deleteRecord();
-    }
     std::shared_ptr<HMTagInfo> TagViewItem(const std::shared_ptr<HMTag>& tag) override
     {
         return items.value(tag->id());
