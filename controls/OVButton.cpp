@@ -3,6 +3,7 @@
 #include "core/OVLog.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/RuntimeException.h"
+#include "records/OVDatabaseException.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -187,8 +188,9 @@ void OVButton::mouseReleaseEvent(QMouseEvent* event)
             Action();
         } catch (...) {
             // The button goes back up whatever the action did; its failure is logged, not
-            // passed on into the event loop.
-            OVLog::process(std::current_exception(), QStringLiteral("OVButton.Action"), false);
+            // passed on into the event loop, and one the data file refused is put to the user.
+            OVLog::process(OVDatabaseException::shownToUser(std::current_exception()),
+                           QStringLiteral("OVButton.Action"), false);
         }
     }
     setState(QStringLiteral("up"));

@@ -8,6 +8,7 @@
 #include "platform/MenuItem.h"
 #include "platform/RuntimeException.h"
 #include "records/OVBroadcastingTimer.h"
+#include "records/OVDatabaseException.h"
 #include "shell/MenuItemGetters.h"
 
 #include <QFontMetrics>
@@ -105,6 +106,9 @@ void OVList::removeSelectedRows()
         // A removal that failed half-way must not leave the list hidden behind its picture.
         if (isFrozen())
             unbufferMyImage();
+        // A change the data file refused is the user's to know, with the file and the cause.
+        if (const std::exception_ptr shown = OVDatabaseException::forUser(std::current_exception()))
+            std::rethrow_exception(shown);
         OVException failure(QStringLiteral(
             "Internal error in OVList.removeSelectedRows. It is probably safe to ignore this."));
         failure.setLevel(OVLogLevel::Warning);
@@ -134,6 +138,10 @@ void OVList::raiseRowRemoved(int row, const QString& location)
     try {
         rowRemoved(row);
     } catch (...) {
+        // A row whose record the data file kept stays, as the file holds it, and the removal
+        // ends there; any other failure of the handler is noted and the row goes.
+        if (const std::exception_ptr shown = OVDatabaseException::forUser(std::current_exception()))
+            std::rethrow_exception(shown);
         OVLog::process(std::current_exception(), location + QString::number(row), false);
     }
 }

@@ -82,8 +82,10 @@ public:
     static QColor disabledTextColor() { return QColor(128, 128, 128); }
 
     // Removes the selected rows through the removal protocol (Backspace, Clear and the
-    // "remove" list button all come here). A failure other than a rowRemoved handler's
-    // raises a warning-level OVException; rows already removed stay removed.
+    // "remove" list button all come here). A change the data file refused (in rowRemoved
+    // too) ends the removal with the error the user is shown, its row kept; any other failure
+    // other than a rowRemoved handler's raises a warning-level OVException. Rows already
+    // removed stay removed.
     void removeSelectedRows();
     // Silent: only the row goes. Otherwise cancelRemove, rowRemoved, the removal and
     // contentsChanged. Hook failures reach the caller.

@@ -14,6 +14,7 @@
 #include "platform/UnhandledException.h"
 #include "records/OVBroadcastingThread.h"
 #include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVQuery.h"
@@ -875,7 +876,8 @@ bool OVQueryListbox::deleteAllRecords()
         for (const int id : std::as_const(deleted))
             deleteRowByID(id);
         contentsChanged();
-        OVLog::process(std::current_exception(), QStringLiteral("OVQueryListbox.removeAllRows"), false);
+        OVLog::process(OVDatabaseException::shownToUser(std::current_exception()),
+                       QStringLiteral("OVQueryListbox.removeAllRows"), false);
         return false;
     }
     if (ownTransaction)

@@ -41,40 +41,32 @@ const OVDatabaseException* OVDatabaseException::find(const std::exception_ptr& e
     }
 }
 
-bool OVDatabaseException::isRefusal() const
+std::exception_ptr OVDatabaseException::forUser(const std::exception_ptr& error)
 {
-    switch (myErrorCode) {
-    case SQLITE_PERM:
-    case SQLITE_ABORT:
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_READONLY:
-    case SQLITE_IOERR:
-    case SQLITE_CORRUPT:
-    case SQLITE_FULL:
-    case SQLITE_CANTOPEN:
-    case SQLITE_NOTADB:
-        return true;
-    default:
-        return false;
-    }
-}
-
-std::exception_ptr OVDatabaseException::shownToUser(const std::exception_ptr& error)
-{
-    const OVDatabaseException* refusal = find(error);
-    if (!refusal || !refusal->isRefusal() || refusal->file().isEmpty())
-        return error;
+    if (!error)
+        return nullptr;
     try {
         std::rethrow_exception(error);
     } catch (const OVError&) {
-        return error; // already meant for the user
+        return error;
     } catch (...) {
     }
+    // Whatever the engine's reason (a full disk, a constraint of a newer version's file, a
+    // read-only folder), the user has to know the change is not in the file. Failures the
+    // program raised itself carry no engine code and stay the program's.
+    const OVDatabaseException* refusal = find(error);
+    if (!refusal || refusal->errorCode() == 0 || refusal->file().isEmpty())
+        return nullptr;
     OVError shown(OVLog::fillintheBlanks(platform::localized("OVDatabaseException.kChangeNotSaved",
                                                              "The change could not be saved in the data file "
                                                              "\\1: \\2."),
                                          {refusal->file(), refusal->cause()}),
                   false);
     return std::make_exception_ptr(shown);
+}
+
+std::exception_ptr OVDatabaseException::shownToUser(const std::exception_ptr& error)
+{
+    const std::exception_ptr shown = forUser(error);
+    return shown ? shown : error;
 }

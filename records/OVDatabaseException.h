@@ -25,12 +25,13 @@ public:
     const QString& file() const { return myFile; }
     void setFile(const QString& path) { myFile = path; }
     void setCause(const QString& cause) { myCause = cause; }
-    // The file itself refused the work (full, read-only, locked by another program, damaged,
-    // unreadable), rather than the program asking for something wrong.
-    bool isRefusal() const;
 
-    // A failure of a user's action that the file refused, as the error the user is shown
-    // (OVError): it names the file and the cause. Any other failure is answered as it is.
+    // The error the user is shown for a failure of one of their actions: an OVError as it is,
+    // and for a statement the engine refused on a known file, whatever the engine's reason,
+    // an OVError that names the file and the engine's cause. Null for any other failure,
+    // which is the program's own.
+    static std::exception_ptr forUser(const std::exception_ptr& error);
+    // What forUser answers, or the failure as it is when that is null.
     static std::exception_ptr shownToUser(const std::exception_ptr& error);
 
     // The failure of a statement the engine refused: "DB error: <code> - <engine message>".

@@ -3,6 +3,9 @@
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 #include "platform/LockFile.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
+#include "tracking/Models.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,21 +20,32 @@
 
 namespace {
 
-// "<tracker>.alive-<launch, seconds since the epoch>-<process>-<random>": the random part
-// keeps apart two copies that one process makes (a test plays both).
+// "<tracker>.alive-<launch, seconds since the epoch>-<process>-<random>-s<last slice id>":
+// the random part keeps apart two copies that one process makes (a test plays both). Earlier
+// versions wrote no slice id.
 QRegularExpression markName(const QString& trackerName)
 {
-    return QRegularExpression(QStringLiteral("^%1\\.alive-(\\d{1,12})-\\d+-[0-9a-f]{8}$")
+    return QRegularExpression(QStringLiteral("^%1\\.alive-(\\d{1,12})-\\d+-[0-9a-f]{8}(?:-s(\\d{1,18}))?$")
                                   .arg(QRegularExpression::escape(trackerName)));
 }
 
-QString newMarkPath(const QString& trackerPath, const QDateTime& launch)
+QRegularExpressionMatch matchMark(const QString& markPath)
 {
-    return QStringLiteral("%1.alive-%2-%3-%4")
+    const QString name = QFileInfo(markPath).fileName();
+    const int at = name.lastIndexOf(QStringLiteral(".alive-"));
+    if (at < 0)
+        return {};
+    return markName(name.left(at)).match(name);
+}
+
+QString newMarkPath(const QString& trackerPath, const QDateTime& launch, int lastSlice)
+{
+    return QStringLiteral("%1.alive-%2-%3-%4-s%5")
         .arg(trackerPath)
         .arg(launch.toSecsSinceEpoch())
         .arg(::getpid())
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+        .arg(lastSlice);
 }
 
 // 0 or the error number.
@@ -48,7 +62,7 @@ int setTime(const QString& path, const QDateTime& when)
 HMAliveMark::HMAliveMark(const QString& trackerPath)
 {
     const QDateTime launch = platform::Clock::current().now();
-    myPath = newMarkPath(trackerPath, launch);
+    myPath = newMarkPath(trackerPath, launch, Models::TimeSlicesModel()->Table()->LastSliceId());
     myLock = std::make_unique<platform::LockFile>(myPath);
     myLock->claim();
     // A copy that dies before its first mark ran until at least its launch.
@@ -96,12 +110,14 @@ QStringList HMAliveMark::marksBeside(const QString& trackerPath)
 
 QDateTime HMAliveMark::launchOf(const QString& markPath)
 {
-    const QString name = QFileInfo(markPath).fileName();
-    const int at = name.lastIndexOf(QStringLiteral(".alive-"));
-    if (at < 0)
-        return {};
-    const auto match = markName(name.left(at)).match(name);
+    const auto match = matchMark(markPath);
     return match.hasMatch() ? QDateTime::fromSecsSinceEpoch(match.captured(1).toLongLong()) : QDateTime();
+}
+
+qint64 HMAliveMark::lastSliceBefore(const QString& markPath)
+{
+    const auto match = matchMark(markPath);
+    return match.hasMatch() && match.hasCaptured(2) ? match.captured(2).toLongLong() : -1;
 }
 
 QDateTime HMAliveMark::lastMark(const QString& path)

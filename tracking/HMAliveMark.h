@@ -16,12 +16,16 @@ class LockFile;
 //
 // Copies that share a data folder share the tracker, so each needs a mark of its own: a copy
 // that dies while another runs leaves its own last mark, and nobody holds it any more. The
-// name carries the copy's launch time, so that the slices that copy left running can be told
-// apart from older ones: they began after it.
+// name carries the copy's launch time and the last slice id the data file held then, so that
+// the slices that copy left running can be told apart from older ones: they have greater
+// ids. Their start times cannot tell it, since the clock may have been set back, or the
+// slice begun in the hour repeated when summer time ends. Marks made by earlier versions
+// carry only the launch time.
 class HMAliveMark final {
 public:
-    // Makes and holds the mark of a copy launched now, set to the clock's now. Raises
-    // IOException when it cannot be made.
+    // Makes and holds the mark of a copy launched now, set to the clock's now, after the
+    // slices the data file holds now. Raises IOException when it cannot be made, and the
+    // file's error when the slices cannot be read.
     explicit HMAliveMark(const QString& trackerPath);
     // Lets go of the mark; the file stays, as a copy that ends without quitting leaves it.
     ~HMAliveMark();
@@ -40,6 +44,9 @@ public:
     static QStringList marksBeside(const QString& trackerPath);
     // The launch time a mark's name carries; invalid for a name that carries none.
     static QDateTime launchOf(const QString& markPath);
+    // The last slice id the data file held when the mark's copy launched; -1 for a name that
+    // carries none.
+    static qint64 lastSliceBefore(const QString& markPath);
     // The file's modification time to the second; invalid when it cannot be read.
     static QDateTime lastMark(const QString& path);
 

@@ -23,6 +23,7 @@ bool HMEndedCopies::putInOrder()
     // copy looking at the same time does it twice.
     std::vector<std::unique_ptr<platform::LockFile>> ended;
     QDateTime lastAlive;
+    qint64 lastSliceBefore = -1;
     QDateTime launched;
     for (const QString& mark : HMAliveMark::marksBeside(myTrackerPath)) {
         if (mark == myOwnMark)
@@ -37,16 +38,21 @@ bool HMEndedCopies::putInOrder()
         }
         // Copies found ended together died together (a power cut): the latest mark serves.
         const QDateTime itsMark = HMAliveMark::lastMark(mark);
-        const QDateTime itsLaunch = HMAliveMark::launchOf(mark);
         if (!lastAlive.isValid() || itsMark > lastAlive)
             lastAlive = itsMark;
-        if (!launched.isValid() || itsLaunch < launched)
+        // The earliest launch among them: their slices together are those made after it.
+        if (const qint64 itsLastSlice = HMAliveMark::lastSliceBefore(mark); itsLastSlice >= 0) {
+            if (lastSliceBefore < 0 || itsLastSlice < lastSliceBefore)
+                lastSliceBefore = itsLastSlice;
+        } else if (const QDateTime itsLaunch = HMAliveMark::launchOf(mark);
+                   !launched.isValid() || itsLaunch < launched) {
             launched = itsLaunch;
+        }
         ended.push_back(std::move(held));
     }
     if (ended.empty())
         return false;
-    Models::Session()->StopSlicesLeftRunning(lastAlive, launched);
+    Models::Session()->StopSlicesLeftRunning(lastAlive, lastSliceBefore, launched);
     for (const auto& mark : ended)
         mark->releaseAndRemoveIfLast();
     return true;

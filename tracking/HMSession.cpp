@@ -23,6 +23,7 @@
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -538,22 +539,30 @@ void HMSession::StopTracking()
     });
 }
 
-void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, const QDateTime& launched)
+void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore,
+                                      const QDateTime& launched)
 {
     asUnit([&] {
         const auto table = slicesTable();
+        const bool runKnown = lastSliceBefore >= 0 || launched.isValid();
         QList<std::shared_ptr<HMTimeSliceRecord>> leftRunning;
         for (auto& slice : table->SlicesWithoutStop()) {
             const QDateTime start = slice->start_time();
             if (holds(slice->id()) || !start.isValid())
                 continue;
-            // A slice that began before the run is older than it, and so is one that began
-            // before a stopped one: a stop for it would be made up.
-            const bool itsRuns =
-                launched.isValid() ? start >= launched : !table->StoppedSliceStartedAfter(start);
+            // A slice older than the run would get a made-up stop. The ids the file had at the
+            // launch tell the run's slices whatever the clock did meanwhile; a start time only
+            // serves where nothing better is known.
+            const bool itsRuns = runKnown ? (lastSliceBefore >= 0 && slice->id() > lastSliceBefore) ||
+                                                (launched.isValid() && start >= launched)
+                                          : !table->StoppedSliceStartedAfter(start);
             if (itsRuns)
                 leftRunning.append(slice);
         }
+        // In the order the run made them, which is the order it started them in, whatever
+        // the clock said: the slice an interruption suspended comes before the interruption's.
+        std::sort(leftRunning.begin(), leftRunning.end(),
+                  [](const auto& a, const auto& b) { return a->id() < b->id(); });
         for (qsizetype i = 0; i < leftRunning.size(); ++i) {
             QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive)
                                                  : leftRunning[i]->start_time();

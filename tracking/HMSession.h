@@ -108,12 +108,15 @@ public:
     // is stopped (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
     // For what a run that was killed or crashed left: each stored slice left without a stop by
-    // that run ends at the run's last alive mark, or where the next such slice began (the
-    // slice an interruption suspended), never before its own start, and a status entry names
-    // it; one without tags is deleted, as the run would have deleted it. That run's slices
-    // are those that began at or after its launch; when its launch is not known, those not
-    // older than a stopped slice. The slices this session holds stay as they are.
-    void StopSlicesLeftRunning(const QDateTime& lastAlive, const QDateTime& launched = QDateTime());
+    // that run ends at the run's last alive mark, or where the next such slice it made began
+    // (the slice an interruption suspended), never before its own start, and a status entry
+    // names it; one without tags is deleted, as the run would have deleted it. That run's
+    // slices are those with an id above lastSliceBefore, the last one the file held at its
+    // launch, and for a run that left only its launch time (an earlier version's mark),
+    // those that began at or after it; knowing neither, those not older than a stopped slice.
+    // The slices this session holds stay as they are.
+    void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
+                               const QDateTime& launched = QDateTime());
 
     // How often a running slice marks the run alive.
     static constexpr int kAliveMarkSeconds = 5;

@@ -2,6 +2,7 @@
 
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "records/OVRecordSet.h"
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <algorithm>
@@ -98,6 +99,13 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::SlicesWithoutStop()
     return HMTableQueries::records<HMTimeSliceRecord>(
         rowsOrRaise(*this, QStringLiteral("select id from time_slices where %1 order by start_time, id")
                                .arg(QLatin1String(kNoStop))));
+}
+
+int HMTimeSlicesTable::LastSliceId()
+{
+    const auto rows =
+        rowsOrRaise(*this, QStringLiteral("select coalesce(max(id), 0) as lastID from time_slices"));
+    return HMTableQueries::hasRow(rows) ? rows->field(QStringLiteral("lastID")).toInt() : 0;
 }
 
 bool HMTimeSlicesTable::StoppedSliceStartedAfter(const QDateTime& when)

@@ -38,6 +38,9 @@ public:
     QList<std::shared_ptr<HMTimeSliceRecord>> SlicesWithoutStop();
     // Whether some slice that started after the time has been stopped.
     bool StoppedSliceStartedAfter(const QDateTime& when);
+    // The greatest slice id stored now; 0 without slices. Ids only grow (the key is
+    // AUTOINCREMENT), so every slice made later has a greater one, whatever the clock says.
+    int LastSliceId();
 
 protected:
     void makeFieldSettings() override;

@@ -572,6 +572,65 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
               (QList<QStringList>{{"2", "lost? no"}}));
 }
 
+// A newer version's data file: its time_slices has a column this version does not know, NOT
+// NULL and without a default, so every new slice is refused by the file's own rules. A click
+// on a pill reaches the user in the error window, naming the file and the engine's cause, and
+// the board shows the tag off, as the file holds it.
+TEST_F(EndToEndTest, AClickTheFilesOwnRulesRefuseReachesTheUser)
+{
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing")});
+    ASSERT_FALSE(HasFatalFailure());
+    key(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(app->isQuitting());
+    quitAndRelease();
+    const QString path = Models::dataFilePath();
+    {
+        platform::SQLiteDatabase newer;
+        newer.setDatabaseFile(path);
+        ASSERT_TRUE(newer.connect()) << newer.errorMessage().toStdString();
+        newer.sqlExecute(QStringLiteral("drop table time_slices"));
+        newer.sqlExecute(QStringLiteral(
+            "create table time_slices (id integer primary key autoincrement, start_time datetime, "
+            "stop_time datetime, elapsed_time integer, billed integer not null)"));
+        ASSERT_FALSE(newer.error()) << newer.errorMessage().toStdString();
+    }
+
+    launch();
+    window().bringToFront();
+    settle();
+    const auto shownErrors = [] {
+        return OVErrorWindow::existing() ? OVErrorWindow::existing()->count() : 0;
+    };
+    {
+        testsupport::ExpectedUnhandledExceptions refused;
+        clickTag(QStringLiteral("Writing"));
+    }
+    EXPECT_TRUE(slices().isEmpty());
+    ASSERT_EQ(shownErrors(), 1);
+    OVErrorWindow::existing()->goToError(0);
+    const QString shown = OVErrorWindow::existing()->MessageForClipboard();
+    EXPECT_TRUE(shown.contains(path)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("NOT NULL constraint failed"))) << shown.toStdString();
+    EXPECT_FALSE(Models::Session()->TagStatus(tag(QStringLiteral("Writing"))));
+    const auto pill = canvas().TagViewItem(tag(QStringLiteral("Writing")));
+    EXPECT_FALSE(pill->activated());
+    EXPECT_FALSE(pill->followActivation()) << "the pill already showed the tag off";
+    const QByteArray logged = testsupport::readFile(OVFolders::logFile().path());
+    EXPECT_FALSE(logged.contains("untrapped")) << logged.toStdString();
+
+    // The list's add button starts an empty slice: refused alike, and told alike.
+    window().bringToFront(); // the user comes back from the error window
+    settle();
+    QTest::mouseClick(&control<QWidget>("ListButtonCanvas2"), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(slices().isEmpty());
+    EXPECT_EQ(Models::Session()->ActiveSlice(), nullptr);
+    ASSERT_EQ(shownErrors(), 2);
+    OVErrorWindow::existing()->goToError(1);
+    EXPECT_TRUE(OVErrorWindow::existing()->MessageForClipboard().contains(path));
+}
+
 // A window that has no place of its own yet opens over the main window, centred on it, and
 // not at the screen's corner over the main window's toolbar.
 TEST_F(EndToEndTest, AWindowOpenedForTheFirstTimeOpensOverTheMainWindow)

@@ -5,6 +5,7 @@
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
 #include "platform/RuntimeException.h"
+#include "records/OVDatabaseException.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -193,6 +194,42 @@ TEST_F(OVListTest, OtherFailuresBecomeOneWarningAndNeverLeaveTheListFrozen)
         << "a thread's end passes unchanged";
     EXPECT_FALSE(list->isFrozen());
     EXPECT_TRUE(list->isVisible());
+}
+
+// The data file refuses the change behind a removal (a row's record, or the running slice the
+// owner stops first): the user is told, with the file and the engine's cause, and the row
+// stays, as the file still holds its record.
+TEST_F(OVListTest, AChangeTheDataFileRefusesEndsTheRemovalForTheUser)
+{
+    const auto refusal = [] {
+        throw OVDatabaseException::engineError(19, 1811, QStringLiteral("slices are kept"),
+                                               QStringLiteral("/home/u/Hourmark.xdb"));
+    };
+    struct Case {
+        const char* what;
+        bool inCancelRemove;
+        QList<int> selected;
+    };
+    for (const Case& c : {Case{"the record of one row", false, {1}}, Case{"the owner's word", true, {1}},
+                          Case{"the records of several rows", false, {1, 3}}}) {
+        SCOPED_TRACE(c.what);
+        list->handlers.cancelRemove = [&](int) {
+            if (c.inCancelRemove)
+                refusal();
+            return false;
+        };
+        list->handlers.rowRemoved = [&](int) { refusal(); };
+        select(c.selected);
+        try {
+            list->removeSelectedRows();
+            ADD_FAILURE() << "the removal should have failed";
+        } catch (const OVError& shown) {
+            EXPECT_EQ(shown.message(), QStringLiteral("The change could not be saved in the data file "
+                                                      "/home/u/Hourmark.xdb: slices are kept."));
+        }
+        EXPECT_EQ(rows(), (QStringList{"r0", "r1", "r2", "r3", "r4"}));
+        EXPECT_FALSE(list->isFrozen());
+    }
 }
 
 TEST_F(OVListTest, RemoveRowAndRemoveAllRows)

@@ -318,6 +318,30 @@ TEST_F(QueryListTest, RemovingEveryRowNeedsTheOwnersWordAndThenTakesTheRecords)
     EXPECT_EQ(fileRows(QStringLiteral("select count(*) from items")), (QList<QStringList>{{"0"}}));
 }
 
+// The file's own rules keep a record: the removal of every row stops there, keeps the rows
+// of the records still stored, and the user is told, with the file and the engine's cause.
+TEST_F(QueryListTest, RemovingEveryRowThatTheFileRefusesIsShownToTheUser)
+{
+    threeItems();
+    database->dbSQLExecute(
+        QStringLiteral("create trigger keep_alpha before delete on items when "
+                       "old.label = 'alpha' begin select raise(abort, 'alpha is kept'); end"));
+    ASSERT_FALSE(database->dbError());
+    OVQueryListbox* list = makeList();
+    list->showAll();
+    list->queryHandlers.CancelRemoveAll = [] { return false; };
+    list->selectAll();
+    list->removeSelectedRows();
+
+    EXPECT_EQ(labels(*list), (QStringList{"alpha", "gamma"}));
+    EXPECT_EQ(fileRows(QStringLiteral("select label from items order by id")),
+              (QList<QStringList>{{"alpha"}, {"gamma"}}));
+    ASSERT_FALSE(sink->messages.isEmpty());
+    EXPECT_EQ(sink->messages.last(),
+              QStringLiteral("The change could not be saved in the data file %1: alpha is kept.").arg(path));
+    EXPECT_EQ(sink->levels.last(), 4);
+}
+
 TEST_F(QueryListTest, EditedCellsAreSavedAsTextWhateverTheyHold)
 {
     newItem(QStringLiteral("plain"));

@@ -3,11 +3,13 @@
 // runs, the slices a killed copy left end at its last mark.
 #include "SessionTestSupport.h"
 #include "core/OVLog.h"
+#include "support/LocalZone.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
@@ -48,6 +50,14 @@ protected:
         Models::releaseAll();
         HMSessionHooks::installAliveMark(nullptr);
         mark.reset();
+    }
+
+    // The copy launches now, after the rows the test put in the file: the mark made in SetUp
+    // goes as a proper quit takes it.
+    void launchNow()
+    {
+        mark->retire();
+        mark = markOfACopyLaunchedNow();
     }
 
     // A new copy, alone on the data: it puts in order what the killed one left.
@@ -98,12 +108,15 @@ TEST_F(RecoveryTest, TheRunIsMarkedAliveExactlyWhileASliceRuns)
 
 TEST_F(RecoveryTest, SlicesLeftRunningByAKilledRunEndAtItsLastAliveMark)
 {
-    // An older slice that an earlier program version left without a stop, followed by
-    // stopped history: it is not the killed run's and stays as it is.
+    // Older slices that an earlier program version left without a stop, followed by stopped
+    // history, one of them begun by a clock that ran ahead: none is the killed run's, and
+    // they stay as they are.
     Models::TimeSlicesModel();
     fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
                                "('2026-03-01 08:00:00', 'NULL', 'NULL'), "
-                               "('2026-03-01 09:00:00', '2026-03-01 10:00:00', '3600')"));
+                               "('2026-03-01 09:00:00', '2026-03-01 10:00:00', '3600'), "
+                               "('2026-03-02 10:00:00', 'NULL', 'NULL')"));
+    launchNow();
     tag(QStringLiteral("Interruption"));
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);
     const int suspended = session->ActiveSlice()->id();
@@ -113,7 +126,7 @@ TEST_F(RecoveryTest, SlicesLeftRunningByAKilledRunEndAtItsLastAliveMark)
     advanceSeconds(103); // the last mark is at 09:02:20
     killTheRun();
     ASSERT_EQ(fileColumn(QStringLiteral("select count(*) from time_slices where stop_time = 'NULL'")),
-              QStringList{QStringLiteral("3")});
+              QStringList{QStringLiteral("4")});
 
     clock->advance(qint64(2) * 3600 * 1000);
     trackingtest::LogRecorder log;
@@ -125,7 +138,8 @@ TEST_F(RecoveryTest, SlicesLeftRunningByAKilledRunEndAtItsLastAliveMark)
     EXPECT_EQ(row(suspended).elapsed, QStringLiteral("40"));
     EXPECT_EQ(row(interruption).stop, sqlTime(at("09:02:20")));
     EXPECT_EQ(row(interruption).elapsed, QStringLiteral("100"));
-    EXPECT_EQ(slices().first().stop, QStringLiteral("NULL"));
+    EXPECT_EQ(slices()[0].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(slices()[2].stop, QStringLiteral("NULL"));
     const QStringList entries = log.messages.filter(QStringLiteral("was still running"));
     ASSERT_EQ(entries.size(), 2);
     EXPECT_TRUE(entries[0].contains(QStringLiteral("%1 (Alpha)").arg(suspended)));
@@ -176,12 +190,71 @@ TEST_F(RecoveryTest, ACopyThatDiesBesideAnotherEndsAtItsOwnMarkOnceTheOtherRunsA
     session->setTagStatus(tag(QStringLiteral("Beta")), true);
     const int ofB = session->ActiveSlice()->id();
     session->StopActiveSlice();
+    session->setTagStatus(tag(QStringLiteral("Gamma")), true); // and tracks on while it looks
+    const int runningOfB = session->ActiveSlice()->id();
     advanceSeconds(HMEndedCopies::kLookSeconds);
 
     EXPECT_EQ(row(ofA).stop, sqlTime(at("09:01:40")));
     EXPECT_EQ(row(ofA).elapsed, QStringLiteral("100"));
     EXPECT_EQ(row(ofB).stop, sqlTime(at("09:01:42")));
+    EXPECT_EQ(row(runningOfB).stop, QStringLiteral("NULL"));
     EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{markOfB->path()});
+}
+
+// An earlier version's mark names only its copy's launch: the slices that began after it are
+// that copy's.
+TEST_F(RecoveryTest, AMarkOfAnEarlierVersionServesByItsLaunch)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const int id = session->ActiveSlice()->id();
+    advanceSeconds(30);
+    const QString path = mark->path();
+    killTheRun();
+    const QString earlier = path.left(path.lastIndexOf(QStringLiteral("-s")));
+    ASSERT_TRUE(QFile::rename(path, earlier));
+    ASSERT_EQ(HMAliveMark::lastSliceBefore(earlier), -1);
+
+    clock->advance(qint64(3600) * 1000);
+    launchAgain();
+
+    EXPECT_EQ(row(id).stop, sqlTime(at("09:00:30")));
+    EXPECT_FALSE(QFile::exists(earlier));
+}
+
+// The killed run's slice began at a time before the run's launch as the clock tells it: the
+// clock was set back during the run, or the slice began in the hour repeated when summer
+// time ended. It is the run's all the same, and ends at the run's last mark.
+TEST_F(RecoveryTest, ASliceThatBeganAtAnEarlierClockTimeThanTheLaunchIsStillTheRuns)
+{
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), QTimeZone::utc()).toSecsSinceEpoch();
+    };
+    struct Case {
+        const char* what;
+        qint64 launch;
+        qint64 start;
+    };
+    for (const Case& c : {Case{"the clock set back an hour", utc(3, 2, 8, 0), utc(3, 2, 7, 0)},
+                          Case{"02:10 after the fall-back, launched 02:30 before it", utc(10, 25, 0, 30),
+                               utc(10, 25, 1, 10)}}) {
+        SCOPED_TRACE(c.what);
+        mark->retire(); // a proper quit: the case's copies find only each other's marks
+        TearDown();
+        SetUp();
+        const testsupport::LocalZone berlin("Europe/Berlin");
+        clock->setWallClock(QDateTime::fromSecsSinceEpoch(c.launch));
+        launchNow();
+        clock->setWallClock(QDateTime::fromSecsSinceEpoch(c.start));
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int id = session->ActiveSlice()->id();
+        advanceSeconds(100);
+        killTheRun();
+
+        clock->advance(qint64(3600) * 1000);
+        launchAgain();
+
+        EXPECT_EQ(row(id).stop, sqlTime(QDateTime::fromSecsSinceEpoch(c.start + 100)));
+    }
 }
 
 TEST_F(RecoveryTest, ALeftSliceNeverEndsBeforeItsStart)
