@@ -18,7 +18,9 @@ class ControlLifecycle;
 // A multi-line text area with a grey cue while it is empty and unfocused. It reports a run
 // of typing once, when typing pauses for 750 ms or the focus leaves (userTyping true), and a
 // change made while it is not focused at once (userTyping false). The cue is an overlay, never
-// part of the text.
+// part of the text. A long paragraph is held in pieces (platform::ParagraphPieces), so that
+// typing into a note of a megabyte stays quick; what is set, typed, pasted, dropped, copied
+// and read goes through them.
 class OVTextField : public QPlainTextEdit, public ovTypingTarget, public platform::MenuCommandTarget {
 public:
     explicit OVTextField(QWidget* parent = nullptr);
@@ -33,7 +35,7 @@ public:
     QString CueText;
     bool Focused() const { return m_focused; }
 
-    QString text() const { return toPlainText(); }
+    QString text() const;
     // A text set by code; the same text as held changes nothing.
     void setText(const QString& text);
 
@@ -44,6 +46,9 @@ public:
     bool typingPending() const;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void onEnableMenuItems() override;

@@ -1,25 +1,27 @@
 #include "mainwindow/NoteEditor.h"
 
+#include "controls/HMImages.h"
 #include "controls/OVCueText.h"
-#include "editors/OVTextField.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
-#include "tracking/TimeSliceNotesModel.h"
-#include "tracking/TimeSliceNotesRecord.h"
+#include "editors/OVTextField.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
+#include "platform/ShownText.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
 #include "records/OVRecordSet.h"
-#include "controls/HMImages.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -165,6 +167,16 @@ void NoteEditor::resizeEvent(QResizeEvent* event)
     myPullTab->setGeometry(0, 0, kDesignWidth + widthChange, kPullTabHeight);
     myFeedback->setGeometry(1, 5, std::max(0, 609 + widthChange), 25);
     myNotes->setGeometry(1, 11, std::max(0, 628 + widthChange), std::max(0, height() - 12));
+    showFeedback(myFeedbackText);
+}
+
+void NoteEditor::showFeedback(const QString& text)
+{
+    myFeedbackText = text;
+    // The label lays out all it holds at every paint; it is given what its line can show.
+    const QFontMetricsF metrics(myFeedback->font());
+    myFeedback->setText(platform::ShownText::cut(
+        text, metrics, myFeedback->width(), platform::ShownText::linesIn(metrics, myFeedback->height())));
 }
 
 // ---- the session ----
@@ -188,7 +200,7 @@ void NoteEditor::ActiveSliceIsEditable(bool editable)
         setSmartHeight(usableHeight(storedNotesHeight()));
     } else {
         // The one-line state must not cost the user the height chosen for editing.
-        myFeedback->setText(myNotes->text());
+        showFeedback(myNotes->text());
         resizeKeepingBottom(kOneLine);
     }
     raiseSizeChanged();
@@ -212,7 +224,7 @@ void NoteEditor::ActiveSliceChanged(const QVariant& value)
         // full disk failed that action), and the session shows its slice again: the notes the
         // user typed were never stored, and stay in the field to be stored.
         myNotes->setText(myLastSave.text);
-        myFeedback->setText(myLastSave.text);
+        showFeedback(myLastSave.text);
         myLastSave = {};
     }
     myFeedback->setVisible(!Models::Session()->ActiveSliceIsEditable());
@@ -222,7 +234,7 @@ void NoteEditor::showNotes(const QString& text)
 {
     myStoredText = text;
     myNotes->setText(text);
-    myFeedback->setText(text);
+    showFeedback(text);
 }
 
 // ---- the notes field ----
@@ -231,7 +243,7 @@ void NoteEditor::notesInterface_TextChange(bool userTyping)
 {
     if (userTyping)
         commitUserChange();
-    myFeedback->setText(myNotes->text());
+    showFeedback(myNotes->text());
 }
 
 void NoteEditor::commitUserChange()

@@ -63,6 +63,8 @@ private:
     void showNotes(const QString& text);
     // Stores the field's text for the shown slice when the user changed it.
     void commitUserChange();
+    // Shows the notes in the one-line label, as far as it can show them.
+    void showFeedback(const QString& text);
     void raiseSizeChanged();
     void resizeKeepingBottom(int height);
 
@@ -76,6 +78,8 @@ private:
     // stored for it: the field differing from it is the user's change.
     int myShownSliceID = -1;
     QString myStoredText;
+    // The whole of what the label shows the start of.
+    QString myFeedbackText;
     // The last notes stored, for which slice, and what its row held before: a row found
     // holding that again means the save was undone with the action it was made in.
     struct LastSave {

@@ -1,5 +1,7 @@
 #include "platform/ChangeEvents.h"
 
+#include "platform/ParagraphPieces.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,9 +59,8 @@ void onTextArea(QPlainTextEdit& area, std::function<void()> changed)
 
 void setText(QPlainTextEdit& area, const QString& text)
 {
-    // Qt reports a new document even when its text is the same.
-    if (area.toPlainText() != text)
-        area.setPlainText(text);
+    // Qt reports a new document even when its text is the same; the pieces leave it alone.
+    ParagraphPieces::setText(area, text);
 }
 
 } // namespace platform::ChangeEvents

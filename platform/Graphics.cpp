@@ -1,6 +1,7 @@
 #include "platform/Graphics.h"
 
 #include "platform/RuntimeException.h"
+#include "platform/ShownText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -89,9 +90,12 @@ double Graphics::stringWidth(const QString& text) const
 
 double Graphics::stringHeight(const QString& text, double wrapWidth) const
 {
-    QTextLayout layout(withLineSeparators(text), m_painter.font(), m_painter.device());
+    const QFontMetricsF metrics(m_painter.font(), m_painter.device());
+    const QString measured =
+        ShownText::cut(text, metrics, std::max(1.0, wrapWidth), ShownText::linesIn(metrics, m_height));
+    QTextLayout layout(withLineSeparators(measured), m_painter.font(), m_painter.device());
     const double height = layOut(layout, wrapWidth);
-    return std::max(height, QFontMetricsF(m_painter.font(), m_painter.device()).height());
+    return std::max(height, metrics.height());
 }
 
 double Graphics::textAscent() const
@@ -106,9 +110,13 @@ void Graphics::drawString(const QString& text, double x, double y)
 
 void Graphics::drawString(const QString& text, double x, double y, double wrapWidth)
 {
-    QTextLayout layout(withLineSeparators(text), m_painter.font(), m_painter.device());
+    const QFontMetricsF metrics(m_painter.font(), m_painter.device());
+    const double top = y - metrics.ascent();
+    const QString shown =
+        ShownText::cut(text, metrics, std::max(1.0, wrapWidth), ShownText::linesIn(metrics, m_height - top));
+    QTextLayout layout(withLineSeparators(shown), m_painter.font(), m_painter.device());
     layOut(layout, wrapWidth);
-    layout.draw(&m_painter, QPointF(x, y - textAscent()));
+    layout.draw(&m_painter, QPointF(x, top));
 }
 
 void Graphics::setPenWidth(double width)

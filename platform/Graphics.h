@@ -34,14 +34,16 @@ public:
 
     // The width of the text on one line.
     virtual double stringWidth(const QString& text) const;
-    // The height of the text wrapped at the width; never less than one line.
+    // The height of the text wrapped at the width; never less than one line. A text taller than
+    // the surface is measured only as far as the surface is high, and answers more than that.
     virtual double stringHeight(const QString& text, double wrapWidth) const;
     // The distance from the top of a line to its baseline.
     virtual double textAscent() const;
 
     // The text on one line, its baseline at y.
     virtual void drawString(const QString& text, double x, double y);
-    // The text wrapped at the width, its first baseline at y.
+    // The text wrapped at the width, its first baseline at y. Only what can show above the
+    // surface's bottom is laid out.
     virtual void drawString(const QString& text, double x, double y, double wrapWidth);
 
     virtual void setPenWidth(double width);

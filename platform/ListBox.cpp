@@ -2,12 +2,14 @@
 
 #include "platform/ControlLifecycle.h"
 #include "platform/RuntimeException.h"
+#include "platform/ShownText.h"
 #include "platform/UnhandledException.h"
 
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace platform {
 
@@ -56,9 +59,10 @@ public:
         guardedCall([&] { drawn = m_list.onCellTextPaint(*painter, cell, row, column, x, baseline); },
                     "ListBox.CellTextPaint");
         if (!drawn) {
-            const QString text = index.data(Qt::DisplayRole).toString();
-            painter->drawText(x, baseline,
-                              metrics.elidedText(text, Qt::ElideRight, cell.width() - 2 * kTextInset));
+            const int width = cell.width() - 2 * kTextInset;
+            const QString text = ShownText::cut(index.data(Qt::DisplayRole).toString(),
+                                                QFontMetricsF(m_list.font()), width, 1);
+            painter->drawText(x, baseline, metrics.elidedText(text, Qt::ElideRight, width));
         }
         painter->restore();
     }
@@ -69,6 +73,16 @@ public:
         const int height = m_list.defaultRowHeight();
         size.setHeight(height > 0 ? height : QFontMetrics(m_list.font()).height() + 2);
         return size;
+    }
+
+protected:
+    // The style measures a cell's text for its size: no more of it than a line as wide as the
+    // list can show, which leaves a long text wider than any column.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int wide = std::max(m_list.viewport()->width(), m_list.header()->length());
+        option->text = ShownText::cut(option->text, QFontMetricsF(option->font), wide, 1);
     }
 
 private:

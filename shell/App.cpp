@@ -160,7 +160,7 @@ void App::writeFirstRunValues()
         OVLog::setDebugMode(true);
 
     const auto settings = DesktopAppGlobals::framework().settingsModel(true);
-    settings->setOVValue(QStringLiteral("TagTextSize"), 13);
+    settings->setOVValue(QStringLiteral("TagTextSize"), kFirstRunTagTextSize);
     // Light blue (BAE2F5) for a tag that is off, stronger blue (3F7CF0) for one that is on.
     settings->setOVValue(QStringLiteral("TagColorOff"), quint32(12247797));
     settings->setOVValue(QStringLiteral("TagColorOn"), quint32(4160752));

@@ -46,6 +46,8 @@ public:
     static QString kStarterDatabase() { return QStringLiteral("Hourmark.xdb"); }
     // The button of the launch's message about a data file that cannot be opened.
     static QString kTryAgainButton();
+    // The setting "TagTextSize" as a first run writes it.
+    static constexpr int kFirstRunTagTextSize = 13;
 
 protected:
     QString Name() override { return kName(); }

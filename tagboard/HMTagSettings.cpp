@@ -1,6 +1,7 @@
 #include "tagboard/HMTagSettings.h"
 
 #include "records/OVModel.h"
+#include "shell/App.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 
@@ -68,9 +69,9 @@ double TagTextSizeValue()
 {
     const QVariant value = setting("TagTextSize");
     const double number = value.typeId() == QMetaType::QString ? Val(value.toString()) : value.toDouble();
-    if (!std::isfinite(number))
-        return 0;
-    return std::clamp(number, 0.0, kMaxTextSize);
+    if (!std::isfinite(number) || number < kMinTextSize)
+        return App::kFirstRunTagTextSize;
+    return std::min(number, kMaxTextSize);
 }
 
 int TagTextSize()

@@ -7,10 +7,12 @@
 // use: "TagTextSize", "TagColorOn" and "TagColorOff".
 namespace HMTagSettings {
 
-// The largest text size taken from the setting; anything above reads as this, anything
-// below 0 as 0. A hand-edited settings file must not make a pill or a grid cell of millions
-// of pixels.
-constexpr double kMaxTextSize = 999;
+// The text sizes taken from the setting: what the preferences window's two digits hold. Pills
+// and grid cells grow with the size, so a larger one (a hand-edited settings file) reads as
+// the largest; one that is no size at all (0, below, not a number, missing) reads as the
+// size of a first run.
+constexpr double kMinTextSize = 1;
+constexpr double kMaxTextSize = 99;
 
 // Text read as a number the way the framework's Val does: leading blanks, a sign, digits,
 // a fraction and an exponent, or "&h" and hexadecimal digits; 0 when the text does not start
@@ -20,7 +22,7 @@ double Val(const QString& text);
 // is either "#RRGGBB" or a number as Val reads it. Anything else is black.
 QColor colour(const QVariant& value);
 
-// The setting "TagTextSize" as a number, within 0 to kMaxTextSize.
+// The setting "TagTextSize" as a number, within kMinTextSize to kMaxTextSize.
 double TagTextSizeValue();
 // The same without its fraction.
 int TagTextSize();

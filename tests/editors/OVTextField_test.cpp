@@ -5,9 +5,11 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTextCursor>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +126,42 @@ TEST(OVTextFieldAloneTest, AnEmptyCueNeverMakesAnOverlay)
     area.show();
     QApplication::processEvents();
     EXPECT_FALSE(area.cueOverlay());
+}
+
+// A paragraph of a hundred kilobytes is held in pieces. Return typed inside a piece is a
+// line break, and what is copied across pieces or pasted into them reads as the text itself.
+TEST_F(OVTextFieldTest, ALongParagraphTakesLineBreaksCopiesAndPastes)
+{
+    const QString note(100'000, QLatin1Char('m'));
+    area->setText(note);
+    EXPECT_GT(area->document()->blockCount(), 20);
+    EXPECT_TRUE(area->text() == note);
+    focus(*area);
+    auto select = [this](int from, int to) {
+        QTextCursor cursor = area->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        area->setTextCursor(cursor);
+    };
+
+    // Document positions count the break before each piece: 5000 is letter 4999.
+    select(5000, 5000);
+    QTest::keyClick(area, Qt::Key_Return);
+    QString expected = note.left(4999) + QStringLiteral("\n") + note.mid(4999);
+    EXPECT_TRUE(area->text() == expected);
+
+    select(4090, 4100);
+    area->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), note.mid(4090, 9));
+
+    const QString pasted = QString(20'000, QLatin1Char('p')) + QStringLiteral("\nq");
+    QGuiApplication::clipboard()->setText(pasted);
+    select(10, 10);
+    area->paste();
+    expected = expected.left(10) + pasted + expected.mid(10);
+    EXPECT_TRUE(area->text() == expected);
+    area->undo();
+    EXPECT_TRUE(area->text() == note.left(4999) + QStringLiteral("\n") + note.mid(4999));
 }
 
 } // namespace

@@ -2,17 +2,19 @@
 #include "controls/OVCueText.h"
 #include "editors/OVTextField.h"
 #include "mainwindow/NoteEditor.h"
-#include "tracking/TimeSliceNotesModel.h"
-#include "tracking/TimeSliceNotesRecord.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "support/FileSizeLimit.h"
+#include "support/PaintedText.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
 
 #include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextCursor>
 
 namespace {
 
@@ -147,6 +149,46 @@ TEST_F(NoteEditorTest, PastedNotesOfAHundredKilobytesRoundTrip)
     ASSERT_EQ(notesRows().size(), 1);
     EXPECT_EQ(notesRows()[0][2], big);
     EXPECT_EQ(Models::TimeSliceNotes()->Table()->GetBySlice(slice->id())->notes(), big);
+}
+
+// A note of a million letters without a break, pasted, typed at and loaded again: the field
+// holds all of it, in pieces that are quick to lay out, the file gets all of it and the
+// typing, and the one-line label is given no more of it than its line shows.
+TEST_F(NoteEditorTest, ANoteOfAMegabyteStaysWholeAndQuickToEdit)
+{
+    const auto slice = startTagged();
+    const QString note(1'000'000, QLatin1Char('m'));
+    focus(field());
+    QGuiApplication::clipboard()->setText(note);
+    field().paste();
+    field().moveCursor(QTextCursor::End);
+    QTest::keyClicks(&field(), QStringLiteral(" end"));
+    focus(*other);
+    const QString typed = note + QStringLiteral(" end");
+    ASSERT_EQ(notesRows().size(), 1);
+    EXPECT_TRUE(notesRows()[0][2] == typed);
+    EXPECT_TRUE(field().text() == typed);
+    EXPECT_GT(field().document()->blockCount(), 200);
+
+    // As at the next launch: a pane opening on the slice loads the note from the file.
+    delete pane;
+    pane = new NoteEditor(window->content());
+    pane->setGeometry(10, 300, 488, 27);
+    pane->show();
+    pane->Open();
+    EXPECT_TRUE(field().text() == typed);
+    EXPECT_GT(field().document()->blockCount(), 200);
+
+    advanceSeconds(31);
+    ASSERT_FALSE(session->ActiveSliceIsEditable());
+    ASSERT_FALSE(pane->feedback().isHidden());
+    testsupport::PaintedText painted(pane->feedback().size());
+    pane->feedback().render(&painted);
+    EXPECT_LT(pane->feedback().text().size(), 5000);
+    EXPECT_TRUE(note.startsWith(pane->feedback().text()));
+    EXPECT_LT(painted.text().size(), 5000);
+    EXPECT_TRUE(note.startsWith(painted.text()));
+    EXPECT_TRUE(Models::TimeSliceNotes()->Table()->GetBySlice(slice->id())->notes() == typed);
 }
 
 TEST_F(NoteEditorTest, NotesTypedJustBeforeTheSliceChangesStayWithTheirSlice)

@@ -1,10 +1,11 @@
 #include "ReportListsFixture.h"
+#include "controls/HMImages.h"
 #include "controls/ListButtonCanvas.h"
 #include "core/OVEvent.h"
 #include "platform/Graphics.h"
 #include "records/OVRecordIO.h"
 #include "reports/HMTodaysList.h"
-#include "controls/HMImages.h"
+#include "support/PaintedText.h"
 
 #include <QApplication>
 #include <QImage>
@@ -233,6 +234,39 @@ TEST_F(HMTodaysListTest, RowsArePaintedInTheirColoursOverTheRowPictures)
         EXPECT_NEAR(got.green(), want.green(), 8);
         EXPECT_NEAR(got.blue(), want.blue(), 8);
         EXPECT_NE(want, QColor(0xE5, 0xE5, 0xE5));
+    }
+}
+
+// A note of a million letters shows as the start of its row's two lines: a paint lays out
+// no more of it than the row can show, while the row still holds the whole of it.
+TEST_F(HMTodaysListTest, ALongNoteIsLaidOutOnlyAsFarAsItsRowShows)
+{
+    QString words;
+    while (words.size() < 1'000'000)
+        words += QStringLiteral("client call about the spring campaign ");
+    const QList<std::pair<const char*, QString>> notes{{"words", words},
+                                                       {"lines", QStringLiteral("x\n").repeated(500'000)},
+                                                       {"no break", QString(1'000'000, QLatin1Char('m'))}};
+    for (const auto& [shape, note] : notes) {
+        const auto made = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design}, note);
+        HMTodaysList* list = makeList();
+        list->show();
+        QApplication::processEvents();
+        testsupport::PaintedText painted(list->viewport()->size());
+        list->viewport()->render(&painted);
+        const QString description = QStringLiteral("Design : ") + note;
+        EXPECT_TRUE(list->cell(0, 4) == description) << shape;
+        // Lines are drawn without the breaks and blanks that end them.
+        const auto letters = [](QString text) {
+            return text.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')).remove(QChar::LineSeparator);
+        };
+        const QString shown = letters(painted.text());
+        const qsizetype start = shown.indexOf(QStringLiteral("Design:"));
+        ASSERT_GE(start, 0) << shape;
+        EXPECT_TRUE(letters(description).startsWith(shown.mid(start))) << shape;
+        EXPECT_LT(painted.text().size(), 5000) << shape;
+        delete list;
+        made->deleteRecord();
     }
 }
 

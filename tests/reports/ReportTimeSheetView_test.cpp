@@ -2,15 +2,32 @@
 #include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
 #include "reports/ReportTimeSheetView.h"
+#include "support/PaintedText.h"
 
 #include <QLabel>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 
 using reportstest::ReportListsTest;
 
 namespace {
 
 using ReportTimeSheetViewTest = ReportListsTest;
+
+// The application's style, keeping the length of the longest text a list asks it to measure
+// for the size of a cell.
+class MeasuringStyle final : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option))
+            longest = std::max(longest, item->text.size());
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    mutable qsizetype longest = 0;
+};
 
 TEST_F(ReportTimeSheetViewTest, ShowsTheSlicesAndTotalOfTheReportAtOpenOnly)
 {
@@ -39,6 +56,40 @@ TEST_F(ReportTimeSheetViewTest, ShowsTheSlicesAndTotalOfTheReportAtOpenOnly)
     EXPECT_EQ(list.listCount(), 3);
     EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 13:30"));
     EXPECT_EQ(list.Report(), other);
+}
+
+// A description of a million letters is measured and painted only as far as its cell shows
+// it, elided at the cell's end, while the row holds the whole of it.
+TEST_F(ReportTimeSheetViewTest, ALongNoteIsLaidOutOnlyAsFarAsItsCellShows)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const QList<std::pair<const char*, QString>> notes{
+        {"no break", QString(1'000'000, QLatin1Char('m'))},
+        {"words", QStringLiteral("call about the campaign ").repeated(40'000)}};
+    for (const auto& [shape, note] : notes) {
+        const auto made = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design}, note);
+        MeasuringStyle style;
+        auto* view = new ReportTimeSheetView(report(HMReportRecord::kDateToday), host.get());
+        HMReportListbox& list = view->timeSheetList();
+        list.setStyle(&style);
+        view->show();
+        showHost();
+        testsupport::PaintedText painted(list.viewport()->size());
+        list.viewport()->render(&painted);
+
+        const QString description = QStringLiteral("Design : ") + note;
+        ASSERT_EQ(list.listCount(), 1) << shape;
+        EXPECT_TRUE(list.cell(0, 4) == description) << shape;
+        EXPECT_GT(style.longest, 0) << shape;
+        EXPECT_LT(style.longest, 20'000) << shape;
+        const qsizetype shown = painted.text().indexOf(QStringLiteral("Design : "));
+        ASSERT_GE(shown, 0) << shape;
+        EXPECT_LT(painted.text().size(), 1000) << shape;
+        EXPECT_TRUE(painted.text().endsWith(QChar(0x2026))) << shape;
+        EXPECT_TRUE(description.startsWith(painted.text().mid(shown).chopped(1))) << shape;
+        delete view;
+        made->deleteRecord();
+    }
 }
 
 TEST_F(ReportTimeSheetViewTest, ANullReportLeavesTheListEmptyAndTheLineUnfilled)

@@ -5,6 +5,7 @@
 #include "reports/HMGlobals.h"
 #include "reports/ReportError.h"
 #include "reports/TimeSheetPrinter.h"
+#include "support/PaintedText.h"
 #include "support/TestHome.h"
 #include "tracking/Models.h"
 
@@ -182,6 +183,37 @@ TEST_F(TimeSheetPrinterTest, RowsAndTheTotalStartANewPageWhenTheyDoNotFit)
         EXPECT_TRUE(g.drawn.back().text.startsWith(QStringLiteral("Total time: 1:30")));
     }
     painter.end();
+}
+
+// A row whose notes run to a megabyte takes a page of its own and is laid out only as far as
+// that page shows it; the rows after it print on the next page as usual.
+TEST_F(TimeSheetPrinterTest, ALongNoteIsLaidOutOnlyAsFarAsItsPageShows)
+{
+    const auto a = tag(QStringLiteral("Alpha"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a}, QStringLiteral("first"));
+    slice(at(2026, 12, 1, 10), at(2026, 12, 1, 11), {a},
+          QStringLiteral("call about the campaign ").repeated(45'000));
+    slice(at(2026, 12, 1, 11), at(2026, 12, 1, 12), {a}, QStringLiteral("last"));
+    const auto any = report(HMReportRecord::kDateAny);
+
+    const QSize pageSize(612, 792);
+    testsupport::PaintedText painted(pageSize);
+    QPainter painter(&painted);
+    int pages = 1;
+    platform::Graphics g(painter, pageSize.width(), pageSize.height(), [&pages] {
+        ++pages;
+        return true;
+    });
+    any->print(g);
+    painter.end();
+
+    EXPECT_EQ(pages, 3);
+    EXPECT_LT(painted.text().size(), 20'000);
+    const qsizetype first = painted.text().indexOf(QStringLiteral("Alpha : first"));
+    const qsizetype campaign = painted.text().indexOf(QStringLiteral("Alpha : call about"));
+    const qsizetype last = painted.text().indexOf(QStringLiteral("Alpha : last"));
+    EXPECT_TRUE(first >= 0 && first < campaign && campaign < last) << first << " " << campaign << " " << last;
+    EXPECT_TRUE(painted.text().contains(QStringLiteral("Total time: 3:00")));
 }
 
 TEST_F(TimeSheetPrinterTest, APdfSheetWithItsHeaderPagesAndTotal)

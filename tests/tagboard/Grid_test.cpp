@@ -43,8 +43,8 @@ QList<int> lineRows(const QImage& canvas, int x)
 
 TEST_F(TagboardTest, GridSpacingFollowsTheTextSize)
 {
-    const QList<std::tuple<QVariant, int, int>> cases{{"13", 28, 56}, {"9", 19, 38}, {"36", 79, 158},
-                                                      {"0", 0, 0},    {"abc", 0, 0}, {"999", 2197, 4394}};
+    const QList<std::tuple<QVariant, int, int>> cases{{"13", 28, 56}, {"9", 19, 38},   {"36", 79, 158},
+                                                      {"0", 28, 56},  {"abc", 28, 56}, {"999", 217, 434}};
     for (const auto& [size, height, width] : cases) {
         setSetting("TagTextSize", size);
         EXPECT_EQ(Grid().Height(), height) << size.toString().toStdString();
@@ -64,13 +64,14 @@ TEST_F(TagboardTest, GridLinesFromPixels)
     EXPECT_EQ(lineColumns(gridOver(112, 20), 10), QList<int>{56});
 }
 
-TEST_F(TagboardTest, NoGridForASizeWithoutRows)
+// A size that is no size reads as the first run's: its grid has rows.
+TEST_F(TagboardTest, ASizeThatIsNoSizeDrawsTheFirstRunsGrid)
 {
     for (const char* size : {"0", "abc", "-3"}) {
         setSetting("TagTextSize", QString::fromLatin1(size));
         const QImage canvas = gridOver(200, 100);
-        EXPECT_TRUE(lineColumns(canvas, 10).isEmpty()) << size;
-        EXPECT_TRUE(lineRows(canvas, 10).isEmpty()) << size;
+        EXPECT_EQ(lineColumns(canvas, 10), (QList<int>{56, 112, 168})) << size;
+        EXPECT_EQ(lineRows(canvas, 10), (QList<int>{28, 56, 84})) << size;
     }
 }
 

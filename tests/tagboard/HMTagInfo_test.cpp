@@ -92,15 +92,22 @@ TEST_F(TagboardTest, SnapToTable)
     }
 }
 
-TEST_F(TagboardTest, ATextSizeWithoutGridLeavesItemsWhereTheyAre)
+// A size that is no size reads as the first run's, whose grid items snap to.
+TEST_F(TagboardTest, ATextSizeThatIsNoSizeSnapsToTheFirstRunsGrid)
 {
-    for (const char* size : {"0", "abc", "", "-4"}) {
-        setSetting("TagTextSize", QString::fromLatin1(size));
+    const auto snapped = [] {
         HMTagInfo item(tagboardtest::kView, nullptr);
         item.setX(130);
         item.setY(70);
         item.SnapTo(Grid());
-        EXPECT_EQ(QPoint(item.x(), item.y()), QPoint(130, 70)) << size;
+        return QPoint(item.x(), item.y());
+    };
+    setSetting("TagTextSize", 13);
+    const QPoint firstRuns = snapped();
+    EXPECT_NE(firstRuns, QPoint(130, 70));
+    for (const char* size : {"0", "abc", "", "-4"}) {
+        setSetting("TagTextSize", QString::fromLatin1(size));
+        EXPECT_EQ(snapped(), firstRuns) << size;
     }
 }
 

@@ -107,9 +107,9 @@ TEST_F(TagboardTest, APillOfSizeZeroDrawsNothing)
 
 TEST_F(TagboardTest, TextSizeSettingTable)
 {
-    const QList<std::pair<QVariant, int>> cases{{"13", 13},   {13, 13},    {"13.9pt", 13}, {"abc", 0},
-                                                {"", 0},      {"0", 0},    {"999", 999},   {"-5", 0},
-                                                {"1e9", 999}, {"&h10", 16}};
+    const QList<std::pair<QVariant, int>> cases{{"13", 13},  {13, 13},    {"13.9pt", 13}, {"abc", 13},
+                                                {"", 13},    {"0", 13},   {"999", 99},    {"-5", 13},
+                                                {"1e9", 99}, {"&h10", 16}};
     for (const auto& [setting, size] : cases) {
         setSetting("TagTextSize", setting);
         EXPECT_EQ(HMTagPicture::TextSize(), size) << setting.toString().toStdString();
