@@ -19,20 +19,16 @@
 //   - and, for the record, the report's select() and its first page read again, once each.
 // It prints the medians and the ratios with their goals: at most 5x the raw query, and under
 // 150 MB resident. Its file (about 150 MB) goes to the temporary folder: TMPDIR when set.
+// Every process is set up as the program's own launch sets up its process, the local time
+// zone pinned.
 
 #include "reports/ReportsWindow.h"
 
-#include "app/CompositionRoot.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
-#include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
 #include "editors/OVQueryListbox.h"
-#include "platform/Clock.h"
-#include "platform/DBusBuses.h"
 #include "platform/DateText.h"
 #include "platform/GuiApplication.h"
-#include "platform/VirtualClock.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMReportListbox.h"
@@ -40,11 +36,6 @@
 #include "reports/HMReportTagRecord.h"
 #include "reports/ReportTimeSheetView.h"
 #include "shell/App.h"
-#include "shell/AppStartup.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/LocalTimeZone.h"
-#include "shell/OVFramework.h"
-#include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
 
 #include <QApplication>
@@ -53,7 +44,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -180,18 +170,12 @@ void makeDataFile(const QString& home, int slices)
 
 // ---- the measuring process ------------------------------------------------------------------
 
-// What the application's launch sets up before a window opens, without its files and
-// schedules: the application with its menus, the clock standing after the last slice, no
-// message bus, and the Reports window in View mode with no report selected.
-class Program {
+// The program started, the clock standing after the last slice, and the Reports window to
+// open in View mode with no report selected.
+class Program final : public benchprocess::StartedProgram {
 public:
-    Program() : clock(std::make_shared<platform::VirtualClock>(kNow))
+    Program() : StartedProgram(kNow)
     {
-        app = AppStartup::startup();
-        app->SetupMenus();
-        platform::Clock::install(clock);
-        platform::DBusBuses::useAddresses(QString(), QString());
-        HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
         const auto prefs = OVModelGlobals::displayPrefsModel();
         prefs->setOVValue(QStringLiteral("ReportMode"), 1);
         prefs->setOVValue(QStringLiteral("ReportMode_value"), 1);
@@ -204,24 +188,7 @@ public:
             window->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        app.reset();
-        HMSessionHooks::installAsker(nullptr);
-        AppStartup::releaseModuleGlobals();
-        platform::Clock::install(nullptr);
     }
-
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    void settle()
-    {
-        clock->runPending();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-
-    std::shared_ptr<platform::VirtualClock> clock;
-    std::unique_ptr<App> app;
 };
 
 // Notes the first paint of the time sheet's list (its viewport or itself) while it holds rows.
@@ -330,7 +297,7 @@ int rawFirstRows(const QString& path, bool year, int limit)
 
 void printLine(const char* name, double value)
 {
-    std::printf("%s %.4f\n", name, value);
+    benchprocess::printFigures(name, {value});
 }
 
 void measureReport(Program& program, const QString& name)
@@ -359,7 +326,7 @@ void measureReport(Program& program, const QString& name)
         throw std::runtime_error("the click did not show the report's time sheet");
     const int fetched = view->timeSheetList().listCount();
     printLine("fetched", fetched);
-    std::printf("total %s\n", view->totalFeedback().text().toUtf8().constData());
+    benchprocess::printText("total", view->totalFeedback().text());
 
     const QString path = Models::dataFilePath();
     std::vector<double> raw;
@@ -386,46 +353,6 @@ void measureReport(Program& program, const QString& name)
 
 // ---- the run ----------------------------------------------------------------------------------
 
-struct Figures {
-    std::map<QByteArray, std::vector<double>> series;
-    QByteArray total;
-};
-
-Figures runChild(const QString& home, const QString& report)
-{
-    QTemporaryDir runtime;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), report});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        throw std::runtime_error("the measuring process failed on " + report.toStdString());
-    Figures figures;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        const qsizetype space = line.indexOf(' ');
-        if (space < 0)
-            continue;
-        if (line.startsWith("total "))
-            figures.total = line.mid(space + 1);
-        else
-            figures.series[line.left(space)].push_back(line.mid(space + 1).toDouble());
-    }
-    return figures;
-}
-
-double medianOf(const Figures& figures, const char* name)
-{
-    const auto found = figures.series.find(QByteArray(name));
-    if (found == figures.series.end() || found->second.empty())
-        throw std::runtime_error(std::string("no figures for ") + name);
-    return median(found->second);
-}
-
 int measure(int rounds, int slices)
 {
     QTemporaryDir root;
@@ -438,15 +365,10 @@ int measure(int rounds, int slices)
                 double(QFileInfo(dataFileIn(home)).size()) / (1024 * 1024));
     std::fflush(stdout);
 
-    std::map<QString, Figures> results;
+    std::map<QString, benchprocess::Findings> results;
     for (int round = 0; round < rounds; ++round) {
-        for (const QString& report : {kAllDates, kYear}) {
-            const Figures figures = runChild(home, report);
-            Figures& into = results[report];
-            for (const auto& [name, values] : figures.series)
-                into.series[name].insert(into.series[name].end(), values.begin(), values.end());
-            into.total = figures.total;
-        }
+        for (const QString& report : {kAllDates, kYear})
+            results[report].add(benchprocess::runMeasuring(home, {QStringLiteral("--report"), report}));
     }
     std::printf("\nReports window, View mode: a click on the report's row to its time sheet painted with "
                 "rows; median of %d fresh processes\n",
@@ -454,19 +376,19 @@ int measure(int rounds, int slices)
     std::printf("%-12s %12s %10s %14s %9s %12s %12s\n", "report", "click->paint", "raw query", "ratio (<=5)",
                 "rows", "VmRSS MB", "VmHWM MB");
     for (const QString& report : {kAllDates, kYear}) {
-        const Figures& figures = results[report];
-        const double painted = medianOf(figures, "painted");
-        const double raw = medianOf(figures, "raw");
-        const double rss = medianOf(figures, "rss");
-        const double peak = medianOf(figures, "peak");
+        const benchprocess::Findings& found = results[report];
+        const double painted = found.median("painted");
+        const double raw = found.median("raw");
+        const double rss = found.median("rss");
+        const double peak = found.median("peak");
         std::printf("%-12s %9.1f ms %7.2f ms %9.0fx %-3s %9.0f %9.1f %-3s %9.1f %s\n",
                     report.toUtf8().constData(), painted, raw, painted / raw,
-                    painted / raw <= 5 ? "ok" : "MISS", medianOf(figures, "fetched"), rss,
+                    painted / raw <= 5 ? "ok" : "MISS", found.median("fetched"), rss,
                     rss < 150 ? "ok" : "MISS", peak, peak < 150 ? "ok" : "(peak over 150)");
         std::printf(
             "%-12s %.0f matching slices, \"%s\"; of the click: select() %.1f ms, first page read %.1f ms\n",
-            "", medianOf(figures, "matching"), figures.total.constData(), medianOf(figures, "select"),
-            medianOf(figures, "page"));
+            "", found.median("matching"), found.text("total").constData(), found.median("select"),
+            found.median("page"));
     }
     std::printf("goals: the painted first rows within 5x the raw query for them, resident under 150 MB\n");
     return 0;
@@ -476,8 +398,9 @@ int measure(int rounds, int slices)
 
 int main(int argc, char* argv[])
 {
-    QTemporaryDir parentHome;
-    benchprocess::prepareLaunch(parentHome.path());
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
+        return 1;
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
     const QStringList arguments = QCoreApplication::arguments().mid(1);
