@@ -1,11 +1,13 @@
 // Speed of the main window: a tag switch by a click on the board with every view of the
-// window attached, beside the session's own switch, and the start-up to the painted window.
+// window attached, beside the session's own switch, as the file and as today's list grow, and
+// the start-up to the painted window.
 //
 // Run:   scripts/build --bench && build/bench/mainwindow/bench_mainwindow [switches] [rounds]
 //
 // It makes data files of 1,000, 100,000 and 1,000,000 slices (the session benchmark's
 // history: one every 10 minutes before Monday 2 March 2026 09:00, so 54 of them today, and
-// 30 tags on the main board), then:
+// 30 tags on the main board), and one of 100,000 slices of which 2,000 are today's (one every
+// 16 s since midnight, the rest every 10 minutes before), then:
 //   - Tag switches (500 per file unless given), on the files of 1,000 and 100,000 slices,
 //     in rounds (5 unless given) that take turns between the files, each round in a fresh
 //     process on a fresh copy. The virtual clock moves 31 s before each switch, so that the
@@ -16,17 +18,22 @@
 //     the events it posted and the repaints have run. Median and 99th percentile of each,
 //     the views' share (the window's median less the session's), and the ratio of the two
 //     files.
-//   - Start-up, on all three files, each in a fresh process (3 rounds, on the file itself:
-//     opening writes nothing): from the process's main() to the main window painted with its
-//     board and today's list ("TimeList", when the window has one) loaded; with the resident
-//     memory then (VmRSS, and the peak VmHWM). The file was just written, so it is read from
+//   - Today's list as the day grows: in the same rounds, the same clicks on Beta's pill with
+//     no session switches before them, on the two files of 100,000 slices, one with 54 of
+//     today's slices, the other with 2,000; each click adds a row, so the lists end with that
+//     many more. The medians, the 99th percentiles, and the ratio of the two files.
+//   - Start-up, on the files of 1,000, 100,000 and 1,000,000 slices, each in a fresh process
+//     (9 rounds that take turns between the files, on the file itself: opening writes
+//     nothing): from the process's main() to the main window painted with its board and
+//     today's list ("TimeList", when the window has one) loaded; with the resident memory
+//     then (VmRSS, and the peak VmHWM). The file was just written, so it is read from
 //     the page cache, as on a machine where the program ran a moment ago. Beside each, the
 //     yardstick: a bare Qt window of the same size with one label, from main() to its first
 //     paint, in a process of this same program (--bare), and the ratio of the two.
-// Every process re-runs this program with an argument (--switches, --startup or --bare) and is
-// set up as the program's own launch sets up its process, the local time zone pinned. The
-// files (the largest about 160 MB, and one copy of the 100k file at a time) go to the
-// temporary folder: TMPDIR when set.
+// Every process re-runs this program with an argument (--switches, --clicks, --startup or
+// --bare) and is set up as the program's own launch sets up its process, the local time zone
+// pinned. The files (the largest about 160 MB, and one copy of a 100k file at a time) go to
+// the temporary folder: TMPDIR when set.
 
 #include "mainwindow/MainWindow.h"
 
@@ -77,7 +84,9 @@ using namespace benchtiming;
 const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
 constexpr int kBoardTags = 30;
 constexpr int kWarmUpSwitches = 3;
-constexpr int kStartupRounds = 3;
+constexpr int kStartupRounds = 9;
+constexpr int kDayFileSlices = 100000;
+constexpr int kSlicesToday = 2000;
 // Longer than any start-up or settling should take; a wait that runs out says so.
 constexpr double kPatienceMs = 60000;
 
@@ -227,9 +236,10 @@ QString dataFileIn(const QString& home)
     return Models::dataFilePath();
 }
 
-// A data file of `slices` stored slices in the home folder, and the 30 tags of the main
-// board, Alpha, Beta and Gamma first, 6 to a row.
-void makeDataFile(const QString& home, int slices)
+// A data file of `slices` stored slices in the home folder, `today` of them since midnight
+// and the rest every 10 minutes before (without `today`, every 10 minutes before now), and the
+// 30 tags of the main board, Alpha, Beta and Gamma first, 6 to a row.
+void makeDataFile(const QString& home, int slices, int today = 0)
 {
     const QString path = dataFileIn(home);
     Models::releaseAll();
@@ -252,7 +262,17 @@ void makeDataFile(const QString& home, int slices)
             item->save();
         }
         db.commitTransaction();
-        benchhistory::storeHistory(path, kNow, slices, tags[0]->id(), tags[1]->id(), tags[2]->id());
+        const auto store = [&](const QDateTime& end, int count, qint64 every) {
+            benchhistory::storeHistory(path, end, count, tags[0]->id(), tags[1]->id(), tags[2]->id(), false,
+                                       every);
+        };
+        if (today > 0) {
+            const qint64 every = kNow.date().startOfDay().secsTo(kNow) / today;
+            store(kNow.date().startOfDay(), slices - today, 600);
+            store(kNow, today, every);
+        } else {
+            store(kNow, slices, 600);
+        }
     }
     Models::releaseAll();
 }
@@ -312,6 +332,7 @@ void windowSwitches(Program& program, int count)
     auto& board = control<HMTagCanvas>(window, "HMTagCanvas1");
     const auto session = Models::Session();
     const auto beta = storedTag(QStringLiteral("Beta"));
+    printFigures("rowsfirst", {rowsOf(todaysList(window))});
     click(board, pillPoint(board, QStringLiteral("Alpha")));
     program.settle();
     std::vector<double> handled, painted;
@@ -401,6 +422,7 @@ struct DataFile {
     int slices = 0;
     QString home;
     Findings switches;
+    Findings clicks;
     Findings startups;
 };
 
@@ -445,10 +467,30 @@ void printSwitches(const DataFile& small, const DataFile& large)
                 rowsText(small.switches, "rows").constData(), rowsText(large.switches, "rows").constData());
 }
 
+void printToday(const DataFile& few, const DataFile& many)
+{
+    std::printf("\nToday's list as the day grows: clicks on Beta's pill, 31 s apart, on %d slices, no "
+                "session switches before them: median / 99th percentile, ms\n",
+                few.slices);
+    std::printf("%-34s %11s today %11s today   %s/%s median\n", "",
+                rowsText(few.clicks, "rowsfirst").constData(), rowsText(many.clicks, "rowsfirst").constData(),
+                rowsText(many.clicks, "rowsfirst").constData(),
+                rowsText(few.clicks, "rowsfirst").constData());
+    printPair("window click, handled", few.clicks.values("handled"), many.clicks.values("handled"));
+    printPair("window click, handled and painted", few.clicks.values("painted"),
+              many.clicks.values("painted"), "   (goal: at most 1.2)");
+    std::printf(
+        "%zu clicks on each file; each adds a row: today's list went from %s to %s rows, and from %s to "
+        "%s\n",
+        few.clicks.values("painted").size(), rowsText(few.clicks, "rowsfirst").constData(),
+        rowsText(few.clicks, "rows").constData(), rowsText(many.clicks, "rowsfirst").constData(),
+        rowsText(many.clicks, "rows").constData());
+}
+
 void printStartups(const std::vector<DataFile>& files)
 {
     std::printf("\nStart-up to the painted main window (board and today's list), median of %d fresh "
-                "processes\n",
+                "processes a file, the files taking turns\n",
                 kStartupRounds);
     std::printf("%-34s", "slices");
     for (const DataFile& file : files)
@@ -480,32 +522,46 @@ struct Options {
     int rounds = 5;
 };
 
+DataFile makeFile(const QTemporaryDir& root, int slices, int today = 0)
+{
+    DataFile file;
+    file.slices = slices;
+    file.home = root.filePath(QStringLiteral("%1-%2").arg(slices).arg(today));
+    const auto start = Clock::now();
+    makeDataFile(file.home, slices, today);
+    // Without its own day, a file has the slices of its 10-minute series since midnight.
+    const qint64 todays =
+        today > 0 ? today : std::min<qint64>(slices, kNow.date().startOfDay().secsTo(kNow) / 600);
+    std::printf("made a data file of %7d slices, %4lld of them today, in %6.1f s (%.0f MB)\n", slices,
+                static_cast<long long>(todays), msSince(start) / 1000,
+                double(QFileInfo(dataFileIn(file.home)).size()) / (1024 * 1024));
+    std::fflush(stdout);
+    return file;
+}
+
 int measure(const Options& options)
 {
     QTemporaryDir root;
     if (!root.isValid())
         throw std::runtime_error("no temporary folder");
     std::vector<DataFile> files;
-    for (const int slices : {1000, 100000, 1000000}) {
-        DataFile file;
-        file.slices = slices;
-        file.home = root.filePath(QString::number(slices));
-        const auto start = Clock::now();
-        makeDataFile(file.home, slices);
-        std::printf("made a data file of %7d slices in %6.1f s (%.0f MB)\n", slices, msSince(start) / 1000,
-                    double(QFileInfo(dataFileIn(file.home)).size()) / (1024 * 1024));
-        std::fflush(stdout);
-        files.push_back(file);
-    }
+    for (const int slices : {1000, 100000, 1000000})
+        files.push_back(makeFile(root, slices));
+    DataFile day = makeFile(root, kDayFileSlices, kSlicesToday);
 
-    // The files take turns, each round in the other order, so that both meet the same disk.
+    // The files take turns, each round in the other order, so that both of a pair meet the
+    // same disk; the 100k file is in both pairs.
     const int perRound = std::max(1, options.switches / options.rounds);
+    const QString count = QString::number(perRound);
     std::vector<DataFile*> switching{&files[0], &files[1]};
+    std::vector<DataFile*> growing{&files[1], &day};
     for (int round = 0; round < options.rounds; ++round) {
         for (DataFile* file : switching)
-            file->switches.add(
-                runOnCopy(file->home, {QStringLiteral("--switches"), QString::number(perRound)}));
+            file->switches.add(runOnCopy(file->home, {QStringLiteral("--switches"), count}));
+        for (DataFile* file : growing)
+            file->clicks.add(runOnCopy(file->home, {QStringLiteral("--clicks"), count}));
         std::reverse(switching.begin(), switching.end());
+        std::reverse(growing.begin(), growing.end());
     }
     std::vector<DataFile*> starting{&files[0], &files[1], &files[2]};
     for (int round = 0; round < kStartupRounds; ++round) {
@@ -516,6 +572,7 @@ int measure(const Options& options)
         std::rotate(starting.begin(), starting.begin() + 1, starting.end());
     }
     printSwitches(files[0], files[1]);
+    printToday(files[1], day);
     printStartups(files);
     return 0;
 }
@@ -546,10 +603,15 @@ int main(int argc, char* argv[])
             startup(program, processStart);
             return 0;
         }
+        const int count = std::max(1, arguments.value(1).toInt());
         if (arguments.value(0) == QStringLiteral("--switches")) {
             Program program;
-            const int count = std::max(1, arguments.value(1).toInt());
             sessionSwitches(program, count);
+            windowSwitches(program, count);
+            return 0;
+        }
+        if (arguments.value(0) == QStringLiteral("--clicks")) {
+            Program program;
             windowSwitches(program, count);
             return 0;
         }
