@@ -102,7 +102,40 @@ void MenuItem::setShortcut(const QString& shortcut)
 {
     m_shortcut = shortcut;
     m_keySequence = ShortcutText::toKeySequence(shortcut);
-    m_action->setShortcut(isShownOnly(m_keySequence) ? QKeySequence() : m_keySequence);
+    applyShortcuts();
+}
+
+void MenuItem::setAlternateShortcuts(const QStringList& shortcuts)
+{
+    m_alternateShortcuts = shortcuts;
+    applyShortcuts();
+}
+
+QList<QKeySequence> MenuItem::keySequences() const
+{
+    QList<QKeySequence> sequences;
+    if (!m_keySequence.isEmpty())
+        sequences.append(m_keySequence);
+    for (const QString& text : m_alternateShortcuts) {
+        const QKeySequence sequence = ShortcutText::toKeySequence(text);
+        if (!sequence.isEmpty() && !sequences.contains(sequence))
+            sequences.append(sequence);
+    }
+    return sequences;
+}
+
+void MenuItem::applyShortcuts()
+{
+    // Qt shows the first of an action's shortcuts in the menu, so the item's own comes first;
+    // an item whose own is only shown takes no key at all, or another would show in its place.
+    QList<QKeySequence> taken;
+    if (!isShownOnly(m_keySequence)) {
+        for (const QKeySequence& sequence : keySequences()) {
+            if (!isShownOnly(sequence))
+                taken.append(sequence);
+        }
+    }
+    m_action->setShortcuts(taken);
     applyCaption();
 }
 
