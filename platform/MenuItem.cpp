@@ -111,26 +111,22 @@ void MenuItem::setAlternateShortcuts(const QStringList& shortcuts)
     applyShortcuts();
 }
 
-QList<QKeySequence> MenuItem::keySequences() const
-{
-    QList<QKeySequence> sequences;
-    if (!m_keySequence.isEmpty())
-        sequences.append(m_keySequence);
-    for (const QString& text : m_alternateShortcuts) {
-        const QKeySequence sequence = ShortcutText::toKeySequence(text);
-        if (!sequence.isEmpty() && !sequences.contains(sequence))
-            sequences.append(sequence);
-    }
-    return sequences;
-}
-
 void MenuItem::applyShortcuts()
 {
+    // Parsed once here: every key press looks them up.
+    m_keySequences.clear();
+    if (!m_keySequence.isEmpty())
+        m_keySequences.append(m_keySequence);
+    for (const QString& text : m_alternateShortcuts) {
+        const QKeySequence sequence = ShortcutText::toKeySequence(text);
+        if (!sequence.isEmpty() && !m_keySequences.contains(sequence))
+            m_keySequences.append(sequence);
+    }
     // Qt shows the first of an action's shortcuts in the menu, so the item's own comes first;
     // an item whose own is only shown takes no key at all, or another would show in its place.
     QList<QKeySequence> taken;
     if (!isShownOnly(m_keySequence)) {
-        for (const QKeySequence& sequence : keySequences()) {
+        for (const QKeySequence& sequence : m_keySequences) {
             if (!isShownOnly(sequence))
                 taken.append(sequence);
         }

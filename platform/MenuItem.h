@@ -37,7 +37,7 @@ public:
     // Further keys that choose the item, in the same text; the menu shows only the shortcut.
     void setAlternateShortcuts(const QStringList& shortcuts);
     // Every key sequence that chooses the item, the shown one first.
-    QList<QKeySequence> keySequences() const;
+    const QList<QKeySequence>& keySequences() const { return m_keySequences; }
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
@@ -97,6 +97,7 @@ private:
     QString m_shortcut;
     QKeySequence m_keySequence;
     QStringList m_alternateShortcuts;
+    QList<QKeySequence> m_keySequences;
     bool m_enabled = true;
     bool m_checked = false;
     bool m_visible = true;
