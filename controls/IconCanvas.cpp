@@ -22,7 +22,7 @@ constexpr int kBadgeSize = 32;
 IconCanvas::IconCanvas(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
+    m_life = new platform::ControlLifecycle(*this, [this] { openCanvas(); });
 }
 
 IconCanvas::~IconCanvas() = default;
@@ -78,7 +78,7 @@ void IconCanvas::Delete()
         handlers.Delete();
 }
 
-void IconCanvas::open()
+void IconCanvas::openCanvas()
 {
     Open();
     if (!myFile)

@@ -60,7 +60,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void open();
+    void openCanvas();
     static QIcon iconOf(const platform::FolderItem& file);
 
     std::optional<QIcon> i;

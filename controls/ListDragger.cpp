@@ -21,7 +21,7 @@ PicturePtr piece(const char* name)
 ListDragger::ListDragger(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
+    m_life = new platform::ControlLifecycle(*this, [this] { openDragger(); });
 }
 
 ListDragger::~ListDragger() = default;
@@ -54,7 +54,7 @@ bool ListDragger::isOpen() const
     return m_life->hasOpened();
 }
 
-void ListDragger::open()
+void ListDragger::openDragger()
 {
     Bind();
     myDragArea = piece("dragger.tif")->width() + 5;

@@ -57,7 +57,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void open();
+    void openDragger();
     bool inDragZone(int x) const { return x > width() - myDragArea; }
     int leftInWindow(const QWidget& widget) const;
 

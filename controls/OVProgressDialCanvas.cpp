@@ -73,10 +73,10 @@ void OVProgressDialCanvas::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!myPicture)
-        open();
+        openCanvas();
 }
 
-void OVProgressDialCanvas::open()
+void OVProgressDialCanvas::openCanvas()
 {
     setSecondValue(-1);
     myPicture = std::make_unique<OVProgressDialPicture>(shortestDimension());

@@ -41,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void open();
+    void openCanvas();
 
     double myValue = 0;
     double myMaximum = 0;

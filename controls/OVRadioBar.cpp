@@ -13,7 +13,7 @@ using platform::PicturePtr;
 
 OVRadioBar::OVRadioBar(QWidget* parent) : QWidget(parent)
 {
-    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
+    m_life = new platform::ControlLifecycle(*this, [this] { openBar(); });
 }
 
 OVRadioBar::~OVRadioBar() = default;
@@ -57,7 +57,7 @@ bool OVRadioBar::isOpen() const
     return m_life->hasOpened();
 }
 
-void OVRadioBar::open()
+void OVRadioBar::openBar()
 {
     try {
         Open();

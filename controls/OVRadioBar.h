@@ -69,7 +69,7 @@ protected:
     QList<int> leftedges;
 
 private:
-    void open();
+    void openBar();
 
     int m_totalWidth = 0;
     qint32 myValue = 0;

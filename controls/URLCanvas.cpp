@@ -12,7 +12,7 @@
 
 URLCanvas::URLCanvas(QWidget* parent) : QWidget(parent)
 {
-    m_life = new platform::ControlLifecycle(*this, [this] { open(); });
+    m_life = new platform::ControlLifecycle(*this, [this] { openCanvas(); });
 }
 
 URLCanvas::~URLCanvas() = default;
@@ -50,7 +50,7 @@ QColor URLCanvas::textColour() const
     return down && inside ? pressedColour() : restColour();
 }
 
-void URLCanvas::open()
+void URLCanvas::openCanvas()
 {
     setCursor(Qt::PointingHandCursor);
     setUrlLabel(label);

@@ -64,7 +64,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void open();
+    void openCanvas();
     void openAddress() const;
 
     bool down = false;

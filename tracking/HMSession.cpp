@@ -268,8 +268,8 @@ void HMSession::switchTag(const std::shared_ptr<HMTag>& tag, bool on)
     if (!ActiveSliceIsEditable()) {
         const auto previous = myActiveSlice;
         if (previous)
-            stopActiveSlice(QDateTime());
-        startNewSlice();
+            stopActiveSliceInUnit(QDateTime());
+        startNewSliceInUnit();
         if (previous) {
             activeSliceOrRaise("setTagStatus")->CopyTagsFrom(previous);
             tagsCopied = true;
@@ -304,10 +304,10 @@ QList<std::shared_ptr<HMTimeTagRecord>> HMSession::ActiveTags()
 void HMSession::AllTagsOff()
 {
     activeSliceOrRaise("AllTagsOff");
-    asUnit([this] { allTagsOff(); });
+    asUnit([this] { allTagsOffInUnit(); });
 }
 
-void HMSession::allTagsOff()
+void HMSession::allTagsOffInUnit()
 {
     // Taken once: each switch may replace the active slice.
     const QList<std::shared_ptr<HMTag>> tags = activeSliceOrRaise("AllTagsOff")->ActiveTags();
@@ -331,9 +331,9 @@ void HMSession::CancelActiveSlice()
         throw OVException(QStringLiteral("A past time slice under edit cannot be cancelled."));
     activeSliceOrRaise("CancelActiveSlice");
     asUnit([this] {
-        allTagsOff();
+        allTagsOffInUnit();
         setEditableFlag(false);
-        stopActiveSlice(QDateTime());
+        stopActiveSliceInUnit(QDateTime());
     });
 }
 
@@ -346,9 +346,9 @@ void HMSession::CancelInterruption()
         if (!myPreInterruptionSlice) // it ended with a slice deleted elsewhere
             return;
         if (myActiveSlice) {
-            allTagsOff();
+            allTagsOffInUnit();
             setEditableFlag(false);
-            stopActiveSlice(QDateTime());
+            stopActiveSliceInUnit(QDateTime());
         }
         // Cancelling means the interruption never happened: the parts of it that a midnight
         // split stored go too.
@@ -380,7 +380,7 @@ void HMSession::FinishInterruption()
         const auto suspended = endSuspension();
         nothingActive = !myActiveSlice;
         if (!nothingActive)
-            finishInterruption(suspended);
+            finishInterruptionInUnit(suspended);
     });
     if (nothingActive)
         throw platform::NilObjectException(
@@ -402,10 +402,10 @@ std::shared_ptr<HMTimeSliceRecord> HMSession::endSuspension()
     return suspended;
 }
 
-void HMSession::finishInterruption(const std::shared_ptr<HMTimeSliceRecord>& suspended)
+void HMSession::finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended)
 {
-    stopActiveSlice(QDateTime());
-    startNewSlice();
+    stopActiveSliceInUnit(QDateTime());
+    startNewSliceInUnit();
     activeSliceOrRaise("FinishInterruption")->CopyTagsFrom(suspended);
     broadcastTagStatusChange(nullptr, false);
     setEditableFlag(false);
@@ -438,9 +438,9 @@ void HMSession::EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
                 if (isInterrupted()) {
                     const auto suspended = endSuspension();
                     if (myActiveSlice)
-                        finishInterruption(suspended);
+                        finishInterruptionInUnit(suspended);
                 }
-                stopActiveSlice(QDateTime());
+                stopActiveSliceInUnit(QDateTime());
             }
         }
         // The list's record object was read before these steps, which may have stored a new
@@ -475,7 +475,7 @@ void HMSession::StartInterruption()
             return;
         setEditableFlag(false);
         myPreInterruptionSlice = myActiveSlice;
-        startNewSlice();
+        startNewSliceInUnit();
         if (myPreInterruptionSlice) {
             // The interruption is untimed: its slice stays editable until it is finished.
             myInterruptionStart = myActiveSlice;
@@ -490,10 +490,10 @@ void HMSession::StartInterruption()
 
 void HMSession::StartNewSlice()
 {
-    asUnit([this] { startNewSlice(); });
+    asUnit([this] { startNewSliceInUnit(); });
 }
 
-void HMSession::startNewSlice()
+void HMSession::startNewSliceInUnit()
 {
     setActiveSlice(HMTimeSliceRecord::create());
     setEditableFlag(true);
@@ -503,10 +503,10 @@ void HMSession::StopActiveSlice(const QDateTime& stop)
 {
     if (!myActiveSlice)
         return;
-    asUnit([&] { stopActiveSlice(stop); });
+    asUnit([&] { stopActiveSliceInUnit(stop); });
 }
 
-void HMSession::stopActiveSlice(const QDateTime& stop)
+void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
 {
     const auto slice = myActiveSlice;
     if (!slice)
@@ -533,9 +533,9 @@ void HMSession::StopTracking()
         if (myPreInterruptionSlice) {
             const auto suspended = endSuspension();
             if (myActiveSlice)
-                finishInterruption(suspended);
+                finishInterruptionInUnit(suspended);
         }
-        stopActiveSlice(QDateTime());
+        stopActiveSliceInUnit(QDateTime());
     });
 }
 
@@ -723,8 +723,8 @@ void HMSession::splitAtMidnight()
 {
     const auto stopped = myActiveSlice;
     const QDate today = platform::Clock::current().now().date();
-    stopActiveSlice(QDateTime(today.addDays(-1), QTime(23, 59, 59)));
-    startNewSlice();
+    stopActiveSliceInUnit(QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+    startNewSliceInUnit();
     const auto continued = activeSliceOrRaise("itsMidnight");
     // Stored at once: a kill, or a list reading the row, must see the day's first second.
     continued->setStart_time(today.startOfDay());

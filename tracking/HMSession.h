@@ -176,15 +176,15 @@ private:
 
     // The operations, inside a unit.
     void switchTag(const std::shared_ptr<HMTag>& tag, bool on);
-    void allTagsOff();
+    void allTagsOffInUnit();
     // The interruption slice stops now and the suspended slice's tags go on in a new slice,
     // closed at once.
-    void finishInterruption(const std::shared_ptr<HMTimeSliceRecord>& suspended);
+    void finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended);
     // Ends the suspension: the suspended slice stops where the interruption began. Answers
     // the suspended slice.
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
-    void startNewSlice();
-    void stopActiveSlice(const QDateTime& stop);
+    void startNewSliceInUnit();
+    void stopActiveSliceInUnit(const QDateTime& stop);
     // Stores the stop of a slice a killed run left running, or deletes it when it has no tags.
     void stopSliceLeftRunning(HMTimeSliceRecord& slice, QDateTime stop);
     void setEditableFlag(bool editable);
