@@ -1,6 +1,6 @@
 #include "core/OVEvent.h"
 
-OVEvent::OVEvent() : OVEvent(QStringLiteral("UntitledEvent")) {}
+OVEvent::OVEvent() : OVEvent(kUntitledEvent) {}
 
 OVEvent::OVEvent(const QString& name) : name(name) {}
 

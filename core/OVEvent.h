@@ -9,6 +9,9 @@
 // compare without regard to case.
 class OVEvent {
 public:
+    // The name of an event made without one.
+    static constexpr QLatin1String kUntitledEvent{"UntitledEvent"};
+
     OVEvent();
     explicit OVEvent(const QString& name);
     virtual ~OVEvent();

@@ -6,7 +6,7 @@
 
 
 OVLogEntry::OVLogEntry(const QString& message, int level)
-    : OVEvent(QStringLiteral("OVLog")), mytime(platform::Clock::current().now())
+    : OVEvent(kOVLog), mytime(platform::Clock::current().now())
 {
     addNamedParameter(QStringLiteral("message"), message);
     addNamedParameter(QStringLiteral("level"), level);

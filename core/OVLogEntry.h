@@ -11,6 +11,9 @@
 // "message", "level" and "err", its time and its report flag.
 class OVLogEntry final : public OVEvent {
 public:
+    // Every entry goes out and is told apart by this name only, so a misspelt name does not compile.
+    static constexpr QLatin1String kOVLog{"OVLog"};
+
     OVLogEntry(const QString& message, int level);
 
     QString message() const;

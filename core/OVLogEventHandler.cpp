@@ -19,7 +19,7 @@ OVLogEventHandler::~OVLogEventHandler()
 
 void OVLogEventHandler::handleOVEvent(const OVEvent& event, OVBroadcasterInterface*)
 {
-    if (event.name.compare(QStringLiteral("OVLog"), Qt::CaseInsensitive) != 0)
+    if (event.name.compare(OVLogEntry::kOVLog, Qt::CaseInsensitive) != 0)
         return;
     const int entryLevel = event.getNamedParameter(QStringLiteral("level")).toInt();
     if (entryLevel < myLevel || entryLevel > myMaximumLevel)

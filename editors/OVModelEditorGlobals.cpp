@@ -121,7 +121,7 @@ void handleEventForMe(OVModelEditorInterface& editor, const OVEvent& event, OVBr
     const std::shared_ptr<OVModel> model = editor.OVmodel();
     if (!model || sender != model.get())
         return;
-    if (sameText(event.name, QStringLiteral("ModelKeyChanged"))) {
+    if (sameText(event.name, OVModel::kModelKeyChanged)) {
         const QString key = event.getNamedParameter(QStringLiteral("key")).toString();
         if (!sameText(key, editor.OVkey()))
             return;
@@ -135,7 +135,7 @@ void handleEventForMe(OVModelEditorInterface& editor, const OVEvent& event, OVBr
         }
         if (model->savemode() != 1)
             setModified(editor.parentWindow(), model->modified());
-    } else if (sameText(event.name, QStringLiteral("ModelSaved"))) {
+    } else if (sameText(event.name, OVModel::kModelSaved)) {
         if (model->savemode() != 1)
             setModified(editor.parentWindow(), false);
     }

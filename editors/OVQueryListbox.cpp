@@ -767,27 +767,25 @@ void OVQueryListbox::onItemChanged(QTreeWidgetItem* item, int column)
 void OVQueryListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
     const QString& name = event.name;
-    auto is = [&name](const char* text) {
-        return name.compare(QLatin1String(text), Qt::CaseInsensitive) == 0;
-    };
-    if (is("RecordChanged")) {
+    auto is = [&name](QLatin1String text) { return name.compare(text, Qt::CaseInsensitive) == 0; };
+    if (is(OVRecordIO::kRecordChanged)) {
         const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
         std::optional<platform::TextDictionary> fields;
         if (changed.canConvert<platform::TextDictionary>())
             fields = changed.value<platform::TextDictionary>();
         updateRecord(event.getNamedParameter(QStringLiteral("recordID")).toInt(), fields);
-    } else if (is("RecordAdded")) {
+    } else if (is(OVRecordIO::kRecordAdded)) {
         const auto record =
             OVRecordIO::fromVariant<OVRecord>(event.getNamedParameter(QStringLiteral("record")));
         addRecord(platform::deref(record.get(), "record"));
-    } else if (is("RecordDeleted")) {
+    } else if (is(OVRecordIO::kRecordDeleted)) {
         const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
         if (id != recordJustDeleted)
             deleteRowByID(id);
-    } else if (is("Started")) {
+    } else if (is(OVBroadcastingThread::kStarted)) {
         if (myThread && source == myThread.get())
             query(myQuery);
-    } else if (is("Cancelled")) {
+    } else if (is(OVBroadcastingThread::kCancelled)) {
         if (myThread && source == myThread.get())
             threadCancelled();
     }

@@ -25,9 +25,9 @@ std::shared_ptr<OVModel> referTo(OVModel* model)
     return model ? std::shared_ptr<OVModel>(std::shared_ptr<void>(), model) : nullptr;
 }
 
-bool named(const OVEvent& event, const char* name)
+bool named(const OVEvent& event, QLatin1String name)
 {
-    return event.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return event.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -325,8 +325,8 @@ void OVRecordRect::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /
 {
     if (dontListen)
         return;
-    const bool changed = named(event, "RecordChanged");
-    if (!changed && !named(event, "RecordDeleted"))
+    const bool changed = named(event, OVRecordIO::kRecordChanged);
+    if (!changed && !named(event, OVRecordIO::kRecordDeleted))
         return;
     const QVariant id = event.getNamedParameter(QStringLiteral("recordID"));
     if (!id.isValid() || id.toInt() != recordID() || recordID() == -1)

@@ -55,9 +55,9 @@ constexpr QRect kStopFrame(239, 26, 84, 25);
 constexpr QRect kDoneFrame(471, 28, 141, 20);
 constexpr QRect kCancelFrame(393, 29, 66, 20);
 
-bool named(const OVEvent& event, const char* name)
+bool named(const OVEvent& event, QLatin1String name)
 {
-    return event.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return event.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 // Times are compared as counts of seconds.
@@ -340,13 +340,13 @@ void ActiveSliceEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterfa
     OVLog::AddDebugEntry(QStringLiteral("Event: ") + event.name);
     myElapsed->Stop();
     const QVariant value = event.getNamedParameter(QStringLiteral("value"));
-    if (named(event, "ActiveSliceIsEditable")) {
+    if (named(event, HMSession::kActiveSliceIsEditable)) {
         ActiveSliceIsEditable(value.toBool());
-    } else if (named(event, "ActiveSliceChanged")) {
+    } else if (named(event, HMSession::kActiveSliceChanged)) {
         ActiveSliceChanged(value);
-    } else if (named(event, "ActiveSliceIsOld")) {
+    } else if (named(event, HMSession::kActiveSliceIsOld)) {
         markWindow(mySlice && !value.toBool());
-    } else if (named(event, "EditorTimerRestarted")) {
+    } else if (named(event, HMSession::kEditorTimerRestarted)) {
         if (!Models::Session()->ActiveSliceIsOld())
             myDial->Restart();
     }

@@ -229,7 +229,7 @@ void CustomMainToolbar::chooseRecentSet(const RecentTagMenu& entry)
 
 void CustomMainToolbar::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
 {
-    if (event.name != QLatin1String("ActiveSliceChanged") && event.name != QLatin1String("ActiveSliceIsOld"))
+    if (event.name != HMSession::kActiveSliceChanged && event.name != HMSession::kActiveSliceIsOld)
         return;
     updateEnabling();
     menuIsOutOfDate();

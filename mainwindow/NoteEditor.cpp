@@ -184,9 +184,9 @@ void NoteEditor::showFeedback(const QString& text)
 void NoteEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
 {
     const QVariant value = event.getNamedParameter(QStringLiteral("value"));
-    if (event.name == QLatin1String("ActiveSliceIsEditable"))
+    if (event.name == HMSession::kActiveSliceIsEditable)
         ActiveSliceIsEditable(value.toBool());
-    else if (event.name == QLatin1String("ActiveSliceChanged"))
+    else if (event.name == HMSession::kActiveSliceChanged)
         ActiveSliceChanged(value);
 }
 

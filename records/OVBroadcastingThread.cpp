@@ -189,7 +189,7 @@ void OVBroadcastingThread::sendProgress()
         if (std::fmod(std::trunc(value), step) != 0)
             return;
     }
-    OVEvent event(QStringLiteral("Progress"));
+    OVEvent event(kProgress);
     event.addNamedParameter(QStringLiteral("value"), value);
     event.addNamedParameter(QStringLiteral("maximum"), maximum);
     OVEventGlobals::broadcastEvent(this, event);
@@ -198,7 +198,7 @@ void OVBroadcastingThread::sendProgress()
 void OVBroadcastingThread::sendStatus(OVListenerInterface* listener)
 {
     StatusChanged(mystatus);
-    OVEvent event(QStringLiteral("Status"));
+    OVEvent event(kStatus);
     event.addNamedParameter(QStringLiteral("status"), mystatus);
     if (listener)
         OVEventGlobals::broadcastEvent(this, event, listener);
@@ -234,14 +234,14 @@ void OVBroadcastingThread::SendError(std::exception_ptr error)
     // Logged, not raised again; a thread that is being killed gets its thread-end exception
     // back from here and ends without a word.
     OVLog::process(error, myName + QStringLiteral(".Run"), false);
-    OVEvent event(QStringLiteral("Error"));
+    OVEvent event(kError);
     event.addNamedParameter(QStringLiteral("exception"), QVariant::fromValue(error));
     OVEventGlobals::broadcastEvent(this, event);
 }
 
 bool OVBroadcastingThread::CleanUp()
 {
-    if (!send(QStringLiteral("CleanUp")))
+    if (!send(kCleanUp))
         return false;
     TimeToCleanUp();
     return true;
@@ -250,31 +250,31 @@ bool OVBroadcastingThread::CleanUp()
 bool OVBroadcastingThread::SendCancelled()
 {
     Cancelled();
-    return send(QStringLiteral("Cancelled"));
+    return send(kCancelled);
 }
 
 bool OVBroadcastingThread::SendCompleted()
 {
     Completed();
-    return send(QStringLiteral("Completed"));
+    return send(kCompleted);
 }
 
 void OVBroadcastingThread::SendPause()
 {
     Paused();
-    send(QStringLiteral("Paused"));
+    send(kPaused);
 }
 
 void OVBroadcastingThread::SendResume()
 {
     Resumed();
-    send(QStringLiteral("Resumed"));
+    send(kResumed);
 }
 
 bool OVBroadcastingThread::SendStarted()
 {
     Started();
-    return send(QStringLiteral("Started"));
+    return send(kStarted);
 }
 
 bool OVBroadcastingThread::send(const QString& eventName)

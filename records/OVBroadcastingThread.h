@@ -23,6 +23,17 @@
 // point), the fiber it ran on living until it has.
 class OVBroadcastingThread : public OVBroadcasterInterface {
 public:
+    // The events go out and are told apart by these names only, so a misspelt name does not compile.
+    static constexpr QLatin1String kStarted{"Started"};
+    static constexpr QLatin1String kStatus{"Status"};
+    static constexpr QLatin1String kProgress{"Progress"};
+    static constexpr QLatin1String kPaused{"Paused"};
+    static constexpr QLatin1String kResumed{"Resumed"};
+    static constexpr QLatin1String kCancelled{"Cancelled"};
+    static constexpr QLatin1String kCompleted{"Completed"};
+    static constexpr QLatin1String kError{"Error"};
+    static constexpr QLatin1String kCleanUp{"CleanUp"};
+
     explicit OVBroadcastingThread(const QString& name);
     // A thread still running is killed first, its work unwound; destroyed from its own work,
     // the object goes at once and its fiber is released on a later turn of the event loop,

@@ -16,7 +16,7 @@ OVBroadcastingTimer::OVBroadcastingTimer(const QString& name) : myName(name)
 void OVBroadcastingTimer::trigger()
 {
     // A listener may destroy the timer in its reaction; nothing of it is touched afterwards.
-    OVEventGlobals::broadcastEvent(this, OVEvent(QStringLiteral("TimerAction")));
+    OVEventGlobals::broadcastEvent(this, OVEvent(kTimerAction));
 }
 
 void OVBroadcastingTimer::destroy()

@@ -10,6 +10,9 @@
 // event carries no values; listeners tell timers apart by their broadcaster name.
 class OVBroadcastingTimer final : public OVBroadcasterInterface {
 public:
+    // The event goes out and is told apart by this name only, so a misspelt name does not compile.
+    static constexpr QLatin1String kTimerAction{"TimerAction"};
+
     explicit OVBroadcastingTimer(const QString& name);
     OVBroadcastingTimer(const OVBroadcastingTimer&) = delete;
     OVBroadcastingTimer& operator=(const OVBroadcastingTimer&) = delete;

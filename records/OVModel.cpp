@@ -43,7 +43,7 @@ QVariant OVModel::OVValue(const QVariant& key) const
 void OVModel::setOVValue(const QVariant& key, const QVariant& value)
 {
     if (readyForUser && myUndoManager) {
-        OVEvent undoRecord(QStringLiteral("ModelKeyChanged"));
+        OVEvent undoRecord(kModelKeyChanged);
         undoRecord.addNamedParameter(QStringLiteral("key"), key);
         undoRecord.addNamedParameter(QStringLiteral("value"), OVValue(key));
         myUndoManager->addUndoEvent(undoRecord);
@@ -55,7 +55,7 @@ void OVModel::setOVValue(const QVariant& key, const QVariant& value)
 
 void OVModel::ValueChanged(const QString& key, const QVariant& value)
 {
-    OVEvent event(QStringLiteral("ModelKeyChanged"));
+    OVEvent event(kModelKeyChanged);
     event.addNamedParameter(QStringLiteral("key"), key);
     event.addNamedParameter(QStringLiteral("value"), value);
     if (readyForUser) {
@@ -79,7 +79,7 @@ void OVModel::save()
 
 void OVModel::broadcastSave()
 {
-    OVEventGlobals::broadcastEvent(this, OVEvent(QStringLiteral("ModelSaved")));
+    OVEventGlobals::broadcastEvent(this, OVEvent(kModelSaved));
 }
 
 void OVModel::setSavemode(int mode)

@@ -21,6 +21,10 @@ class OVUndoManager;
 // a table model's record ids are held under their decimal text.
 class OVModel : public OVBroadcasterInterface {
 public:
+    // The events go out and are told apart by these names only, so a misspelt name does not compile.
+    static constexpr QLatin1String kModelKeyChanged{"ModelKeyChanged"};
+    static constexpr QLatin1String kModelSaved{"ModelSaved"};
+
     OVModel();
     ~OVModel() override;
     OVModel(const OVModel&) = delete;

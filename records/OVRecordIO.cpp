@@ -32,22 +32,22 @@ void OVRecordIO::save()
     }
     broadcastChange();
     changedFields.reset();
-    announceAgainIfRolledBack("RecordChanged");
+    announceAgainIfRolledBack(kRecordChanged);
 }
 
 void OVRecordIO::announceInserted()
 {
     cacheRecord();
     changedFields.reset();
-    OVEvent added(QStringLiteral("RecordAdded"));
+    OVEvent added(kRecordAdded);
     added.addNamedParameter(QStringLiteral("record"), toVariant(shared_from_this()));
     broadcastEventFromModel(added);
-    announceAgainIfRolledBack("RecordDeleted");
+    announceAgainIfRolledBack(kRecordDeleted);
 }
 
 void OVRecordIO::broadcastChange()
 {
-    OVEvent changed(QStringLiteral("RecordChanged"));
+    OVEvent changed(kRecordChanged);
     changed.addNamedParameter(QStringLiteral("recordID"), id());
     changed.addNamedParameter(QStringLiteral("changedFields"),
                               changedFields ? QVariant::fromValue(*changedFields) : QVariant());
@@ -60,20 +60,20 @@ void OVRecordIO::deleteRecord()
         return;
     OVRecord::deleteRecord();
     removeCache();
-    OVEvent deleted(QStringLiteral("RecordDeleted"));
+    OVEvent deleted(kRecordDeleted);
     deleted.addNamedParameter(QStringLiteral("recordID"), id());
     broadcastEventFromModel(deleted);
-    announceAgainIfRolledBack("RecordAdded");
+    announceAgainIfRolledBack(kRecordAdded);
 }
 
-void OVRecordIO::announceAgainIfRolledBack(const char* eventName)
+void OVRecordIO::announceAgainIfRolledBack(QLatin1String eventName)
 {
     const auto owner = tableIO();
     OVDatabase* database = owner ? owner->db.get() : nullptr;
     if (!database || database->transactionDepth() == 0)
         return;
     database->whenRolledBack(
-        [owner, key = id(), name = QString::fromLatin1(eventName)] { announceStoredRow(owner, key, name); });
+        [owner, key = id(), name = QString(eventName)] { announceStoredRow(owner, key, name); });
 }
 
 // The row as the file holds it after a rollback: an insert that went back is a deletion, a
@@ -85,7 +85,7 @@ void OVRecordIO::announceStoredRow(const std::shared_ptr<OVTableIO>& table, int 
         return;
     model->uncacheValue(key);
     OVEvent event(eventName);
-    if (eventName == QLatin1String("RecordDeleted")) {
+    if (eventName == kRecordDeleted) {
         event.addNamedParameter(QStringLiteral("recordID"), key);
         OVEventGlobals::broadcastEvent(model, event);
         return;
@@ -93,7 +93,7 @@ void OVRecordIO::announceStoredRow(const std::shared_ptr<OVTableIO>& table, int 
     const std::shared_ptr<OVRecord> stored = table->getRecord(key);
     if (!stored || !stored->exists())
         return; // made in the part that went back, whose deletion is announced too
-    if (eventName == QLatin1String("RecordAdded")) {
+    if (eventName == kRecordAdded) {
         event.addNamedParameter(QStringLiteral("record"), toVariant(stored));
     } else {
         platform::TextDictionary columns;

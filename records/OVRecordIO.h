@@ -3,6 +3,7 @@
 #include "platform/TextDictionary.h"
 #include "records/OVRecord.h"
 
+#include <QString>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -22,6 +23,11 @@ class OVTableIO;
 // Records travel in variants (the cache, "record") as std::shared_ptr<OVRecord>.
 class OVRecordIO : public OVRecord {
 public:
+    // The events go out and are told apart by these names only, so a misspelt name does not compile.
+    static constexpr QLatin1String kRecordAdded{"RecordAdded"};
+    static constexpr QLatin1String kRecordChanged{"RecordChanged"};
+    static constexpr QLatin1String kRecordDeleted{"RecordDeleted"};
+
     using OVRecord::OVRecord;
 
     // A column the table lacks raises before anything is recorded.
@@ -63,7 +69,7 @@ private:
     void broadcastChange();
     // Hands the open transaction what to announce, under that event name, should the part
     // that made this save or deletion be rolled back.
-    void announceAgainIfRolledBack(const char* eventName);
+    void announceAgainIfRolledBack(QLatin1String eventName);
     static void announceStoredRow(const std::shared_ptr<OVTableIO>& table, int key, const QString& eventName);
     void storeChangedFields(const QString& name, const QVariant& value);
 };

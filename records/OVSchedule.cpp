@@ -92,7 +92,7 @@ void OVSchedule::TriggerAction(int delaySeconds)
 
 void OVSchedule::broadcast()
 {
-    OVEvent event(QStringLiteral("OVScheduleTrigger"));
+    OVEvent event(kOVScheduleTrigger);
     event.addNamedParameter(QStringLiteral("ScheduleName"), myName);
     OVEventGlobals::broadcastEvent(this, event);
 }

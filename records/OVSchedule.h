@@ -23,6 +23,9 @@
 // program: a fatal one is logged like any other exception.
 class OVSchedule : public OVBroadcasterInterface {
 public:
+    // The event goes out and is told apart by this name only, so a misspelt name does not compile.
+    static constexpr QLatin1String kOVScheduleTrigger{"OVScheduleTrigger"};
+
     explicit OVSchedule(const QString& name = QStringLiteral("Untitled OVSchedule"));
     ~OVSchedule() override;
     OVSchedule(const OVSchedule&) = delete;

@@ -29,7 +29,7 @@ void OVUndoManager::replay(QList<OVEvent>& from, QList<OVEvent>& to, const QStri
     taken.addNamedParameter(QStringLiteral("Undo"), mark);
 
     const QVariant key = taken.getNamedParameter(QStringLiteral("key"));
-    OVEvent current(QStringLiteral("ModelKeyChanged"));
+    OVEvent current(OVModel::kModelKeyChanged);
     current.addNamedParameter(QStringLiteral("key"), key);
     current.addNamedParameter(QStringLiteral("value"), model.OVValue(key));
     to.append(current);

@@ -4,6 +4,7 @@
 #include "core/OVEventGlobals.h"
 #include "platform/Graphics.h"
 #include "platform/LocalizedText.h"
+#include "records/OVRecordIO.h"
 #include "reports/HMReportRecord.h"
 #include "controls/HMImages.h"
 #include "tracking/HMSession.h"
@@ -19,9 +20,9 @@ namespace {
 
 constexpr int kDescriptionCell = 4;
 
-bool named(const OVEvent& event, const char* name)
+bool named(const OVEvent& event, QLatin1String name)
 {
-    return event.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    return event.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 int sliceID(const OVEvent& event, const char* key)
@@ -79,17 +80,17 @@ void HMTodaysList::ReceivedEvent(const OVEvent& event, OVBroadcasterInterface* s
     if (dynamic_cast<MidnightTimer*>(source)) {
         setDate();
         runSearch();
-    } else if (named(event, "ActiveSliceTagsChanged")) {
+    } else if (named(event, HMSession::kActiveSliceTagsChanged)) {
         const int id = sliceID(event, "TimeSlice");
         if (id >= 0) {
             clearDescription(rowOfSlice(id));
             redrawAll();
         }
-    } else if (named(event, "ActiveSliceChanged")) {
+    } else if (named(event, HMSession::kActiveSliceChanged)) {
         const int id = sliceID(event, "value");
         if (id >= 0)
             selectActiveRow(rowOfSlice(id));
-    } else if (named(event, "RecordChanged")) {
+    } else if (named(event, OVRecordIO::kRecordChanged)) {
         redrawAll();
     }
     HMReportListbox::ReceivedEvent(event, source);

@@ -27,24 +27,24 @@ void OVThreadListener::handleOVEvent(const OVEvent& event, OVBroadcasterInterfac
         if (handler)
             handler(name);
     };
-    if (what == QLatin1String("Cancelled"))
+    if (what == OVBroadcastingThread::kCancelled)
         raise(cancelled);
-    else if (what == QLatin1String("Started"))
+    else if (what == OVBroadcastingThread::kStarted)
         raise(started);
-    else if (what == QLatin1String("Completed"))
+    else if (what == OVBroadcastingThread::kCompleted)
         raise(completed);
-    else if (what == QLatin1String("Status")) {
+    else if (what == OVBroadcastingThread::kStatus) {
         if (status)
             status(event.getNamedParameter(QStringLiteral("status")).toString(), name);
-    } else if (what == QLatin1String("Progress")) {
+    } else if (what == OVBroadcastingThread::kProgress) {
         if (progress)
             progress(event.getNamedParameter(QStringLiteral("value")).toDouble(),
                      event.getNamedParameter(QStringLiteral("maximum")).toDouble(), name);
-    } else if (what == QLatin1String("Paused"))
+    } else if (what == OVBroadcastingThread::kPaused)
         raise(paused);
-    else if (what == QLatin1String("Resumed"))
+    else if (what == OVBroadcastingThread::kResumed)
         raise(resumed);
-    else if (what == QLatin1String("CleanUp"))
+    else if (what == OVBroadcastingThread::kCleanUp)
         raise(cleanUp);
     else if (receivedEvent)
         receivedEvent(event, source);

@@ -453,7 +453,7 @@ bool HMTagCanvas::holdsWhatTheRowSays(const OVEvent& event, OVBroadcasterInterfa
 {
     // Only a change of columns whose values the board already holds, as when the board
     // stores its own item or a label typed on it.
-    if (event.name.compare(QStringLiteral("RecordChanged"), Qt::CaseInsensitive) != 0)
+    if (event.name.compare(OVRecordIO::kRecordChanged, Qt::CaseInsensitive) != 0)
         return false;
     const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
     if (!changed.canConvert<platform::TextDictionary>())
@@ -517,13 +517,13 @@ void HMTagCanvas::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* br
     if (broadcaster == Models::TagsModel().get() || broadcaster == Models::ViewItemsModel().get()) {
         noteRowEvent(event, broadcaster);
         if (broadcaster == Models::TagsModel().get() &&
-            event.name.compare(QStringLiteral("RecordDeleted"), Qt::CaseInsensitive) == 0)
+            event.name.compare(OVRecordIO::kRecordDeleted, Qt::CaseInsensitive) == 0)
             removeTag(event.getNamedParameter(QStringLiteral("recordID")).toInt());
         return;
     }
     if (broadcaster != Models::Session().get())
         return;
-    if (event.name.compare(QStringLiteral("ActiveSliceTagsChanged"), Qt::CaseInsensitive) == 0) {
+    if (event.name.compare(HMSession::kActiveSliceTagsChanged, Qt::CaseInsensitive) == 0) {
         std::shared_ptr<HMTag> named;
         for (const auto& [key, on] :
              {std::pair{QStringLiteral("on"), true}, std::pair{QStringLiteral("off"), false}}) {
@@ -543,7 +543,7 @@ void HMTagCanvas::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* br
             else
                 followSliceTags();
         }
-    } else if (event.name.compare(QStringLiteral("ActiveSliceIsOld"), Qt::CaseInsensitive) == 0) {
+    } else if (event.name.compare(HMSession::kActiveSliceIsOld, Qt::CaseInsensitive) == 0) {
         update();
     }
 }

@@ -33,9 +33,9 @@ QVariant asValue(const std::shared_ptr<OVRecord>& record)
     return OVRecordIO::toVariant(record);
 }
 
-OVEvent valueEvent(const char* name, const QVariant& value)
+OVEvent valueEvent(QLatin1String name, const QVariant& value)
 {
-    OVEvent event(QString::fromLatin1(name));
+    OVEvent event(name);
     event.addNamedParameter(QStringLiteral("value"), value);
     return event;
 }
@@ -169,9 +169,9 @@ void HMSession::restoreAfterRollback(const State& before)
             myActiveSliceTimer->setEnabled(false);
     }
     // The listeners heard the steps of the undone action; now they hear what stands.
-    broadcast(valueEvent("ActiveSliceChanged", asValue(myActiveSlice)));
-    broadcast(valueEvent("ActiveSliceIsEditable", ActiveSliceIsEditable()));
-    broadcast(valueEvent("ActiveSliceIsOld", myActiveSliceIsOld));
+    broadcast(valueEvent(kActiveSliceChanged, asValue(myActiveSlice)));
+    broadcast(valueEvent(kActiveSliceIsEditable, ActiveSliceIsEditable()));
+    broadcast(valueEvent(kActiveSliceIsOld, myActiveSliceIsOld));
     broadcastTagStatusChange(nullptr, false);
     updateAliveMark();
 }
@@ -317,7 +317,7 @@ void HMSession::allTagsOffInUnit()
 
 void HMSession::broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool on)
 {
-    OVEvent event(QStringLiteral("ActiveSliceTagsChanged"));
+    OVEvent event(kActiveSliceTagsChanged);
     if (tag)
         event.addNamedParameter(on ? QStringLiteral("on") : QStringLiteral("off"), asValue(tag));
     event.addNamedParameter(QStringLiteral("TimeSlice"), asValue(myActiveSlice));
@@ -463,7 +463,7 @@ void HMSession::EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
 void HMSession::RestartEditorTimer()
 {
     ActiveSliceTimer().Restart();
-    broadcast(OVEvent(QStringLiteral("EditorTimerRestarted")));
+    broadcast(OVEvent(kEditorTimerRestarted));
 }
 
 void HMSession::StartInterruption()
@@ -606,7 +606,7 @@ void HMSession::setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
     myActiveSlice = slice;
     if (slice)
         listenToSlices();
-    broadcast(valueEvent("ActiveSliceChanged", asValue(slice)));
+    broadcast(valueEvent(kActiveSliceChanged, asValue(slice)));
 }
 
 bool HMSession::ActiveSliceIsEditable() const
@@ -644,13 +644,13 @@ void HMSession::setEditableFlag(bool editable)
         }
     }
     if (wasEditable != editable)
-        broadcast(valueEvent("ActiveSliceIsEditable", editable));
+        broadcast(valueEvent(kActiveSliceIsEditable, editable));
 }
 
 void HMSession::setActiveSliceIsOld(bool old)
 {
     myActiveSliceIsOld = old;
-    broadcast(valueEvent("ActiveSliceIsOld", old));
+    broadcast(valueEvent(kActiveSliceIsOld, old));
 }
 
 bool HMSession::CanInterrupt() const
@@ -676,14 +676,14 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
     }
     // A list deleted a row: when it was one of the session's slices, the session lets go of
     // it now. Its own deletions happen inside its units.
-    if (source == mySlicesModel && myUnitDepth == 0 && event.name == QLatin1String("RecordDeleted")) {
+    if (source == mySlicesModel && myUnitDepth == 0 && event.name == OVRecordIO::kRecordDeleted) {
         if (holds(event.getNamedParameter(QStringLiteral("recordID")).toInt()))
             asUnit([] {});
     }
     // Another copy of one of the session's slices was saved (the slice editor's times, a
     // list): the session's own copy takes the stored values, or its next save would write the
     // old ones back over them.
-    if (source == mySlicesModel && myUnitDepth == 0 && event.name == QLatin1String("RecordChanged")) {
+    if (source == mySlicesModel && myUnitDepth == 0 && event.name == OVRecordIO::kRecordChanged) {
         const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
         for (const auto& slice : {myActiveSlice, myPreInterruptionSlice}) {
             if (!slice || slice->id() != id)
@@ -699,9 +699,9 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
 
 void HMSession::listenerAdded(OVListenerInterface* listener)
 {
-    OVEventGlobals::broadcastEvent(this, valueEvent("ActiveSliceIsEditable", ActiveSliceIsEditable()),
+    OVEventGlobals::broadcastEvent(this, valueEvent(kActiveSliceIsEditable, ActiveSliceIsEditable()),
                                    listener);
-    OVEventGlobals::broadcastEvent(this, valueEvent("ActiveSliceChanged", asValue(myActiveSlice)), listener);
+    OVEventGlobals::broadcastEvent(this, valueEvent(kActiveSliceChanged, asValue(myActiveSlice)), listener);
 }
 
 void HMSession::itsMidnight()

@@ -53,6 +53,13 @@ class MidnightTimer;
 // thread; every failure passes to the caller.
 class HMSession final : public hmTagStatusManager, public OVBroadcasterInterface, public OVListenerInterface {
 public:
+    // The events go out and are told apart by these names only, so a misspelt name does not compile.
+    static constexpr QLatin1String kActiveSliceChanged{"ActiveSliceChanged"};
+    static constexpr QLatin1String kActiveSliceIsEditable{"ActiveSliceIsEditable"};
+    static constexpr QLatin1String kActiveSliceIsOld{"ActiveSliceIsOld"};
+    static constexpr QLatin1String kActiveSliceTagsChanged{"ActiveSliceTagsChanged"};
+    static constexpr QLatin1String kEditorTimerRestarted{"EditorTimerRestarted"};
+
     // Makes the screen-saver and sleep monitors and lets them listen (on the buses of
     // platform::DBusBuses), makes the midnight timer and listens to it, registers the
     // session on the bus and becomes the editor of time slices opened from a list.

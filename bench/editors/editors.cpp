@@ -168,7 +168,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 101; ++i) {
         platform::TextDictionary changed;
         changed.setValue(QStringLiteral("city"), QStringLiteral("Moved %1").arg(i));
-        OVEvent event(QStringLiteral("RecordChanged"));
+        OVEvent event(OVRecordIO::kRecordChanged);
         event.addNamedParameter(QStringLiteral("recordID"), lastID);
         event.addNamedParameter(QStringLiteral("changedFields"), QVariant::fromValue(changed));
         auto start = Clock::now();

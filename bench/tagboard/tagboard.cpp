@@ -22,6 +22,7 @@
 #include "platform/VirtualClock.h"
 #include "records/OVDatabase.h"
 #include "records/OVModel.h"
+#include "records/OVRecordIO.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "tagboard/HMTagCanvas.h"
@@ -51,7 +52,7 @@ public:
     ~WriteCounter() override { OVEventGlobals::stopListening(this); }
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
     {
-        if (event.name == QStringLiteral("RecordChanged") || event.name == QStringLiteral("RecordAdded"))
+        if (event.name == OVRecordIO::kRecordChanged || event.name == OVRecordIO::kRecordAdded)
             ++writes;
     }
     int writes = 0;

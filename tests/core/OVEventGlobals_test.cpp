@@ -161,7 +161,7 @@ TEST_F(EventBusTest, DestroyedListenerIsNeverCalled)
 TEST(OVEventTest, NamesAndNamedValues)
 {
     OVEvent untitled;
-    EXPECT_EQ(untitled.name, QStringLiteral("UntitledEvent"));
+    EXPECT_EQ(untitled.name, OVEvent::kUntitledEvent);
     EXPECT_FALSE(untitled.getNamedParameter(QStringLiteral("absent")).isValid());
     untitled.addNamedParameter(QStringLiteral("Key"), 1);
     untitled.addNamedParameter(QStringLiteral("KEY"), 2);

@@ -22,7 +22,7 @@ class ModelWrites final : public OVListenerInterface {
 public:
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
     {
-        if (event.name.compare(QStringLiteral("ModelKeyChanged"), Qt::CaseInsensitive) == 0) {
+        if (event.name.compare(OVModel::kModelKeyChanged, Qt::CaseInsensitive) == 0) {
             const QString write = event.getNamedParameter(QStringLiteral("key")).toString() +
                                   QLatin1Char('=') +
                                   event.getNamedParameter(QStringLiteral("value")).toString();

@@ -137,7 +137,7 @@ TEST_F(BindingTest, KeysCompareWithoutCaseAndAnEventWithoutValueReloads)
     model->setOVValue(QStringLiteral("MESSAGE"), QStringLiteral("hello"));
     EXPECT_EQ(label->text(), QStringLiteral("hello"));
     model->data().setValue(QStringLiteral("message"), QStringLiteral("reloaded"));
-    OVEvent bare(QStringLiteral("modelkeychanged"));
+    OVEvent bare(QString(OVModel::kModelKeyChanged).toLower());
     bare.addNamedParameter(QStringLiteral("key"), QStringLiteral("Message"));
     OVEventGlobals::broadcastEvent(model.get(), bare);
     EXPECT_EQ(label->text(), QStringLiteral("reloaded"));
@@ -169,7 +169,7 @@ TEST_F(BindingTest, SaveModeTwoMarksTheWindowUntilTheModelSaves)
     box->click();
     EXPECT_TRUE(OVModelEditorGlobals::modified(window));
     model->setModified(false);
-    OVEventGlobals::broadcastEvent(model.get(), OVEvent(QStringLiteral("ModelSaved")));
+    OVEventGlobals::broadcastEvent(model.get(), OVEvent(OVModel::kModelSaved));
     EXPECT_FALSE(OVModelEditorGlobals::modified(window));
     Q_UNUSED(other);
 }
@@ -182,7 +182,7 @@ TEST_F(BindingTest, SaveModeOneNeverLeavesTheMark)
     OVModelEditorGlobals::AttachEditorsToModel(*window, model);
     EXPECT_FALSE(OVModelEditorGlobals::modified(window));
     box->click();
-    OVEventGlobals::broadcastEvent(model.get(), OVEvent(QStringLiteral("ModelSaved")));
+    OVEventGlobals::broadcastEvent(model.get(), OVEvent(OVModel::kModelSaved));
     EXPECT_FALSE(OVModelEditorGlobals::modified(window));
 }
 

@@ -22,7 +22,7 @@ class Commits final : public OVListenerInterface {
 public:
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
     {
-        if (event.name == QLatin1String("ModelKeyChanged"))
+        if (event.name == OVModel::kModelKeyChanged)
             values << event.getNamedParameter(QStringLiteral("value")).toDateTime();
     }
     QList<QDateTime> values;

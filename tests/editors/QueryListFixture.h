@@ -58,7 +58,7 @@ public:
     ~KeyWatcher() override { OVEventGlobals::stopListening(this); }
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
     {
-        if (event.name == QLatin1String("ModelKeyChanged"))
+        if (event.name == OVModel::kModelKeyChanged)
             m_onKey(event.getNamedParameter(QStringLiteral("key")).toString());
     }
 

@@ -275,7 +275,7 @@ TEST_F(ActiveSliceEditorTest, TheSliceIsReplacedOnlyByAnotherId)
     // computed again all the same.
     window->setModified(false);
     auto copy = storedSlice(running->id());
-    OVEvent changed(QStringLiteral("ActiveSliceChanged"));
+    OVEvent changed(HMSession::kActiveSliceChanged);
     changed.addNamedParameter(QStringLiteral("value"), OVRecordIO::toVariant(copy));
     editor->handleOVEvent(changed, session.get());
     EXPECT_EQ(editor->slice(), running);
@@ -283,7 +283,7 @@ TEST_F(ActiveSliceEditorTest, TheSliceIsReplacedOnlyByAnotherId)
     EXPECT_TRUE(modified());
 
     // Something that is no slice fails the type check.
-    OVEvent wrong(QStringLiteral("ActiveSliceChanged"));
+    OVEvent wrong(HMSession::kActiveSliceChanged);
     wrong.addNamedParameter(QStringLiteral("value"), OVRecordIO::toVariant(tag(QStringLiteral("Alpha"))));
     EXPECT_THROW(editor->handleOVEvent(wrong, session.get()), platform::IllegalCastException);
     EXPECT_EQ(editor->slice(), running);
@@ -308,7 +308,7 @@ TEST_F(ActiveSliceEditorTest, EditorTimerRestartedRestartsTheDialUnlessAnOldSlic
 
     openOld(storedSliceWith(now().addSecs(-3600), now().addSecs(-1800)));
     dial().setValue(12);
-    editor->handleOVEvent(OVEvent(QStringLiteral("EditorTimerRestarted")), session.get());
+    editor->handleOVEvent(OVEvent(HMSession::kEditorTimerRestarted), session.get());
     EXPECT_EQ(dial().value(), 12);
     EXPECT_FALSE(dial().isRunning());
 }
@@ -346,7 +346,7 @@ TEST_F(ActiveSliceEditorTest, DoneFinishesWhatIsShown)
     EXPECT_EQ(row(old).elapsed, QStringLiteral("3600"));
     EXPECT_EQ(session->ActiveSlice(), nullptr);
     EXPECT_FALSE(session->ActiveSliceIsOld());
-    EXPECT_EQ(events->names.last(), QStringLiteral("ActiveSliceTagsChanged"));
+    EXPECT_EQ(events->names.last(), HMSession::kActiveSliceTagsChanged);
     EXPECT_EQ(recordIdAt(int(events->events.size()) - 1, "TimeSlice"), -1);
     EXPECT_TRUE(collapsed());
 }

@@ -30,8 +30,8 @@ protected:
         OVEventGlobals::stopListening(&writes);
         EditorTest::TearDown();
     }
-    int restarts() const { return int(events->names.count(QStringLiteral("EditorTimerRestarted"))); }
-    int saves() const { return int(writes.names.count(QStringLiteral("RecordChanged"))); }
+    int restarts() const { return int(events->names.count(HMSession::kEditorTimerRestarted)); }
+    int saves() const { return int(writes.names.count(OVRecordIO::kRecordChanged)); }
     void clearCounts()
     {
         clearEvents();

@@ -416,7 +416,7 @@ TEST_F(CustomMainToolbarTest, AChoiceTellsTheViewsOnceWithoutATag)
     toolbar->Open();
     clearEvents();
     choose(QStringLiteral("Mail"));
-    ASSERT_EQ(events->names, QStringList{"ActiveSliceTagsChanged"});
+    ASSERT_EQ(events->names, QStringList{HMSession::kActiveSliceTagsChanged});
     EXPECT_FALSE(valueAt(0, "on").isValid());
     EXPECT_FALSE(valueAt(0, "off").isValid());
     EXPECT_EQ(recordIdAt(0, "TimeSlice"), activeID());

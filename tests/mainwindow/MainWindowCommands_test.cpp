@@ -73,9 +73,8 @@ TEST_F(MainWindowTest, EditCurrentSliceReopensTheEditableWindow)
     clearEvents();
     EXPECT_TRUE(choose("EditSlice"));
     EXPECT_TRUE(session->ActiveSliceIsEditable());
-    EXPECT_EQ(events->names,
-              (QStringList{QStringLiteral("EditorTimerRestarted"), QStringLiteral("ActiveSliceIsEditable"),
-                           QStringLiteral("ActiveSliceTagsChanged")}));
+    EXPECT_EQ(events->names, (QStringList{HMSession::kEditorTimerRestarted, HMSession::kActiveSliceIsEditable,
+                                          HMSession::kActiveSliceTagsChanged}));
     const OVEvent& tagsChanged = events->events.back();
     EXPECT_FALSE(tagsChanged.getNamedParameter(QStringLiteral("on")).isValid());
     EXPECT_FALSE(tagsChanged.getNamedParameter(QStringLiteral("off")).isValid());

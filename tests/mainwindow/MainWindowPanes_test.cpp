@@ -87,7 +87,7 @@ TEST_F(MainWindowPanesTest, RemovingRowsOfTodaysList)
     push("ListButtonCanvas1");
     EXPECT_EQ(session->ActiveSlice(), nullptr);
     EXPECT_FALSE(session->ActiveSliceIsOld());
-    EXPECT_TRUE(events->names.contains(QStringLiteral("ActiveSliceChanged")));
+    EXPECT_TRUE(events->names.contains(HMSession::kActiveSliceChanged));
     EXPECT_TRUE(storedIDs().isEmpty());
     EXPECT_TRUE(listIDs().isEmpty());
     // The session goes on normally afterwards.

@@ -192,7 +192,7 @@ public:
     ~RollbackOnDelete() override { OVEventGlobals::stopListening(this); }
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/) override
     {
-        if (event.name == QStringLiteral("RecordDeleted"))
+        if (event.name == OVRecordIO::kRecordDeleted)
             Models::Database()->dbSQLExecute(QStringLiteral("ROLLBACK"));
     }
 };

@@ -55,9 +55,9 @@ void traceEvents(EventRecorder& listener, QStringList& trace)
 {
     listener.react = [&trace](const OVEvent& e) {
         QString line = e.name;
-        if (e.name == QLatin1String("Status"))
+        if (e.name == OVBroadcastingThread::kStatus)
             line += QLatin1Char(' ') + e.getNamedParameter(QStringLiteral("status")).toString();
-        if (e.name == QLatin1String("Progress"))
+        if (e.name == OVBroadcastingThread::kProgress)
             line += QStringLiteral(" %1/%2").arg(e.getNamedParameter(QStringLiteral("value")).toDouble())
                         .arg(e.getNamedParameter(QStringLiteral("maximum")).toDouble());
         trace << line;
@@ -118,9 +118,11 @@ TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainT
     EXPECT_TRUE(thread.Busy());
     clock->runPending();
 
-    EXPECT_EQ(trace, (QStringList{"hook:StatusChanged Waiting", "Status Waiting", "hook:Started", "Started",
-                                  "hook:Action", "hook:StatusChanged Loading", "Status Loading", "Progress 1/2",
-                                  "Progress 2/2", "hook:Completed", "Completed", "CleanUp", "hook:TimeToCleanUp"}));
+    EXPECT_EQ(trace, (QStringList{"hook:StatusChanged Waiting", "Status Waiting", "hook:Started",
+                                  OVBroadcastingThread::kStarted, "hook:Action", "hook:StatusChanged Loading",
+                                  "Status Loading", "Progress 1/2", "Progress 2/2", "hook:Completed",
+                                  OVBroadcastingThread::kCompleted, OVBroadcastingThread::kCleanUp,
+                                  "hook:TimeToCleanUp"}));
     EXPECT_TRUE(onWorker);
     EXPECT_TRUE(onMainThread);
     EXPECT_FALSE(thread.Busy());
@@ -130,7 +132,7 @@ TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainT
     const qsizetype before = listener.names.size();
     EventRecorder late;
     OVEventGlobals::ListenTo(&late, &thread);
-    EXPECT_EQ(late.names, QStringList{"Status"});
+    EXPECT_EQ(late.names, QStringList{OVBroadcastingThread::kStatus});
     EXPECT_EQ(late.events[0].getNamedParameter(QStringLiteral("status")).toString(), QStringLiteral("Loading"));
     EXPECT_EQ(listener.names.size(), before);
 
@@ -139,7 +141,7 @@ TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainT
     EventRecorder idleListener;
     OVEventGlobals::ListenTo(&idleListener, &idle);
     clock->advance(60'000);
-    EXPECT_EQ(idleListener.names, QStringList{"Status"});
+    EXPECT_EQ(idleListener.names, QStringList{OVBroadcastingThread::kStatus});
 }
 
 TEST_F(OVBroadcastingThreadTest, ProgressIsThinnedAboveMaximum262ButTheHookSeesEveryCall)
@@ -163,7 +165,7 @@ TEST_F(OVBroadcastingThreadTest, ProgressIsThinnedAboveMaximum262ButTheHookSeesE
         EXPECT_EQ(thread.progressHooks, calls);
         QList<double> values;
         for (const OVEvent& e : listener.events) {
-            if (e.name == QLatin1String("Progress"))
+            if (e.name == OVBroadcastingThread::kProgress)
                 values << e.getNamedParameter(QStringLiteral("value")).toDouble();
         }
         EXPECT_EQ(values.size(), c.expectedEvents);
@@ -193,15 +195,17 @@ TEST_F(OVBroadcastingThreadTest, PauseHoldsTheWorkUntilResume)
 
     trace.clear();
     thread.Pause();
-    EXPECT_EQ(trace, (QStringList{"hook:Paused", "Paused"}));
+    EXPECT_EQ(trace, (QStringList{"hook:Paused", OVBroadcastingThread::kPaused}));
     EXPECT_FALSE(thread.Busy());
     clock->advance(10'000);
     EXPECT_EQ(trace.size(), 2) << "no work while paused";
 
     thread.Resume();
     clock->advance(3000);
-    EXPECT_EQ(trace, (QStringList{"hook:Paused", "Paused", "hook:Resumed", "Resumed", "Progress 2/3", "Progress 3/3",
-                                  "hook:Completed", "Completed", "CleanUp", "hook:TimeToCleanUp"}));
+    EXPECT_EQ(trace, (QStringList{"hook:Paused", OVBroadcastingThread::kPaused, "hook:Resumed",
+                                  OVBroadcastingThread::kResumed, "Progress 2/3", "Progress 3/3",
+                                  "hook:Completed", OVBroadcastingThread::kCompleted,
+                                  OVBroadcastingThread::kCleanUp, "hook:TimeToCleanUp"}));
 }
 
 TEST_F(OVBroadcastingThreadTest, CancelStopsTheWorkFirstThenSaysCancelledAndCleanUpAndLeavesTheBus)
@@ -212,14 +216,14 @@ TEST_F(OVBroadcastingThreadTest, CancelStopsTheWorkFirstThenSaysCancelledAndClea
     bool unwoundBeforeCancelled = false;
     EventRecorder loader; // does the work in its reaction to "Started", as a list box does
     loader.react = [&](const OVEvent& e) {
-        if (e.name == QLatin1String("Started")) {
+        if (e.name == OVBroadcastingThread::kStarted) {
             Sentinel sentinel{workUnwound};
             for (int row = 0; row < 10; ++row) {
                 thread.setProgress(row, 10);
                 sleepOnThread(1000);
             }
         }
-        if (e.name == QLatin1String("Cancelled"))
+        if (e.name == OVBroadcastingThread::kCancelled)
             unwoundBeforeCancelled = workUnwound;
     };
     OVEventGlobals::ListenTo(&loader, &thread);
@@ -229,8 +233,10 @@ TEST_F(OVBroadcastingThreadTest, CancelStopsTheWorkFirstThenSaysCancelledAndClea
     thread.Cancel();
 
     EXPECT_TRUE(unwoundBeforeCancelled);
-    EXPECT_EQ(loader.names,
-              (QStringList{"Status", "Started", "Progress", "Progress", "Progress", "Cancelled", "CleanUp"}));
+    EXPECT_EQ(loader.names, (QStringList{OVBroadcastingThread::kStatus, OVBroadcastingThread::kStarted,
+                                         OVBroadcastingThread::kProgress, OVBroadcastingThread::kProgress,
+                                         OVBroadcastingThread::kProgress, OVBroadcastingThread::kCancelled,
+                                         OVBroadcastingThread::kCleanUp}));
     EXPECT_FALSE(thread.Busy());
     thread.setStatus(QStringLiteral("after"));
     clock->advance(20'000);
@@ -248,7 +254,8 @@ TEST_F(OVBroadcastingThreadTest, CancelFromAListenerOnTheThreadEndsItAfterTheNot
     trace.clear();
     listener.react = [&, show = listener.react](const OVEvent& e) {
         show(e);
-        if (e.name == QLatin1String("Progress") && e.getNamedParameter(QStringLiteral("value")).toInt() == 2)
+        if (e.name == OVBroadcastingThread::kProgress &&
+            e.getNamedParameter(QStringLiteral("value")).toInt() == 2)
             thread.Cancel();
     };
     thread.work = [&] {
@@ -258,8 +265,10 @@ TEST_F(OVBroadcastingThreadTest, CancelFromAListenerOnTheThreadEndsItAfterTheNot
     thread.Run();
     clock->runPending();
 
-    EXPECT_EQ(trace, (QStringList{"hook:Started", "Started", "hook:Action", "Progress 1/5", "Progress 2/5",
-                                  "hook:Cancelled", "Cancelled", "CleanUp", "hook:TimeToCleanUp", "hook:Error"}));
+    EXPECT_EQ(trace,
+              (QStringList{"hook:Started", OVBroadcastingThread::kStarted, "hook:Action", "Progress 1/5",
+                           "Progress 2/5", "hook:Cancelled", OVBroadcastingThread::kCancelled,
+                           OVBroadcastingThread::kCleanUp, "hook:TimeToCleanUp", "hook:Error"}));
     EXPECT_FALSE(thread.Busy());
     EXPECT_EQ(unhandled, 0);
 }
@@ -277,7 +286,8 @@ TEST_F(OVBroadcastingThreadTest, AFailingWorkIsLoggedAndAnnouncedWithoutComplete
     thread.Run();
     clock->runPending();
 
-    EXPECT_EQ(trace, (QStringList{"hook:Started", "Started", "hook:Action", "hook:Error", "Error"}));
+    EXPECT_EQ(trace, (QStringList{"hook:Started", OVBroadcastingThread::kStarted, "hook:Action", "hook:Error",
+                                  OVBroadcastingThread::kError}));
     const auto carried = listener.events.back().getNamedParameter(QStringLiteral("exception")).value<std::exception_ptr>();
     ASSERT_TRUE(carried);
     EXPECT_THROW(std::rethrow_exception(carried), std::runtime_error) << "the event carries the exception as it came";
@@ -324,7 +334,7 @@ TEST_F(OVBroadcastingThreadTest, DestroyingARunningThreadUnwindsTheWorkOfItsList
     {
         OVBroadcastingThread thread(QStringLiteral("Doomed"));
         loader.react = [&](const OVEvent& e) {
-            if (e.name != QLatin1String("Started"))
+            if (e.name != OVBroadcastingThread::kStarted)
                 return;
             Sentinel sentinel{unwound};
             sleepOnThread(60'000);
@@ -334,7 +344,7 @@ TEST_F(OVBroadcastingThreadTest, DestroyingARunningThreadUnwindsTheWorkOfItsList
         clock->runPending();
     }
     EXPECT_TRUE(unwound);
-    EXPECT_EQ(loader.names, (QStringList{"Status", "Started"}));
+    EXPECT_EQ(loader.names, (QStringList{OVBroadcastingThread::kStatus, OVBroadcastingThread::kStarted}));
     EXPECT_EQ(clock->pendingTimers(), 0);
     EXPECT_EQ(unhandled, 0);
 }
@@ -344,7 +354,7 @@ TEST_F(OVBroadcastingThreadTest, DestroyingARunningThreadUnwindsTheWorkOfItsList
 // unwinds, nothing else is heard, and nothing runs on freed memory (the sanitizer build runs
 // these too).
 struct ReleaseCase {
-    const char* event;
+    QLatin1String event;
     bool onWorker;
     // What the main side does once the work is under way (it sleeps between its steps).
     std::function<void(OVBroadcastingThread&)> drive;
@@ -369,7 +379,7 @@ protected:
         if (c.steps < 0)
             throw std::runtime_error("the query failed");
         for (int step = 1; step <= c.steps; ++step) {
-            if (QLatin1String(c.event) == QLatin1String("Status") && c.onWorker)
+            if (c.event == OVBroadcastingThread::kStatus && c.onWorker)
                 thread.setStatus(QStringLiteral("Loading"));
             // Reports from the main side are the only ones where those are under test.
             if (c.onWorker || !c.drive)
@@ -404,15 +414,15 @@ protected:
                 ++heardAfterRelease;
                 return;
             }
-            if (e.name == QLatin1String(c.event)) {
+            if (e.name == c.event) {
                 released = true;
                 releasedOnWorker = platform::CooperativeThread::current() != nullptr;
                 thread.reset();
                 return;
             }
-            if (e.name == QLatin1String("Started") && !subclass)
+            if (e.name == OVBroadcastingThread::kStarted && !subclass)
                 work(*raw, c);
-            if (e.name == QLatin1String("Progress") && c.cancelOnWorker)
+            if (e.name == OVBroadcastingThread::kProgress && c.cancelOnWorker)
                 raw->Cancel();
         };
         OVEventGlobals::ListenTo(&listBox, raw);
@@ -427,7 +437,7 @@ protected:
         EXPECT_FALSE(thread);
         EXPECT_EQ(releasedOnWorker, c.onWorker);
         EXPECT_EQ(workUnwound, workBegan) << "work that began has ended";
-        EXPECT_EQ(workBegan, QLatin1String(c.event) != QLatin1String("Started"));
+        EXPECT_EQ(workBegan, c.event != OVBroadcastingThread::kStarted);
         EXPECT_EQ(heardAfterRelease, 0);
         EXPECT_EQ(clock->pendingTimers(), 0) << "the released thread's fiber is gone";
         EXPECT_EQ(unhandled, 0);
@@ -441,30 +451,32 @@ TEST_F(ReleasingListener, MayReleaseTheThreadFromAnyOfItsEventsOnEitherSide)
 {
     const auto pause = [](OVBroadcastingThread& t) { t.Pause(); };
     const std::vector<ReleaseCase> cases = {
-        {"Started", true, nullptr},
-        {"Status", true, nullptr},
-        {"Progress", true, nullptr},
-        {"Completed", true, nullptr},
-        {"CleanUp", true, nullptr},
-        {"Error", true, nullptr, -1, false, false},
-        {"Cancelled", true, nullptr, 3, true},
-        {"Status", false, [](OVBroadcastingThread& t) { t.setStatus(QStringLiteral("Waiting")); }},
-        {"Progress", false, [](OVBroadcastingThread& t) { t.setProgress(1, 10); }},
-        {"Paused", false, pause},
-        {"Resumed", false,
+        {OVBroadcastingThread::kStarted, true, nullptr},
+        {OVBroadcastingThread::kStatus, true, nullptr},
+        {OVBroadcastingThread::kProgress, true, nullptr},
+        {OVBroadcastingThread::kCompleted, true, nullptr},
+        {OVBroadcastingThread::kCleanUp, true, nullptr},
+        {OVBroadcastingThread::kError, true, nullptr, -1, false, false},
+        {OVBroadcastingThread::kCancelled, true, nullptr, 3, true},
+        {OVBroadcastingThread::kStatus, false,
+         [](OVBroadcastingThread& t) { t.setStatus(QStringLiteral("Waiting")); }},
+        {OVBroadcastingThread::kProgress, false, [](OVBroadcastingThread& t) { t.setProgress(1, 10); }},
+        {OVBroadcastingThread::kPaused, false, pause},
+        {OVBroadcastingThread::kResumed, false,
          [](OVBroadcastingThread& t) {
              t.Pause();
              t.Resume();
          }},
-        {"Cancelled", false, [](OVBroadcastingThread& t) { t.Cancel(); }},
-        {"CleanUp", false, [](OVBroadcastingThread& t) { t.Cancel(); }},
+        {OVBroadcastingThread::kCancelled, false, [](OVBroadcastingThread& t) { t.Cancel(); }},
+        {OVBroadcastingThread::kCleanUp, false, [](OVBroadcastingThread& t) { t.Cancel(); }},
     };
     LogRecorder log(OVLogLevel::Warning);
     for (const ReleaseCase& c : cases) {
         for (const bool subclass : {false, true}) {
             if (!subclass && !c.plainToo)
                 continue;
-            SCOPED_TRACE(std::string(c.event) + (c.onWorker ? " on the worker" : " on the main side") +
+            SCOPED_TRACE(QString(c.event).toStdString() +
+                         (c.onWorker ? " on the worker" : " on the main side") +
                          (subclass ? ", subclass" : ", plain thread"));
             log.messages.clear();
             run(c, subclass);

@@ -26,7 +26,7 @@ TEST_F(OVBroadcastingTimerTest, AListenerAttachedAfterMakingItHearsOneTimerActio
     EXPECT_TRUE(listener.names.isEmpty()) << "nothing before the event loop's next turn";
 
     clock->advance(1);
-    ASSERT_EQ(listener.names, QStringList{"TimerAction"});
+    ASSERT_EQ(listener.names, QStringList{OVBroadcastingTimer::kTimerAction});
     EXPECT_TRUE(listener.events[0].dictionary().isEmpty());
     EXPECT_EQ(listener.sources[0]->getBroadcasterName(), QStringLiteral("ListCMMClick"));
 

@@ -143,7 +143,7 @@ TEST_F(FlatFileTest, AttachingMergesAnnouncesEachKeyAndWritesNothing)
 
     model.setIo(std::make_shared<OVFlatFileIO>(path));
 
-    EXPECT_EQ(events.names(), QStringList(3, QStringLiteral("ModelKeyChanged")));
+    EXPECT_EQ(events.names(), QStringList(3, OVModel::kModelKeyChanged));
     EXPECT_EQ(model.OVValue(QStringLiteral("kept")), QVariant(QStringLiteral("mine")));
     EXPECT_EQ(model.OVValue(QStringLiteral("a")), QVariant(QStringLiteral("1")));
     EXPECT_FALSE(model.modified());
@@ -383,7 +383,7 @@ TEST_P(InterruptedSave, LeavesTheOldFileWholeAndTheChangeInMemory)
 
     EXPECT_EQ(testsupport::readFile(path), before);
     EXPECT_EQ(folderEntries(), QStringList{"Display Settings.xpref"});
-    EXPECT_EQ(events.names(), QStringList{"ModelKeyChanged"});
+    EXPECT_EQ(events.names(), QStringList{OVModel::kModelKeyChanged});
     EXPECT_TRUE(model->modified());
     EXPECT_EQ(model->OVValue(QStringLiteral("second")), QVariant(2));
     ASSERT_EQ(log.messages.size(), 1);

@@ -105,8 +105,8 @@ TEST_F(ModelTest, ChangeOfFlatFileModelSavesBeforeItAnnouncesTheKey)
     model.setOVValue(QStringLiteral("size"), 12);
     model.setOVValue(QStringLiteral("size"), 12);
 
-    EXPECT_EQ(events.names(),
-              (QStringList{"ModelSaved", "ModelKeyChanged", "ModelSaved", "ModelKeyChanged"}));
+    EXPECT_EQ(events.names(), (QStringList{OVModel::kModelSaved, OVModel::kModelKeyChanged,
+                                           OVModel::kModelSaved, OVModel::kModelKeyChanged}));
     EXPECT_EQ(events.events[1].getNamedParameter(QStringLiteral("key")), QVariant(QStringLiteral("size")));
     EXPECT_EQ(events.events[1].getNamedParameter(QStringLiteral("value")), QVariant(12));
     EXPECT_EQ(events.sources[1], &model);
@@ -122,7 +122,7 @@ TEST_F(ModelTest, ChangesWhileNotReadyAreAnnouncedOnly)
     model.readyForUser = false;
     model.setOVValue(QStringLiteral("k"), 1);
 
-    EXPECT_EQ(events.names(), QStringList{"ModelKeyChanged"});
+    EXPECT_EQ(events.names(), QStringList{OVModel::kModelKeyChanged});
     EXPECT_EQ(model.OVValue(QStringLiteral("k")), QVariant(1));
     EXPECT_EQ(io->saves, 0);
     EXPECT_FALSE(model.modified());
@@ -135,13 +135,13 @@ TEST_F(ModelTest, SaveModeTwoMarksModifiedAndSavesOnceWhenSwitchedBack)
     model.setSavemode(2);
     for (int i = 0; i < 3; ++i)
         model.setOVValue(QStringLiteral("k%1").arg(i), i);
-    EXPECT_EQ(events.names(), QStringList(3, QStringLiteral("ModelKeyChanged")));
+    EXPECT_EQ(events.names(), QStringList(3, OVModel::kModelKeyChanged));
     EXPECT_EQ(io->saves, 0);
     EXPECT_TRUE(model.modified());
 
     model.setSavemode(1);
     EXPECT_EQ(io->saves, 1);
-    EXPECT_EQ(events.names().count(QStringLiteral("ModelSaved")), 1);
+    EXPECT_EQ(events.names().count(OVModel::kModelSaved), 1);
     EXPECT_FALSE(model.modified());
 
     model.setSavemode(2);
@@ -166,7 +166,7 @@ TEST_F(ModelTest, BackEndThatWritesNothingLeavesModifiedAndSendsNoSaved)
     model.setOVValue(QStringLiteral("k"), 1);
     EXPECT_EQ(io->saves, 1);
     EXPECT_FALSE(model.modified());
-    EXPECT_EQ(events.names(), QStringList{"ModelKeyChanged"});
+    EXPECT_EQ(events.names(), QStringList{OVModel::kModelKeyChanged});
 }
 
 TEST_F(ModelTest, NewListenerHearsNothingUntilTheNextChange)
@@ -176,7 +176,7 @@ TEST_F(ModelTest, NewListenerHearsNothingUntilTheNextChange)
     OVEventGlobals::ListenTo(&late, &model);
     EXPECT_TRUE(late.events.isEmpty());
     model.setOVValue(QStringLiteral("k"), 2);
-    EXPECT_EQ(late.names(), QStringList{"ModelKeyChanged"});
+    EXPECT_EQ(late.names(), QStringList{OVModel::kModelKeyChanged});
 }
 
 TEST_F(ModelTest, LoadValueRestoresReadinessEvenWhenTheBackEndFails)

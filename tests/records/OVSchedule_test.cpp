@@ -194,7 +194,7 @@ TEST_F(OVScheduleTest, TriggerActionWithADelayOnlyPausesTheTests)
     schedule.setAccuracy(1);
 
     schedule.TriggerAction(0);
-    EXPECT_EQ(listener.names, QStringList{"OVScheduleTrigger"});
+    EXPECT_EQ(listener.names, QStringList{OVSchedule::kOVScheduleTrigger});
     EXPECT_EQ(trace, QStringList{"Action"});
 
     schedule.TriggerAction(60);

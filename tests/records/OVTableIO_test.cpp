@@ -118,7 +118,7 @@ TEST_F(TableIOTest, FirstSaveInsertsAndAnnouncesTheRecordAfterTheSqlRan)
     record->setField(QStringLiteral("label"), QStringLiteral("First"));
     record->save();
 
-    EXPECT_EQ(events.names(), QStringList{"RecordAdded"});
+    EXPECT_EQ(events.names(), QStringList{OVRecordIO::kRecordAdded});
     EXPECT_EQ(events.sources[0], &model);
     EXPECT_EQ(OVRecordIO::fromVariant(named(0, "record")), record);
     EXPECT_EQ(seenInFile, QStringLiteral("First"));
@@ -140,7 +140,7 @@ TEST_F(TableIOTest, UpdateAnnouncesOnlyTheFieldsSetSinceTheLastSave)
     record->save();
     record->save();
 
-    ASSERT_EQ(events.names(), (QStringList{"RecordChanged", "RecordChanged"}));
+    ASSERT_EQ(events.names(), (QStringList{OVRecordIO::kRecordChanged, OVRecordIO::kRecordChanged}));
     EXPECT_EQ(named(0, "recordID"), QVariant(id));
     const auto changed = named(0, "changedFields").value<platform::TextDictionary>();
     EXPECT_EQ(changed.count(), 1);
@@ -163,7 +163,7 @@ TEST_F(TableIOTest, FailedSaveAnnouncesNothingAndKeepsTheChangedFields)
 
     record->setField(QStringLiteral("label"), QStringLiteral("free"));
     record->save();
-    ASSERT_EQ(events.names(), QStringList{"RecordChanged"});
+    ASSERT_EQ(events.names(), QStringList{OVRecordIO::kRecordChanged});
     const auto changed = named(0, "changedFields").value<platform::TextDictionary>();
     EXPECT_EQ(changed.keys(), (QStringList{"size", "label"}));
 }
@@ -175,7 +175,7 @@ TEST_F(TableIOTest, UnknownColumnRaisesBeforeAnythingIsRecorded)
     auto record = stored(id);
     EXPECT_THROW(record->setField(QStringLiteral("colour"), 1), std::exception);
     record->save();
-    ASSERT_EQ(events.names(), QStringList{"RecordChanged"});
+    ASSERT_EQ(events.names(), QStringList{OVRecordIO::kRecordChanged});
     EXPECT_FALSE(named(0, "changedFields").isValid());
 }
 
@@ -194,7 +194,7 @@ TEST_F(TableIOTest, DeleteAnnouncesExistingRowsOnly)
         seenInFile = fileValue(QStringLiteral("select count(*) from notes"));
     };
     stored(id)->deleteRecord();
-    ASSERT_EQ(events.names(), QStringList{"RecordDeleted"});
+    ASSERT_EQ(events.names(), QStringList{OVRecordIO::kRecordDeleted});
     EXPECT_EQ(named(0, "recordID"), QVariant(id));
     EXPECT_EQ(seenInFile, QStringLiteral("0"));
 }
@@ -214,7 +214,7 @@ TEST_F(TableIOTest, TableModelNeverSavesItself)
 {
     model.setOVValue(1, QStringLiteral("x"));
     model.save();
-    EXPECT_EQ(events.names(), QStringList{"ModelKeyChanged"});
+    EXPECT_EQ(events.names(), QStringList{OVModel::kModelKeyChanged});
     EXPECT_EQ(named(0, "key"), QVariant(QStringLiteral("1")));
     EXPECT_FALSE(model.modified());
 }
@@ -330,8 +330,8 @@ TEST_F(TableIOTest, ARollbackAnnouncesTheRowsAsTheFileHoldsThemAgain)
     database->beginTransaction();
     const int added = newNote(QStringLiteral("phantom"))->id();
     database->rollbackTransaction(); // the inner part: only its insert goes back
-    ASSERT_EQ(events.names(),
-              (QStringList{"RecordChanged", "RecordDeleted", "RecordAdded", "RecordDeleted"}));
+    ASSERT_EQ(events.names(), (QStringList{OVRecordIO::kRecordChanged, OVRecordIO::kRecordDeleted,
+                                           OVRecordIO::kRecordAdded, OVRecordIO::kRecordDeleted}));
     EXPECT_EQ(named(3, "recordID").toInt(), added);
     database->beginTransaction();
     const int innerAdded = newNote(QStringLiteral("released"))->id();
@@ -339,7 +339,8 @@ TEST_F(TableIOTest, ARollbackAnnouncesTheRowsAsTheFileHoldsThemAgain)
     events.clear();
     database->rollbackTransaction();
 
-    EXPECT_EQ(events.names(), (QStringList{"RecordDeleted", "RecordAdded", "RecordChanged"}));
+    EXPECT_EQ(events.names(), (QStringList{OVRecordIO::kRecordDeleted, OVRecordIO::kRecordAdded,
+                                           OVRecordIO::kRecordChanged}));
     EXPECT_EQ(named(0, "recordID").toInt(), innerAdded);
     const auto restored = OVRecordIO::fromVariant(named(1, "record"));
     ASSERT_NE(restored, nullptr);

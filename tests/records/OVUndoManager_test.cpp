@@ -41,7 +41,7 @@ TEST_F(UndoManagerTest, UndoAnnouncesTheOldValueAndRedoTheValueAtUndoTime)
     EXPECT_TRUE(undo->canUndo());
     EXPECT_TRUE(undo->canRedo());
     ASSERT_EQ(events.events.size(), 1);
-    EXPECT_EQ(events.events[0].name, QStringLiteral("ModelKeyChanged"));
+    EXPECT_EQ(events.events[0].name, OVModel::kModelKeyChanged);
     EXPECT_EQ(events.events[0].getNamedParameter(QStringLiteral("key")), QVariant(QStringLiteral("label")));
     EXPECT_EQ(events.events[0].getNamedParameter(QStringLiteral("value")), QVariant(QStringLiteral("old")));
     EXPECT_EQ(events.events[0].getNamedParameter(QStringLiteral("Undo")), QVariant(QStringLiteral("Undo")));
@@ -92,7 +92,7 @@ TEST_F(UndoManagerTest, ListenerRestoringTheValueDuringUndoIsNotRecorded)
 TEST(UndoManagerWithoutModelTest, UndoRaisesNilObjectAndKeepsItsStacks)
 {
     OVUndoManager undo;
-    undo.addUndoEvent(OVEvent(QStringLiteral("ModelKeyChanged")));
+    undo.addUndoEvent(OVEvent(OVModel::kModelKeyChanged));
     EXPECT_THROW(undo.undo(), platform::NilObjectException);
     EXPECT_TRUE(undo.canUndo());
 }

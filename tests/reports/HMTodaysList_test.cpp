@@ -37,7 +37,7 @@ protected:
     }
     static OVEvent changed(const std::shared_ptr<HMTimeSliceRecord>& slice)
     {
-        OVEvent event(QStringLiteral("ActiveSliceChanged"));
+        OVEvent event(HMSession::kActiveSliceChanged);
         event.addNamedParameter(QStringLiteral("value"), OVRecordIO::toVariant(slice));
         return event;
     }

@@ -103,7 +103,8 @@ TEST_F(ReportOptionsViewTest, PickingAPresetSavesItAndThenItsDates)
                   (QStringList{"Mine", QString::fromLatin1(each.code), QString::fromLatin1(each.start),
                                QString::fromLatin1(each.end)}))
             << each.row;
-        EXPECT_EQ(saves.names, (QStringList{"RecordChanged", "RecordChanged"})) << each.row;
+        EXPECT_EQ(saves.names, (QStringList{OVRecordIO::kRecordChanged, OVRecordIO::kRecordChanged}))
+            << each.row;
         EXPECT_EQ(view->startDate().isVisible(), each.datesShown) << each.row;
         EXPECT_EQ(view->tagSelector().y(), each.datesShown ? 157 : 78) << each.row;
     }

@@ -82,7 +82,7 @@ TEST_F(TagUseTest, DeletingATagTakesItOffEveryView)
     tag->deleteRecord();
     EXPECT_EQ(fileColumn(QStringLiteral("select id from view_items")), QStringList{QString::number(kept)});
     EXPECT_EQ(fileColumn(QStringLiteral("select label from tags")), QStringList{QStringLiteral("Other")});
-    ASSERT_EQ(tags.names, QStringList{QStringLiteral("RecordDeleted")});
+    ASSERT_EQ(tags.names, QStringList{OVRecordIO::kRecordDeleted});
     EXPECT_EQ(tags.events.front().getNamedParameter(QStringLiteral("recordID")).toInt(), id);
     EXPECT_TRUE(items.names.isEmpty());
 }

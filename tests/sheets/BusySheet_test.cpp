@@ -85,11 +85,11 @@ TEST_F(BusySheetTest, TheListenerTranslatesThreadEventsWithTheThreadsName)
     thread.Run();
     clock->runPending();
     // Events without their values, and events of other sources.
-    listener.handleOVEvent(OVEvent(QStringLiteral("Status")), &thread);
-    listener.handleOVEvent(OVEvent(QStringLiteral("Progress")), &thread);
-    listener.handleOVEvent(OVEvent(QStringLiteral("Error")), &thread);
+    listener.handleOVEvent(OVEvent(OVBroadcastingThread::kStatus), &thread);
+    listener.handleOVEvent(OVEvent(OVBroadcastingThread::kProgress), &thread);
+    listener.handleOVEvent(OVEvent(OVBroadcastingThread::kError), &thread);
     PlainBroadcaster plain;
-    listener.handleOVEvent(OVEvent(QStringLiteral("ModelKeyChanged")), &plain);
+    listener.handleOVEvent(OVEvent(OVModel::kModelKeyChanged), &plain);
     listener.close();
     thread.setStatus(QStringLiteral("unheard"));
     EXPECT_EQ(heard,
@@ -185,13 +185,13 @@ TEST_F(BusySheetTest, ProgressValuesAndThePausedNote)
     thread->setStatus(QString());
     EXPECT_EQ(sheet->height(), 72);
 
-    OVEventGlobals::broadcastEvent(thread.get(), OVEvent(QStringLiteral("Paused")));
+    OVEventGlobals::broadcastEvent(thread.get(), OVEvent(OVBroadcastingThread::kPaused));
     EXPECT_FALSE(sheet->pausedNote()->isHidden());
     EXPECT_EQ(sheet->pausedNote()->text(), QStringLiteral("Paused"));
-    OVEventGlobals::broadcastEvent(thread.get(), OVEvent(QStringLiteral("Resumed")));
+    OVEventGlobals::broadcastEvent(thread.get(), OVEvent(OVBroadcastingThread::kResumed));
     EXPECT_TRUE(sheet->pausedNote()->isHidden());
     // An error leaves the sheet as it was.
-    OVEventGlobals::broadcastEvent(thread.get(), OVEvent(QStringLiteral("Error")));
+    OVEventGlobals::broadcastEvent(thread.get(), OVEvent(OVBroadcastingThread::kError));
     EXPECT_TRUE(sheet->pausedNote()->isHidden());
 }
 

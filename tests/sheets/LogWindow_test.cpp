@@ -58,7 +58,7 @@ TEST_F(LogTest, TheFieldShowsEntriesFromItsLevelOneLineEach)
     field.setLevel(5);
     EXPECT_EQ(field.toPlainText().count(QLatin1Char('\n')), 1);
     OVLog::AddLogEntry(QStringLiteral("d"), 4);
-    OVEvent other(QStringLiteral("ModelKeyChanged"));
+    OVEvent other(OVModel::kModelKeyChanged);
     field.handleOVEvent(other, nullptr);
     OVLogEntry noLevel(QStringLiteral("none"), 5);
     noLevel.dictionary().setValue(QStringLiteral("level"), QVariant());

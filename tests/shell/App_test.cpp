@@ -42,7 +42,7 @@ public:
     ~KeyChanges() override { OVEventGlobals::stopListening(this); }
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
     {
-        if (event.name == QStringLiteral("ModelKeyChanged"))
+        if (event.name == OVModel::kModelKeyChanged)
             changes << event.getNamedParameter(QStringLiteral("key")).toString() + QLatin1Char('=') +
                            event.getNamedParameter(QStringLiteral("value")).toString();
     }

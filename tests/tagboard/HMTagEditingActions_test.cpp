@@ -130,7 +130,7 @@ TEST_F(TagboardTest, RemovingAnUnusedTagDeletesItAndUndoStoresItAgainUnderItsId)
               (QList<QStringList>{{QString::number(id), "Alpha"}}));
     ASSERT_TRUE(board->TagViewItem(alpha));
     EXPECT_EQ(QPoint(board->TagViewItem(alpha)->x(), board->TagViewItem(alpha)->y()), QPoint(50, 60));
-    EXPECT_TRUE(tagEvents.names.contains(QStringLiteral("RecordAdded")));
+    EXPECT_TRUE(tagEvents.names.contains(OVRecordIO::kRecordAdded));
 
     // Later entries for the same tag object find a stored tag.
     board->PerformUserAction(std::make_shared<HMChangeTagLabel>(*board, alpha, QStringLiteral("Alpha 2")));

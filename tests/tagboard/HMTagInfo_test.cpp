@@ -54,7 +54,7 @@ TEST_F(TagboardTest, DeselectingSavesANewOrChangedRowAndNothingElse)
     EXPECT_TRUE(changes.names.isEmpty());
     item->setX(20);
     item->setSelected(false);
-    EXPECT_EQ(changes.names, QStringList{"RecordChanged"});
+    EXPECT_EQ(changes.names, QStringList{OVRecordIO::kRecordChanged});
     EXPECT_EQ(placement(alpha), QStringLiteral("20,34"));
 }
 

@@ -55,10 +55,9 @@ TEST_F(EditSliceTest, WhileIdleThePastSliceBecomesOldAndEditableWithoutATimer)
     EXPECT_FALSE(session->CanInterrupt());
     EXPECT_EQ(hooks.mainWindowShown, 1);
     EXPECT_TRUE(hooks.questions.isEmpty());
-    EXPECT_EQ(
-        events->names,
-        (QStringList{QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsOld"),
-                     QStringLiteral("ActiveSliceIsEditable"), QStringLiteral("ActiveSliceTagsChanged")}));
+    EXPECT_EQ(events->names,
+              (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsOld,
+                           HMSession::kActiveSliceIsEditable, HMSession::kActiveSliceTagsChanged}));
 
     // Its tags change in place, with no window to close; stopping keeps its own times.
     session->setTagStatus(tag(QStringLiteral("Beta")), true);
@@ -100,9 +99,8 @@ TEST_F(EditSliceTest, TheOldSliceOpenedAgainOnlyChangesTheRecordObject)
     EXPECT_EQ(session->ActiveSlice(), second);
     EXPECT_NE(first, second);
     EXPECT_TRUE(session->ActiveSliceIsOld());
-    EXPECT_EQ(events->names,
-              (QStringList{QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsOld"),
-                           QStringLiteral("ActiveSliceTagsChanged")}));
+    EXPECT_EQ(events->names, (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsOld,
+                                          HMSession::kActiveSliceTagsChanged}));
     EXPECT_EQ(slices().size(), 1);
 }
 

@@ -45,10 +45,10 @@ TEST_P(InterruptionWithOrWithoutTagTest, StartingSuspendsTheRunningSliceAndKeeps
     const bool withTag = GetParam();
     startInterrupted(withTag);
 
-    QStringList expected = {QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsEditable")};
+    QStringList expected = {HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsEditable};
     if (withTag)
-        expected << QStringLiteral("EditorTimerRestarted") << QStringLiteral("ActiveSliceTagsChanged");
-    expected << QStringLiteral("ActiveSliceTagsChanged");
+        expected << HMSession::kEditorTimerRestarted << HMSession::kActiveSliceTagsChanged;
+    expected << HMSession::kActiveSliceTagsChanged;
     EXPECT_EQ(events->names, expected);
     EXPECT_FALSE(events->events.back().hasNamedParameter(QStringLiteral("on")));
 

@@ -250,8 +250,8 @@ TEST_F(SafetyTest, ASwitchIsOneTransactionAndAFailingLinkUndoesAllOfIt)
     ASSERT_NE(announced, nullptr);
     EXPECT_EQ(announced->id(), gammaSlice);
     EXPECT_EQ(heard.names.mid(heard.names.size() - 4),
-              (QStringList{QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsEditable"),
-                           QStringLiteral("ActiveSliceIsOld"), QStringLiteral("ActiveSliceTagsChanged")}));
+              (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsEditable,
+                           HMSession::kActiveSliceIsOld, HMSession::kActiveSliceTagsChanged}));
     OVEventGlobals::stopListening(&heard);
 
     // And goes on from there.

@@ -8,10 +8,9 @@ using sessiontest::sqlTime;
 
 namespace {
 
-const QStringList kOpenSequence = {
-    QStringLiteral("ActiveSliceChanged"), QStringLiteral("EditorTimerRestarted"),
-    QStringLiteral("ActiveSliceIsEditable"), QStringLiteral("EditorTimerRestarted"),
-    QStringLiteral("ActiveSliceTagsChanged")};
+const QStringList kOpenSequence = {HMSession::kActiveSliceChanged, HMSession::kEditorTimerRestarted,
+                                   HMSession::kActiveSliceIsEditable, HMSession::kEditorTimerRestarted,
+                                   HMSession::kActiveSliceTagsChanged};
 
 } // namespace
 
@@ -49,8 +48,8 @@ TEST_F(SessionTest, SwitchesInsideTheWindowShapeOneSlice)
     clearEvents();
     session->setTagStatus(alpha, false);
 
-    EXPECT_EQ(events->names, (QStringList{QStringLiteral("EditorTimerRestarted"),
-                                          QStringLiteral("ActiveSliceTagsChanged")}));
+    EXPECT_EQ(events->names,
+              (QStringList{HMSession::kEditorTimerRestarted, HMSession::kActiveSliceTagsChanged}));
     EXPECT_EQ(recordIdAt(1, "off"), alpha->id());
     auto rows = slices();
     ASSERT_EQ(rows.size(), 1);
@@ -63,7 +62,7 @@ TEST_F(SessionTest, SwitchesInsideTheWindowShapeOneSlice)
     advanceSeconds(1);
     EXPECT_FALSE(session->ActiveSliceIsEditable());
     EXPECT_FALSE(session->hasActiveSliceTimer());
-    EXPECT_EQ(events->names, QStringList{QStringLiteral("ActiveSliceIsEditable")});
+    EXPECT_EQ(events->names, QStringList{HMSession::kActiveSliceIsEditable});
     EXPECT_EQ(valueAt(0, "value"), QVariant(false));
     rows = slices();
     ASSERT_EQ(rows.size(), 1);
@@ -83,11 +82,10 @@ TEST_F(SessionTest, SwitchAfterTheWindowClosedStopsTheSliceAndContinuesItsTags)
 
     session->setTagStatus(beta, true);
 
-    EXPECT_EQ(events->names,
-              (QStringList{QStringLiteral("ActiveSliceChanged"), QStringLiteral("ActiveSliceIsOld"),
-                           QStringLiteral("ActiveSliceChanged"), QStringLiteral("EditorTimerRestarted"),
-                           QStringLiteral("ActiveSliceIsEditable"), QStringLiteral("EditorTimerRestarted"),
-                           QStringLiteral("ActiveSliceTagsChanged")}));
+    EXPECT_EQ(events->names, (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsOld,
+                                          HMSession::kActiveSliceChanged, HMSession::kEditorTimerRestarted,
+                                          HMSession::kActiveSliceIsEditable, HMSession::kEditorTimerRestarted,
+                                          HMSession::kActiveSliceTagsChanged}));
     EXPECT_EQ(recordIdAt(0, "value"), -1);
     EXPECT_EQ(valueAt(1, "value"), QVariant(false));
     const int second = session->ActiveSlice()->id();
@@ -128,8 +126,8 @@ TEST_F(SessionTest, AnUntaggedSliceIsDeletedWhenItsWindowCloses)
 
         EXPECT_TRUE(slices().isEmpty());
         EXPECT_EQ(session->ActiveSlice(), nullptr);
-        EXPECT_EQ(events->names, (QStringList{QStringLiteral("ActiveSliceChanged"),
-                                              QStringLiteral("ActiveSliceIsEditable")}));
+        EXPECT_EQ(events->names,
+                  (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsEditable}));
         EXPECT_EQ(recordIdAt(0, "value"), -1);
     }
 }
@@ -163,7 +161,7 @@ TEST_F(SessionTest, AllTagsOffOnAClosedSliceStopsItAndDiscardsTheEmptyFollowUp)
 
     QList<int> tagEvents;
     for (int i = 0; i < events->names.size(); ++i) {
-        if (events->names[i] == QStringLiteral("ActiveSliceTagsChanged"))
+        if (events->names[i] == HMSession::kActiveSliceTagsChanged)
             tagEvents.append(i);
     }
     ASSERT_EQ(tagEvents.size(), 2);
@@ -231,8 +229,7 @@ TEST_F(SessionTest, ANewListenerHearsTheStateAloneAndSettersSendAsDocumented)
     clearEvents();
     trackingtest::EventRecorder late;
     OVEventGlobals::ListenTo(&late, session.get());
-    EXPECT_EQ(late.names,
-              (QStringList{QStringLiteral("ActiveSliceIsEditable"), QStringLiteral("ActiveSliceChanged")}));
+    EXPECT_EQ(late.names, (QStringList{HMSession::kActiveSliceIsEditable, HMSession::kActiveSliceChanged}));
     EXPECT_EQ(late.events.at(0).getNamedParameter(QStringLiteral("value")), QVariant(true));
     EXPECT_TRUE(events->names.isEmpty());
 
@@ -240,9 +237,9 @@ TEST_F(SessionTest, ANewListenerHearsTheStateAloneAndSettersSendAsDocumented)
     session->setActiveSliceIsEditable(true);
     EXPECT_TRUE(events->names.isEmpty());
     session->setActiveSlice(session->ActiveSlice());
-    EXPECT_EQ(events->names, QStringList{QStringLiteral("ActiveSliceChanged")});
+    EXPECT_EQ(events->names, QStringList{HMSession::kActiveSliceChanged});
     session->setActiveSliceIsOld(false);
-    EXPECT_EQ(events->names.last(), QStringLiteral("ActiveSliceIsOld"));
+    EXPECT_EQ(events->names.last(), HMSession::kActiveSliceIsOld);
     OVEventGlobals::stopListening(&late);
 }
 

@@ -104,8 +104,7 @@ TEST_F(HMTagTest, RelabellingStoresAtOnceAndAnnouncesTheChange)
     tag->setLabel(QStringLiteral("Alpha")); // its own label again
     tag->setLabel(QStringLiteral("Gamma"));
     EXPECT_EQ(storedLabels(), QStringList{QStringLiteral("Gamma")});
-    EXPECT_EQ(recorder.names,
-              (QStringList{QStringLiteral("RecordChanged"), QStringLiteral("RecordChanged")}));
+    EXPECT_EQ(recorder.names, (QStringList{OVRecordIO::kRecordChanged, OVRecordIO::kRecordChanged}));
 }
 
 TEST_F(HMTagTest, OriginalTagIsLookedUpUntilATagHoldsTheLabel)

@@ -64,7 +64,7 @@ TEST_F(HMTimeSlicesTest, ANewSliceIsStoredRunning)
     OVEventGlobals::ListenTo(&recorder, Models::TimeSlicesModel().get());
     const auto slice = HMTimeSliceRecord::create();
 
-    EXPECT_EQ(recorder.names, QStringList{QStringLiteral("RecordAdded")});
+    EXPECT_EQ(recorder.names, QStringList{OVRecordIO::kRecordAdded});
     // The stored form of a slice that has never been stopped: the text NULL, not SQL NULL.
     EXPECT_EQ(fileRows(QStringLiteral(
                   "select start_time, stop_time, typeof(stop_time), elapsed_time from time_slices")),
@@ -135,7 +135,8 @@ TEST_F(HMTimeSlicesTest, SwitchingTagsWritesOneLinkPerTag)
     slice->setTagStatus(alpha, false);
     EXPECT_TRUE(links().isEmpty());
     EXPECT_FALSE(slice->TagStatus(alpha));
-    EXPECT_EQ(recorder.names, (QStringList{"RecordAdded", "RecordChanged", "RecordDeleted"}));
+    EXPECT_EQ(recorder.names, (QStringList{OVRecordIO::kRecordAdded, OVRecordIO::kRecordChanged,
+                                           OVRecordIO::kRecordDeleted}));
 }
 
 TEST_F(HMTimeSlicesTest, ATagIsSwitchedOnOnlyBetweenStoredRows)
@@ -260,7 +261,7 @@ TEST_F(HMTimeSlicesTest, DeletingASliceTakesItsLinksAndItsNotes)
               QStringList{QString::number(other->id())});
     EXPECT_EQ(fileColumn(QStringLiteral("select notes from time_slice_notes")),
               QStringList{QStringLiteral("stays")});
-    EXPECT_EQ(slices.names, QStringList{QStringLiteral("RecordDeleted")});
+    EXPECT_EQ(slices.names, QStringList{OVRecordIO::kRecordDeleted});
 }
 
 TEST_F(HMTimeSlicesTest, FormattedFields)

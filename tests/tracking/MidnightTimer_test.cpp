@@ -31,7 +31,7 @@ TEST_F(MidnightTest, TheTimerComesTrueOncePerChangeOfDayAlsoAfterASleep)
     advanceSeconds(9 * 60);
     EXPECT_TRUE(heard.names.isEmpty());
     passMidnight();
-    EXPECT_EQ(heard.names, QStringList{QStringLiteral("OVScheduleTrigger")});
+    EXPECT_EQ(heard.names, QStringList{OVSchedule::kOVScheduleTrigger});
     EXPECT_EQ(heard.events.at(0).getNamedParameter(QStringLiteral("ScheduleName")),
               QVariant(QStringLiteral("MidnightAlarm")));
     advanceSeconds(3600);
@@ -68,7 +68,7 @@ TEST_F(MidnightTest, ARunningSliceIsSplitIntoTheTwoDaysWithItsTags)
     EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:00"));
     EXPECT_EQ(rows[1].stop, QStringLiteral("NULL"));
     EXPECT_TRUE(session->ActiveSliceIsEditable());
-    EXPECT_EQ(events->names.last(), QStringLiteral("ActiveSliceTagsChanged"));
+    EXPECT_EQ(events->names.last(), HMSession::kActiveSliceTagsChanged);
     EXPECT_FALSE(events->events.back().hasNamedParameter(QStringLiteral("on")));
 
     session->StopActiveSlice();
