@@ -27,8 +27,9 @@ bool stored(const std::shared_ptr<HMTag>& tag)
 {
     if (!tag || tag->id() < 0)
         return false;
-    return HMTableQueries::hasRow(Models::TagsModel()->Table()->query(
-        QStringLiteral("select id from tags where id = %1").arg(tag->id())));
+    return HMTableQueries::hasRow(
+        Models::TagsModel()->Table()->query(QStringLiteral("select id from tags where id = ") +
+                                            HMTableQueries::quoted(tagsDatabase(), tag->id())));
 }
 
 void inOneTransaction(const std::function<void()>& work, const std::function<void()>& afterRollback)

@@ -6,6 +6,7 @@
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
 #include "tracking/HMDuplicateTagException.h"
+#include "tracking/HMTable.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
 
@@ -57,7 +58,8 @@ void HMTag::deleteRecord()
         return;
     const auto viewItems = Models::ViewItemsModel()->Table();
     OVDatabase& database = platform::deref(viewItems->db.get(), "database");
-    database.dbSQLExecute(QStringLiteral("delete from view_items where tag_id = %1").arg(id()));
+    database.dbSQLExecute(QStringLiteral("delete from view_items where tag_id = ") +
+                          HMTableQueries::quoted(database, id()));
     database.raiseOnEngineError();
     HMTagRecord::deleteRecord();
 }

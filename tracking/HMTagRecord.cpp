@@ -1,5 +1,8 @@
 #include "tracking/HMTagRecord.h"
 
+#include "platform/RuntimeException.h"
+#include "records/OVDatabase.h"
+#include "tracking/HMTable.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
@@ -32,7 +35,9 @@ bool HMTagRecord::is_used()
 {
     if (!exists())
         return false;
-    const QString condition = QStringLiteral(" where tag_id = %1 limit 1").arg(id());
+    OVDatabase& database = platform::deref(table->db.get(), "database");
+    const QString condition = QStringLiteral(" where tag_id = ") + HMTableQueries::quoted(database, id()) +
+                              QStringLiteral(" limit 1");
     QList<std::shared_ptr<OVTable>> referrers{Models::TimeTagsModel()->Table()};
     if (reportReferrer())
         referrers.append(reportReferrer()());

@@ -62,7 +62,9 @@ std::shared_ptr<HMTag> HMTagsTable::storedTag(int id)
 {
     if (id <= 0)
         return nullptr;
-    const auto rows = query(QStringLiteral("select * from tags where id = %1").arg(id));
+    OVDatabase& database = platform::deref(db.get(), "database");
+    const auto rows =
+        query(QStringLiteral("select * from tags where id = ") + HMTableQueries::quoted(database, id));
     if (!rows)
         throw platform::IOException(QStringLiteral("the tags table did not answer for the tag %1").arg(id));
     return HMTableQueries::firstRecord<HMTag>(rows);

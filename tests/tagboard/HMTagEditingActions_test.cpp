@@ -1,4 +1,6 @@
 #include "TagboardTestSupport.h"
+#include "platform/SQLiteDatabase.h"
+#include "platform/SQLiteStatementCache.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
 #include "tagboard/HMAddTag.h"
@@ -168,6 +170,28 @@ TEST_F(TagboardTest, ATransactionTheFileEndedOnItsOwnRaisesAndLeavesNoneOpen)
     EXPECT_THROW(HMTagRows::inOneTransaction([&] { database->dbSQLExecute(QStringLiteral("ROLLBACK")); }),
                  OVDatabaseException);
     EXPECT_EQ(database->transactionDepth(), 0);
+}
+
+// The statement cache compiles one statement per text with its quoted literals taken out.
+TEST_F(TagboardTest, WhetherATagIsStoredIsAskedWithOneStatementForEveryTag)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    const auto beta = tag(QStringLiteral("Beta"));
+    QStringList sent;
+    Models::Database()->connection()->setStatementObserver([&sent](const QString& sql) { sent << sql; });
+    EXPECT_TRUE(HMTagRows::stored(alpha));
+    EXPECT_TRUE(HMTagRows::stored(beta));
+    Models::Database()->connection()->setStatementObserver(nullptr);
+    ASSERT_EQ(sent.size(), 2);
+    QByteArray shapes[2];
+    std::vector<QByteArray> literals;
+    for (int i = 0; i < 2; ++i)
+        platform::SQLiteStatementCache::split(sent[i].toUtf8(), shapes[i], literals);
+    EXPECT_EQ(shapes[0], shapes[1]) << sent.join(u'\n').toStdString();
+
+    beta->deleteRecord();
+    EXPECT_FALSE(HMTagRows::stored(beta));
+    EXPECT_TRUE(HMTagRows::stored(alpha));
 }
 
 TEST_F(TagboardTest, RemovingATagInUseKeepsItsRow)

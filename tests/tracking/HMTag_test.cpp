@@ -1,8 +1,13 @@
 #include "TrackingFixture.h"
+#include "platform/SQLiteStatementCache.h"
+#include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/HMViewItemsModel.h"
 
 using trackingtest::EventRecorder;
 
@@ -164,6 +169,58 @@ TEST_F(HMTagTest, ReadTagsAreTags)
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->id(), -1);
     EXPECT_EQ(fileRows(QStringLiteral("select count(*) from tags")).value(0).value(0), QStringLiteral("1"));
+}
+
+// The statement cache compiles one statement per text with its quoted literals taken out:
+// an id that enters a lookup bare makes a new statement for every tag.
+TEST_F(HMTagTest, LookupsByIdFindTheirOwnRowsWithOneStatementForEveryId)
+{
+    const auto table = Models::TagsModel()->Table();
+    Models::TimeTagsModel();
+    Models::ViewItemsModel();
+    for (const int id : {7001, 7002, 7003})
+        fileExecute(QStringLiteral("insert into tags (id, label) values (%1, 'Tag %1')").arg(id));
+    for (const int id : {7001, 7002})
+        fileExecute(QStringLiteral("insert into view_items (view_id, tag_id) values (1, %1)").arg(id));
+
+    QStringList sent;
+    Models::Database()->connection()->setStatementObserver([&sent](const QString& sql) { sent << sql; });
+    const auto shapesOf = [&sent](const std::function<void()>& work) {
+        sent.clear();
+        work();
+        QList<QByteArray> shapes;
+        for (const QString& sql : std::as_const(sent)) {
+            QByteArray shape;
+            std::vector<QByteArray> literals;
+            platform::SQLiteStatementCache::split(sql.toUtf8(), shape, literals);
+            shapes << shape;
+        }
+        return shapes;
+    };
+    const auto lookUp = [&table](int id, bool used) {
+        const auto tag = table->storedTag(id);
+        ASSERT_TRUE(tag);
+        EXPECT_EQ(tag->label(), QStringLiteral("Tag %1").arg(id));
+        EXPECT_EQ(tag->is_used(), used);
+    };
+
+    // The record layer's own DELETE of the tag row keys it bare; only the tag's own
+    // statement, which takes it off the views, is compared.
+    const auto viewsLeft = [&](int id) {
+        QList<QByteArray> shapes = shapesOf([&] { table->storedTag(id)->deleteRecord(); });
+        shapes.removeIf([](const QByteArray& shape) { return !shape.startsWith("delete from view_items"); });
+        return shapes;
+    };
+
+    EXPECT_EQ(shapesOf([&] { lookUp(7001, true); }), shapesOf([&] { lookUp(7002, true); }));
+    lookUp(7003, false);
+    const auto deletion = viewsLeft(7001);
+    ASSERT_EQ(deletion.size(), 1);
+    EXPECT_EQ(fileColumn(QStringLiteral("select tag_id from view_items")),
+              QStringList{QStringLiteral("7002")});
+    EXPECT_EQ(viewsLeft(7002), deletion);
+    EXPECT_TRUE(fileColumn(QStringLiteral("select tag_id from view_items")).isEmpty());
+    Models::Database()->connection()->setStatementObserver(nullptr);
 }
 
 TEST_F(HMTagTest, InterruptionLabel)
