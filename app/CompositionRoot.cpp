@@ -13,7 +13,6 @@
 #include "online/OnlineHooks.h"
 #include "online/VersionGlobals.h"
 #include "records/OVModel.h"
-#include "reports/ReportTables.h"
 #include "reports/ReportsWindow.h"
 #include "sheets/SheetsInstall.h"
 #include "sheets/WindowHider.h"
@@ -29,7 +28,6 @@
 
 void CompositionRoot::registerTables()
 {
-    ReportTables::registerWithModels();
     HMTagInfo::registerWithViewItems();
 }
 
