@@ -32,6 +32,7 @@
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
@@ -666,6 +667,21 @@ TEST_F(EndToEndTest, EveryDataFileHasEveryTableWhicheverProgramMadeIt)
     launch();
     quitAndRelease();
     expectEveryTable(dataFile);
+}
+
+// Waking from a sleep that stopped the slice, or the screen saver's end after an interruption,
+// brings the program forward through the session's hook, which the program fills.
+TEST_F(EndToEndTest, TheSessionBringsTheProgramForward)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    window().minimize();
+    settle();
+    ASSERT_TRUE(window().isMinimized());
+    HMSessionHooks::bringToFront();
+    settle();
+    EXPECT_FALSE(window().isMinimized());
 }
 
 } // namespace
