@@ -46,30 +46,34 @@ public:
     sqlite3* db = nullptr;
 };
 
-// Slices of 8 minutes every 10 minutes before `now`, each with Alpha and one of Beta or
-// Gamma, written in one transaction into a file whose tables and tags exist. A `pairIndex`
-// adds an index on time_tags (time_slice_id, tag_id).
+// Slices every `every` seconds before `now` (10 minutes unless given), each lasting four
+// fifths of that and carrying Alpha and one of Beta or Gamma, written in one transaction into
+// a file whose tables and tags exist. A `pairIndex` adds an index on time_tags (time_slice_id,
+// tag_id).
 inline void storeHistory(const QString& path, const QDateTime& now, int slices, int alpha, int beta,
-                         int gamma, bool pairIndex = false)
+                         int gamma, bool pairIndex = false, qint64 every = 600)
 {
     using benchtiming::check;
     RawFile file(path);
     file.run("BEGIN");
     sqlite3_stmt* slice = nullptr;
     sqlite3_stmt* link = nullptr;
-    check(sqlite3_prepare_v2(
-              file.db, "INSERT INTO time_slices (start_time, stop_time, elapsed_time) VALUES (?, ?, '480')",
-              -1, &slice, nullptr),
+    check(sqlite3_prepare_v2(file.db,
+                             "INSERT INTO time_slices (start_time, stop_time, elapsed_time) VALUES (?, ?, ?)",
+                             -1, &slice, nullptr),
           file.db, "slice");
     check(sqlite3_prepare_v2(file.db, "INSERT INTO time_tags (tag_id, time_slice_id) VALUES (?, ?)", -1,
                              &link, nullptr),
           file.db, "link");
+    const qint64 length = every * 4 / 5;
+    const QByteArray lengthText = QByteArray::number(length);
     for (int i = slices; i >= 1; --i) {
-        const QDateTime start = now.addSecs(-600LL * i);
+        const QDateTime start = now.addSecs(-every * i);
         const QByteArray startText = platform::DateText::sqlDateTime(start).toUtf8();
-        const QByteArray stopText = platform::DateText::sqlDateTime(start.addSecs(480)).toUtf8();
+        const QByteArray stopText = platform::DateText::sqlDateTime(start.addSecs(length)).toUtf8();
         sqlite3_bind_text(slice, 1, startText.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(slice, 2, stopText.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(slice, 3, lengthText.constData(), -1, SQLITE_TRANSIENT);
         check(sqlite3_step(slice), file.db, "slice row");
         sqlite3_reset(slice);
         const sqlite3_int64 id = sqlite3_last_insert_rowid(file.db);

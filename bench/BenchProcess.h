@@ -1,20 +1,120 @@
 #pragma once
 
 #include "app/CompositionRoot.h"
+#include "bench/BenchTiming.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
+#include "platform/Clock.h"
+#include "platform/DBusBuses.h"
+#include "platform/VirtualClock.h"
 #include "shell/App.h"
+#include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/LocalTimeZone.h"
 #include "shell/OVFramework.h"
+#include "tracking/HMSessionHooks.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QList>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
-// What the benches that start the program's windows in processes of their own share: the
-// launch's set-up of such a process, and its resident memory.
+// How every benchmark program sets up its process, as the program's own launch does, and how
+// the benches that measure in processes of their own start those and read what they found.
 namespace benchprocess {
+
+// A bench hands the home of its data file to a measuring process through this variable, never
+// through HOURMARK_HOME, so that a home the user's environment names is never a bench's.
+inline constexpr char kHandedHome[] = "HOURMARK_BENCH_HOME";
+
+// The set-up before the application object, kept for the life of the process. The zone is
+// pinned first, as main() pins it: unpinned, every local time the bench and its floor make
+// re-reads the zone file, and their ratio says more about that than about the program. Then
+// the tables of the upper floors, offscreen unless the environment names a platform, and the
+// program's folders and Qt's runtime folder in a scratch folder of this process; a measuring
+// process puts its folders in the home it was handed.
+class Launch {
+public:
+    Launch()
+    {
+        LocalTimeZone::pinSystemZone();
+        CompositionRoot::registerTables();
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QByteArray handed = qgetenv(kHandedHome);
+        qputenv("HOURMARK_HOME", handed.isEmpty() ? myScratch.path().toUtf8() : handed);
+        // Qt wants a private runtime folder; the scratch folder is one.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            qputenv("XDG_RUNTIME_DIR", myScratch.path().toUtf8());
+    }
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+
+    // False when no scratch folder could be made: the bench must not run on the user's files.
+    bool isValid() const { return myScratch.isValid(); }
+    QString scratch() const { return myScratch.path(); }
+
+private:
+    QTemporaryDir myScratch;
+};
+
+// After the application object: the event bus first (it outlives everything else), the file
+// types, the program's name, and no D-Bus: a bench hears no sleep or screen saver of the machine.
+inline void prepareProgram()
+{
+    OVEventGlobals::getBroadcastersGroup(nullptr);
+    OVFileTypes::_Initialize();
+    DesktopAppGlobals::framework().setName(App::kName());
+    platform::DBusBuses::useAddresses(QString(), QString());
+}
+
+// The program in a measuring process as its launch makes it before a window opens, without
+// its files and schedules: the application with its menus, the virtual clock standing at
+// `now`, and a session whose questions are answered "OK". A bench adds the settings its
+// window reads, and closes that window in its own destructor, before this one ends the rest.
+class StartedProgram {
+public:
+    explicit StartedProgram(const QDateTime& now) : clock(std::make_shared<platform::VirtualClock>(now))
+    {
+        app = AppStartup::startup();
+        app->SetupMenus();
+        platform::Clock::install(clock);
+        HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
+    }
+    ~StartedProgram()
+    {
+        app.reset();
+        HMSessionHooks::installAsker(nullptr);
+        HMSessionHooks::installSettings(nullptr);
+        AppStartup::releaseModuleGlobals();
+        platform::Clock::install(nullptr);
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    // One turn of the program's loop: timers due now, posted events, then window events and
+    // paints.
+    void settle()
+    {
+        clock->runPending();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock;
+    std::unique_ptr<App> app;
+};
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
 inline long statusKilobytes(const char* field)
@@ -30,28 +130,85 @@ inline long statusKilobytes(const char* field)
     return -1;
 }
 
-// Before the application object, as the program's own launch does: the tables of the upper
-// floors, the pinned time zone, offscreen, and a home and a private runtime folder in scratch
-// unless the environment names others.
-inline void prepareLaunch(const QString& scratch)
+// ---- measuring processes ----------------------------------------------------------------------
+// A measuring process prints its findings on standard output, one a line: a name and its
+// numbers, or a name with a colon and a text.
+
+inline void printFigures(const char* name, const std::vector<double>& values)
 {
-    CompositionRoot::registerTables();
-    LocalTimeZone::pinSystemZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("HOURMARK_HOME"))
-        qputenv("HOURMARK_HOME", scratch.toUtf8());
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-        qputenv("XDG_RUNTIME_DIR", scratch.toUtf8());
+    std::printf("%s", name);
+    for (const double value : values)
+        std::printf(" %.4f", value);
+    std::printf("\n");
 }
 
-// After the application object: the bus first (it outlives everything else), the file types
-// and the program's name.
-inline void prepareProgram()
+inline void printText(const char* name, const QString& text)
 {
-    OVEventGlobals::getBroadcastersGroup(nullptr);
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(App::kName());
+    std::printf("%s: %s\n", name, text.toUtf8().constData());
+}
+
+// What measuring processes found, gathered by name over their runs.
+struct Findings {
+    std::map<QByteArray, std::vector<double>> figures;
+    // The last text of each name that a run printed.
+    std::map<QByteArray, QByteArray> texts;
+
+    void add(const Findings& run)
+    {
+        for (const auto& [name, values] : run.figures)
+            figures[name].insert(figures[name].end(), values.begin(), values.end());
+        for (const auto& [name, text] : run.texts)
+            texts[name] = text;
+    }
+
+    bool has(const char* name) const
+    {
+        const auto found = figures.find(QByteArray(name));
+        return found != figures.end() && !found->second.empty();
+    }
+
+    const std::vector<double>& values(const char* name) const
+    {
+        if (!has(name))
+            throw std::runtime_error(std::string("no figures for ") + name);
+        return figures.at(QByteArray(name));
+    }
+
+    double median(const char* name) const { return benchtiming::median(values(name)); }
+
+    QByteArray text(const char* name) const
+    {
+        const auto found = texts.find(QByteArray(name));
+        return found == texts.end() ? QByteArray() : found->second;
+    }
+};
+
+// Runs this program again with the arguments, its folders in that home, and answers what it
+// printed. Its standard error passes through; a crash or a failing exit raises.
+inline Findings runMeasuring(const QString& home, const QStringList& arguments)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kHandedHome), home);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("the measuring process failed: " + arguments.join(' ').toStdString());
+    Findings findings;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0)
+            continue;
+        if (line.at(space - 1) == ':') {
+            findings.texts[line.left(space - 1)] = line.mid(space + 1);
+            continue;
+        }
+        auto& values = findings.figures[line.left(space)];
+        for (const QByteArray& word : line.mid(space + 1).split(' '))
+            values.push_back(word.toDouble());
+    }
+    return findings;
 }
 
 } // namespace benchprocess

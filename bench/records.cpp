@@ -10,13 +10,13 @@
 // path has a data file of its own in a temporary folder, with the same pragmas
 // (WAL, synchronous=FULL).
 
+#include "bench/BenchProcess.h"
 #include "records/OVRecord.h"
 #include "records/OVRecordSet.h"
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTable.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -173,16 +173,17 @@ void report(const char* what, double record, double raw)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
-    QTemporaryDir folder;
-    if (!folder.isValid())
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
         return 1;
+    QCoreApplication app(argc, argv);
+    benchprocess::prepareProgram();
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
 
-    auto database = OVSQLiteDatabase::open(folder.filePath(QStringLiteral("records.xdb")));
+    auto database = OVSQLiteDatabase::open(launch.scratch() + QStringLiteral("/records.xdb"));
     auto items = std::make_shared<ItemsTable>();
     database->addTable(*items);
-    RawItems raw(folder.filePath(QStringLiteral("raw.xdb")));
+    RawItems raw(launch.scratch() + QStringLiteral("/raw.xdb"));
 
     double recordInsert = 0;
     double rawInsert = 0;

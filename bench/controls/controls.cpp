@@ -11,6 +11,7 @@
 //   both segments from their pieces on every paint.
 // - Paint/calendar: one paint of the date field's pop-up month (155 by 175, a day selected),
 //   which draws its buttons, title, weekday initials and six rows of days on every paint.
+#include "bench/BenchProcess.h"
 #include "controls/ListButtonImages.h"
 #include "controls/OVImagesVolume.h"
 #include "controls/OVProgressDialCanvas.h"
@@ -20,9 +21,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QWidget>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -100,12 +99,11 @@ BENCHMARK(paintCalendar)->Name("Paint/calendar");
 
 int main(int argc, char* argv[])
 {
-    // A home of its own, so the run touches none of the user's settings.
-    QTemporaryDir home;
-    qputenv("HOURMARK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
+        return 1;
     platform::GuiApplication app(argc, argv);
+    benchprocess::prepareProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,6 +14,8 @@
 // for the last of the rows: the list's handling alone (find the row, rewrite the cell), and
 // the whole save of the record that sends it.
 
+#include "bench/BenchProcess.h"
+#include "bench/BenchTiming.h"
 #include "core/OVEvent.h"
 #include "editors/OVQueryListbox.h"
 #include "platform/GuiApplication.h"
@@ -22,10 +24,7 @@
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTableIO.h"
 
-#include "bench/BenchTiming.h"
-
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
@@ -112,15 +111,15 @@ double loadList(OVQueryListbox& list)
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOURMARK_HOME", home.path().toUtf8());
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
+        return 1;
     platform::GuiApplication app(argc, argv);
+    benchprocess::prepareProgram();
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
 
-    const QString path = home.path() + QStringLiteral("/bench.xdb");
+    const QString path = launch.scratch() + QStringLiteral("/bench.xdb");
     auto database = OVSQLiteDatabase::open(path);
     auto model = std::make_shared<OVModel>();
     auto table = std::make_shared<PeopleTable>();

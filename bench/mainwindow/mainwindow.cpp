@@ -1,11 +1,13 @@
 // Speed of the main window: a tag switch by a click on the board with every view of the
-// window attached, beside the session's own switch, and the start-up to the painted window.
+// window attached, beside the session's own switch, as the file and as today's list grow, and
+// the start-up to the painted window.
 //
 // Run:   scripts/build --bench && build/bench/mainwindow/bench_mainwindow [switches] [rounds]
 //
 // It makes data files of 1,000, 100,000 and 1,000,000 slices (the session benchmark's
 // history: one every 10 minutes before Monday 2 March 2026 09:00, so 54 of them today, and
-// 30 tags on the main board), then:
+// 30 tags on the main board), and one of 100,000 slices of which 2,000 are today's (one every
+// 16 s since midnight, the rest every 10 minutes before), then:
 //   - Tag switches (500 per file unless given), on the files of 1,000 and 100,000 slices,
 //     in rounds (5 unless given) that take turns between the files, each round in a fresh
 //     process on a fresh copy. The virtual clock moves 31 s before each switch, so that the
@@ -16,37 +18,35 @@
 //     the events it posted and the repaints have run. Median and 99th percentile of each,
 //     the views' share (the window's median less the session's), and the ratio of the two
 //     files.
-//   - Start-up, on all three files, each in a fresh process (3 rounds, on the file itself:
-//     opening writes nothing): from the process's main() to the main window painted with its
-//     board and today's list ("TimeList", when the window has one) loaded; with the resident
-//     memory then (VmRSS, and the peak VmHWM). The file was just written, so it is read from
+//   - Today's list as the day grows: in the same rounds, the same clicks on Beta's pill with
+//     no session switches before them, on the two files of 100,000 slices, one with 54 of
+//     today's slices, the other with 2,000; each click adds a row, so the lists end with that
+//     many more. The medians, the 99th percentiles, and the ratio of the two files.
+//   - Start-up, on the files of 1,000, 100,000 and 1,000,000 slices, each in a fresh process
+//     (9 rounds that take turns between the files, on the file itself: opening writes
+//     nothing): from the process's main() to the main window painted with its board and
+//     today's list ("TimeList", when the window has one) loaded; with the resident memory
+//     then (VmRSS, and the peak VmHWM). The file was just written, so it is read from
 //     the page cache, as on a machine where the program ran a moment ago. Beside each, the
 //     yardstick: a bare Qt window of the same size with one label, from main() to its first
 //     paint, in a process of this same program (--bare), and the ratio of the two.
-// Every process re-runs this program with an argument (--switches, --startup or --bare). The files
-// (the largest about 160 MB, and one copy of the 100k file at a time) go to the temporary
-// folder: TMPDIR when set.
+// Every process re-runs this program with an argument (--switches, --clicks, --startup or
+// --bare) and is set up as the program's own launch sets up its process, the local time zone
+// pinned. The files (the largest about 160 MB, and one copy of a 100k file at a time) go to
+// the temporary folder: TMPDIR when set.
 
-#include "app/CompositionRoot.h"
-#include "bench/BenchProcess.h"
 #include "mainwindow/MainWindow.h"
 
 #include "bench/BenchHistory.h"
+#include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
-#include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
-#include "platform/Clock.h"
-#include "platform/DBusBuses.h"
 #include "platform/GuiApplication.h"
 #include "platform/ListBox.h"
-#include "platform/VirtualClock.h"
 #include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "shell/App.h"
-#include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
-#include "shell/LocalTimeZone.h"
 #include "shell/OVFramework.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
@@ -64,17 +64,15 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -86,21 +84,20 @@ using namespace benchtiming;
 const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
 constexpr int kBoardTags = 30;
 constexpr int kWarmUpSwitches = 3;
-constexpr int kStartupRounds = 3;
+constexpr int kStartupRounds = 9;
+constexpr int kDayFileSlices = 100000;
+constexpr int kSlicesToday = 2000;
 // Longer than any start-up or settling should take; a wait that runs out says so.
 constexpr double kPatienceMs = 60000;
 
 // ---- the program, as its start-up makes it --------------------------------------------
 
-// What the application's launch sets up before the main window exists, without its files
-// and schedules: the application object with the program's menus, the first run's settings,
-// the virtual clock at the files' "now", no message bus, and the session's hooks.
-class Program {
+// The program started, with the first run's settings, the virtual clock at the files' "now",
+// and the session reading its settings.
+class Program final : public benchprocess::StartedProgram {
 public:
-    Program() : clock(std::make_shared<platform::VirtualClock>(kNow))
+    Program() : StartedProgram(kNow)
     {
-        app = AppStartup::startup();
-        app->SetupMenus();
         const auto settings = DesktopAppGlobals::framework().settingsModel(true);
         settings->setOVValue(QStringLiteral("TagTextSize"), 13);
         settings->setOVValue(QStringLiteral("TagColorOff"), quint32(0xBAE2F5));
@@ -112,9 +109,6 @@ public:
         prefs->setOVValue(QStringLiteral("toolbar_Hourmark"), true);
         prefs->setOVValue(QStringLiteral("weeksUnused"), 8);
         prefs->setOVValue(QStringLiteral("NotesHeight"), 27);
-        platform::Clock::install(clock);
-        platform::DBusBuses::useAddresses(QString(), QString());
-        HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
         HMSessionHooks::installSettings([](const QString& key) {
             return DesktopAppGlobals::framework().settingsModel(true)->OVValue(key);
         });
@@ -127,29 +121,14 @@ public:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             delete window.data(); // one that refused to close
         }
-        app.reset();
-        HMSessionHooks::installAsker(nullptr);
-        HMSessionHooks::installSettings(nullptr);
-        AppStartup::releaseModuleGlobals();
-        platform::Clock::install(nullptr);
     }
 
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    // One turn of the program's loop: timers due now, posted events, then window events and
-    // paints; twice, for what the first turn posted.
+    // Two turns of the program's loop, for what the first turn posted.
     void settle()
     {
-        for (int turn = 0; turn < 2; ++turn) {
-            clock->runPending();
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
+        StartedProgram::settle();
+        StartedProgram::settle();
     }
-
-    std::shared_ptr<platform::VirtualClock> clock;
-    std::unique_ptr<App> app;
 };
 
 // Notes which named controls of the main window have painted (themselves or a child), from
@@ -204,16 +183,17 @@ QWidget* todaysList(QWidget& window)
 // The main window's named views and panes that this window holds, for the record.
 void printViews(QWidget& window)
 {
-    std::printf("views");
+    QStringList held;
     for (const char* name : {"HMTagCanvas1", "TimeList", "reportsnote", "ActiveSliceEditor1", "NoteEditor1",
                              "CustomMainToolbar1"}) {
         if (window.findChild<QWidget*>(QString::fromLatin1(name)))
-            std::printf(" %s", name);
+            held << QString::fromLatin1(name);
     }
-    std::printf("\n");
+    benchprocess::printText("views", held.join(QStringLiteral(", ")));
 }
 
-int rowsOf(QWidget* list)
+// The rows of today's list; -1 when the window has none.
+double rowsOf(QWidget* list)
 {
     const auto* rows = dynamic_cast<platform::ListBox*>(list);
     return rows ? rows->listCount() : -1;
@@ -256,9 +236,10 @@ QString dataFileIn(const QString& home)
     return Models::dataFilePath();
 }
 
-// A data file of `slices` stored slices in the home folder, and the 30 tags of the main
-// board, Alpha, Beta and Gamma first, 6 to a row.
-void makeDataFile(const QString& home, int slices)
+// A data file of `slices` stored slices in the home folder, `today` of them since midnight
+// and the rest every 10 minutes before (without `today`, every 10 minutes before now), and the
+// 30 tags of the main board, Alpha, Beta and Gamma first, 6 to a row.
+void makeDataFile(const QString& home, int slices, int today = 0)
 {
     const QString path = dataFileIn(home);
     Models::releaseAll();
@@ -281,20 +262,24 @@ void makeDataFile(const QString& home, int slices)
             item->save();
         }
         db.commitTransaction();
-        benchhistory::storeHistory(path, kNow, slices, tags[0]->id(), tags[1]->id(), tags[2]->id());
+        const auto store = [&](const QDateTime& end, int count, qint64 every) {
+            benchhistory::storeHistory(path, end, count, tags[0]->id(), tags[1]->id(), tags[2]->id(), false,
+                                       every);
+        };
+        if (today > 0) {
+            const qint64 every = kNow.date().startOfDay().secsTo(kNow) / today;
+            store(kNow.date().startOfDay(), slices - today, 600);
+            store(kNow, today, every);
+        } else {
+            store(kNow, slices, 600);
+        }
     }
     Models::releaseAll();
 }
 
 // ---- the measuring processes ------------------------------------------------------------
 
-void printLine(const char* name, const std::vector<double>& values)
-{
-    std::printf("%s", name);
-    for (const double value : values)
-        std::printf(" %.4f", value);
-    std::printf("\n");
-}
+using benchprocess::printFigures;
 
 // The session's switch of Beta, the editable window closed before each.
 void sessionSwitches(Program& program, int count)
@@ -313,7 +298,7 @@ void sessionSwitches(Program& program, int count)
             times.push_back(msSince(start));
     }
     session->StopActiveSlice();
-    printLine("session", times);
+    printFigures("session", times);
 }
 
 // A left press and release at a point of the board, as the window system delivers them.
@@ -347,6 +332,7 @@ void windowSwitches(Program& program, int count)
     auto& board = control<HMTagCanvas>(window, "HMTagCanvas1");
     const auto session = Models::Session();
     const auto beta = storedTag(QStringLiteral("Beta"));
+    printFigures("rowsfirst", {rowsOf(todaysList(window))});
     click(board, pillPoint(board, QStringLiteral("Alpha")));
     program.settle();
     std::vector<double> handled, painted;
@@ -368,9 +354,9 @@ void windowSwitches(Program& program, int count)
     }
     session->StopActiveSlice();
     program.settle();
-    printLine("handled", handled);
-    printLine("painted", painted);
-    std::printf("rows %d\n", rowsOf(todaysList(window)));
+    printFigures("handled", handled);
+    printFigures("painted", painted);
+    printFigures("rows", {rowsOf(todaysList(window))});
     printViews(window);
 }
 
@@ -380,11 +366,11 @@ void startup(Program& program, Clock::time_point processStart)
 {
     const auto start = Clock::now();
     MainWindow& window = openPaintedWindow(program);
-    printLine("total", {msSince(processStart)});
-    printLine("opening", {msSince(start)});
-    printLine("rss", {double(statusKilobytes("VmRSS")) / 1024});
-    printLine("peak", {double(statusKilobytes("VmHWM")) / 1024});
-    std::printf("rows %d\n", rowsOf(todaysList(window)));
+    printFigures("total", {msSince(processStart)});
+    printFigures("opening", {msSince(start)});
+    printFigures("rss", {double(statusKilobytes("VmRSS")) / 1024});
+    printFigures("peak", {double(statusKilobytes("VmHWM")) / 1024});
+    printFigures("rows", {rowsOf(todaysList(window))});
 }
 
 // The yardstick: a bare Qt window of the main window's default size with one label, from
@@ -414,83 +400,45 @@ int bareWindow(int argc, char* argv[], Clock::time_point processStart)
             throw std::runtime_error("the bare window did not paint");
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    printLine("bare", {msSince(processStart)});
+    printFigures("bare", {msSince(processStart)});
     return 0;
 }
 
 // ---- the run ------------------------------------------------------------------------------
 
-struct Figures {
-    std::map<QString, std::vector<double>> series;
-    int rows = -1;
-    QByteArray views;
-};
+using benchprocess::Findings;
 
-// Runs this program with the arguments on the data file in that home, or on a fresh copy of
-// it (for a run that writes); answers what it printed.
-Figures runChild(const QString& dataHome, const QStringList& arguments, bool freshCopy)
+// Runs this program with the arguments on a fresh copy of the data file in that home, so
+// that a run that writes leaves the file as the next run needs it.
+Findings runOnCopy(const QString& dataHome, const QStringList& arguments)
 {
     QTemporaryDir copyHome;
-    const QString home = freshCopy ? copyHome.path() : dataHome;
-    if (freshCopy && (!copyHome.isValid() || !QFile::copy(dataFileIn(dataHome), dataFileIn(home))))
+    if (!copyHome.isValid() || !QFile::copy(dataFileIn(dataHome), dataFileIn(copyHome.path())))
         throw std::runtime_error("cannot copy the data file");
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Qt wants a private runtime folder; a temporary folder is one.
-    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), copyHome.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        throw std::runtime_error("the measuring process failed: " + arguments.join(' ').toStdString());
-    Figures figures;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> words = line.split(' ');
-        if (words.value(0) == "rows") {
-            figures.rows = words.value(1).toInt();
-            continue;
-        }
-        if (words.value(0) == "views") {
-            figures.views = words.mid(1).join(", ");
-            continue;
-        }
-        for (qsizetype i = 1; i < words.size(); ++i)
-            figures.series[QString::fromLatin1(words[0])].push_back(words[i].toDouble());
-    }
-    return figures;
+    return benchprocess::runMeasuring(copyHome.path(), arguments);
 }
 
 struct DataFile {
     int slices = 0;
     QString home;
-    Figures switches;
-    Figures startups;
+    Findings switches;
+    Findings clicks;
+    Findings startups;
 };
 
-void append(Figures& into, const Figures& from)
+// The rows of today's list the last run gave under that name.
+QByteArray rowsText(const Findings& found, const char* name)
 {
-    for (const auto& [name, values] : from.series)
-        into.series[name].insert(into.series[name].end(), values.begin(), values.end());
-    into.rows = from.rows;
-    if (!from.views.isEmpty())
-        into.views = from.views;
+    const double rows = found.values(name).back();
+    return rows < 0 ? QByteArrayLiteral("(no list)") : QByteArray::number(rows, 'f', 0);
 }
 
-QByteArray rowsText(int rows)
+// A line of median / 99th percentile of a figure on two files, and the ratio of the medians.
+void printPair(const char* caption, const std::vector<double>& a, const std::vector<double>& b,
+               const char* goal = "")
 {
-    return rows < 0 ? QByteArrayLiteral("(no list)") : QByteArray::number(rows);
-}
-
-const std::vector<double>& series(const DataFile& file, bool startupSeries, const char* name)
-{
-    const Figures& figures = startupSeries ? file.startups : file.switches;
-    const auto found = figures.series.find(QString::fromLatin1(name));
-    if (found == figures.series.end() || found->second.empty())
-        throw std::runtime_error(std::string("no figures for ") + name);
-    return found->second;
+    std::printf("%-34s %7.3f / %7.3f %7.3f / %7.3f   %.2f%s\n", caption, median(a), percentile(a, 0.99),
+                median(b), percentile(b, 0.99), median(b) / median(a), goal);
 }
 
 void printSwitches(const DataFile& small, const DataFile& large)
@@ -498,34 +446,51 @@ void printSwitches(const DataFile& small, const DataFile& large)
     std::printf("\nTag switch, 31 s apart (each replaces the running slice): median / 99th percentile, ms\n");
     std::printf("%-34s %9s slices %9s slices   100k/1k median\n", "", "1,000", "100,000");
     const auto row = [&](const char* caption, const char* name) {
-        const auto& a = series(small, false, name);
-        const auto& b = series(large, false, name);
-        std::printf("%-34s %7.3f / %7.3f %7.3f / %7.3f   %.2f\n", caption, median(a), percentile(a, 0.99),
-                    median(b), percentile(b, 0.99), median(b) / median(a));
+        printPair(caption, small.switches.values(name), large.switches.values(name));
     };
     row("session alone (setTagStatus)", "session");
     row("window click, handled", "handled");
     row("window click, handled and painted", "painted");
     const auto share = [](const DataFile& file) {
-        return median(series(file, false, "painted")) - median(series(file, false, "session"));
+        return file.switches.median("painted") - file.switches.median("session");
     };
     std::printf("%-34s %7.3f %25.3f ms\n", "views' share (painted - session)", share(small), share(large));
     const auto ratio = [](const DataFile& file) {
-        return median(series(file, false, "painted")) / median(series(file, false, "session"));
+        return file.switches.median("painted") / file.switches.median("session");
     };
     std::printf("%-34s %7.2f %25.2f      (goal: at most 8)\n", "painted click / session switch", ratio(small),
                 ratio(large));
     std::printf("%-34s %7.2f                            (goal: at most 1.2)\n", "painted click, 100k / 1k",
-                median(series(large, false, "painted")) / median(series(small, false, "painted")));
+                large.switches.median("painted") / small.switches.median("painted"));
     std::printf("%zu switches on each file; the window held %s; today's list ended with %s and %s rows\n",
-                series(small, false, "session").size(), small.switches.views.constData(),
-                rowsText(small.switches.rows).constData(), rowsText(large.switches.rows).constData());
+                small.switches.values("session").size(), small.switches.text("views").constData(),
+                rowsText(small.switches, "rows").constData(), rowsText(large.switches, "rows").constData());
+}
+
+void printToday(const DataFile& few, const DataFile& many)
+{
+    std::printf("\nToday's list as the day grows: clicks on Beta's pill, 31 s apart, on %d slices, no "
+                "session switches before them: median / 99th percentile, ms\n",
+                few.slices);
+    std::printf("%-34s %11s today %11s today   %s/%s median\n", "",
+                rowsText(few.clicks, "rowsfirst").constData(), rowsText(many.clicks, "rowsfirst").constData(),
+                rowsText(many.clicks, "rowsfirst").constData(),
+                rowsText(few.clicks, "rowsfirst").constData());
+    printPair("window click, handled", few.clicks.values("handled"), many.clicks.values("handled"));
+    printPair("window click, handled and painted", few.clicks.values("painted"),
+              many.clicks.values("painted"), "   (goal: at most 1.2)");
+    std::printf(
+        "%zu clicks on each file; each adds a row: today's list went from %s to %s rows, and from %s to "
+        "%s\n",
+        few.clicks.values("painted").size(), rowsText(few.clicks, "rowsfirst").constData(),
+        rowsText(few.clicks, "rows").constData(), rowsText(many.clicks, "rowsfirst").constData(),
+        rowsText(many.clicks, "rows").constData());
 }
 
 void printStartups(const std::vector<DataFile>& files)
 {
     std::printf("\nStart-up to the painted main window (board and today's list), median of %d fresh "
-                "processes\n",
+                "processes a file, the files taking turns\n",
                 kStartupRounds);
     std::printf("%-34s", "slices");
     for (const DataFile& file : files)
@@ -534,22 +499,21 @@ void printStartups(const std::vector<DataFile>& files)
     const auto row = [&](const char* caption, const char* name) {
         std::printf("%-34s", caption);
         for (const DataFile& file : files)
-            std::printf(" %12.1f", median(series(file, true, name)));
-        std::printf("   %.2f\n",
-                    median(series(files.back(), true, name)) / median(series(files.front(), true, name)));
+            std::printf(" %12.1f", file.startups.median(name));
+        std::printf("   %.2f\n", files.back().startups.median(name) / files.front().startups.median(name));
     };
     row("main() to painted, ms", "total");
     row("bare Qt window, main() to painted, ms", "bare");
     std::printf("%-34s", "painted / bare window (goal: 1.5)");
     for (const DataFile& file : files)
-        std::printf(" %12.2f", median(series(file, true, "total")) / median(series(file, true, "bare")));
+        std::printf(" %12.2f", file.startups.median("total") / file.startups.median("bare"));
     std::printf("\n");
     row("  of it MainWindow::instance(), ms", "opening");
     row("resident then (VmRSS), MB", "rss");
     row("peak resident (VmHWM), MB", "peak");
     std::printf("%-34s", "rows in today's list");
     for (const DataFile& file : files)
-        std::printf(" %12s", rowsText(file.startups.rows).constData());
+        std::printf(" %12s", rowsText(file.startups, "rows").constData());
     std::printf("\n");
 }
 
@@ -558,40 +522,57 @@ struct Options {
     int rounds = 5;
 };
 
+DataFile makeFile(const QTemporaryDir& root, int slices, int today = 0)
+{
+    DataFile file;
+    file.slices = slices;
+    file.home = root.filePath(QStringLiteral("%1-%2").arg(slices).arg(today));
+    const auto start = Clock::now();
+    makeDataFile(file.home, slices, today);
+    // Without its own day, a file has the slices of its 10-minute series since midnight.
+    const qint64 todays =
+        today > 0 ? today : std::min<qint64>(slices, kNow.date().startOfDay().secsTo(kNow) / 600);
+    std::printf("made a data file of %7d slices, %4lld of them today, in %6.1f s (%.0f MB)\n", slices,
+                static_cast<long long>(todays), msSince(start) / 1000,
+                double(QFileInfo(dataFileIn(file.home)).size()) / (1024 * 1024));
+    std::fflush(stdout);
+    return file;
+}
+
 int measure(const Options& options)
 {
     QTemporaryDir root;
     if (!root.isValid())
         throw std::runtime_error("no temporary folder");
     std::vector<DataFile> files;
-    for (const int slices : {1000, 100000, 1000000}) {
-        const QString home = root.filePath(QString::number(slices));
-        const auto start = Clock::now();
-        makeDataFile(home, slices);
-        files.push_back({slices, home, {}, {}});
-        std::printf("made a data file of %7d slices in %6.1f s (%.0f MB)\n", slices, msSince(start) / 1000,
-                    double(QFileInfo(dataFileIn(home)).size()) / (1024 * 1024));
-        std::fflush(stdout);
-    }
+    for (const int slices : {1000, 100000, 1000000})
+        files.push_back(makeFile(root, slices));
+    DataFile day = makeFile(root, kDayFileSlices, kSlicesToday);
 
-    // The files take turns, each round in the other order, so that both meet the same disk.
+    // The files take turns, each round in the other order, so that both of a pair meet the
+    // same disk; the 100k file is in both pairs.
     const int perRound = std::max(1, options.switches / options.rounds);
+    const QString count = QString::number(perRound);
     std::vector<DataFile*> switching{&files[0], &files[1]};
+    std::vector<DataFile*> growing{&files[1], &day};
     for (int round = 0; round < options.rounds; ++round) {
         for (DataFile* file : switching)
-            append(file->switches,
-                   runChild(file->home, {QStringLiteral("--switches"), QString::number(perRound)}, true));
+            file->switches.add(runOnCopy(file->home, {QStringLiteral("--switches"), count}));
+        for (DataFile* file : growing)
+            file->clicks.add(runOnCopy(file->home, {QStringLiteral("--clicks"), count}));
         std::reverse(switching.begin(), switching.end());
+        std::reverse(growing.begin(), growing.end());
     }
     std::vector<DataFile*> starting{&files[0], &files[1], &files[2]};
     for (int round = 0; round < kStartupRounds; ++round) {
         for (DataFile* file : starting) {
-            append(file->startups, runChild(file->home, {QStringLiteral("--startup")}, false));
-            append(file->startups, runChild(file->home, {QStringLiteral("--bare")}, false));
+            file->startups.add(benchprocess::runMeasuring(file->home, {QStringLiteral("--startup")}));
+            file->startups.add(benchprocess::runMeasuring(file->home, {QStringLiteral("--bare")}));
         }
         std::rotate(starting.begin(), starting.begin() + 1, starting.end());
     }
     printSwitches(files[0], files[1]);
+    printToday(files[1], day);
     printStartups(files);
     return 0;
 }
@@ -609,8 +590,9 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    QTemporaryDir parentHome;
-    benchprocess::prepareLaunch(parentHome.path());
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
+        return 1;
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
     const QStringList arguments = QCoreApplication::arguments().mid(1);
@@ -621,10 +603,15 @@ int main(int argc, char* argv[])
             startup(program, processStart);
             return 0;
         }
+        const int count = std::max(1, arguments.value(1).toInt());
         if (arguments.value(0) == QStringLiteral("--switches")) {
             Program program;
-            const int count = std::max(1, arguments.value(1).toInt());
             sessionSwitches(program, count);
+            windowSwitches(program, count);
+            return 0;
+        }
+        if (arguments.value(0) == QStringLiteral("--clicks")) {
+            Program program;
             windowSwitches(program, count);
             return 0;
         }

@@ -14,11 +14,11 @@
 //                same query alone, stepping the rows and summing, as the floor of the
 //                selection.
 // It prints the ratios to the floors and the cost per slice of the file (Any) or per matching
-// slice (June) on the larger files against the smallest.
+// slice (June) on the larger files against the smallest. Its process is set up as the
+// program's own launch sets up its process, the local time zone pinned.
 
-#include "app/CompositionRoot.h"
-#include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
+#include "bench/BenchProcess.h"
+#include "bench/BenchTiming.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/FolderItem.h"
@@ -27,18 +27,13 @@
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
-
-#include "bench/BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -298,17 +293,13 @@ void print(const char* name, const Figures& f)
 
 int main(int argc, char* argv[])
 {
-    CompositionRoot::registerTables();
-    QTemporaryDir home;
-    if (!home.isValid())
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
         return 1;
-    qputenv("HOURMARK_HOME", home.path().toUtf8());
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
-    OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    benchprocess::prepareProgram();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     platform::Clock::install(
         std::make_shared<platform::VirtualClock>(QDateTime(QDate(2027, 1, 15), QTime(9, 0))));
@@ -326,9 +317,9 @@ int main(int argc, char* argv[])
         for (Size& size : sizes) {
             makeFile(size.slices);
             const int runs = size.slices >= 1000000 ? std::min(repetitions, 3) : repetitions;
-            size.any = measure(home.path(), size.slices, any, runs);
+            size.any = measure(launch.scratch(), size.slices, any, runs);
             print("Any", size.any);
-            size.june = measure(home.path(), size.slices, june, runs);
+            size.june = measure(launch.scratch(), size.slices, june, runs);
             print("June", size.june);
         }
         // Any reads the whole file: its cost per slice of the file; June a month: per match.

@@ -1,6 +1,6 @@
 // Speed of the Reports window on a large file: a stored report selected in the window's list,
-// in View mode, until its time sheet has painted its first rows, beside the raw query for
-// those rows.
+// in View mode, until its time sheet has painted its first rows, beside the raw queries for
+// those rows and for the total the sheet shows.
 //
 // Run:   scripts/build --bench && build/bench/reports/bench_reportswindow [rounds] [slices]
 //
@@ -12,27 +12,25 @@
 // (offscreen, the file only read), which:
 //   - opens the Reports window in View mode with no report selected and lets it paint;
 //   - clicks the report's row in the window's list and runs the loop until the time sheet's
-//     list has painted with rows: the time from the click, and the resident memory then
-//     (VmRSS, and the peak VmHWM);
-//   - then runs the raw query for the rows the list fetched first (sqlite3 on a connection of
-//     its own: the same slices, the same columns, by ascending id, LIMIT that many), 5 times.
+//     list has painted its rows: the time from the click to the end of that paint, and the
+//     resident memory then (VmRSS, and the peak VmHWM);
+//   - then, 5 times each, the raw floors on a connection of their own (sqlite3): the query for
+//     the rows the list fetched first (the same slices, the same columns, by ascending id,
+//     LIMIT that many); and the floor of all the sheet shows, the count and the sum of the
+//     elapsed times of every matching slice (the total under the list) and then those rows;
 //   - and, for the record, the report's select() and its first page read again, once each.
-// It prints the medians and the ratios with their goals: at most 5x the raw query, and under
-// 150 MB resident. Its file (about 150 MB) goes to the temporary folder: TMPDIR when set.
+// It prints the medians and the ratios with their goals: the click at most 5x the floor of
+// what the sheet shows, and under 150 MB resident. Its file (about 150 MB) goes to the
+// temporary folder: TMPDIR when set. Every process is set up as the program's own launch
+// sets up its process, the local time zone pinned.
 
 #include "reports/ReportsWindow.h"
 
-#include "app/CompositionRoot.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
-#include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
 #include "editors/OVQueryListbox.h"
-#include "platform/Clock.h"
-#include "platform/DBusBuses.h"
 #include "platform/DateText.h"
 #include "platform/GuiApplication.h"
-#include "platform/VirtualClock.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMReportListbox.h"
@@ -40,11 +38,6 @@
 #include "reports/HMReportTagRecord.h"
 #include "reports/ReportTimeSheetView.h"
 #include "shell/App.h"
-#include "shell/AppStartup.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/LocalTimeZone.h"
-#include "shell/OVFramework.h"
-#include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
 
 #include <QApplication>
@@ -53,7 +46,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -180,18 +172,12 @@ void makeDataFile(const QString& home, int slices)
 
 // ---- the measuring process ------------------------------------------------------------------
 
-// What the application's launch sets up before a window opens, without its files and
-// schedules: the application with its menus, the clock standing after the last slice, no
-// message bus, and the Reports window in View mode with no report selected.
-class Program {
+// The program started, the clock standing after the last slice, and the Reports window to
+// open in View mode with no report selected.
+class Program final : public benchprocess::StartedProgram {
 public:
-    Program() : clock(std::make_shared<platform::VirtualClock>(kNow))
+    Program() : StartedProgram(kNow)
     {
-        app = AppStartup::startup();
-        app->SetupMenus();
-        platform::Clock::install(clock);
-        platform::DBusBuses::useAddresses(QString(), QString());
-        HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
         const auto prefs = OVModelGlobals::displayPrefsModel();
         prefs->setOVValue(QStringLiteral("ReportMode"), 1);
         prefs->setOVValue(QStringLiteral("ReportMode_value"), 1);
@@ -204,27 +190,12 @@ public:
             window->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        app.reset();
-        HMSessionHooks::installAsker(nullptr);
-        AppStartup::releaseModuleGlobals();
-        platform::Clock::install(nullptr);
     }
-
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    void settle()
-    {
-        clock->runPending();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-
-    std::shared_ptr<platform::VirtualClock> clock;
-    std::unique_ptr<App> app;
 };
 
-// Notes the first paint of the time sheet's list (its viewport or itself) while it holds rows.
+// Notes when the time sheet's rows have been painted: the first paint of its list's viewport
+// while the list holds rows, timed once that paint is done, not when it is asked for. The
+// list's frame paints before its rows do, so it is not what is waited for.
 class SheetPaintWatch final : public QObject {
 public:
     SheetPaintWatch() { qApp->installEventFilter(this); }
@@ -238,18 +209,27 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (painted || event->type() != QEvent::Paint || !watched->isWidgetType())
+        if (painted || delivering || event->type() != QEvent::Paint || !isSheetRows(*watched))
             return false;
-        for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
-            const auto* list = qobject_cast<HMReportListbox*>(widget);
-            if (list && list->objectName() == QLatin1String("timeSheetList") && list->listCount() > 0) {
-                painted = true;
-                when = Clock::now();
-                break;
-            }
-        }
-        return false;
+        // An application filter runs before the paint; delivering the event from here is the
+        // one way to run something after it, through the viewport's own filters as ever.
+        delivering = true;
+        QCoreApplication::sendEvent(watched, event);
+        delivering = false;
+        when = Clock::now();
+        painted = true;
+        return true;
     }
+
+private:
+    static bool isSheetRows(const QObject& watched)
+    {
+        const auto* list = qobject_cast<const HMReportListbox*>(watched.parent());
+        return list && list->objectName() == QLatin1String("timeSheetList") && list->viewport() == &watched &&
+               list->listCount() > 0;
+    }
+
+    bool delivering = false;
 };
 
 using benchprocess::statusKilobytes;
@@ -287,33 +267,66 @@ int rowNamed(platform::ListBox& list, const QString& name)
     throw std::runtime_error("no report " + name.toStdString() + " in the window's list");
 }
 
-// The rows the time sheet shows first, straight from the file: the slices carrying Alpha in
-// the report's dates by ascending id, with their times, the labels of their other tags and
-// their first note.
-int rawFirstRows(const QString& path, bool year, int limit)
+// A connection of its own on the data file, only reading.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> openReading(const QString& path)
 {
     sqlite3* db = nullptr;
-    check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(db, sqlite3_close);
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> opened(db, sqlite3_close);
+    check(code, db, "open");
+    return opened;
+}
+
+// The slices a report selects, as the tail of a query over time_slices s: those carrying
+// Alpha, and for the year's report those of 2025, whose bounds bindYear gives.
+QByteArray matchingSlices(bool year)
+{
+    return QByteArrayLiteral(" from time_slices s where exists (select 1 from time_tags c"
+                             " where c.time_slice_id = s.id and c.tag_id = 1)") +
+           (year ? QByteArrayLiteral(" and s.start_time >= ?1 and s.stop_time <= ?2") : QByteArray());
+}
+
+void bindYear(Statement& query)
+{
+    const QByteArray start = platform::DateText::sqlDateTime(QDate(2025, 1, 1).startOfDay()).toUtf8();
+    const QByteArray end =
+        platform::DateText::sqlDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))).toUtf8();
+    sqlite3_bind_text(query.statement, 1, start.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(query.statement, 2, end.constData(), -1, SQLITE_TRANSIENT);
+}
+
+struct RawTotal {
+    qint64 count = 0;
+    qint64 seconds = 0;
+};
+
+// What the total under the sheet needs, straight from the file: how many slices the report
+// selects and the sum of their elapsed times.
+RawTotal rawTotal(sqlite3* db, bool year)
+{
+    Statement query(
+        db, (QByteArrayLiteral("select count(*), total(s.elapsed_time)") + matchingSlices(year)).constData());
+    if (year)
+        bindYear(query);
+    check(sqlite3_step(query.statement), db, "total");
+    return {sqlite3_column_int64(query.statement, 0), qint64(sqlite3_column_double(query.statement, 1))};
+}
+
+// The rows the time sheet shows first, straight from the file: the slices the report selects
+// by ascending id, with their times, the labels of their other tags and their first note.
+int rawFirstRows(sqlite3* db, bool year, int limit)
+{
     const QByteArray sql =
         QByteArrayLiteral(
             "select s.id, s.start_time, s.stop_time, s.elapsed_time,"
             " (select group_concat(t.label, ', ') from time_tags l join tags t on t.id = l.tag_id"
             "  where l.time_slice_id = s.id and t.id <> 1),"
             " (select coalesce(n.notes, '') from time_slice_notes n where n.time_slice_id = s.id"
-            "  order by n.id limit 1)"
-            " from time_slices s where exists (select 1 from time_tags c where c.time_slice_id = s.id"
-            " and c.tag_id = 1)") +
-        (year ? QByteArrayLiteral(" and s.start_time >= ?1 and s.stop_time <= ?2") : QByteArray()) +
-        QByteArrayLiteral(" order by s.id limit ?3");
+            "  order by n.id limit 1)") +
+        matchingSlices(year) + QByteArrayLiteral(" order by s.id limit ?3");
     Statement query(db, sql.constData());
-    const QByteArray start = platform::DateText::sqlDateTime(QDate(2025, 1, 1).startOfDay()).toUtf8();
-    const QByteArray end =
-        platform::DateText::sqlDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))).toUtf8();
-    if (year) {
-        sqlite3_bind_text(query.statement, 1, start.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(query.statement, 2, end.constData(), -1, SQLITE_TRANSIENT);
-    }
+    if (year)
+        bindYear(query);
     sqlite3_bind_int(query.statement, 3, limit);
     QList<QStringList> rows;
     int code;
@@ -330,7 +343,7 @@ int rawFirstRows(const QString& path, bool year, int limit)
 
 void printLine(const char* name, double value)
 {
-    std::printf("%s %.4f\n", name, value);
+    benchprocess::printFigures(name, {value});
 }
 
 void measureReport(Program& program, const QString& name)
@@ -359,18 +372,29 @@ void measureReport(Program& program, const QString& name)
         throw std::runtime_error("the click did not show the report's time sheet");
     const int fetched = view->timeSheetList().listCount();
     printLine("fetched", fetched);
-    std::printf("total %s\n", view->totalFeedback().text().toUtf8().constData());
+    benchprocess::printText("total", view->totalFeedback().text());
 
     const QString path = Models::dataFilePath();
-    std::vector<double> raw;
+    const bool year = name == kYear;
+    std::vector<double> rows, sheet;
+    RawTotal total;
     for (int i = 0; i < kRawRounds; ++i) {
-        const auto rawStart = Clock::now();
-        const int rows = rawFirstRows(path, name == kYear, fetched);
-        raw.push_back(msSince(rawStart));
-        if (rows != fetched)
+        auto rawStart = Clock::now();
+        const int alone = rawFirstRows(openReading(path).get(), year, fetched);
+        rows.push_back(msSince(rawStart));
+        rawStart = Clock::now();
+        int withTotal = 0;
+        {
+            const auto db = openReading(path);
+            total = rawTotal(db.get(), year);
+            withTotal = rawFirstRows(db.get(), year, fetched);
+        }
+        sheet.push_back(msSince(rawStart));
+        if (alone != fetched || withTotal != fetched)
             throw std::runtime_error("the raw query found another number of rows than the sheet shows");
     }
-    printLine("raw", median(raw));
+    printLine("raw", median(rows));
+    printLine("rawsheet", median(sheet));
 
     // Where the click's time goes: the selection of every matching id and the total, and the
     // reading of the first page of slices, each once more on the report the sheet shows.
@@ -379,52 +403,14 @@ void measureReport(Program& program, const QString& name)
     const HMReportRecord::Selection selection = report->select();
     printLine("select", msSince(partStart));
     printLine("matching", double(selection.ids.size()));
+    if (selection.ids.size() != total.count || qint64(selection.total) != total.seconds)
+        throw std::runtime_error("the raw total and the report's selection disagree");
     partStart = Clock::now();
     report->slicesOf(selection.ids.mid(0, fetched));
     printLine("page", msSince(partStart));
 }
 
 // ---- the run ----------------------------------------------------------------------------------
-
-struct Figures {
-    std::map<QByteArray, std::vector<double>> series;
-    QByteArray total;
-};
-
-Figures runChild(const QString& home, const QString& report)
-{
-    QTemporaryDir runtime;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOURMARK_HOME"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    if (!environment.contains(QStringLiteral("XDG_RUNTIME_DIR")))
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--report"), report});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        throw std::runtime_error("the measuring process failed on " + report.toStdString());
-    Figures figures;
-    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
-        const qsizetype space = line.indexOf(' ');
-        if (space < 0)
-            continue;
-        if (line.startsWith("total "))
-            figures.total = line.mid(space + 1);
-        else
-            figures.series[line.left(space)].push_back(line.mid(space + 1).toDouble());
-    }
-    return figures;
-}
-
-double medianOf(const Figures& figures, const char* name)
-{
-    const auto found = figures.series.find(QByteArray(name));
-    if (found == figures.series.end() || found->second.empty())
-        throw std::runtime_error(std::string("no figures for ") + name);
-    return median(found->second);
-}
 
 int measure(int rounds, int slices)
 {
@@ -438,37 +424,34 @@ int measure(int rounds, int slices)
                 double(QFileInfo(dataFileIn(home)).size()) / (1024 * 1024));
     std::fflush(stdout);
 
-    std::map<QString, Figures> results;
+    std::map<QString, benchprocess::Findings> results;
     for (int round = 0; round < rounds; ++round) {
-        for (const QString& report : {kAllDates, kYear}) {
-            const Figures figures = runChild(home, report);
-            Figures& into = results[report];
-            for (const auto& [name, values] : figures.series)
-                into.series[name].insert(into.series[name].end(), values.begin(), values.end());
-            into.total = figures.total;
-        }
+        for (const QString& report : {kAllDates, kYear})
+            results[report].add(benchprocess::runMeasuring(home, {QStringLiteral("--report"), report}));
     }
-    std::printf("\nReports window, View mode: a click on the report's row to its time sheet painted with "
-                "rows; median of %d fresh processes\n",
+    std::printf("\nReports window, View mode: a click on the report's row to the end of the paint of its "
+                "time sheet's rows; median of %d fresh processes\n",
                 rounds);
-    std::printf("%-12s %12s %10s %14s %9s %12s %12s\n", "report", "click->paint", "raw query", "ratio (<=5)",
-                "rows", "VmRSS MB", "VmHWM MB");
+    std::printf("%-12s %12s %17s %14s %12s %7s %5s %12s %12s\n", "report", "click->paint", "raw rows + total",
+                "ratio (<=5)", "raw rows", "ratio", "rows", "VmRSS MB", "VmHWM MB");
     for (const QString& report : {kAllDates, kYear}) {
-        const Figures& figures = results[report];
-        const double painted = medianOf(figures, "painted");
-        const double raw = medianOf(figures, "raw");
-        const double rss = medianOf(figures, "rss");
-        const double peak = medianOf(figures, "peak");
-        std::printf("%-12s %9.1f ms %7.2f ms %9.0fx %-3s %9.0f %9.1f %-3s %9.1f %s\n",
-                    report.toUtf8().constData(), painted, raw, painted / raw,
-                    painted / raw <= 5 ? "ok" : "MISS", medianOf(figures, "fetched"), rss,
+        const benchprocess::Findings& found = results[report];
+        const double painted = found.median("painted");
+        const double sheet = found.median("rawsheet");
+        const double rows = found.median("raw");
+        const double rss = found.median("rss");
+        const double peak = found.median("peak");
+        std::printf("%-12s %9.1f ms %14.1f ms %9.1fx %-3s %9.2f ms %6.0fx %5.0f %9.1f %-3s %9.1f %s\n",
+                    report.toUtf8().constData(), painted, sheet, painted / sheet,
+                    painted / sheet <= 5 ? "ok" : "MISS", rows, painted / rows, found.median("fetched"), rss,
                     rss < 150 ? "ok" : "MISS", peak, peak < 150 ? "ok" : "(peak over 150)");
         std::printf(
             "%-12s %.0f matching slices, \"%s\"; of the click: select() %.1f ms, first page read %.1f ms\n",
-            "", medianOf(figures, "matching"), figures.total.constData(), medianOf(figures, "select"),
-            medianOf(figures, "page"));
+            "", found.median("matching"), found.text("total").constData(), found.median("select"),
+            found.median("page"));
     }
-    std::printf("goals: the painted first rows within 5x the raw query for them, resident under 150 MB\n");
+    std::printf("goals: the painted first rows within 5x the raw queries for what the sheet shows (its "
+                "total and those rows), resident under 150 MB\n");
     return 0;
 }
 
@@ -476,8 +459,9 @@ int measure(int rounds, int slices)
 
 int main(int argc, char* argv[])
 {
-    QTemporaryDir parentHome;
-    benchprocess::prepareLaunch(parentHome.path());
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
+        return 1;
     platform::GuiApplication qtApp(argc, argv);
     QApplication::setApplicationName(App::kName());
     const QStringList arguments = QCoreApplication::arguments().mid(1);

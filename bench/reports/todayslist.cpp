@@ -11,29 +11,23 @@
 //     session's writes and commit included); the ratios show whether anything grows with
 //     the file.
 // The list runs offscreen; painting is not timed (rows read their descriptions when shown).
+// The process is set up as the program's own launch sets up its process, the zone pinned.
 
-#include "app/CompositionRoot.h"
-#include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
+#include "bench/BenchProcess.h"
+#include "bench/BenchTiming.h"
 #include "platform/Clock.h"
-#include "platform/DBusBuses.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "reports/HMTodaysList.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/Models.h"
 
-#include "bench/BenchTiming.h"
-
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -180,23 +174,16 @@ SwitchFigures oneSwitch(int earlier, int repetitions, platform::VirtualClock& cl
 
 int main(int argc, char* argv[])
 {
-    CompositionRoot::registerTables();
-    QTemporaryDir home;
-    if (!home.isValid())
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
         return 1;
-    qputenv("HOURMARK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
-    OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    benchprocess::prepareProgram();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto clock = std::make_shared<platform::VirtualClock>(kNow);
     platform::Clock::install(clock);
-    platform::DBusBuses::useAddresses(QString(), QString());
     HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
 
     try {

@@ -20,21 +20,18 @@
 // prints the statements of one switch of each kind; with --pair-index the history gets an
 // index on time_tags (time_slice_id, tag_id) before the run, to show what that index gives.
 //
-// The virtual clock moves time, so the editable window closes without waiting.
+// The virtual clock moves time, so the editable window closes without waiting. The process is
+// set up as the program's own launch sets up its process, the local time zone pinned.
 
-#include "app/CompositionRoot.h"
 #include "bench/BenchHistory.h"
+#include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
 #include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
 #include "core/OVListenerInterface.h"
 #include "platform/Clock.h"
-#include "platform/DBusBuses.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/VirtualClock.h"
 #include "records/OVDatabase.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
@@ -46,7 +43,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -246,11 +242,9 @@ void print(const char* what, int stored, const Timings& timings, bool showSql)
 
 int main(int argc, char* argv[])
 {
-    CompositionRoot::registerTables();
-    QTemporaryDir home;
-    if (!home.isValid())
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
         return 1;
-    qputenv("HOURMARK_HOME", home.path().toUtf8());
     QCoreApplication app(argc, argv);
     Options options;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) {
@@ -265,10 +259,7 @@ int main(int argc, char* argv[])
         return 2;
     options.rounds = std::min(options.rounds, options.switches);
 
-    OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
-    platform::DBusBuses::useAddresses(QString(), QString());
+    benchprocess::prepareProgram();
     const auto clock = std::make_shared<platform::VirtualClock>(kNow);
     platform::Clock::install(clock);
 

@@ -14,6 +14,7 @@
 //
 // Offscreen unless QT_QPA_PLATFORM says otherwise; beeps are counted, not sounded.
 
+#include "bench/BenchProcess.h"
 #include "core/OVAppLog.h"
 #include "core/OVLog.h"
 #include "platform/Application.h"
@@ -29,7 +30,6 @@
 #include "shell/OVFramework.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,18 +51,17 @@ double meanMicros(const std::vector<double>& costs, std::size_t from, std::size_
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOURMARK_HOME", home.path().toUtf8());
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
+        return 1;
     platform::GuiApplication qtApp(argc, argv);
+    benchprocess::prepareProgram();
     BenchApplication app;
     const int entries = argc > 1 ? std::max(400, std::atoi(argv[1])) : 2000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
-    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
-    const QString prefsFile = home.filePath(QStringLiteral("Display Settings.xpref"));
-    const QString skipsFile = home.filePath(QStringLiteral("Error Skips.xpref"));
+    const QString prefsFile = launch.scratch() + QStringLiteral("/Display Settings.xpref");
+    const QString skipsFile = launch.scratch() + QStringLiteral("/Error Skips.xpref");
     OVModelGlobals::displayPrefsModel()->setIo(std::make_shared<OVFlatFileIO>(prefsFile));
     OVLogInterfaceGlobals::errorSkipModel()->setIo(std::make_shared<OVFlatFileIO>(skipsFile));
     OVLogInterfaceGlobals::setSkipped(QStringLiteral("Some other message"), true);

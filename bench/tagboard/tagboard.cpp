@@ -12,13 +12,11 @@
 //   same 500 intersection tests and the same two redraw requests with the items left alone:
 //   the report with saving (and selecting) taken out. The aim is a ratio of at most 1.5; the
 //   run also prints how many view_items rows the reports wrote (none: the pills never moved).
-#include "app/CompositionRoot.h"
+#include "bench/BenchProcess.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
 #include "core/OVListenerInterface.h"
 #include "platform/Clock.h"
-#include "platform/DBusBuses.h"
 #include "platform/GuiApplication.h"
 #include "platform/Picture.h"
 #include "platform/VirtualClock.h"
@@ -38,10 +36,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -162,19 +157,11 @@ BENCHMARK(bandFloor)->Name("Band/floor");
 
 int main(int argc, char* argv[])
 {
-    CompositionRoot::registerTables();
-    // A home of its own, so the run touches none of the user's files.
-    QTemporaryDir home;
-    if (!home.isValid())
+    const benchprocess::Launch launch;
+    if (!launch.isValid())
         return 1;
-    qputenv("HOURMARK_HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::GuiApplication app(argc, argv);
-    OVEventGlobals::getBroadcastersGroup(nullptr); // the bus outlives everything else
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
-    platform::DBusBuses::useAddresses(QString(), QString());
+    benchprocess::prepareProgram();
     platform::Clock::install(std::make_shared<platform::VirtualClock>());
     auto settings = std::make_shared<OVModel>();
     settings->setOVValue(QStringLiteral("TagTextSize"), 13);
