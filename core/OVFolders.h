@@ -20,12 +20,17 @@ namespace OVFolders {
 // Each answers the folder for the name, an empty name meaning the application's own, and
 // makes every missing level. When the result is not a folder (a plain file in its place,
 // or it could not be made), raises an OVAssertion of level 4 with the folder's problem
-// message.
+// message, followed on a line of its own by the first level that is no folder and the
+// system's reason (kReason).
 platform::FolderItem prefFolder(const QString& name = {});
 platform::FolderItem appSupportFolder(const QString& name = {});
 platform::FolderItem dataFolder(const QString& name = {});
 // The publisher's folder in the logs folder, made on every call; checked as above.
 platform::FolderItem logFolder();
+// Raises an OVAssertion of level 4 (kNotWritable, with the system's reason) unless files
+// can be made in the folder: one that exists can still refuse them (its permissions, a
+// read-only mount).
+void checkWritable(const platform::FolderItem& folder);
 // The application's log file in the log folder; it need not exist.
 platform::FolderItem logFile();
 // The resources that ship beside the program; not checked.
@@ -49,5 +54,9 @@ QString prefFolderProblem();
 QString appSupportFolderProblem();
 QString dataFolderProblem();
 QString LogfolderProblem();
+// "\1: \2.", the path and the system's reason.
+QString kReason();
+// The path and the system's reason, for a folder that exists but takes no files.
+QString kNotWritable();
 
 } // namespace OVFolders

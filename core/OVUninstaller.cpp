@@ -6,12 +6,14 @@
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/QuittingNow.h"
+#include "platform/Application.h"
 #include "platform/LocalizedText.h"
 #include "platform/SpecialFolder.h"
 #include "platform/TextOutputStream.h"
 
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +70,31 @@ void createFolder(const FolderItem& folder)
                                         .arg(folder.lastErrorCode()));
 }
 
+// Closing the last document window quits the program from the next turn of the event loop,
+// and the completion message runs one: that quit would take the message away before anyone
+// read it. The flow ends in its own quit, so the windows closing must not start another.
+class AutoQuitHeld final {
+public:
+    AutoQuitHeld() : m_application(platform::Application::instance())
+    {
+        if (m_application) {
+            m_wasOn = m_application->autoQuit();
+            m_application->setAutoQuit(false);
+        }
+    }
+    ~AutoQuitHeld()
+    {
+        if (m_application)
+            m_application->setAutoQuit(m_wasOn);
+    }
+    AutoQuitHeld(const AutoQuitHeld&) = delete;
+    AutoQuitHeld& operator=(const AutoQuitHeld&) = delete;
+
+private:
+    QPointer<platform::Application> m_application;
+    bool m_wasOn = false;
+};
+
 } // namespace
 
 bool OVUninstaller::uninstall()
@@ -75,6 +102,7 @@ bool OVUninstaller::uninstall()
     if (!askOkCancel(kTitle(), ConfirmUninstallMessage()))
         return false;
 
+    const AutoQuitHeld autoQuitHeld;
     QStringList failed;
     runStep(kStepWindows(), failed, [&] {
         if (m_services.closeAllWindows)

@@ -16,6 +16,7 @@
 #include "platform/Keyboard.h"
 #include "platform/LocalizedText.h"
 #include "platform/MenuBar.h"
+#include "platform/WindowPlacement.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
@@ -188,8 +189,12 @@ void MainWindow::fitChrome()
     if (CustomMainToolbar1->isVisibleTo(this))
         chrome += CustomMainToolbar1->sizeHint().height();
     setMinimumSize(neededWidth(), kMinimumContentHeight + chrome);
-    if (!myBoundsRestored)
-        resize(neededWidth(), kDesignSize.height() + chrome);
+    if (myBoundsRestored)
+        return;
+    resize(neededWidth(), kDesignSize.height() + chrome);
+    // Placed for the design size before the panes and the toolbar had theirs; placed again at
+    // the size it shows with, before the window system maps it.
+    platform::WindowPlacement::centerOverAnchorOrScreen(*this);
 }
 
 int MainWindow::neededWidth() const

@@ -312,7 +312,7 @@ bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& k
         return false;
     const QKeySequence pressed(key.keyCombination());
     for (const auto& item : bar->descendants()) {
-        if (!item->keySequence().isEmpty() && item->keySequence() == pressed)
+        if (item->keySequences().contains(pressed))
             return true;
     }
     return false;

@@ -102,7 +102,36 @@ void MenuItem::setShortcut(const QString& shortcut)
 {
     m_shortcut = shortcut;
     m_keySequence = ShortcutText::toKeySequence(shortcut);
-    m_action->setShortcut(isShownOnly(m_keySequence) ? QKeySequence() : m_keySequence);
+    applyShortcuts();
+}
+
+void MenuItem::setAlternateShortcuts(const QStringList& shortcuts)
+{
+    m_alternateShortcuts = shortcuts;
+    applyShortcuts();
+}
+
+void MenuItem::applyShortcuts()
+{
+    // Parsed once here: every key press looks them up.
+    m_keySequences.clear();
+    if (!m_keySequence.isEmpty())
+        m_keySequences.append(m_keySequence);
+    for (const QString& text : m_alternateShortcuts) {
+        const QKeySequence sequence = ShortcutText::toKeySequence(text);
+        if (!sequence.isEmpty() && !m_keySequences.contains(sequence))
+            m_keySequences.append(sequence);
+    }
+    // Qt shows the first of an action's shortcuts in the menu, so the item's own comes first;
+    // an item whose own is only shown takes no key at all, or another would show in its place.
+    QList<QKeySequence> taken;
+    if (!isShownOnly(m_keySequence)) {
+        for (const QKeySequence& sequence : m_keySequences) {
+            if (!isShownOnly(sequence))
+                taken.append(sequence);
+        }
+    }
+    m_action->setShortcuts(taken);
     applyCaption();
 }
 

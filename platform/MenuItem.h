@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -32,6 +34,10 @@ public:
     const QString& shortcut() const { return m_shortcut; }
     void setShortcut(const QString& shortcut);
     QKeySequence keySequence() const { return m_keySequence; }
+    // Further keys that choose the item, in the same text; the menu shows only the shortcut.
+    void setAlternateShortcuts(const QStringList& shortcuts);
+    // Every key sequence that chooses the item, the shown one first.
+    const QList<QKeySequence>& keySequences() const { return m_keySequences; }
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
@@ -83,12 +89,15 @@ private:
     void detachChild(qsizetype index);
     bool isAncestorOrSelf(const MenuItem* item) const;
     void applyCaption();
+    void applyShortcuts();
     void ensureSubmenu();
 
     QString m_name;
     QString m_caption;
     QString m_shortcut;
     QKeySequence m_keySequence;
+    QStringList m_alternateShortcuts;
+    QList<QKeySequence> m_keySequences;
     bool m_enabled = true;
     bool m_checked = false;
     bool m_visible = true;

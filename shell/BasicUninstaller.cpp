@@ -9,6 +9,8 @@
 #include "shell/OVFramework.h"
 #include "shell/WindowMenuManager.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString appName()
@@ -59,7 +61,8 @@ QString BasicUninstaller::ReadMeHeaderText()
 
 QString BasicUninstaller::UninstallCompleteMessage()
 {
-    return OVLog::fillintheBlanks(kComplete(), {appName()});
+    // Where the program runs from is where the user goes to remove it.
+    return OVLog::fillintheBlanks(kComplete(), {appName(), QCoreApplication::applicationFilePath()});
 }
 
 QString BasicUninstaller::kConfirmUninstall()
@@ -69,8 +72,11 @@ QString BasicUninstaller::kConfirmUninstall()
 
 QString BasicUninstaller::kComplete()
 {
-    return platform::localized("BasicUninstaller.kComplete",
-                               "\\1 has been uninstalled and will now quit.\r\rYour preferences have been moved into "
-                               "the trash. After \\1 quits, you can finish uninstalling by dragging \\1 into the "
-                               "trash. Or re-launch \\1 to start over with new settings.");
+    return platform::localized(
+        "BasicUninstaller.kComplete",
+        "\\1 has been uninstalled and will now quit.\n\nYour settings and data have been "
+        "moved to the Trash, in the folder \"Old \\1 Settings\" with a Read Me that tells how "
+        "to put them back. The program itself is still installed at \\2: to finish "
+        "uninstalling, remove it the way you installed it, with your package manager for "
+        "example. Or start \\1 again to begin with new settings.");
 }

@@ -101,8 +101,12 @@ void OVBasicMenuBar::WindowMenu()
 void OVBasicMenuBar::HelpMenu()
 {
     const auto menu = MenuBuilder::appendMenu(*this, QStringLiteral("HelpMenu"), MenuStrings::kHelp());
-    menu->append(
-        command(QStringLiteral("HelpMainMenu"), MenuStrings::kAppHelp(), QStringLiteral("Cmd+Shift+?")));
+    // "?" takes Shift on most keyboards, and Linux keyboards report the Shift as spent on it:
+    // Ctrl+? is what the user presses there. F1 is help on Linux desktops.
+    const auto help =
+        command(QStringLiteral("HelpMainMenu"), MenuStrings::kAppHelp(), QStringLiteral("Cmd+?"));
+    help->setAlternateShortcuts({QStringLiteral("F1")});
+    menu->append(help);
     menu->append(command(QStringLiteral("HelpWithWindowMenu"), MenuStrings::kHelpWithThisWindow(),
                          QStringLiteral("Cmd+/")));
     menu->append(command(QStringLiteral("MenuShowTip"), MenuStrings::kHelpShowTip()));

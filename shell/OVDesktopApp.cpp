@@ -32,10 +32,8 @@
 #include "shell/WindowMenuManager.h"
 #include "shell/memoryWin.h"
 
-#include <QFile>
 #include <QUrl>
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -125,14 +123,10 @@ bool OVDesktopApp::foldersAreUsable()
 {
     try {
         // A folder that exists but cannot take files (its permissions, a read-only mount)
-        // fails the same way as one that cannot be made.
-        const auto usable = [](const platform::FolderItem& folder, const QString& problem) {
-            OVLog::assertThat(::access(QFile::encodeName(folder.path()).constData(), W_OK | X_OK) == 0,
-                              problem, OVLogLevel::Error);
-        };
-        usable(OVFolders::prefFolder(), OVFolders::prefFolderProblem());
-        usable(OVFolders::dataFolder(), OVFolders::dataFolderProblem());
-        usable(OVFolders::logFolder(), OVFolders::LogfolderProblem());
+        // stops the program as one that cannot be made does.
+        OVFolders::checkWritable(OVFolders::prefFolder());
+        OVFolders::checkWritable(OVFolders::dataFolder());
+        OVFolders::checkWritable(OVFolders::logFolder());
         return true;
     } catch (const std::exception& error) {
         const auto* runtime = dynamic_cast<const platform::RuntimeException*>(&error);

@@ -83,11 +83,28 @@ TEST_F(OVFoldersTest, AFileStandingInAFoldersPlaceRaisesItsProblemAtLevelFour)
     };
     EXPECT_EQ(
         problemOf([] { OVFolders::dataFolder(); }),
-        std::make_pair(QStringLiteral("There was a problem creating the Data folder in your Library."), 4));
+        std::make_pair(QStringLiteral("There was a problem creating the Data folder in your Library.\n") +
+                           home + QStringLiteral("/data/Orvelle Media/Hourmark: Not a directory."),
+                       4));
     EXPECT_EQ(
         problemOf([] { OVFolders::logFile(); }),
-        std::make_pair(QStringLiteral("There was a problem creating the Log folder in your Library."), 4));
+        std::make_pair(QStringLiteral("There was a problem creating the Log folder in your Library.\n") +
+                           home + QStringLiteral("/state/Orvelle Media: Not a directory."),
+                       4));
     EXPECT_NO_THROW(OVFolders::prefFolder());
+
+    // A home below a plain file: nothing can be made there, not even by the superuser. The
+    // message names the file in the way, not the folder asked for.
+    const QByteArray savedHome = qgetenv("HOURMARK_HOME");
+    const QString file = testsupport::makeScratchFolder(QStringLiteral("blocked")) + QStringLiteral("/file");
+    testsupport::writeFile(file, "a plain file");
+    qputenv("HOURMARK_HOME", QFile::encodeName(file + QStringLiteral("/below")));
+    const auto blocked = problemOf([] { OVFolders::appSupportFolder(); });
+    qputenv("HOURMARK_HOME", savedHome);
+    EXPECT_EQ(blocked, std::make_pair(
+                           QStringLiteral("There was a problem creating the Application Support folder.\n") +
+                               file + QStringLiteral(": Not a directory."),
+                           4));
 }
 
 TEST_F(OVFoldersTest, TheLogFileIsNamedButNotMade)
@@ -167,7 +184,8 @@ TEST_F(OVFoldersTest, AFolderThatIsALinkToAFolderIsUsedAsThatFolder)
         OVFolders::logFolder();
         ADD_FAILURE() << "a dangling link passed for a folder";
     } catch (const OVAssertion& problem) {
-        EXPECT_EQ(problem.message(), OVFolders::LogfolderProblem());
+        EXPECT_EQ(problem.message(), OVFolders::LogfolderProblem() + QLatin1Char('\n') + home +
+                                         QStringLiteral("/state: No such file or directory."));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "core/CommonStrings.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/NoteEditor.h"
+#include "platform/Screens.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "shell/App.h"
 #include "shell/WindowGeometry.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWindow>
+#include <cstdlib>
 
 using namespace mainwindowtest;
 
@@ -209,6 +211,19 @@ TEST_F(MainWindowTest, StoredBoundsThatCannotBeRestoredLeaveTheDesignSize)
     window->close();
     guitest::settle();
     EXPECT_EQ(WindowGeometry::field(prefs()->OVValue(QStringLiteral("Hourmark")).toString(), 3), 920);
+}
+
+// Without stored bounds the window opens in the middle of the screen at the size it shows
+// with, which the panes and the toolbar decide only as it opens.
+TEST_F(MainWindowTest, AtAFirstLaunchTheWindowIsCentredAtTheSizeItShowsWith)
+{
+    openWindow();
+    const QRect area = platform::Screens::at(0).available;
+    const QRect frame = window->frameGeometry();
+    ASSERT_TRUE(frame.width() <= area.width() && frame.height() <= area.height())
+        << "the screen is large enough to centre on";
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << frame.x() << " in " << area.width();
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << frame.y() << " in " << area.height();
 }
 
 // The panes keep their design area whether the toolbar shows above them or not.

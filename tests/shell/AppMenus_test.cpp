@@ -1,9 +1,12 @@
 #include "AppFixture.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/Keyboard.h"
 #include "platform/RuntimeException.h"
 #include "shell/MenuItemGetters.h"
 #include "shell/WindowMenuItem.h"
 
+#include <QAction>
+#include <QTest>
 #include <stdexcept>
 
 namespace {
@@ -148,6 +151,51 @@ TEST_F(AppMenusTest, InstalledServicesEnableTheirCommandsAndRunThem)
     item(QStringLiteral("GoVersionsMenu"))->choose();
     EXPECT_EQ(calls, (QStringList{"about", "log window", "help file ''", "help page Contact Tech Support",
                                   "version check 1"}));
+}
+
+// On a US keyboard under X, Ctrl+Shift+/ reaches Qt as the key "?" with Ctrl and Shift held,
+// and Qt's X key mapper offers the shortcuts the combinations that press stands for: Ctrl+Shift+/
+// and, the Shift spent on the "?", Ctrl+?. A test's key event carries no native key code, so
+// Qt takes it literally: each of those combinations goes as an event of its own, and together
+// they must run the command exactly once.
+TEST_F(AppMenusTest, TheHelpShortcutsWorkOnLinuxKeyboards)
+{
+    start();
+    QPointer<platform::Window> main;
+    AppServices& services = app->services();
+    services.showMainWindow = [&] {
+        main = new platform::Window(platform::Window::Kind::Document);
+        main->show();
+    };
+    bool helpReady = false;
+    services.helpRegistered = [&] { return helpReady; };
+    services.openHelpFile = [this](const QString& page) { calls << QStringLiteral("help '%1'").arg(page); };
+    app->launch();
+    ASSERT_TRUE(main);
+    guitest::activate(*main);
+    // Disabled by the last update: only the update that each shortcut runs first enables it.
+    app->updateMenus();
+    ASSERT_FALSE(enabled("HelpMainMenu"));
+    helpReady = true;
+
+    EXPECT_EQ(item(QStringLiteral("HelpMainMenu"))->action()->shortcut().toString(QKeySequence::NativeText),
+              QStringLiteral("Ctrl+?"))
+        << "the menu shows what the user presses";
+    const struct {
+        const char* press;
+        QList<QKeyCombination> offered;
+    } presses[] = {
+        {"Ctrl+Shift+/", {Qt::CTRL | Qt::SHIFT | Qt::Key_Slash, Qt::CTRL | Qt::Key_Question}},
+        {"F1", {QKeyCombination(Qt::Key_F1)}},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.press);
+        item(QStringLiteral("HelpMainMenu"))->setEnabled(false);
+        calls.clear();
+        for (const QKeyCombination keys : press.offered)
+            QTest::keyClick(main.data(), keys.key(), keys.keyboardModifiers());
+        EXPECT_EQ(calls, QStringList{"help ''"});
+    }
 }
 
 TEST_F(AppMenusTest, WithoutASettingsModelThereAreNoPreferences)

@@ -521,7 +521,8 @@ TEST_F(AppTest, AFolderThatCannotBeMadeIsShownAndTheProgramQuitsWithAFailure)
         testsupport::writeFile(blocker, "in the way");
         questions.clear();
         launch();
-        EXPECT_EQ(questions, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(questions, QStringList{QString::fromLatin1(c.message) + QLatin1Char('\n') + blocker +
+                                         QStringLiteral(": Not a directory.")});
         EXPECT_TRUE(app->isQuitting());
         EXPECT_EQ(app->exitCode(), 1);
         EXPECT_TRUE(calls.isEmpty()) << "no main window";
@@ -531,21 +532,29 @@ TEST_F(AppTest, AFolderThatCannotBeMadeIsShownAndTheProgramQuitsWithAFailure)
     }
 }
 
-// A folder that exists but takes no files. Permissions bind everyone but the superuser, so
-// this runs only as an ordinary user.
+// A folder that exists but takes no files is not one that could not be made: the user hears
+// which folder and why. Permissions bind everyone but the superuser, so this runs only as an
+// ordinary user.
 TEST_F(AppTest, AFolderWithoutWritePermissionIsShownAndTheProgramQuitsWithAFailure)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser writes anywhere";
-    const QString state = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME")) + QStringLiteral("/state");
-    QDir().mkpath(state + QStringLiteral("/Orvelle Media"));
-    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"), QFile::ReadOwner | QFile::ExeOwner);
-    launch();
-    EXPECT_EQ(questions,
-              QStringList{QStringLiteral("There was a problem creating the Log folder in your Library.")});
-    EXPECT_EQ(app->exitCode(), 1);
-    QFile::setPermissions(state + QStringLiteral("/Orvelle Media"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString home = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"));
+    for (const char* folder : {"data/Orvelle Media/Hourmark", "state/Orvelle Media"}) {
+        SCOPED_TRACE(folder);
+        const QString path = home + QLatin1Char('/') + QLatin1String(folder);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        questions.clear();
+        launch();
+        EXPECT_EQ(questions,
+                  QStringList{QStringLiteral("The folder ") + path +
+                              QStringLiteral(" exists but cannot be written to: Permission denied.")});
+        EXPECT_EQ(app->exitCode(), 1);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TearDown();
+        SetUp();
+    }
 }
 
 // The watcher cannot make its tracker (a folder stands there): that is logged, and the

@@ -1,10 +1,17 @@
+#include "AppFixture.h"
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
 #include "platform/Dialogs.h"
+#include "platform/Trash.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "shell/WindowMenuWindow.h"
+#include "support/ExpectedUnhandledExceptions.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,6 +31,17 @@ protected:
     QList<platform::MessageRequest> shown;
     QStringList answers;
 };
+
+QString completeMessage()
+{
+    return QStringLiteral(
+               "Hourmark has been uninstalled and will now quit.\n\nYour settings and data have been "
+               "moved to the Trash, in the folder \"Old Hourmark Settings\" with a Read Me that tells "
+               "how to put them back. The program itself is still installed at ") +
+           QCoreApplication::applicationFilePath() +
+           QStringLiteral(": to finish uninstalling, remove it the way you installed it, with your package "
+                          "manager for example. Or start Hourmark again to begin with new settings.");
+}
 
 TEST_F(BasicUninstallerTest, CancellingTheQuestionChangesNothing)
 {
@@ -49,11 +67,7 @@ TEST_F(BasicUninstallerTest, ConfirmingMovesTheSettingsAwayTellsTheUserAndQuits)
     EXPECT_FALSE(settings.exists());
     EXPECT_TRUE(helpRemoved);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[1].message, QStringLiteral(
-                                    "Hourmark has been uninstalled and will now quit.\r\rYour preferences have been "
-                                    "moved into the trash. After Hourmark quits, you can finish uninstalling by "
-                                    "dragging Hourmark into the trash. Or re-launch Hourmark to start over with new "
-                                    "settings."));
+    EXPECT_EQ(shown[1].message, completeMessage());
 }
 
 TEST_F(BasicUninstallerTest, TheReadMeBeginsWithThreeLinesThatNameTheProgram)
@@ -65,6 +79,60 @@ TEST_F(BasicUninstallerTest, TheReadMeBeginsWithThreeLinesThatNameTheProgram)
     EXPECT_EQ(lines[1], QString());
     EXPECT_EQ(lines[2], QStringLiteral("Make sure Hourmark is not running."));
     EXPECT_EQ(lines[3], QString()) << "then the base's own instructions";
+}
+
+// The program as its user runs it: the main window open, closing the last document window
+// quitting, and each message a real message box with its own event loop, answered from inside
+// that loop as a person would answer it.
+class UninstallInTheRunningProgramTest : public shelltest::AppTest {
+protected:
+    void TearDown() override
+    {
+        platform::Dialogs::setModalAnswerer(nullptr);
+        shelltest::AppTest::TearDown();
+        // The launch attached the program's uninstaller; the tests after this one start without.
+        DesktopAppGlobals::framework().setUninstaller(nullptr);
+    }
+};
+
+TEST_F(UninstallInTheRunningProgramTest, TheCompletionMessageShowsBeforeTheProgramQuits)
+{
+    start();
+    QPointer<WindowMenuWindow> main;
+    app->services().showMainWindow = [&] {
+        main = new WindowMenuWindow(platform::Window::Kind::Document);
+        main->show();
+    };
+    app->launch();
+    ASSERT_TRUE(main && main->isOpen());
+
+    platform::Dialogs::setMessageAnswerer(nullptr);
+    QStringList shown;
+    platform::Dialogs::setModalAnswerer([&](QWidget& window) {
+        auto* box = qobject_cast<QMessageBox*>(&window);
+        if (!box)
+            return;
+        shown << box->text() + (app->isQuitting() ? QStringLiteral(" [quitting]") : QString()) +
+                     (main && main->isOpen() ? QStringLiteral(" [main window open]") : QString());
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("OK"))
+                button->click();
+        }
+    });
+    const testsupport::ExpectedUnhandledExceptions expected;
+    QMetaObject::invokeMethod(
+        app.get(), [this] { item(QStringLiteral("FileUninstallMenu"))->choose(); }, Qt::QueuedConnection);
+    const int exitCode = QApplication::exec();
+
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("Are you sure you want to uninstall Hourmark? [main window open]"),
+                           completeMessage()}));
+    EXPECT_EQ(expected.messages(), QStringList{"QuittingNow: "}) << "the flow ends in the program's quit";
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(QFile::exists(
+        platform::Trash::filesFolder().path() +
+        QStringLiteral("/Old Hourmark Settings/In OV Folder in Library/Hourmark/Hourmark.xdb")));
 }
 
 } // namespace

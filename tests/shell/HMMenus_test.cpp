@@ -144,11 +144,10 @@ TEST(HMMenus, TheMergedBarReadsFileEditTagViewWindowHelpWithQuitPreferencesAndAb
     // No two items of the shown bar share a shortcut.
     QHash<QKeySequence, QString> taken;
     for (const auto& item : bar.descendants()) {
-        const QKeySequence keys = item->keySequence();
-        if (keys.isEmpty())
-            continue;
-        EXPECT_FALSE(taken.contains(keys))
-            << item->name().toStdString() << " and " << taken.value(keys).toStdString();
-        taken.insert(keys, item->name());
+        for (const QKeySequence& keys : item->keySequences()) {
+            EXPECT_FALSE(taken.contains(keys))
+                << item->name().toStdString() << " and " << taken.value(keys).toStdString();
+            taken.insert(keys, item->name());
+        }
     }
 }

@@ -87,7 +87,7 @@ inline QStringList basicWindowRows()
 
 inline QStringList basicHelpRows()
 {
-    return rowsOf({{"HelpMainMenu", "\\1 Help", "Cmd+Shift+?"},
+    return rowsOf({{"HelpMainMenu", "\\1 Help", "Cmd+?"},
                    {"HelpWithWindowMenu", "Help with this Window", "Cmd+/"},
                    {"MenuShowTip", "Show A Tip", ""},
                    {"UntitledMenu0", "-", ""},

@@ -64,7 +64,8 @@ TEST(OVBasicMenuBar, ShortcutTextsBecomeCtrlAndAltKeys)
     EXPECT_EQ(keysOf("EditPreferences"), QKeySequence(Qt::CTRL | Qt::Key_Comma));
     EXPECT_EQ(keysOf("EditRedo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     EXPECT_EQ(keysOf("WindowZoom"), QKeySequence(Qt::CTRL | Qt::Key_Backslash));
-    EXPECT_EQ(keysOf("HelpMainMenu"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Question));
+    EXPECT_EQ(bar.find(QStringLiteral("HelpMainMenu"))->action()->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Question), QKeySequence(Qt::Key_F1)}));
     EXPECT_TRUE(keysOf("GoOrvelleMenu").isEmpty());
 }
 
