@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyleOptionViewItem>
+#include <algorithm>
 
 namespace {
 
@@ -109,10 +110,36 @@ OVQueryListbox::OVQueryListbox(QWidget* parent) : OVListWithEditors(parent)
         platform::guardedCall([this, item, column] { onItemChanged(item, column); },
                               "OVQueryListbox.CellAction");
     });
+    followRowChanges();
+}
+
+// The item model announces every change of the rows, whoever makes it: the list's own loads
+// and removals, a sort, a drag of rows, a subclass that inserts or tags rows itself.
+void OVQueryListbox::followRowChanges()
+{
+    const QAbstractItemModel* rows = QTreeWidget::model();
+    const auto fromRow = [this](const QModelIndex& parent, int first, int) {
+        if (!parent.isValid())
+            forgetRowsFrom(first);
+    };
+    const auto fromTop = [this] { forgetRowsFrom(0); };
+    connect(rows, &QAbstractItemModel::rowsInserted, this, fromRow);
+    connect(rows, &QAbstractItemModel::rowsRemoved, this, fromRow);
+    connect(rows, &QAbstractItemModel::rowsMoved, this, fromTop);
+    connect(rows, &QAbstractItemModel::layoutChanged, this, fromTop);
+    connect(rows, &QAbstractItemModel::modelReset, this, fromTop);
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex&, const QList<int>& roles) {
+                if (topLeft.column() == 0 && !topLeft.parent().isValid() &&
+                    (roles.isEmpty() || roles.contains(kCellTagRole)))
+                    forgetRowsFrom(topLeft.row());
+            });
 }
 
 OVQueryListbox::~OVQueryListbox()
 {
+    // The item model goes with the tree widget's children, after this part of the list.
+    disconnect(QTreeWidget::model(), nullptr, this, nullptr);
     OVEventGlobals::stopListening(this);
     if (myThread)
         myThread->kill();
@@ -607,12 +634,29 @@ void OVQueryListbox::setIDofRow(int row, int id)
 
 int OVQueryListbox::rowOfID(int id) const
 {
+    indexNewRows();
+    return myRowsByID.value(id, -1);
+}
+
+void OVQueryListbox::indexNewRows() const
+{
     const int count = listCount();
-    for (int row = 0; row < count; ++row) {
-        if (IDofRow(row) == id)
-            return row;
+    for (; myIndexedRows < count; ++myIndexedRows) {
+        const int id = IDofRow(myIndexedRows);
+        if (!myRowsByID.contains(id))
+            myRowsByID.insert(id, myIndexedRows);
     }
-    return -1;
+}
+
+void OVQueryListbox::forgetRowsFrom(int row)
+{
+    if (row >= myIndexedRows)
+        return;
+    if (row <= 0)
+        myRowsByID.clear();
+    else
+        myRowsByID.removeIf([row](const std::pair<const int&, int&>& entry) { return entry.second >= row; });
+    myIndexedRows = std::max(row, 0);
 }
 
 std::shared_ptr<OVRecord> OVQueryListbox::recordOfRow(int row) const

@@ -91,7 +91,7 @@ public:
     void addRecord(OVRecord& record);
 
     int IDofRow(int row) const;
-    // -1 when no row holds the id.
+    // The first row that holds the id; -1 when none does.
     int rowOfID(int id) const;
     // The model's record for the row's id; nil for row -1.
     std::shared_ptr<OVRecord> recordOfRow(int row) const;
@@ -214,6 +214,9 @@ private:
     void writeCell(int row, int column, const QVariant& value, bool fromUpdate);
     void applySortIndicator();
     void sortRows();
+    void followRowChanges();
+    void forgetRowsFrom(int row);
+    void indexNewRows() const;
 
     std::shared_ptr<OVModel> myModel;
     QString myQuery;
@@ -234,4 +237,9 @@ private:
     QSet<int> myResizedColumns;
     int myFillingCells = 0;
     bool myApplyingWidths = false;
+    // The first row of each id among the rows above myIndexedRows. The session's events look
+    // rows up by id several times a switch, in lists of a whole day or more: rows below are
+    // taken in when a lookup needs them, and a change of the rows drops what it may have moved.
+    mutable QHash<int, int> myRowsByID;
+    mutable int myIndexedRows = 0;
 };

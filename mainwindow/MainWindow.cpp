@@ -42,6 +42,7 @@
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QToolBar>
@@ -574,8 +575,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == content() && event->type() == QEvent::Paint)
         paintSeparator();
     // The list's grip moves the editor's left edge: the window widens rather than squeeze it.
-    if (watched == ActiveSliceEditor1 && event->type() == QEvent::Move && isOpen())
-        setMinimumWidth(neededWidth());
+    // The editor's opening and closing at each switch move it only up or down, and measuring
+    // its texts again would cost the switch more than all the rest of the editor's work. A move
+    // held back while it was hidden arrives with no old place, and is measured.
+    if (watched == ActiveSliceEditor1 && event->type() == QEvent::Move && isOpen()) {
+        const auto* move = static_cast<QMoveEvent*>(event);
+        const bool upOrDownOnly =
+            move->pos().x() == move->oldPos().x() && move->pos().y() != move->oldPos().y();
+        if (!upOrDownOnly)
+            setMinimumWidth(neededWidth());
+    }
     return OVSettingsWindow::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -23,7 +24,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kRowTagRole = Qt::UserRole + 1;
 constexpr int kTextInset = 4;
 
 } // namespace
@@ -162,8 +163,12 @@ void ListBox::insertRow(int row, const QStringList& cells)
     if (row < 0 || row > listCount())
         throw OutOfBoundsException(QStringLiteral("row %1 of a list of %2 rows").arg(row).arg(listCount()));
     auto* item = new Row(cells);
+    // A flat list's rows say they never have children: the item view lays out every row after
+    // each insertion, and then asks none of them for children.
     if (m_hierarchical)
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    else
+        item->setFlags(item->flags() | Qt::ItemNeverHasChildren);
     insertTopLevelItem(row, item);
 }
 
@@ -190,32 +195,42 @@ void ListBox::setCell(int row, int column, const QString& text)
 
 QVariant ListBox::rowTag(int row) const
 {
-    return rowItem(row)->data(0, kTagRole);
+    return rowItem(row)->data(0, kRowTagRole);
 }
 
 void ListBox::setRowTag(int row, const QVariant& tag)
 {
-    rowItem(row)->setData(0, kTagRole, tag);
+    rowItem(row)->setData(0, kRowTagRole, tag);
 }
 
 QVariant ListBox::cellTag(int row, int column) const
 {
-    return rowItem(row)->data(column, kTagRole + 1);
+    return rowItem(row)->data(column, kCellTagRole);
 }
 
 void ListBox::setCellTag(int row, int column, const QVariant& tag)
 {
-    rowItem(row)->setData(column, kTagRole + 1, tag);
+    rowItem(row)->setData(column, kCellTagRole, tag);
 }
 
 int ListBox::listIndex() const
 {
-    const int count = listCount();
-    for (int row = 0; row < count; ++row) {
-        if (topLevelItem(row)->isSelected())
-            return row;
+    // The selected rows lie in the selection's ranges: the lowest is looked for there, not by
+    // walking a list of thousands of rows at every change of the selection.
+    int lowest = -1;
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange& range : selection) {
+        if (range.parent().isValid())
+            continue;
+        const int last = lowest < 0 ? range.bottom() : std::min(range.bottom(), lowest - 1);
+        for (int row = range.top(); row <= last; ++row) {
+            if (topLevelItem(row)->isSelected()) {
+                lowest = row;
+                break;
+            }
+        }
     }
-    return -1;
+    return lowest;
 }
 
 void ListBox::setListIndex(int row)
@@ -326,6 +341,11 @@ void ListBox::setHierarchical(bool hierarchical)
     m_hierarchical = hierarchical;
     setRootIsDecorated(hierarchical);
     setIndentation(hierarchical ? 16 : 0);
+    for (int row = 0; row < listCount(); ++row) {
+        QTreeWidgetItem* item = topLevelItem(row);
+        item->setFlags(hierarchical ? item->flags() & ~Qt::ItemNeverHasChildren
+                                    : item->flags() | Qt::ItemNeverHasChildren);
+    }
 }
 
 bool ListBox::rowExpanded(int row) const

@@ -26,6 +26,10 @@ class ListBox : public QTreeWidget {
 public:
     enum class SelectionType { Single = 0, Multiple = 1 };
 
+    // The item data role that holds the cell tags: a change of a tag reaches the item model's
+    // dataChanged under this role.
+    static constexpr int kCellTagRole = Qt::UserRole + 2;
+
     explicit ListBox(QWidget* parent = nullptr);
     ~ListBox() override;
 

@@ -35,6 +35,24 @@ QDateTime cellDate(const QString& text)
     }
 }
 
+// Enough for the rows of many screens; past it the texts are read again as rows are shown.
+constexpr qsizetype kShownDatesKept = 2000;
+
+// The stored date as shown in one form, remembered by the stored text; empty for a text that
+// holds no date.
+QString shownDate(QHash<QString, QString>& shown, const QString& stored, QString (*form)(const QDateTime&))
+{
+    const auto found = shown.constFind(stored);
+    if (found != shown.cend())
+        return *found;
+    if (shown.size() >= kShownDatesKept)
+        shown.clear();
+    const QDateTime date = cellDate(stored);
+    const QString text = date.isValid() ? form(date) : QString();
+    shown.insert(stored, text);
+    return text;
+}
+
 // Sets loading for the length of a search, also when the search fails.
 class LoadingFlag final {
 public:
@@ -141,16 +159,14 @@ void HMReportListbox::fetchNearTheEnd()
         fetchMore();
 }
 
-QString HMReportListbox::ShortTime(const QString& text)
+QString HMReportListbox::ShortTime(const QString& text) const
 {
-    const QDateTime date = cellDate(text);
-    return date.isValid() ? platform::DateText::shortTime(date) : QString();
+    return shownDate(myShortTimes, text, &platform::DateText::shortTime);
 }
 
 QString HMReportListbox::AbbreviatedDate(int row) const
 {
-    const QDateTime date = cellDate(cell(row, 0));
-    return date.isValid() ? platform::DateText::abbreviatedDate(date) : QString();
+    return shownDate(myAbbreviatedDates, cell(row, 0), &platform::DateText::abbreviatedDate);
 }
 
 QString HMReportListbox::StartTime(int row) const

@@ -2,6 +2,8 @@
 
 #include "editors/OVQueryListbox.h"
 
+#include <QHash>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -77,7 +79,7 @@ protected:
                                  const std::function<void(platform::Graphics&)>& draw);
 
 private:
-    static QString ShortTime(const QString& text);
+    QString ShortTime(const QString& text) const;
     // Empties the list before a search, telling an owner that follows its contents.
     void clearRows();
     void fetchNearTheEnd();
@@ -90,4 +92,9 @@ private:
     QList<double> myCounted;
     qsizetype myFetched = 0;
     double myTotal = 0;
+    // The shown texts of the stored dates, by stored text: reading an SQL date-time costs more
+    // than the rest of a row's paint, and every tag switch repaints the rows in view. Keyed by
+    // the stored text, a row whose times change finds its new texts.
+    mutable QHash<QString, QString> myShortTimes;
+    mutable QHash<QString, QString> myAbbreviatedDates;
 };

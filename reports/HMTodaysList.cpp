@@ -83,27 +83,17 @@ void HMTodaysList::ReceivedEvent(const OVEvent& event, OVBroadcasterInterface* s
     } else if (named(event, HMSession::kActiveSliceTagsChanged)) {
         const int id = sliceID(event, "TimeSlice");
         if (id >= 0) {
-            clearDescription(rowOfSlice(id));
+            clearDescription(rowOfID(id));
             redrawAll();
         }
     } else if (named(event, HMSession::kActiveSliceChanged)) {
         const int id = sliceID(event, "value");
         if (id >= 0)
-            selectActiveRow(rowOfSlice(id));
+            selectActiveRow(rowOfID(id));
     } else if (named(event, OVRecordIO::kRecordChanged)) {
         redrawAll();
     }
     HMReportListbox::ReceivedEvent(event, source);
-}
-
-int HMTodaysList::rowOfSlice(int id) const
-{
-    // The slice the session names is nearly always the newest, in the last row.
-    for (int row = listCount() - 1; row >= 0; --row) {
-        if (IDofRow(row) == id)
-            return row;
-    }
-    return -1;
 }
 
 void HMTodaysList::clearDescription(int row)

@@ -26,8 +26,6 @@ protected:
     bool ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y) override;
 
 private:
-    // The row of the slice, or -1; the search starts at the end.
-    int rowOfSlice(int id) const;
     void clearDescription(int row);
     void selectActiveRow(int row);
     void redrawAll();

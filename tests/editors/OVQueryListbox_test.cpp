@@ -252,6 +252,44 @@ TEST_F(QueryListTest, TheListFollowsAnotherWriter)
     EXPECT_EQ(list->recordOfRow(-1), nullptr);
 }
 
+TEST_F(QueryListTest, ARowIsFoundByItsIDAfterEveryKindOfChangeToTheRows)
+{
+    for (const char* label : {"delta", "alpha", "charlie", "bravo"})
+        newItem(QString::fromLatin1(label));
+    OVQueryListbox* list = makeList();
+    list->showAll();
+    // Every id a step may leave, looked up after each step as a scan from the top finds it.
+    const auto expectFoundAsScanned = [list](const char* step) {
+        for (const int id : {0, 1, 2, 3, 4, 5, 99}) {
+            int scanned = -1;
+            for (int row = 0; row < list->listCount() && scanned < 0; ++row)
+                scanned = list->IDofRow(row) == id ? row : -1;
+            EXPECT_EQ(list->rowOfID(id), scanned) << step << ", id " << id;
+        }
+    };
+    expectFoundAsScanned("loaded");
+
+    item(2)->deleteRecord();
+    expectFoundAsScanned("a middle row's record deleted elsewhere");
+    pressHeader(*list, 0);
+    ASSERT_EQ(labels(*list), (QStringList{"bravo", "charlie", "delta"}));
+    expectFoundAsScanned("sorted");
+    list->insertRow(1, {QStringLiteral("untagged")});
+    expectFoundAsScanned("a row inserted in the middle");
+    list->setCellTag(1, 0, 99);
+    expectFoundAsScanned("a row tagged by hand");
+    newItem(QStringLiteral("echo"));
+    expectFoundAsScanned("a record added");
+    list->setListIndex(0);
+    list->dropSelectedRowsAt(list->listCount());
+    expectFoundAsScanned("the first row dragged to the end");
+    list->setListIndex(list->listCount() - 1);
+    list->removeSelectedRows();
+    expectFoundAsScanned("the last row removed");
+    list->showAll();
+    expectFoundAsScanned("loaded again");
+}
+
 TEST_F(QueryListTest, DontShowKeepsARecordOutAndQueryDoneStillComes)
 {
     threeItems();

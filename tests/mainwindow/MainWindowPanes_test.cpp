@@ -185,6 +185,7 @@ TEST_F(MainWindowPanesTest, TheGripHoldsTheListBetween193And393AndComesBackWhere
     EXPECT_EQ(window->tagCanvas()->x(), 283);
     EXPECT_EQ(window->tagCanvas()->geometry().right(), widened)
         << "the window reopens as wide as it was left";
+    EXPECT_EQ(window->minimumWidth(), 283 + editorNeeds) << "the editor placed before the window showed";
 }
 
 TEST_F(MainWindowPanesTest, WhileInactiveTheBoardTheListItsButtonsAndTheToolbarAreOff)

@@ -56,4 +56,29 @@ TEST(ListBoxTest, OpensOnceAmongItsLaidOutRowsAndClosesOnceWithItsWindow)
     EXPECT_EQ(events, (QStringList{"Open at 5", "Close"})) << "neither closing it again nor its end closes it twice";
 }
 
+// However the selection came about, the list index is the lowest selected row.
+TEST(ListBoxTest, TheListIndexIsTheLowestSelectedRow)
+{
+    ListBox list;
+    list.setSelectionType(ListBox::SelectionType::Multiple);
+    for (int row = 0; row < 10; ++row)
+        list.addRow({QString::number(row)});
+    EXPECT_EQ(list.listIndex(), -1);
+    for (const int row : {7, 2, 5})
+        list.setRowSelected(row, true);
+    EXPECT_EQ(list.listIndex(), 2);
+    list.setRowSelected(2, false);
+    EXPECT_EQ(list.listIndex(), 5);
+    list.removeRow(0);
+    EXPECT_EQ(list.listIndex(), 4) << "rows 4 and 6 after a row above went";
+    list.dropSelectedRowsAt(list.listCount());
+    EXPECT_EQ(list.listIndex(), 7) << "the two dragged to the end";
+    list.setRowSelected(7, false);
+    EXPECT_EQ(list.listIndex(), 8);
+    list.selectAll();
+    EXPECT_EQ(list.listIndex(), 0);
+    list.setListIndex(-1);
+    EXPECT_EQ(list.listIndex(), -1);
+}
+
 } // namespace

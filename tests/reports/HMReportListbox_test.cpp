@@ -82,6 +82,24 @@ TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedW
     }
 }
 
+// A row painted once shows its slice's new times after the slice is saved with them.
+TEST_F(HMReportListboxTest, ARowShowsTheNewTimesOfItsSliceAfterAPaint)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto moved = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design});
+    HMReportListbox* list = makeList();
+    list->setReport(report(HMReportRecord::kDateAny));
+    list->runSearch();
+    list->grab();
+    EXPECT_EQ(row(*list, 0), (QStringList{"Sun, Dec 13, 2026", t(9, 0), t(10, 0), "1:00", "Design"}));
+
+    moved->setStart_time(at(2026, 12, 12, 9, 30));
+    moved->setStop_time(at(2026, 12, 12, 10, 45));
+    moved->save();
+    list->grab();
+    EXPECT_EQ(row(*list, 0), (QStringList{"Sat, Dec 12, 2026", t(9, 30), t(10, 45), "1:15", "Design"}));
+}
+
 // A slice stored in the hour the local clocks skip (the file was written in another zone)
 // shows its date and times, not blank cells.
 TEST_F(HMReportListboxTest, TimesStoredInTheSkippedHourAreShown)
