@@ -43,7 +43,7 @@ namespace {
 // The least time between a slice's start and its stop, in seconds.
 constexpr double kMarginSeconds = 60;
 // The dial counts the 30 seconds of the editable window.
-constexpr double kDialSeconds = 30;
+constexpr double kEditorDialSeconds = 30;
 
 // The design frames, in the editor's coordinates at its design width, of the controls whose
 // room depends on the fonts.
@@ -244,7 +244,7 @@ void ActiveSliceEditor::createButtons()
     myDial = new ActiveTagDial(myButtons);
     myDial->setObjectName(QStringLiteral("dial"));
     myDial->setGeometry(inContainer(QRect(367, 32, 14, 14), *myButtons, *this));
-    myDial->setMaximum(kDialSeconds);
+    myDial->setMaximum(kEditorDialSeconds);
     myDial->setEnabled(false);
     locks.setLocks(*myDial, corner);
 }

@@ -14,7 +14,7 @@
 #include <QLabel>
 
 namespace {
-constexpr int kDialSeconds = 60;
+constexpr int kElapsedDialSeconds = 60;
 }
 
 ElapsedTimeDisplay::ElapsedTimeDisplay(QWidget* parent) : QWidget(parent)
@@ -37,7 +37,7 @@ ElapsedTimeDisplay::ElapsedTimeDisplay(QWidget* parent) : QWidget(parent)
     myDial = new OVProgressDialCanvas(this);
     myDial->setGeometry(6, 5, 14, 14);
     myDial->setFocusPolicy(Qt::NoFocus);
-    myDial->setMaximum(kDialSeconds);
+    myDial->setMaximum(kElapsedDialSeconds);
     myDial->hide();
 }
 

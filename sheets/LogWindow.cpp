@@ -21,7 +21,7 @@
 #include <QToolButton>
 
 namespace {
-const QString kBoundsKey = QStringLiteral("OVLogWindow");
+const QString kLogWindowBoundsKey = QStringLiteral("OVLogWindow");
 
 QString kShow()
 {
@@ -153,14 +153,14 @@ void LogWindow::DebugMode_Action()
 
 void LogWindow::Open()
 {
-    WindowGeometry::setBounds(*this, kBoundsKey);
+    WindowGeometry::setBounds(*this, kLogWindowBoundsKey);
     setTitle(OVLog::fillintheBlanks(kLog(), {DesktopAppGlobals::framework().name()}));
     adoptFixedMenuItem(QStringLiteral("WindowLogMenu"));
 }
 
 void LogWindow::Close()
 {
-    WindowGeometry::saveBounds(*this, kBoundsKey);
+    WindowGeometry::saveBounds(*this, kLogWindowBoundsKey);
     m_logfield->close();
 }
 

@@ -43,7 +43,7 @@
 
 namespace {
 
-const QString kBoundsKey = QStringLiteral("OVErrorWindow");
+const QString kErrorWindowBoundsKey = QStringLiteral("OVErrorWindow");
 constexpr qsizetype kShownCharacters = 255;
 constexpr qsizetype kActivityCharacters = 5120;
 const QString kCrLf = QStringLiteral("\r\n");
@@ -339,12 +339,12 @@ void OVErrorWindow::Open()
         setMinimumHeight(162 + chrome);
         resizeTo(width(), height() + chrome);
     }
-    WindowGeometry::setPosition(*this, kBoundsKey);
+    WindowGeometry::setPosition(*this, kErrorWindowBoundsKey);
 }
 
 void OVErrorWindow::Close()
 {
-    WindowGeometry::savePosition(*this, kBoundsKey);
+    WindowGeometry::savePosition(*this, kErrorWindowBoundsKey);
 }
 
 void OVErrorWindow::Activate()

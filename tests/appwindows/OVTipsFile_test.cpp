@@ -46,7 +46,7 @@ TEST_F(OVTipsFileTest, ANewTipCarriesTheDefaultsAndReopeningKeepsTheRows)
 }
 
 // The tips' sequence numbers, `after`, and the title nextTip_ answers ("" for none).
-struct NextTipCase {
+struct StoredTipCase {
     QList<int> numbers;
     int after;
     QString expected;
@@ -54,7 +54,7 @@ struct NextTipCase {
 
 TEST_F(OVTipsFileTest, NextTipTakesTheSmallestNumberAboveAfter)
 {
-    const QList<NextTipCase> cases = {
+    const QList<StoredTipCase> cases = {
         {{}, 0, ""},
         {{1, 2, 3}, 0, "tip 1"},
         {{1, 2, 3}, 1, "tip 2"},
@@ -69,7 +69,7 @@ TEST_F(OVTipsFileTest, NextTipTakesTheSmallestNumberAboveAfter)
         // Negative numbers go into the query as numbers.
         {{-1, 0}, -5, "tip -1"},
     };
-    for (const NextTipCase& test : cases) {
+    for (const StoredTipCase& test : cases) {
         SCOPED_TRACE(QStringLiteral("after %1").arg(test.after).toStdString());
         folder = testsupport::makeScratchFolder(QStringLiteral("next")) + QStringLiteral("/Tips");
         openFile();

@@ -13,9 +13,8 @@
 
 namespace busrecorder {
 
-// Its own namespace: the record tests link a recorder of the same name.
 // A listener that keeps what it heard, in order; react runs inside each delivery.
-class EventRecorder final : public OVListenerInterface {
+class BusEventRecorder final : public OVListenerInterface {
 public:
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override
     {
@@ -33,9 +32,9 @@ public:
 };
 
 // A log sink that keeps every entry from the given level up.
-class LogRecorder final : public OVLogEventHandler {
+class BusLogRecorder final : public OVLogEventHandler {
 public:
-    explicit LogRecorder(int level = 1) : OVLogEventHandler(level) {}
+    explicit BusLogRecorder(int level = 1) : OVLogEventHandler(level) {}
 
     QStringList messages;
     std::vector<OVLogEntry> entries;

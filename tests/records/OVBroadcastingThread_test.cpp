@@ -51,7 +51,7 @@ private:
 };
 
 // Writes each event into the trace, with its values where it has them.
-void traceEvents(EventRecorder& listener, QStringList& trace)
+void traceEvents(BusEventRecorder& listener, QStringList& trace)
 {
     listener.react = [&trace](const OVEvent& e) {
         QString line = e.name;
@@ -97,7 +97,7 @@ TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainT
     ProbeThread thread(QStringLiteral("Loader"), trace);
     thread.setStatus(QStringLiteral("Waiting"));
     trace.clear();
-    EventRecorder listener;
+    BusEventRecorder listener;
     traceEvents(listener, trace);
     bool onMainThread = false;
     bool onWorker = false;
@@ -130,7 +130,7 @@ TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainT
 
     // A late listener learns the status at once; the first one hears nothing of it.
     const qsizetype before = listener.names.size();
-    EventRecorder late;
+    BusEventRecorder late;
     OVEventGlobals::ListenTo(&late, &thread);
     EXPECT_EQ(late.names, QStringList{OVBroadcastingThread::kStatus});
     EXPECT_EQ(late.events[0].getNamedParameter(QStringLiteral("status")).toString(), QStringLiteral("Loading"));
@@ -138,7 +138,7 @@ TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainT
 
     // A thread never run sends nothing but that replay.
     OVBroadcastingThread idle(QStringLiteral("Idle"));
-    EventRecorder idleListener;
+    BusEventRecorder idleListener;
     OVEventGlobals::ListenTo(&idleListener, &idle);
     clock->advance(60'000);
     EXPECT_EQ(idleListener.names, QStringList{OVBroadcastingThread::kStatus});
@@ -156,7 +156,7 @@ TEST_F(OVBroadcastingThreadTest, ProgressIsThinnedAboveMaximum262ButTheHookSeesE
         SCOPED_TRACE(c.maximum);
         QStringList unused;
         ProbeThread thread(QStringLiteral("Counter"), unused);
-        EventRecorder listener;
+        BusEventRecorder listener;
         OVEventGlobals::ListenTo(&listener, &thread);
         int calls = 0;
         for (double v = c.from; v <= c.maximum; ++v, ++calls)
@@ -180,7 +180,7 @@ TEST_F(OVBroadcastingThreadTest, ProgressIsThinnedAboveMaximum262ButTheHookSeesE
 TEST_F(OVBroadcastingThreadTest, PauseHoldsTheWorkUntilResume)
 {
     ProbeThread thread(QStringLiteral("Slow"), trace);
-    EventRecorder listener;
+    BusEventRecorder listener;
     OVEventGlobals::ListenTo(&listener, &thread);
     traceEvents(listener, trace);
     thread.work = [&] {
@@ -210,11 +210,11 @@ TEST_F(OVBroadcastingThreadTest, PauseHoldsTheWorkUntilResume)
 
 TEST_F(OVBroadcastingThreadTest, CancelStopsTheWorkFirstThenSaysCancelledAndCleanUpAndLeavesTheBus)
 {
-    LogRecorder log;
+    BusLogRecorder log;
     OVBroadcastingThread thread(QStringLiteral("OVQueryListboxThread-Tags"));
     bool workUnwound = false;
     bool unwoundBeforeCancelled = false;
-    EventRecorder loader; // does the work in its reaction to "Started", as a list box does
+    BusEventRecorder loader; // does the work in its reaction to "Started", as a list box does
     loader.react = [&](const OVEvent& e) {
         if (e.name == OVBroadcastingThread::kStarted) {
             Sentinel sentinel{workUnwound};
@@ -248,7 +248,7 @@ TEST_F(OVBroadcastingThreadTest, CancelStopsTheWorkFirstThenSaysCancelledAndClea
 TEST_F(OVBroadcastingThreadTest, CancelFromAListenerOnTheThreadEndsItAfterTheNotices)
 {
     ProbeThread thread(QStringLiteral("Self"), trace);
-    EventRecorder listener;
+    BusEventRecorder listener;
     OVEventGlobals::ListenTo(&listener, &thread);
     traceEvents(listener, trace);
     trace.clear();
@@ -275,9 +275,9 @@ TEST_F(OVBroadcastingThreadTest, CancelFromAListenerOnTheThreadEndsItAfterTheNot
 
 TEST_F(OVBroadcastingThreadTest, AFailingWorkIsLoggedAndAnnouncedWithoutCompletedOrCleanUp)
 {
-    LogRecorder log(OVLogLevel::Warning);
+    BusLogRecorder log(OVLogLevel::Warning);
     ProbeThread thread(QStringLiteral("Loader"), trace);
-    EventRecorder listener;
+    BusEventRecorder listener;
     OVEventGlobals::ListenTo(&listener, &thread);
     traceEvents(listener, trace);
     trace.clear();
@@ -307,7 +307,7 @@ TEST_F(OVBroadcastingThreadTest, KillEndsTheWorkSilentlyAndDetachesTheListeners)
 {
     bool unwound = false;
     ProbeThread thread(QStringLiteral("Quiet"), trace);
-    EventRecorder listener;
+    BusEventRecorder listener;
     OVEventGlobals::ListenTo(&listener, &thread);
     thread.work = [&] {
         Sentinel sentinel{unwound};
@@ -330,7 +330,7 @@ TEST_F(OVBroadcastingThreadTest, KillEndsTheWorkSilentlyAndDetachesTheListeners)
 TEST_F(OVBroadcastingThreadTest, DestroyingARunningThreadUnwindsTheWorkOfItsListener)
 {
     bool unwound = false;
-    EventRecorder loader;
+    BusEventRecorder loader;
     {
         OVBroadcastingThread thread(QStringLiteral("Doomed"));
         loader.react = [&](const OVEvent& e) {
@@ -402,7 +402,7 @@ protected:
             thread = std::make_unique<OVBroadcastingThread>(QStringLiteral("Plain"));
         }
         OVBroadcastingThread* const raw = thread.get();
-        EventRecorder listBox;
+        BusEventRecorder listBox;
         bool armed = false;
         bool released = false;
         bool releasedOnWorker = false;
@@ -470,7 +470,7 @@ TEST_F(ReleasingListener, MayReleaseTheThreadFromAnyOfItsEventsOnEitherSide)
         {OVBroadcastingThread::kCancelled, false, [](OVBroadcastingThread& t) { t.Cancel(); }},
         {OVBroadcastingThread::kCleanUp, false, [](OVBroadcastingThread& t) { t.Cancel(); }},
     };
-    LogRecorder log(OVLogLevel::Warning);
+    BusLogRecorder log(OVLogLevel::Warning);
     for (const ReleaseCase& c : cases) {
         for (const bool subclass : {false, true}) {
             if (!subclass && !c.plainToo)

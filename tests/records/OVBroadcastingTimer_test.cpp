@@ -20,7 +20,7 @@ protected:
 TEST_F(OVBroadcastingTimerTest, AListenerAttachedAfterMakingItHearsOneTimerActionOnTheNextTurn)
 {
     OVBroadcastingTimer timer(QStringLiteral("ListCMMClick"));
-    EventRecorder listener;
+    BusEventRecorder listener;
     OVEventGlobals::ListenTo(&listener, &timer);
     clock->runPending();
     EXPECT_TRUE(listener.names.isEmpty()) << "nothing before the event loop's next turn";
@@ -41,12 +41,12 @@ TEST_F(OVBroadcastingTimerTest, AListenerAttachedAfterMakingItHearsOneTimerActio
 TEST_F(OVBroadcastingTimerTest, AListenerMayDestroyAndDropTheTimerInItsReaction)
 {
     auto timer = std::make_unique<OVBroadcastingTimer>(QStringLiteral("ListCMMClick"));
-    EventRecorder listener;
+    BusEventRecorder listener;
     listener.react = [&](const OVEvent&) {
         timer->destroy();
         timer.reset();
     };
-    EventRecorder other;
+    BusEventRecorder other;
     OVEventGlobals::ListenTo(&listener, timer.get());
     OVEventGlobals::ListenTo(&other, timer.get());
 

@@ -85,7 +85,7 @@ TEST_F(OVScheduleTest, ATrueTestBroadcastsTheTriggerAndThenRunsTheJob)
     ProbeSchedule schedule(QStringLiteral("Every"));
     schedule.trace = &trace;
     schedule.test = [&] { return schedule.tests == 2; };
-    EventRecorder listener;
+    BusEventRecorder listener;
     listener.react = [&](const OVEvent& e) {
         trace << e.name + QLatin1Char(':') + e.getNamedParameter(QStringLiteral("ScheduleName")).toString();
     };
@@ -162,7 +162,7 @@ TEST_F(OVScheduleTest, AfterASleepTheTestsWaitForTheWakeDelayAndTheLogSaysWhy)
     OVLog::setDebugMode(true);
     for (const int delay : {0, 10}) {
         SCOPED_TRACE(delay);
-        LogRecorder log;
+        BusLogRecorder log;
         ProbeSchedule schedule(QStringLiteral("Nap"));
         schedule.setWakeTriggerDelay(delay);
         schedule.setAccuracy(1);
@@ -189,7 +189,7 @@ TEST_F(OVScheduleTest, TriggerActionWithADelayOnlyPausesTheTests)
 {
     ProbeSchedule schedule(QStringLiteral("Manual"));
     schedule.trace = &trace;
-    EventRecorder listener;
+    BusEventRecorder listener;
     OVEventGlobals::ListenTo(&listener, &schedule);
     schedule.setAccuracy(1);
 
@@ -208,7 +208,7 @@ TEST_F(OVScheduleTest, TriggerActionWithADelayOnlyPausesTheTests)
 
 TEST_F(OVScheduleTest, AFailingTestOrJobIsLoggedAndTheNextTickRunsAsUsual)
 {
-    LogRecorder log(OVLogLevel::Warning);
+    BusLogRecorder log(OVLogLevel::Warning);
     ProbeSchedule schedule(QStringLiteral("Fragile"));
     schedule.test = [&]() -> bool {
         if (schedule.tests == 1)
@@ -241,7 +241,7 @@ TEST_F(OVScheduleTest, AFailingTestOrJobIsLoggedAndTheNextTickRunsAsUsual)
 // again only after a tick has gone well.
 TEST_F(OVScheduleTest, AJobThatKeepsFailingIsLoggedOnceUntilATickGoesWell)
 {
-    LogRecorder log(OVLogLevel::Status);
+    BusLogRecorder log(OVLogLevel::Status);
     ProbeSchedule schedule(QStringLiteral("Dial"));
     schedule.test = [] { return true; };
     // What each tick's job does, and how many entries the log holds after it.
@@ -278,7 +278,7 @@ TEST_F(OVScheduleTest, AFatalOrQuittingFailureOfAJobIsLoggedAndQuitsNothing)
         [] { throw QuittingNow(QStringLiteral("quit from a job")); },
     };
     for (const auto& job : jobs) {
-        LogRecorder log(OVLogLevel::Warning);
+        BusLogRecorder log(OVLogLevel::Warning);
         ProbeSchedule schedule(QStringLiteral("Dial"));
         schedule.test = [] { return true; };
         schedule.job = job;
