@@ -12,8 +12,8 @@
 #include "online/IncompatibilityInterface.h"
 #include "online/OnlineHooks.h"
 #include "online/VersionGlobals.h"
+#include "platform/Application.h"
 #include "records/OVModel.h"
-#include "reports/ReportTables.h"
 #include "reports/ReportsWindow.h"
 #include "sheets/SheetsInstall.h"
 #include "sheets/WindowHider.h"
@@ -29,7 +29,6 @@
 
 void CompositionRoot::registerTables()
 {
-    ReportTables::registerWithModels();
     HMTagInfo::registerWithViewItems();
 }
 
@@ -44,6 +43,7 @@ void CompositionRoot::installServices(AppServices& services)
     SheetsInstall::install(services);
     HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
+    HMSessionHooks::installBringToFront([] { platform::Application::current().bringToFront(); });
 
     // Preferences, about and help.
     services.showAboutWindow = [] { AboutWin::instance().bringToFront(); };

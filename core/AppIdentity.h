@@ -8,7 +8,8 @@ class AppIdentity final {
 public:
     explicit AppIdentity(QString name = QStringLiteral("Unknown Application")) : myAppName(std::move(name)) {}
 
-    // Never empty: "Unknown App" while no name is stored.
+    // "Unknown Application" until the program names itself; never empty: "Unknown App" when
+    // the stored name is empty.
     QString name() const;
     void setName(const QString& name) { myAppName = name; }
     // Never empty: "Orvelle Media" while no publisher is stored.

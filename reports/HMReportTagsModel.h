@@ -9,6 +9,6 @@
 class HMReportTagsModel final : public HMTableModel<HMReportTagsTable> {};
 
 namespace Models {
-// The one model of the table "report_tags", made on first use once ReportTables has registered it.
+// The one model of the table "report_tags", made on first use.
 std::shared_ptr<HMReportTagsModel> ReportTagsModel();
 } // namespace Models

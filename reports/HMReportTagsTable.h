@@ -1,15 +1,13 @@
 #pragma once
 
-#include "tracking/HMTable.h"
+#include "tracking/HMReportTagsTableLayout.h"
 
 #include <memory>
 
 class HMReportTagRecord;
 
-// The table "report_tags": one tag a report requires a slice to carry.
-//   report_id  "integer"
-//   tag_id     "integer"
-class HMReportTagsTable final : public HMTable {
+// The table "report_tags" with its rows as link records (HMReportTagRecord).
+class HMReportTagsTable final : public HMReportTagsTableLayout {
 public:
     HMReportTagsTable();
 
@@ -17,7 +15,6 @@ public:
     virtual std::shared_ptr<HMReportTagRecord> Record_(int reportID, int tagID);
 
 protected:
-    void makeFieldSettings() override;
     std::shared_ptr<OVRecord> getNewRecordEvent() override;
     std::shared_ptr<OVRecord> getRecordEvent(int id) override;
 };

@@ -9,6 +9,6 @@
 class HMReportsModel final : public HMTableModel<HMReportsTable> {};
 
 namespace Models {
-// The one model of the table "reports", made on first use once ReportTables has registered it.
+// The one model of the table "reports", made on first use.
 std::shared_ptr<HMReportsModel> ReportsModel();
 } // namespace Models

@@ -13,8 +13,8 @@ class Window;
 
 // What the application object calls in the parts of the program that stand above the shell
 // (the windows, the error window, help, the online checks) and in the session. The
-// composition root (main.cpp) fills them in from those parts; one that is not filled in does
-// nothing, and the menu items of its commands stay disabled.
+// composition root (app/CompositionRoot) fills them in from those parts; one that is not
+// filled in does nothing, and the menu items of its commands stay disabled.
 struct AppServices {
     // ---- the session (time tracking) ----
     struct Session {

@@ -26,7 +26,7 @@ public:
     OVFramework(const OVFramework&) = delete;
     OVFramework& operator=(const OVFramework&) = delete;
 
-    // Never empty: "Unknown App" while no name is stored.
+    // Never empty: "Unknown App" when the stored name is empty.
     QString name() const { return myIdentity->name(); }
     void setName(const QString& name) { myIdentity->setName(name); }
     // Never empty: "Orvelle Media" while no publisher is stored.

@@ -6,8 +6,8 @@
 
 // What the session asks of services that belong to later parts of the program: a question
 // in a sheet, the main window, the application coming to the front and the application
-// settings. Those parts install their own at start-up; until one is installed each hook does
-// its harmless least, as described below. Tests install their own to answer and to count.
+// settings. The composition root installs them at start-up; until one is installed each hook
+// does its harmless least, as described below. Tests install their own to answer and to count.
 namespace HMSessionHooks {
 
 // A message sheet's question: its buttons ("D:OK|C:Cancel": captions separated by "|",
@@ -33,7 +33,8 @@ QString ask(const Question& question);
 void installShowMainWindow(std::function<void()> show);
 void showMainWindow();
 
-// Makes this process the front one. Does nothing until the application installs it.
+// Brings the program's front window forward, when the computer wakes or the screen saver ends
+// after the session reacted to it. Does nothing until the application installs it.
 void installBringToFront(std::function<void()> bring);
 void bringToFront();
 

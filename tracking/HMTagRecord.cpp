@@ -1,24 +1,8 @@
 #include "tracking/HMTagRecord.h"
 
+#include "platform/RuntimeException.h"
 #include "tracking/HMTagsModel.h"
-#include "tracking/HMTimeTagsModel.h"
-#include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
-
-namespace {
-
-HMTagRecord::TableReader& reportReferrer()
-{
-    static HMTagRecord::TableReader theReader;
-    return theReader;
-}
-
-} // namespace
-
-void HMTagRecord::setReportReferrer(TableReader reportTags)
-{
-    reportReferrer() = std::move(reportTags);
-}
 
 HMTagRecord::HMTagRecord() : OVRecordIO(Models::TagsModel()->Table())
 {
@@ -32,14 +16,13 @@ bool HMTagRecord::is_used()
 {
     if (!exists())
         return false;
-    const QString condition = QStringLiteral(" where tag_id = %1 limit 1").arg(id());
-    QList<std::shared_ptr<OVTable>> referrers{Models::TimeTagsModel()->Table()};
-    if (reportReferrer())
-        referrers.append(reportReferrer()());
-    referrers.append(Models::ViewItemsModel()->Table());
-    for (const std::shared_ptr<OVTable>& table : std::as_const(referrers)) {
-        if (HMTableQueries::hasRow(
-                table->query(QStringLiteral("select id from ") + table->tableName() + condition)))
+    const std::shared_ptr<OVTable> tags = Models::TagsModel()->Table();
+    const QString tagID = HMTableQueries::quoted(platform::deref(tags->db.get(), "database"), id());
+    // The reports' links have no model on this floor, yet every data file has their table
+    // (the registry makes it with the others), so each table is asked by name.
+    for (const char* referrer : {"time_tags", "report_tags", "view_items"}) {
+        if (HMTableQueries::hasRow(tags->query(QStringLiteral("select id from %1 where tag_id = %2 limit 1")
+                                                   .arg(QLatin1String(referrer), tagID))))
             return true;
     }
     return false;

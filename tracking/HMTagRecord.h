@@ -3,7 +3,6 @@
 #include "records/OVRecordIO.h"
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 // The base record of a tag: a row of "tags".
@@ -16,10 +15,6 @@ public:
     // Whether a time slice, a report or a view still refers to the tag. A tag without a row
     // is used nowhere.
     virtual bool is_used();
-    // The table of the reports' tags, which is_used asks too; the reports hand it over at
-    // launch, and until then no report counts.
-    using TableReader = std::function<std::shared_ptr<OVTable>()>;
-    static void setReportReferrer(TableReader reportTags);
 
     // The "label" field. Setting it here only holds the value; a tag (HMTag) stores it at
     // once under the label rule.

@@ -1,5 +1,6 @@
 #include "tracking/HMViewItemsTable.h"
 
+#include "platform/RuntimeException.h"
 #include "tracking/HMViewItemRecord.h"
 
 namespace {
@@ -49,5 +50,7 @@ std::shared_ptr<OVRecord> HMViewItemsTable::getRecordEvent(int id)
 
 std::shared_ptr<OVRecordSet> HMViewItemsTable::itemRows(int viewID)
 {
+    if (!recordMaker())
+        throw platform::NilObjectException(QStringLiteral("HMViewItemsTable record maker not installed"));
     return query(QStringLiteral("select * from view_items where view_id = '%1' order by z").arg(viewID));
 }

@@ -12,7 +12,8 @@ class HMViewItemRecord;
 // The table "view_items": one tag's place on one view. Every column is "integer":
 //   view_id, tag_id, x, y, z (stacking order), text_size (declared only).
 // Its records are the tag board's HMTagInfo, which the board names at launch
-// (setRecordMaker); until then a row reads as a plain HMViewItemRecord.
+// (setRecordMaker). Without it a single row reads as a plain HMViewItemRecord, which is all
+// this floor needs, but items raises: a board of plain rows would show none of them.
 class HMViewItemsTable final : public HMTable {
 public:
     HMViewItemsTable();
@@ -21,7 +22,8 @@ public:
     static void setRecordMaker(RecordMaker make);
 
     // The items of the view in ascending z; none for a view without items or without a row.
-    // Made where the item class is known, which is the board's.
+    // Made where the item class is known, which is the board's. Raises NilObjectException
+    // naming the record maker while none is installed.
     template <typename Item = HMTagInfo> QList<std::shared_ptr<Item>> items(int viewID)
     {
         return HMTableQueries::records<Item>(itemRows(viewID));

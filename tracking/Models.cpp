@@ -5,17 +5,19 @@
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
-#include "tracking/TimeSliceNotesModel.h"
 #include "platform/FileType.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVSQLiteDatabase.h"
+#include "tracking/HMReportTagsTableLayout.h"
+#include "tracking/HMReportsTableLayout.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewsModel.h"
+#include "tracking/TimeSliceNotesModel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,11 +37,9 @@ struct Registry {
     std::shared_ptr<HMTimeSlicesModel> timeSlices;
     std::shared_ptr<HMTimeTagsModel> timeTags;
     std::shared_ptr<TimeSliceNotesModel> notes;
-    // The tables of the floors above, whose models only their floors know.
+    // The models of the reports floor, which makes them.
     std::shared_ptr<OVModel> reports;
-    TableMaker makeReports;
     std::shared_ptr<OVModel> reportTags;
-    TableMaker makeReportTags;
 };
 
 Registry& registry()
@@ -107,31 +107,23 @@ void removeUnfinished(const QString& path)
         QFile::remove(path + QLatin1String(suffix));
 }
 
-// A table of a floor above, once that floor has said how its model is made.
-void makeIfKnown(std::shared_ptr<OVModel>& slot, const TableMaker& make)
-{
-    if (make)
-        detail::madeOnce(slot, make);
-}
+// A table whose records only a floor above makes, made here for its columns and indexes
+// alone: the file has it whether or not that floor is part of the program that opens it.
+template <typename Layout> class LayoutOnly final : public Layout {
+public:
+    LayoutOnly() { this->attachToDataFile(); }
+};
 
 void makeEveryTable()
 {
-    Registry& all = registry();
     TagsModel();
     ViewsModel();
     ViewItemsModel();
     TimeSlicesModel();
     TimeTagsModel();
     TimeSliceNotes();
-    makeIfKnown(all.reports, all.makeReports);
-    makeIfKnown(all.reportTags, all.makeReportTags);
-}
-
-std::shared_ptr<OVModel> upperTableModel(std::shared_ptr<OVModel>& slot, const TableMaker& make)
-{
-    if (!make)
-        throw platform::NilObjectException(QStringLiteral("the table's floor has not registered its model"));
-    return detail::madeOnce(slot, make);
+    std::make_shared<LayoutOnly<HMReportsTableLayout>>();
+    std::make_shared<LayoutOnly<HMReportTagsTableLayout>>();
 }
 
 } // namespace
@@ -215,25 +207,6 @@ std::shared_ptr<TimeSliceNotesModel> TimeSliceNotes()
     return model(registry().notes);
 }
 
-void registerReportTables(TableMaker makeReports, TableMaker makeReportTags)
-{
-    Registry& all = registry();
-    all.makeReports = std::move(makeReports);
-    all.makeReportTags = std::move(makeReportTags);
-}
-
-std::shared_ptr<OVModel> ReportsTableModel()
-{
-    Registry& all = registry();
-    return upperTableModel(all.reports, all.makeReports);
-}
-
-std::shared_ptr<OVModel> ReportTagsTableModel()
-{
-    Registry& all = registry();
-    return upperTableModel(all.reportTags, all.makeReportTags);
-}
-
 void releaseAll()
 {
     Registry& all = registry();
@@ -250,6 +223,16 @@ namespace detail {
 std::shared_ptr<HMSession>& sessionSlot()
 {
     return registry().session;
+}
+
+std::shared_ptr<OVModel>& reportsSlot()
+{
+    return registry().reports;
+}
+
+std::shared_ptr<OVModel>& reportTagsSlot()
+{
+    return registry().reportTags;
 }
 
 } // namespace detail

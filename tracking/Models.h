@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class HMSession;
@@ -29,10 +28,10 @@ namespace Models {
 QString dataFilePath();
 
 // The connection to the data file, opened (or created) on the first call, which makes every
-// table model: a new file gets every table of the program at once, and an existing one is
-// written to only once all of them are found in it. Nil when the file can be neither opened
-// nor created (dataFileProblem says why), the file then left byte for byte as it was; the
-// next call tries again.
+// table of the file, the reports' two among them, whichever part of the program asks first:
+// a new file gets every table at once, and an existing one is written to only once all of
+// them are found in it. Nil when the file can be neither opened nor created (dataFileProblem
+// says why), the file then left byte for byte as it was; the next call tries again.
 std::shared_ptr<OVDatabase> Database();
 // "The data file <path> could not be opened: <cause>." for the last call of Database that
 // failed; empty once the file is open.
@@ -53,15 +52,10 @@ std::shared_ptr<HMTimeSlicesModel> TimeSlicesModel();
 std::shared_ptr<HMTimeTagsModel> TimeTagsModel();
 std::shared_ptr<TimeSliceNotesModel> TimeSliceNotes();
 
-// The reports and their tags are tables of the data file whose models the reports floor
-// defines (Models::ReportsModel, Models::ReportTagsModel beside them). The program registers
-// how they are made at launch, before the data file is opened, so that a new file gets those
-// tables too; the registry keeps them in their places of the release order.
-using TableMaker = std::function<std::shared_ptr<OVModel>()>;
-void registerReportTables(TableMaker makeReports, TableMaker makeReportTags);
-// The registered models, made on first use; raise while nothing is registered.
-std::shared_ptr<OVModel> ReportsTableModel();
-std::shared_ptr<OVModel> ReportTagsTableModel();
+// The models of the reports and their tags make report records, which only the reports floor
+// knows: it defines Models::ReportsModel and Models::ReportTagsModel beside those models and
+// keeps them in the registry's slots (detail::reportsSlot, detail::reportTagsSlot), so that
+// they are released in their places of the order below.
 
 // Drops every object, in the order the program has always released them at exit: the
 // database, the reports, the report tags, the session, then the models of tags, notes,
@@ -85,6 +79,10 @@ template <typename T, typename Make> std::shared_ptr<T> madeOnce(std::shared_ptr
 
 // Where Session keeps the one session; releaseAll empties it in its turn.
 std::shared_ptr<HMSession>& sessionSlot();
+// Where the reports floor keeps the models of "reports" and "report_tags"; releaseAll
+// empties them in their turn.
+std::shared_ptr<OVModel>& reportsSlot();
+std::shared_ptr<OVModel>& reportTagsSlot();
 
 } // namespace detail
 

@@ -6,7 +6,6 @@
 #include "core/OVFileTypes.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
-#include "reports/ReportTables.h"
 #include "tracking/TimeSliceNotesModel.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
@@ -86,7 +85,6 @@ int main(int argc, char* argv[])
     qputenv("HOURMARK_HOME", home.path().toUtf8());
     OVFileTypes::_Initialize();
     DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
-    ReportTables::registerWithModels();
     try {
         const QString made = Models::dataFilePath();
         fill();

@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/Screens.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
@@ -23,6 +24,7 @@
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "app/CompositionRoot.h"
+#include "support/DataFileTables.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/TestHome.h"
@@ -30,6 +32,7 @@
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
@@ -690,6 +693,54 @@ TEST_F(EndToEndTest, TheTagsWindowHasNoMenuBarAndTheKeysStillWork)
     settle();
     ASSERT_NE(MainWindow::existing(), nullptr) << "the key brought the main window back";
     EXPECT_TRUE(window().isVisible());
+}
+
+// Whatever made the data file, the starter database's tool or the program itself on a file
+// without tables, it has every table and the same indexes, so no later launch finds it damaged.
+TEST_F(EndToEndTest, EveryDataFileHasEveryTableWhicheverProgramMadeIt)
+{
+    const QString starter = OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path();
+    ASSERT_TRUE(QFile::exists(starter));
+    EXPECT_EQ(testsupport::schemaNames(starter, QStringLiteral("table")), testsupport::kDataFileTables);
+    const QStringList indexes = testsupport::schemaNames(starter, QStringLiteral("index"));
+    const auto expectEveryTable = [&indexes](const QString& dataFile) {
+        EXPECT_EQ(testsupport::schemaNames(dataFile, QStringLiteral("table")), testsupport::kDataFileTables);
+        EXPECT_EQ(testsupport::schemaNames(dataFile, QStringLiteral("index")), indexes);
+    };
+
+    // A first launch copies the starter.
+    launch();
+    const QString dataFile = Models::dataFilePath();
+    quitAndRelease();
+    expectEveryTable(dataFile);
+
+    // A database the engine made without tables is the user's file, which the program fills.
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(dataFile + QLatin1String(suffix));
+    platform::SQLiteDatabase empty;
+    empty.setDatabaseFile(dataFile);
+    ASSERT_TRUE(empty.createDatabaseFile());
+    empty.sqlExecute(QStringLiteral("PRAGMA user_version = 1"));
+    empty.close();
+    ASSERT_GT(QFileInfo(dataFile).size(), 0);
+    launch();
+    quitAndRelease();
+    expectEveryTable(dataFile);
+}
+
+// Waking from a sleep that stopped the slice, or the screen saver's end after an interruption,
+// brings the program forward through the session's hook, which the program fills.
+TEST_F(EndToEndTest, TheSessionBringsTheProgramForward)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    window().minimize();
+    settle();
+    ASSERT_TRUE(window().isMinimized());
+    HMSessionHooks::bringToFront();
+    settle();
+    EXPECT_FALSE(window().isMinimized());
 }
 
 } // namespace

@@ -188,6 +188,19 @@ TEST_F(TagboardTest, RemovingATagInUseKeepsItsRow)
     EXPECT_EQ(board->TagViewItem(beta)->y(), 50);
 }
 
+// These tests stand without the reports' floor, yet a tag that only a saved report names is
+// in use: removing it from the board keeps its row, or the report would lose it.
+TEST_F(TagboardTest, RemovingATagOnlyAReportNamesKeepsItsRow)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    board->add(alpha, 5, 5, false);
+    fileExecute(
+        QStringLiteral("insert into report_tags (report_id, tag_id) values (1, %1)").arg(alpha->id()));
+    board->PerformUserAction(removal(*board, {alpha}));
+    EXPECT_EQ(labels(), QStringList{"Alpha"});
+    EXPECT_TRUE(board->items.isEmpty());
+}
+
 TEST_F(TagboardTest, RemovingATagDeletedElsewhereForgetsItAndUndoMakesOneWithTheLabel)
 {
     const auto alpha = tag(QStringLiteral("Alpha"));

@@ -1,4 +1,5 @@
 #include "../tracking/TrackingFixture.h"
+#include "platform/RuntimeException.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMViewItemsModel.h"
@@ -74,6 +75,20 @@ TEST_F(HMViewsTest, ItemsComeInStackingOrderWithTheirPlaces)
     EXPECT_EQ(
         fileRows(QStringLiteral("select view_id, tag_id, x, y, z, text_size from view_items where z = 5")),
         (QList<QStringList>{{"1", QString::number(alpha->id()), "50", "100", "5", "NULL"}}));
+}
+
+// A program whose board left its record maker out would otherwise show an empty board and
+// say nothing.
+TEST_F(HMViewsTest, ItemsWithoutTheBoardsRecordMakerRaiseNamingIt)
+{
+    newItem(1, HMTag::create(QStringLiteral("Alpha")), 1);
+    HMViewItemsTable::setRecordMaker(nullptr);
+    try {
+        const auto items = Models::ViewItemsModel()->Table()->items(1);
+        ADD_FAILURE() << "items gave " << items.size() << " items and raised nothing";
+    } catch (const platform::NilObjectException& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("HMViewItemsTable record maker not installed"));
+    }
 }
 
 TEST_F(HMViewsTest, AnItemReadsItsTagOnceAndKeepsIt)
