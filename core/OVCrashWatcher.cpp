@@ -21,8 +21,8 @@ namespace {
 void check(bool succeeded, const QString& what, const platform::FolderItem& file)
 {
     if (!succeeded)
-        throw platform::IOException(
-            QStringLiteral("Cannot %1 %2 (error %3).").arg(what, file.path()).arg(file.lastErrorCode()));
+        throw platform::IOException(QStringLiteral("Cannot %1 %2 (error %3).")
+                                        .arg(what, file.path(), QString::number(file.lastErrorCode())));
 }
 
 } // namespace

@@ -25,8 +25,8 @@ FolderItem freeSwapItem(const FolderItem& file)
     for (;;) {
         const FolderItem candidate =
             folder.child(QStringLiteral(".%1.swap-%2")
-                             .arg(file.name())
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+                             .arg(file.name(), QString::number(QRandomGenerator::global()->generate(), 16)
+                                                   .rightJustified(8, QLatin1Char('0'))));
         if (!candidate.exists())
             return candidate;
     }

@@ -167,13 +167,9 @@ void setBugReportAddress(const QString& address)
 
 QString fillintheBlanks(const QString& templateText, const QStringList& values)
 {
-    QStringList parts = values;
-    if (parts.size() == 1 && parts.first().contains(QLatin1Char('|')))
-        parts = parts.first().split(QLatin1Char('|'));
-    QString result = templateText;
-    for (qsizetype k = 1; k <= parts.size(); ++k)
-        result.replace(QLatin1Char('\\') + QString::number(k), parts[k - 1]);
-    return result;
+    if (values.size() == 1 && values.first().contains(QLatin1Char('|')))
+        return platform::fillBlanks(templateText, values.first().split(QLatin1Char('|')));
+    return platform::fillBlanks(templateText, values);
 }
 
 QString kUntrapped()

@@ -57,7 +57,8 @@ void setDebugMode(bool on);
 QString bugReportAddress();
 void setBugReportAddress(const QString& address);
 
-// "\1", "\2"... in the template become the values; one value holding "|" stands for several.
+// "\1", "\2"... in the template become the values, as platform::fillBlanks fills them; one
+// value holding "|" stands for several.
 QString fillintheBlanks(const QString& templateText, const QStringList& values);
 
 QString kUntrapped();

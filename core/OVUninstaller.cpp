@@ -66,8 +66,7 @@ void createFolder(const FolderItem& folder)
 {
     if (!folder.createAsFolder())
         throw platform::IOException(QStringLiteral("Cannot create the folder %1 (error %2).")
-                                        .arg(folder.path())
-                                        .arg(folder.lastErrorCode()));
+                                        .arg(folder.path(), QString::number(folder.lastErrorCode())));
 }
 
 // Closing the last document window quits the program from the next turn of the event loop,

@@ -200,8 +200,7 @@ void open(const QUrl& url, CannotOpen cannotOpen)
 QString cannotOpenMessage(const QUrl& url, const QString& missing)
 {
     const QString address = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
-    // The address goes in last, so that nothing inside it is taken for a blank.
-    return kCannotOpen().replace(QStringLiteral("\\2"), missing).replace(QStringLiteral("\\1"), address);
+    return fillBlanks(kCannotOpen(), {address, missing});
 }
 
 void openOrTell(const QUrl& url)

@@ -247,6 +247,26 @@ std::shared_ptr<MenuItem> MenuItem::find(const QString& name) const
     return nullptr;
 }
 
+std::shared_ptr<MenuItem> MenuItem::requiredChild(const QString& name) const
+{
+    return required(child(name), name);
+}
+
+std::shared_ptr<MenuItem> MenuItem::requiredItem(const QString& name) const
+{
+    return required(find(name), name);
+}
+
+std::shared_ptr<MenuItem> MenuItem::required(std::shared_ptr<MenuItem> found, const QString& name) const
+{
+    if (found)
+        return found;
+    QString message = QStringLiteral("no menu item named ") + name;
+    if (!m_name.isEmpty())
+        message += QStringLiteral(" in ") + m_name;
+    throw NilObjectException(message);
+}
+
 std::vector<std::shared_ptr<MenuItem>> MenuItem::descendants() const
 {
     std::vector<std::shared_ptr<MenuItem>> all;

@@ -64,6 +64,10 @@ public:
     std::shared_ptr<MenuItem> child(const QString& name) const;
     // The first item of that name at any depth below this one, in menu order, or nil.
     std::shared_ptr<MenuItem> find(const QString& name) const;
+    // As child and find, for code that cannot go on without the item: a missing one raises
+    // NilObjectException naming the item and this menu, where using nil would crash.
+    std::shared_ptr<MenuItem> requiredChild(const QString& name) const;
+    std::shared_ptr<MenuItem> requiredItem(const QString& name) const;
     // Every item below this one, depth first, in menu order.
     std::vector<std::shared_ptr<MenuItem>> descendants() const;
 
@@ -87,6 +91,7 @@ protected:
 
 private:
     void detachChild(qsizetype index);
+    std::shared_ptr<MenuItem> required(std::shared_ptr<MenuItem> found, const QString& name) const;
     bool isAncestorOrSelf(const MenuItem* item) const;
     void applyCaption();
     void applyShortcuts();

@@ -40,11 +40,9 @@ QString stepText(Step step)
     return localized("SafeFile.kCommitFailed", "could not put the new file in place in \\1: \\2");
 }
 
-[[noreturn]] void raiseWith(QString message, const QString& place, const QString& reason)
+[[noreturn]] void raiseWith(const QString& message, const QString& place, const QString& reason)
 {
-    message.replace(QStringLiteral("\\1"), place);
-    message.replace(QStringLiteral("\\2"), reason);
-    throw IOException(message);
+    throw IOException(fillBlanks(message, {place, reason}));
 }
 
 [[noreturn]] void fail(Step step, const QString& path, const QString& reason)

@@ -1,5 +1,6 @@
 #include "reports/HMReportListbox.h"
 
+#include "core/OVEvent.h"
 #include "platform/DateText.h"
 #include "platform/Graphics.h"
 #include "records/OVModel.h"
@@ -108,6 +109,7 @@ void HMReportListbox::runSearch()
     const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
     for (const auto& slice : found)
         addRecord(*slice);
+    recountTotal();
 }
 
 void HMReportListbox::runPagedSearch()
@@ -150,6 +152,46 @@ void HMReportListbox::fetchMore()
     }
     if (myTotal != before)
         ReportTotalChanged();
+}
+
+void HMReportListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
+{
+    const int rowsBefore = listCount();
+    OVQueryListbox::handleOVEvent(event, source);
+    // A slice this copy stops, edits or removes while the list is shown changes its row, or
+    // takes it away without a word to the owner: the total must still be the rows' sum.
+    if (!loading && (listCount() != rowsBefore || changesElapsedTime(event)))
+        recountTotal();
+}
+
+void HMReportListbox::contentsChangedEvent()
+{
+    OVQueryListbox::contentsChangedEvent();
+    // Rows the user removed, or added from outside a search; a search counts its own.
+    if (!loading)
+        recountTotal();
+}
+
+bool HMReportListbox::changesElapsedTime(const OVEvent& event) const
+{
+    if (event.name.compare(QLatin1String("RecordChanged"), Qt::CaseInsensitive) != 0)
+        return false;
+    const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
+    return changed.canConvert<platform::TextDictionary>() &&
+           changed.value<platform::TextDictionary>().hasKey(columns.value(3));
+}
+
+void HMReportListbox::recountTotal()
+{
+    double sum = 0;
+    for (int row = 0; row < listCount(); ++row)
+        sum += HMGlobals::ElapsedSeconds(cell(row, 3));
+    for (qsizetype i = myFetched; i < myCounted.size(); ++i)
+        sum += myCounted[i];
+    if (sum == myTotal)
+        return;
+    myTotal = sum;
+    ReportTotalChanged();
 }
 
 void HMReportListbox::fetchNearTheEnd()

@@ -19,7 +19,7 @@ class Graphics;
 // shown as the start's abbreviated date, the short start and stop times and the elapsed
 // hours and minutes; they are formatted only when painted, so adding rows costs nothing.
 // The rows come from runSearch, in the report's order, and then follow the time-slices
-// model's record events. A press on a heading never sorts.
+// model's record events; the total follows the rows. A press on a heading never sorts.
 class HMReportListbox : public OVQueryListbox {
     Q_OBJECT
 public:
@@ -53,7 +53,7 @@ public:
     bool canFetchMore() const { return myFetched < myUnfetched.size(); }
     // Adds the rows of the next page of the last paged search.
     void fetchMore();
-    // The seconds of the last paged search: of its rows as they were read, and of the slices
+    // The seconds of the rows as they show now, and of the slices of the last paged search
     // without a row yet as they were selected; once every row is there, the sum of the rows.
     double total() const { return myTotal; }
 
@@ -64,11 +64,14 @@ public:
     virtual QString StopTime(int row) const;
     virtual QString ElapsedTime(int row) const;
 
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
+
 protected:
     // The list's own events for a subclass; the defaults raise reportHandlers.
     virtual bool ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
     virtual void ReportOpen();
     virtual void ReportTotalChanged();
+    void contentsChangedEvent() override;
 
     void Open() override;
     bool HeaderPressed(int column) override;
@@ -83,6 +86,8 @@ private:
     // Empties the list before a search, telling an owner that follows its contents.
     void clearRows();
     void fetchNearTheEnd();
+    bool changesElapsedTime(const OVEvent& event) const;
+    void recountTotal();
 
     static constexpr qsizetype kRowsAtOnce = 200;
 

@@ -72,11 +72,7 @@ void saveIfModified(OVModel& model)
 // The child of that name, which the menus are built to have.
 std::shared_ptr<platform::MenuItem> childOf(const platform::MenuItem& menu, const char* name)
 {
-    auto child = menu.child(QString::fromLatin1(name));
-    if (!child)
-        throw platform::NilObjectException(
-            QStringLiteral("no menu item named %1 in %2").arg(QString::fromLatin1(name), menu.name()));
-    return child;
+    return menu.requiredChild(QString::fromLatin1(name));
 }
 
 } // namespace

@@ -240,8 +240,7 @@ namespace {
 platform::MenuItem& applicationItem(const QString& name)
 {
     const auto bar = platform::Application::current().menuBar();
-    const auto item = bar ? bar->find(name) : nullptr;
-    return platform::deref(item.get(), "menu item");
+    return *platform::deref(bar.get(), "menu bar").requiredItem(name);
 }
 
 QString withApplicationName(const QString& templateText)

@@ -1,6 +1,5 @@
 #include "tagboard/HMChangeTagLabel.h"
 
-#include "core/OVLog.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "tagboard/HMTagInfo.h"
@@ -20,21 +19,7 @@ QString HMChangeTagLabel::Description()
 void HMChangeTagLabel::relabel(const QString& label)
 {
     const std::shared_ptr<HMTagInfo> item = myView->TagViewItem(myTag);
-    HMTagInfo& shown = platform::deref(item.get(), "view item");
-    try {
-        shown.setText(label);
-    } catch (...) {
-        // The tag object still holds the label the file refused. It reads its row again, or its
-        // pill, the tag lists and whatever undoes a later change of the tag would go by a label
-        // that no row has.
-        try {
-            if (const std::shared_ptr<HMTag> tag = shown.Tag_())
-                tag->reload();
-        } catch (...) {
-            OVLog::process(std::current_exception(), QStringLiteral("HMChangeTagLabel.relabel"), false);
-        }
-        throw;
-    }
+    platform::deref(item.get(), "view item").setText(label);
 }
 
 void HMChangeTagLabel::Perform()

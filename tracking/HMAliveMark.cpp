@@ -40,12 +40,11 @@ QRegularExpressionMatch matchMark(const QString& markPath)
 
 QString newMarkPath(const QString& trackerPath, const QDateTime& launch, int lastSlice)
 {
+    // All at once: a path holding "%1" must not take the numbers meant for the name.
     return QStringLiteral("%1.alive-%2-%3-%4-s%5")
-        .arg(trackerPath)
-        .arg(launch.toSecsSinceEpoch())
-        .arg(::getpid())
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-        .arg(lastSlice);
+        .arg(trackerPath, QString::number(launch.toSecsSinceEpoch()), QString::number(::getpid()),
+             QString::number(QRandomGenerator::global()->generate(), 16).rightJustified(8, QLatin1Char('0')),
+             QString::number(lastSlice));
 }
 
 // 0 or the error number.

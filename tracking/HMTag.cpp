@@ -30,10 +30,14 @@ std::shared_ptr<HMTag> HMTag::create(const QString& label)
 
 void HMTag::setLabel(const QString& label)
 {
+    const QVariant stored = field(QStringLiteral("label"));
     HMTagRecord::setLabel(label);
     try {
         save();
     } catch (const std::exception&) {
+        // The object is shared by the board, the lists and the undo history: what they show
+        // must stay the label the file holds, not the one it refused.
+        setField(QStringLiteral("label"), stored);
         const OVDatabaseException* failure = OVDatabaseException::find(std::current_exception());
         // The only unique column of "tags" is label, so a unique violation is a taken label.
         if (failure && failure->isUniqueViolation())

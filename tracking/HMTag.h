@@ -20,7 +20,7 @@ public:
     // Stores the label at once (label() reads it). A label another tag holds raises
     // HMDuplicateTagException and the stored row keeps its old label; any other failure of
     // the store reaches the caller, so a label that was not stored never passes for one that
-    // was.
+    // was. After a failure the tag holds its old label again.
     void setLabel(const QString& label) override;
 
     // Nil for "last_used" and "total", which the tag lists compute; the column otherwise.

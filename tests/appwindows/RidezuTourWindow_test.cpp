@@ -128,7 +128,7 @@ protected:
     static void push(QAction* item) { item->trigger(); }
 
     // Pushes the button of that caption on each sheet that shows; the message of each sheet
-    // shown goes to `sheets`.
+    // shown goes to `sheets`, the window it belongs to and how it blocks to `owners`.
     void answerSheet(const QString& caption)
     {
         platform::Dialogs::setModalAnswerer([this, caption](QWidget& window) {
@@ -136,6 +136,7 @@ protected:
             if (!sheet)
                 return;
             sheets << sheet->messageText()->text();
+            owners << std::make_pair(sheet->parentWidget(), sheet->windowModality());
             for (auto* button : sheet->optionButtons()) {
                 if (button->caption() == caption)
                     button->click();
@@ -146,6 +147,7 @@ protected:
     TestHttpServer server;
     QStringList unhandled;
     QStringList sheets;
+    QList<std::pair<const QWidget*, Qt::WindowModality>> owners;
 };
 
 TEST_F(RidezuTourWindowTest, AThreeStepTourGoesBackAndForthAndClosesWithoutAsking)
@@ -297,13 +299,17 @@ TEST_F(RidezuTourWindowTest, ClosingEarlyAsksWhetherToShowTheTourAgain)
     }
 }
 
+// The question belongs to the tour: it stays above the tour window and goes with it when
+// another window comes to the front, and blocks the tour alone.
 TEST_F(RidezuTourWindowTest, NotNowClosesThroughTheSameQuestion)
 {
     RidezuTourWindow& window = open();
+    const QWidget* tour = &window;
     answerSheet(QStringLiteral("No Thanks"));
     QTest::mouseClick(&window.PushButton2(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(sheets, QStringList{RidezuTourWindow::kCloseMessage()});
+    EXPECT_EQ(owners, (QList<std::pair<const QWidget*, Qt::WindowModality>>{{tour, Qt::WindowModal}}));
     EXPECT_EQ(RidezuTourWindow::existing(), nullptr);
     EXPECT_EQ(storedShown(), QStringLiteral("true"));
 }

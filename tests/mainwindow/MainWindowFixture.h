@@ -51,19 +51,18 @@ protected:
         sessiontest::SessionTest::TearDown();
     }
 
-    // Merged once per process, since the bar is shared.
+    // Each test starts with a fresh shared bar, so every test merges into its own.
     static std::shared_ptr<platform::MenuBar> productBar()
     {
         const auto bar = OVBasicMenuBar::instance();
-        if (!bar->child(QStringLiteral("Tag"))) {
-            HMMenus product;
-            bar->remove(0);
-            bar->insert(0, product.child(QStringLiteral("FileMenu")));
-            bar->insert(2, product.child(QStringLiteral("View")));
-            bar->insert(2, product.child(QStringLiteral("Tag")));
-            bar->child(QStringLiteral("EditMenu"))
-                ->append(product.child(QStringLiteral("Extra"))->child(QStringLiteral("EditSlice")));
-        }
+        HMMenus product;
+        bar->remove(0);
+        bar->insert(0, product.requiredChild(QStringLiteral("FileMenu")));
+        bar->insert(2, product.requiredChild(QStringLiteral("View")));
+        bar->insert(2, product.requiredChild(QStringLiteral("Tag")));
+        bar->requiredChild(QStringLiteral("EditMenu"))
+            ->append(
+                product.requiredChild(QStringLiteral("Extra"))->requiredChild(QStringLiteral("EditSlice")));
         return bar;
     }
 
@@ -120,7 +119,7 @@ protected:
 
     std::shared_ptr<platform::MenuItem> item(const char* name) const
     {
-        return app.menuBar()->find(QString::fromLatin1(name));
+        return app.menuBar()->requiredItem(QString::fromLatin1(name));
     }
     // A menu command as the user would choose it, after the menus were enabled.
     bool choose(const char* name)

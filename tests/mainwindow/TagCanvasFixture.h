@@ -16,6 +16,7 @@
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVFramework.h"
 #include "support/FileRows.h"
+#include "support/TestApplication.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
 #include "tagboard/OVUserActionHistory.h"
@@ -62,7 +63,7 @@ protected:
             QFile::remove(file + QLatin1String(suffix));
         path = file;
         platform::Keyboard::setModifiersForTesting(Qt::NoModifier);
-        app = std::make_unique<platform::Application>();
+        app = std::make_unique<testsupport::TestApplication>();
         bar = makeBar();
         app->setMenuBar(bar);
     }
@@ -79,15 +80,13 @@ protected:
     }
 
     // The program's shared bar with the product's Tag and View menus merged in, as the
-    // application does at launch; merged once per process, since the bar is shared.
+    // application does at launch; each test starts with a fresh shared bar.
     static std::shared_ptr<platform::MenuBar> makeBar()
     {
         const auto shared = OVBasicMenuBar::instance();
-        if (!shared->child(QStringLiteral("Tag"))) {
-            HMMenus product;
-            shared->insert(2, product.child(QStringLiteral("View")));
-            shared->insert(2, product.child(QStringLiteral("Tag")));
-        }
+        HMMenus product;
+        shared->insert(2, product.requiredChild(QStringLiteral("View")));
+        shared->insert(2, product.requiredChild(QStringLiteral("Tag")));
         return shared;
     }
 
@@ -207,7 +206,7 @@ protected:
     }
     std::shared_ptr<platform::MenuItem> barItem(const char* name) const
     {
-        return bar->find(QString::fromLatin1(name));
+        return bar->requiredItem(QString::fromLatin1(name));
     }
     void updateMenus() { app->updateMenus(); }
 

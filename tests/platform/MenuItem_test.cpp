@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -70,6 +71,28 @@ TEST_F(MenuModelTest, FindSearchesEveryDepthWithoutRegardToCase)
     EXPECT_EQ(bar->child(QStringLiteral("FileSave")), nullptr);
     EXPECT_EQ(edit->child(QStringLiteral("sub"))->child(QStringLiteral("editslice"))->name(),
               QStringLiteral("EditSlice"));
+}
+
+// Code that cannot do without an item is told which one is missing, where a nil item would
+// crash it.
+TEST_F(MenuModelTest, ARequiredItemThatIsMissingRaisesWithItsName)
+{
+    EXPECT_EQ(bar->requiredItem(QStringLiteral("menualertbetas")),
+              sub->child(QStringLiteral("menuAlertBetas")));
+    EXPECT_EQ(bar->requiredChild(QStringLiteral("editmenu")), edit);
+    const auto message = [](const std::function<void()>& lookUp) {
+        try {
+            lookUp();
+        } catch (const NilObjectException& missing) {
+            return missing.message();
+        }
+        return QStringLiteral("nothing raised");
+    };
+    EXPECT_EQ(message([this] { bar->requiredItem(QStringLiteral("EditSlice2")); }),
+              QStringLiteral("no menu item named EditSlice2"));
+    EXPECT_EQ(message([this] { edit->requiredChild(QStringLiteral("EditSlice")); }),
+              QStringLiteral("no menu item named EditSlice in EditMenu"))
+        << "a child looks one level down only";
 }
 
 TEST_F(MenuModelTest, FindTakesTheFirstInMenuOrder)

@@ -115,6 +115,18 @@ TEST_F(SafeFileTest, ARefusedStepLeavesTheFolderAsItWas)
     }
 }
 
+// The failure names the folder as it is called, also when its name holds the text of a blank
+// of the message.
+TEST_F(SafeFileTest, AFolderNamedLikeABlankIsNamedAsItIs)
+{
+    const QString odd = folder + QStringLiteral("/Q\\2 \\1 notes");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    platform::SafeFile::setFaultHook([](Step step, const QString&) { return step == Step::Open; });
+    EXPECT_EQ(failureOf(odd + QStringLiteral("/Settings.xpref"), "new content"),
+              QStringLiteral("could not create a temporary file in ") + odd +
+                  QStringLiteral(": injected fault"));
+}
+
 // A settings file kept elsewhere and linked in stays linked, and keeps its permissions.
 TEST_F(SafeFileTest, ALinkStaysALinkAndTheFileKeepsItsMode)
 {

@@ -365,4 +365,49 @@ TEST_F(ReportsWindowTest, ViewModeShowsTheTimeSheetAndItsTotal)
     EXPECT_NE(QColor(picture.pixel(inRow * picture.devicePixelRatio())), QColor(0xE5, 0xE5, 0xE5));
 }
 
+// What this copy does to the slices the sheet lists while it is open: the session stops the
+// running one, another list removes one, the user clears one from the sheet itself. Each time
+// the line under the list is the sum of the rows it shows.
+TEST_F(ReportsWindowTest, TheTotalFollowsTheRowsThisCopyChanges)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto first = slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {design});
+    const auto second = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {design});
+    const auto session = Models::Session();
+    session->setTagStatus(design, true);
+    const int running = session->ActiveSlice()->id();
+    report(HMReportRecord::kDateToday, {}, QStringLiteral("Today"));
+    setPref("ReportMode", 1);
+    setPref("ReportMode_value", 1);
+    setPref("SelectedReport", 1);
+    ReportsWindow& window = open();
+    ASSERT_NE(window.displayView(), nullptr);
+    HMReportListbox& list = window.displayView()->timeSheetList();
+    const QLabel& total = window.displayView()->totalFeedback();
+    const auto rowsTotal = [&list] {
+        double seconds = 0;
+        for (int row = 0; row < list.listCount(); ++row)
+            seconds += HMGlobals::ElapsedSeconds(list.cell(row, 3));
+        return QStringLiteral("Total Time: ") + HMGlobals::ElapsedTimeAsString(seconds);
+    };
+    ASSERT_EQ(list.listCount(), 3);
+    EXPECT_EQ(total.text(), QStringLiteral("Total Time: 1:30"));
+
+    clock->advance(90 * 60 * 1000);
+    session->StopActiveSlice();
+    EXPECT_EQ(list.ElapsedTime(list.rowOfID(running)), QStringLiteral("1:30"));
+    EXPECT_EQ(total.text(), QStringLiteral("Total Time: 3:00"));
+    EXPECT_EQ(total.text(), rowsTotal());
+
+    second->deleteRecord();
+    EXPECT_EQ(list.listCount(), 2);
+    EXPECT_EQ(total.text(), QStringLiteral("Total Time: 2:30"));
+
+    list.setListIndex(list.rowOfID(first->id()));
+    list.removeSelectedRows();
+    EXPECT_EQ(list.listCount(), 1);
+    EXPECT_EQ(total.text(), QStringLiteral("Total Time: 1:30"));
+    EXPECT_EQ(total.text(), rowsTotal());
+}
+
 } // namespace

@@ -153,7 +153,10 @@ protected:
         ASSERT_EQ(otherCopy->claim(), platform::LockFile::Found::Created);
     }
 
-    std::shared_ptr<platform::MenuItem> item(const QString& name) const { return app->menuBar()->find(name); }
+    std::shared_ptr<platform::MenuItem> item(const QString& name) const
+    {
+        return app->menuBar()->requiredItem(name);
+    }
 
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::unique_ptr<App> app;

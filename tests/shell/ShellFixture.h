@@ -106,7 +106,7 @@ protected:
 
     std::shared_ptr<platform::MenuItem> item(const QString& name) const
     {
-        return OVBasicMenuBar::instance()->find(name);
+        return OVBasicMenuBar::instance()->requiredItem(name);
     }
 
     // The captions of the Window menu's window-list items, in menu order.

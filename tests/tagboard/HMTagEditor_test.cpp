@@ -1,6 +1,7 @@
 #include "TagboardTestSupport.h"
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
+#include "support/TestApplication.h"
 #include "tagboard/HMTagEditor.h"
 #include "tagboard/HMTagEditorTextField.h"
 #include "tagboard/HMTagPicture.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         TagboardTest::SetUp();
-        application = std::make_unique<platform::Application>();
+        application = std::make_unique<testsupport::TestApplication>();
         auto bar = std::make_shared<platform::MenuBar>();
         for (const char* name :
              {"TagEdit", "TagRemove", "TagToggle", "TagNew", "TagsOff", "EditUndo", "EditRedo"})

@@ -1,4 +1,5 @@
 #include "TagboardTestSupport.h"
+#include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMViewItemsModel.h"
 
 using tagboardtest::setSetting;
@@ -20,6 +21,23 @@ TEST_F(TagboardTest, AnItemWithoutATagKeepsItsOwnStateAndNeverSaves)
     item.setSelected(true);
     item.setSelected(false);
     EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from view_items")), QStringList{"0"});
+}
+
+// The pill shows what the file holds: a label the file refused, because another tag holds it
+// or because the write failed, does not stay in the tag the pill reads.
+TEST_F(TagboardTest, ARefusedLabelLeavesThePillWithTheStoredOne)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    tag(QStringLiteral("Beta"));
+    HMTagInfo item(tagboardtest::kView, alpha);
+    EXPECT_THROW(item.setText(QStringLiteral("Beta")), HMDuplicateTagException);
+    EXPECT_EQ(item.Text(), QStringLiteral("Alpha"));
+
+    fileExecute(QStringLiteral("create trigger refuse_update before update on tags "
+                               "begin select raise(abort, 'refused'); end"));
+    EXPECT_THROW(item.setText(QStringLiteral("Gamma")), std::exception);
+    EXPECT_EQ(item.Text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(labels(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
 }
 
 TEST_F(TagboardTest, ActivatedAsksTheStatusManager)

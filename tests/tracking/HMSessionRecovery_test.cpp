@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimeZone>
 
 using sessiontest::SessionTest;
@@ -199,6 +200,19 @@ TEST_F(RecoveryTest, ACopyThatDiesBesideAnotherEndsAtItsOwnMarkOnceTheOtherRunsA
     EXPECT_EQ(row(ofB).stop, sqlTime(at("09:01:42")));
     EXPECT_EQ(row(runningOfB).stop, QStringLiteral("NULL"));
     EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{markOfB->path()});
+}
+
+// A folder whose name holds "%1" or "%2" keeps its name in the mark's path: the mark stands
+// beside its tracker, where the next launch looks, and tells its launch.
+TEST_F(RecoveryTest, AMarkInAFolderNamedLikeABlankStandsBesideItsTracker)
+{
+    const QString folder = QFileInfo(tracker).path() + QStringLiteral("/data %1 %2");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString odd = folder + QStringLiteral("/tracker.lock");
+    const HMAliveMark made(odd);
+    EXPECT_EQ(QFileInfo(made.path()).path(), folder);
+    EXPECT_EQ(HMAliveMark::marksBeside(odd), QStringList{made.path()});
+    EXPECT_EQ(HMAliveMark::launchOf(made.path()), now());
 }
 
 // An earlier version's mark names only its copy's launch: the slices that began after it are
