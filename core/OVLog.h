@@ -9,6 +9,7 @@
 class OVAppLog;
 class OVLogEntry;
 class OVLogEventHandler;
+class QDateTime;
 
 // Log levels shared by entries, exceptions and sinks.
 namespace OVLogLevel {
@@ -65,6 +66,6 @@ QString kUntrapped();
 void debugBeep();
 
 // The time of day in the user's long time format, as log lines show it.
-QString longTimeText(const class QDateTime& when);
+QString longTimeText(const QDateTime& when);
 
 } // namespace OVLog

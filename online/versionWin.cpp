@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kTitle = QStringLiteral("New Version Now Available");
+const QString kNewVersionTitle = QStringLiteral("New Version Now Available");
 
 void lockBottom(QWidget& control)
 {
@@ -40,7 +40,7 @@ void lockBottom(QWidget& control)
 
 versionWin::versionWin() : platform::Window(Kind::Floating)
 {
-    setTitle(kTitle);
+    setTitle(kNewVersionTitle);
     resize(339, 296);
     // Its controls are placed for this size and follow the bottom edge: any smaller and they
     // are cut off at the top.
@@ -137,12 +137,12 @@ void versionWin::announceVersion(const versionInfo& info)
 
 void versionWin::onOpen()
 {
-    WindowGeometry::setPosition(*this, kTitle);
+    WindowGeometry::setPosition(*this, kNewVersionTitle);
 }
 
 void versionWin::onClose()
 {
-    WindowGeometry::savePosition(*this, kTitle);
+    WindowGeometry::savePosition(*this, kNewVersionTitle);
 }
 
 void versionWin::getitAction()

@@ -14,11 +14,6 @@ namespace platform {
 
 namespace {
 
-QByteArray native(const QString& path)
-{
-    return QFile::encodeName(path);
-}
-
 [[noreturn]] void fail(const QString& what, const QString& path, int error)
 {
     throw IOException(
@@ -81,7 +76,7 @@ void LockFile::close()
 LockFile::Found LockFile::claim()
 {
     close();
-    const QByteArray path = native(m_path);
+    const QByteArray path = QFile::encodeName(m_path);
     // The file is made and locked under a private name and only then given its own name, so
     // no other launch ever finds it unheld.
     const QByteArray fresh = path + ".new-" + QByteArray::number(::getpid());
@@ -145,7 +140,7 @@ LockFile::Found LockFile::claim()
 bool LockFile::share()
 {
     close();
-    const QByteArray path = native(m_path);
+    const QByteArray path = QFile::encodeName(m_path);
     Descriptor existing(::open(path.constData(), O_RDONLY | O_CLOEXEC));
     if (existing.get() < 0 || ::flock(existing.get(), LOCK_SH | LOCK_NB) != 0 ||
         !stillAtPath(existing.get(), path))
@@ -158,7 +153,7 @@ void LockFile::releaseAndRemoveIfLast()
 {
     if (m_fd < 0)
         return;
-    const QByteArray path = native(m_path);
+    const QByteArray path = QFile::encodeName(m_path);
     // Only the last holder gets the exclusive lock.
     if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && stillAtPath(m_fd, path))
         ::unlink(path.constData());

@@ -10,22 +10,22 @@ namespace platform {
 
 namespace {
 
-bool isNameStart(QChar c)
+bool isXmlNameStart(QChar c)
 {
     return c.isLetter() || c == u'_' || c == u':' || c.unicode() > 0x7F;
 }
 
-bool isNameChar(QChar c)
+bool isXmlNameChar(QChar c)
 {
-    return isNameStart(c) || c.isDigit() || c == u'-' || c == u'.';
+    return isXmlNameStart(c) || c.isDigit() || c == u'-' || c == u'.';
 }
 
 // pugixml writes whatever name it is given; a bad one would only show when the file is read
 // back, so it is refused where it is made, as a DOM does.
 void checkName(const QString& name)
 {
-    const bool valid =
-        !name.isEmpty() && isNameStart(name.front()) && std::all_of(name.begin(), name.end(), isNameChar);
+    const bool valid = !name.isEmpty() && isXmlNameStart(name.front()) &&
+                       std::all_of(name.begin(), name.end(), isXmlNameChar);
     if (!valid)
         throw XmlDomException(QStringLiteral("\"%1\" is not a valid XML name.").arg(name));
 }

@@ -11,7 +11,7 @@ using MenuBuilder::separator;
 
 namespace {
 
-std::shared_ptr<HMMenus>& theInstance()
+std::shared_ptr<HMMenus>& theMenus()
 {
     static std::shared_ptr<HMMenus> instance;
     return instance;
@@ -29,12 +29,12 @@ HMMenus::HMMenus()
 
 void HMMenus::releaseInstance()
 {
-    theInstance().reset();
+    theMenus().reset();
 }
 
 std::shared_ptr<HMMenus> HMMenus::instance()
 {
-    auto& instance = theInstance();
+    auto& instance = theMenus();
     if (!instance)
         instance = std::make_shared<HMMenus>();
     return instance;

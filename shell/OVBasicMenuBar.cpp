@@ -10,7 +10,7 @@ using MenuBuilder::separator;
 
 namespace {
 
-std::shared_ptr<OVBasicMenuBar>& theInstance()
+std::shared_ptr<OVBasicMenuBar>& theMenuBar()
 {
     static std::shared_ptr<OVBasicMenuBar> instance;
     return instance;
@@ -28,12 +28,12 @@ OVBasicMenuBar::OVBasicMenuBar()
 
 void OVBasicMenuBar::releaseInstance()
 {
-    theInstance().reset();
+    theMenuBar().reset();
 }
 
 std::shared_ptr<OVBasicMenuBar> OVBasicMenuBar::instance()
 {
-    auto& instance = theInstance();
+    auto& instance = theMenuBar();
     if (!instance)
         instance = std::make_shared<OVBasicMenuBar>();
     return instance;
@@ -41,7 +41,7 @@ std::shared_ptr<OVBasicMenuBar> OVBasicMenuBar::instance()
 
 bool OVBasicMenuBar::isInstance(const platform::MenuBar* bar)
 {
-    return bar && bar == theInstance().get();
+    return bar && bar == theMenuBar().get();
 }
 
 void OVBasicMenuBar::FileMenu()

@@ -43,19 +43,14 @@ const QString kAlertBetas = QStringLiteral("AlertBetas");
 const QString kDefaultsSet = QStringLiteral("DefaultsSet");
 const QString kInstalled = QStringLiteral("Installed");
 
-std::shared_ptr<OVModel> displayPrefs()
-{
-    return OVModelGlobals::displayPrefsModel();
-}
-
 bool prefIsTrue(const QString& key)
 {
-    return displayPrefs()->OVValue(key).toBool();
+    return OVModelGlobals::displayPrefsModel()->OVValue(key).toBool();
 }
 
 void setPref(const QString& key, const QVariant& value)
 {
-    displayPrefs()->setOVValue(key, value);
+    OVModelGlobals::displayPrefsModel()->setOVValue(key, value);
 }
 
 void setEnabled(const std::shared_ptr<platform::MenuItem>& item, bool enabled)
@@ -111,7 +106,7 @@ void OVDesktopApp::onOpen()
     // The error window's sink was made before the display preferences had their file; now
     // the stored level applies; reading it back rewrites nothing.
     if (const auto sink = OVLog::handler(kErrorWindowPopperName))
-        sink->setLevel(displayPrefs()->OVValue(kErrorWindowLevel).toInt());
+        sink->setLevel(OVModelGlobals::displayPrefsModel()->OVValue(kErrorWindowLevel).toInt());
     // After Open, which decides whether there is an uninstaller to name.
     MenuStrings::prepareMenus();
     myPostLaunch = std::make_unique<PostLaunchTimer>([this] { OpeningIsComplete(); });

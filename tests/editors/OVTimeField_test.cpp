@@ -18,7 +18,7 @@
 
 namespace {
 
-class Commits final : public OVListenerInterface {
+class TimeCommits final : public OVListenerInterface {
 public:
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
     {
@@ -69,7 +69,7 @@ protected:
 
     std::shared_ptr<platform::VirtualClock> clock = std::make_shared<platform::VirtualClock>();
     std::shared_ptr<OVModel> model = std::make_shared<OVModel>();
-    Commits commits;
+    TimeCommits commits;
     QStringList log;
     QPointer<platform::Window> window;
     QLineEdit* other = nullptr;

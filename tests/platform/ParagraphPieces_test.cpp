@@ -1,3 +1,4 @@
+#include "LongText.h"
 #include "platform/ParagraphPieces.h"
 
 #include <QPlainTextEdit>
@@ -11,14 +12,6 @@ using namespace platform;
 namespace {
 
 constexpr int kPiece = ParagraphPieces::kPieceLength;
-
-QString repeated(const QString& piece, qsizetype length)
-{
-    QString text;
-    while (text.size() < length)
-        text += piece;
-    return text.left(length);
-}
 
 // What a text area reads back when it is given the text the ordinary way.
 QString plainlyReadBack(const QString& text)

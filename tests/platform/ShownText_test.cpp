@@ -1,3 +1,4 @@
+#include "LongText.h"
 #include "platform/ShownText.h"
 
 #include <QApplication>
@@ -10,14 +11,6 @@
 using namespace platform;
 
 namespace {
-
-QString repeated(const QString& piece, qsizetype length)
-{
-    QString text;
-    while (text.size() < length)
-        text += piece;
-    return text.left(length);
-}
 
 // The lines of the box as Graphics lays a text out in them, wrapped at word boundaries or
 // anywhere inside a word longer than a line.
