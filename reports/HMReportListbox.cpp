@@ -5,6 +5,7 @@
 #include "platform/Graphics.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "records/OVRecordIO.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
 #include "tracking/HMTimeSliceRecord.h"
@@ -174,7 +175,7 @@ void HMReportListbox::contentsChangedEvent()
 
 bool HMReportListbox::changesElapsedTime(const OVEvent& event) const
 {
-    if (event.name.compare(QLatin1String("RecordChanged"), Qt::CaseInsensitive) != 0)
+    if (event.name.compare(OVRecordIO::kRecordChanged, Qt::CaseInsensitive) != 0)
         return false;
     const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
     return changed.canConvert<platform::TextDictionary>() &&
