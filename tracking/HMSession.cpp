@@ -45,6 +45,11 @@ std::shared_ptr<HMTimeSlicesTable> slicesTable()
     return Models::TimeSlicesModel()->Table();
 }
 
+int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
+{
+    return slice ? slice->id() : -1;
+}
+
 // How a slice is named in a status entry: its id, and its tags when it has any.
 QString describe(HMTimeSliceRecord& slice)
 {
@@ -122,8 +127,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
         throw;
     }
     --myUnitDepth;
-    if (outermost)
+    if (outermost) {
         updateAliveMark();
+        tellTagsUnlessHeard();
+    }
 }
 
 HMSession::State HMSession::state() const
@@ -264,6 +271,9 @@ void HMSession::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
 
 void HMSession::switchTag(const std::shared_ptr<HMTag>& tag, bool on)
 {
+    // A single change tells the views all only when they know the slice it was made to: the
+    // one active now, or none when the switch starts a slice from idle.
+    const bool heard = myHeardSliceID == idOf(myActiveSlice);
     bool tagsCopied = false;
     if (!ActiveSliceIsEditable()) {
         const auto previous = myActiveSlice;
@@ -280,10 +290,13 @@ void HMSession::switchTag(const std::shared_ptr<HMTag>& tag, bool on)
         RestartEditorTimer();
     const std::shared_ptr<hmTagStatusManager> slice = activeSliceOrRaise("setTagStatus");
     slice->setTagStatus(tag, on);
-    if (tagsCopied)
+    if (tagsCopied) {
         broadcastTagStatusChange(nullptr, false);
-    else
+    } else {
         broadcastTagStatusChange(tag, on);
+        if (heard)
+            myHeardSliceID = idOf(myActiveSlice);
+    }
 }
 
 bool HMSession::TagStatus(const std::shared_ptr<HMTag>& tag)
@@ -320,8 +333,16 @@ void HMSession::broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool
     OVEvent event(kActiveSliceTagsChanged);
     if (tag)
         event.addNamedParameter(on ? QStringLiteral("on") : QStringLiteral("off"), asValue(tag));
+    else
+        myHeardSliceID = idOf(myActiveSlice);
     event.addNamedParameter(QStringLiteral("TimeSlice"), asValue(myActiveSlice));
     broadcast(event);
+}
+
+void HMSession::tellTagsUnlessHeard()
+{
+    if (myHeardSliceID != idOf(myActiveSlice))
+        broadcastTagStatusChange(nullptr, false);
 }
 
 void HMSession::CancelActiveSlice()
@@ -499,6 +520,19 @@ void HMSession::startNewSliceInUnit()
     setEditableFlag(true);
 }
 
+void HMSession::SwitchOnTagsOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
+{
+    platform::deref(slice.get(), "time slice");
+    asUnit([&] {
+        if (!ActiveSliceIsEditable()) {
+            stopActiveSliceInUnit(QDateTime());
+            startNewSliceInUnit();
+        }
+        activeSliceOrRaise("SwitchOnTagsOf")->CopyTagsFrom(slice);
+        broadcastTagStatusChange(nullptr, false);
+    });
+}
+
 void HMSession::StopActiveSlice(const QDateTime& stop)
 {
     if (!myActiveSlice)
@@ -607,6 +641,9 @@ void HMSession::setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
     if (slice)
         listenToSlices();
     broadcast(valueEvent(kActiveSliceChanged, asValue(slice)));
+    // Inside a unit the views hear of the tags when it ends, once.
+    if (myUnitDepth == 0)
+        tellTagsUnlessHeard();
 }
 
 bool HMSession::ActiveSliceIsEditable() const
