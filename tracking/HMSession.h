@@ -2,6 +2,7 @@
 
 #include "core/OVBroadcasterInterface.h"
 #include "core/OVListenerInterface.h"
+#include "tracking/HMSessionHooks.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
@@ -129,9 +130,13 @@ public:
     // slices are those with an id above lastSliceBefore, the last one the file held at its
     // launch, and for a run that left only its launch time (an earlier version's mark),
     // those that began at or after it; knowing neither, those not older than a stopped slice.
-    // The slices this session holds stay as they are.
+    // A slice whose start the run noted (startedAt, see HMSessionHooks::noteRunningStarts)
+    // counts the time it ran from that moment, whatever the clocks or the zone did since;
+    // its stop is then told on the clock its start was told on. The slices this session
+    // holds stay as they are.
     void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
-                               const QDateTime& launched = QDateTime());
+                               const QDateTime& launched = QDateTime(),
+                               const HMSessionHooks::RunningStarts& startedAt = {});
 
     // How often a running slice marks the run alive.
     static constexpr int kAliveMarkSeconds = 5;
@@ -186,8 +191,9 @@ private:
     // Whether the slice of that id is the active one or the one an interruption suspended.
     bool holds(int id) const;
     void listenToSlices();
-    // The alive mark runs exactly while a slice runs.
+    // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
+    void noteRunningStarts();
 
     // The operations, inside a unit.
     void switchTag(const std::shared_ptr<HMTag>& tag, bool on);
@@ -200,8 +206,9 @@ private:
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
     void startNewSliceInUnit();
     void stopActiveSliceInUnit(const QDateTime& stop);
-    // Stores the stop of a slice a killed run left running, or deletes it when it has no tags.
-    void stopSliceLeftRunning(HMTimeSliceRecord& slice, QDateTime stop);
+    // Stores the stop of a slice a killed run left running, which began at the moment start,
+    // or deletes it when it has no tags.
+    void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
     void setEditableFlag(bool editable);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
@@ -227,6 +234,8 @@ private:
     std::shared_ptr<HMTimeSliceRecord> myInterruptionStart;
     // Earlier parts of the current interruption that the midnight split stopped.
     QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
+    // When the running slices began, as last told to the run's alive mark.
+    HMSessionHooks::RunningStarts myNotedStarts;
     // The slice whose whole set of tags the listeners last heard (-1: none active).
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.
