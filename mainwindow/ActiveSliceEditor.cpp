@@ -431,7 +431,6 @@ void ActiveSliceEditor::Done()
     if (session->ActiveSliceIsOld()) {
         // An old slice keeps its own stored stop.
         session->StopActiveSlice(QDateTime());
-        session->broadcastTagStatusChange(nullptr, false);
         return;
     }
     if (session->isInterrupted()) {

@@ -15,7 +15,6 @@
 #include "shell/AppServices.h"
 #include "shell/OVDesktopApp.h"
 #include "tagboard/HMTagCanvas.h"
-#include "tagboard/HMTagRows.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
@@ -212,19 +211,9 @@ void CustomMainToolbar::chooseRecentSet(const RecentTagMenu& entry)
                 .arg(labels));
         return;
     }
-    const auto session = Models::Session();
-    // A running slice whose row another copy of the program removed can take no tags: the
-    // session drops it at its next action, and the set starts a slice of its own.
-    const auto running = session->ActiveSlice();
-    const bool vanished = running && !Models::TimeSlicesModel()->Table()->HasSlice(running->id());
-    if (vanished || !session->ActiveSliceIsEditable()) {
-        if (session->ActiveSlice())
-            session->StopActiveSlice();
-        session->StartNewSlice();
-    }
-    HMTimeSliceRecord& target = platform::deref(session->ActiveSlice().get(), "time slice");
-    HMTagRows::inOneTransaction([&] { target.CopyTagsFrom(stored); });
-    session->broadcastTagStatusChange(nullptr, false);
+    // One action of the session: a running slice whose row another copy of the program
+    // removed is dropped first, and the set then starts a slice of its own.
+    Models::Session()->SwitchOnTagsOf(stored);
 }
 
 void CustomMainToolbar::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)

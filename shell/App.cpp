@@ -126,6 +126,8 @@ void App::watchOtherCopies(const OVCrashWatcher& watcher)
     try {
         myAliveMark = std::make_shared<HMAliveMark>(tracker);
         HMSessionHooks::installAliveMark([mark = myAliveMark] { (*mark)(); });
+        HMSessionHooks::installRunningStarts(
+            [mark = myAliveMark](const HMSessionHooks::RunningStarts& starts) { mark->holdStarts(starts); });
     } catch (const std::exception&) {
         logMarkFailure("App.Open.AliveMark");
     }
@@ -257,6 +259,7 @@ void App::retireAliveMark()
     if (!myAliveMark)
         return;
     HMSessionHooks::installAliveMark(nullptr);
+    HMSessionHooks::installRunningStarts(nullptr);
     const auto session = Models::SessionIfMade();
     if (!(session && session->isTracking()))
         myAliveMark->retire();

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -56,6 +57,9 @@ int setTime(const QString& path, const QDateTime& when)
     return ::utimensat(AT_FDCWD, native.constData(), times, 0) == 0 ? 0 : errno;
 }
 
+// A copy tracks a slice or two at once; a mark holding more than this is not one's.
+constexpr qint64 kLargestStarts = 4096;
+
 } // namespace
 
 HMAliveMark::HMAliveMark(const QString& trackerPath)
@@ -77,12 +81,34 @@ void HMAliveMark::operator()()
         myFailing = false;
         return;
     }
-    if (myFailing)
+    reportFailure(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+void HMAliveMark::holdStarts(const HMSessionHooks::RunningStarts& starts)
+{
+    QByteArray lines;
+    for (auto start = starts.cbegin(); start != starts.cend(); ++start)
+        lines += QByteArray::number(start.key()) + ' ' +
+                 QByteArray::number(start.value().toSecsSinceEpoch()) + '\n';
+    // Written in place: the lock is held on this very file. A mark that is gone stays gone.
+    QFile mark(myPath);
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) ||
+        mark.write(lines) != lines.size()) {
+        reportFailure(mark.errorString());
         return;
-    myFailing = true;
+    }
+    mark.close();
+    // Writing set the file's time from the system's clock.
+    (*this)();
+}
+
+void HMAliveMark::reportFailure(const QString& cause)
+{
+    if (std::exchange(myFailing, true))
+        return;
     OVLog::AddLogEntry(QStringLiteral("The alive mark %1 could not be set (%2); after a crash the running "
                                       "slice may get an earlier stop time.")
-                           .arg(myPath, QString::fromLocal8Bit(std::strerror(error))),
+                           .arg(myPath, cause),
                        OVLogLevel::Status);
 }
 
@@ -117,6 +143,24 @@ qint64 HMAliveMark::lastSliceBefore(const QString& markPath)
 {
     const auto match = matchMark(markPath);
     return match.hasMatch() && match.hasCaptured(2) ? match.captured(2).toLongLong() : -1;
+}
+
+HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
+{
+    HMSessionHooks::RunningStarts starts;
+    QFile mark(markPath);
+    if (!mark.open(QIODevice::ReadOnly))
+        return starts;
+    const QList<QByteArray> lines = mark.read(kLargestStarts).split('\n');
+    const QRegularExpression line(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})$"));
+    // The last piece follows the last line end: empty, or a line not written whole.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const auto match = line.match(QString::fromLatin1(lines[i]));
+        if (match.hasMatch())
+            starts.insert(match.captured(1).toLongLong(),
+                          QDateTime::fromSecsSinceEpoch(match.captured(2).toLongLong()));
+    }
+    return starts;
 }
 
 QDateTime HMAliveMark::lastMark(const QString& path)

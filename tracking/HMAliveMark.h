@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tracking/HMSessionHooks.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -19,8 +21,10 @@ class LockFile;
 // name carries the copy's launch time and the last slice id the data file held then, so that
 // the slices that copy left running can be told apart from older ones: they have greater
 // ids. Their start times cannot tell it, since the clock may have been set back, or the
-// slice begun in the hour repeated when summer time ends. Marks made by earlier versions
-// carry only the launch time.
+// slice begun in the hour repeated when summer time ends. Nor can they tell how long such a
+// slice ran: the mark holds, as lines of "<slice id> <seconds since the epoch>", the moments
+// at which the slices the copy tracks began. Marks made by earlier versions carry only the
+// launch time.
 class HMAliveMark final {
 public:
     // Makes and holds the mark of a copy launched now, set to the clock's now, after the
@@ -35,6 +39,9 @@ public:
     // Sets the mark's modification time to now. A failure is logged once, not at every mark,
     // until a mark succeeds again. A mark that is gone is never made again.
     void operator()();
+    // Holds the moments at which the running slices began, in place of those held before,
+    // and marks the copy alive.
+    void holdStarts(const HMSessionHooks::RunningStarts& starts);
     // A proper quit: the mark goes.
     void retire();
 
@@ -49,8 +56,14 @@ public:
     static qint64 lastSliceBefore(const QString& markPath);
     // The file's modification time to the second; invalid when it cannot be read.
     static QDateTime lastMark(const QString& path);
+    // The moments at which the mark's copy noted its running slices began; none when it
+    // noted none (an earlier version) or the mark cannot be read. A line cut short by a kill
+    // in the middle of a write is left out.
+    static HMSessionHooks::RunningStarts startsIn(const QString& markPath);
 
 private:
+    void reportFailure(const QString& cause);
+
     QString myPath;
     std::unique_ptr<platform::LockFile> myLock;
     bool myFailing = false;

@@ -25,9 +25,12 @@ bool HMEndedCopies::putInOrder()
     QDateTime lastAlive;
     qint64 lastSliceBefore = -1;
     QDateTime launched;
+    HMSessionHooks::RunningStarts startedAt;
     for (const QString& mark : HMAliveMark::marksBeside(myTrackerPath)) {
         if (mark == myOwnMark)
             continue;
+        // Read first: holding the mark puts an empty file of the same times in its place.
+        const HMSessionHooks::RunningStarts itsStarts = HMAliveMark::startsIn(mark);
         auto held = std::make_unique<platform::LockFile>(mark);
         const platform::LockFile::Found found = held->claim();
         if (found == platform::LockFile::Found::Held)
@@ -48,11 +51,12 @@ bool HMEndedCopies::putInOrder()
                    !launched.isValid() || itsLaunch < launched) {
             launched = itsLaunch;
         }
+        startedAt.insert(itsStarts);
         ended.push_back(std::move(held));
     }
     if (ended.empty())
         return false;
-    Models::Session()->StopSlicesLeftRunning(lastAlive, lastSliceBefore, launched);
+    Models::Session()->StopSlicesLeftRunning(lastAlive, lastSliceBefore, launched, startedAt);
     for (const auto& mark : ended)
         mark->releaseAndRemoveIfLast();
     return true;

@@ -23,7 +23,9 @@
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
 
+#include <QTimeZone>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -43,6 +45,34 @@ OVEvent valueEvent(QLatin1String name, const QVariant& value)
 std::shared_ptr<HMTimeSlicesTable> slicesTable()
 {
     return Models::TimeSlicesModel()->Table();
+}
+
+int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
+{
+    return slice ? slice->id() : -1;
+}
+
+// Seconds by which a wall-clock reading of the moment runs ahead of UTC: the offset of the
+// clock it was read on.
+qint64 wallOffset(const QDateTime& wall, const QDateTime& moment)
+{
+    return QDateTime(wall.date(), wall.time(), QTimeZone::utc()).toSecsSinceEpoch() -
+           moment.toSecsSinceEpoch();
+}
+
+// No clock on earth runs further from UTC.
+constexpr qint64 kLargestOffset = qint64(18) * 3600;
+
+// The moment the slice began: the one its run noted, unless no clock could have shown the
+// stored start at that moment (its start was changed after the note); else its stored start
+// read here.
+QDateTime startOf(HMTimeSliceRecord& slice, const HMSessionHooks::RunningStarts& noted)
+{
+    const QDateTime stored = slice.start_time();
+    const auto known = noted.constFind(slice.id());
+    if (known == noted.cend() || !stored.isValid() || std::abs(wallOffset(stored, *known)) > kLargestOffset)
+        return stored;
+    return *known;
 }
 
 // How a slice is named in a status entry: its id, and its tags when it has any.
@@ -122,8 +152,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
         throw;
     }
     --myUnitDepth;
-    if (outermost)
+    if (outermost) {
         updateAliveMark();
+        tellTagsUnlessHeard();
+    }
 }
 
 HMSession::State HMSession::state() const
@@ -243,6 +275,7 @@ bool HMSession::isTracking() const
 
 void HMSession::updateAliveMark()
 {
+    noteRunningStarts();
     const bool running = isTracking();
     if (running == myAliveTimer->isActive())
         return;
@@ -255,6 +288,29 @@ void HMSession::updateAliveMark()
     }
 }
 
+void HMSession::noteRunningStarts()
+{
+    HMSessionHooks::RunningStarts starts;
+    for (const auto& slice : {myActiveSliceIsOld ? nullptr : myActiveSlice, myPreInterruptionSlice}) {
+        if (!slice)
+            continue;
+        const QDateTime held = slice->start_time();
+        if (!held.isValid())
+            continue;
+        // A row read again holds its start as text, which in the hour repeated when summer
+        // time ends names the first pass: while the text stays, the moment noted stays.
+        const auto noted = myNotedStarts.constFind(slice->id());
+        const bool same = noted != myNotedStarts.cend() &&
+                          (*noted == held || platform::DateText::sqlDateTime(noted->toLocalTime()) ==
+                                                 platform::DateText::sqlDateTime(held));
+        starts.insert(slice->id(), same ? *noted : held);
+    }
+    if (starts == myNotedStarts)
+        return;
+    myNotedStarts = starts;
+    HMSessionHooks::noteRunningStarts(starts);
+}
+
 // ---- the tag switch ----
 
 void HMSession::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
@@ -264,6 +320,9 @@ void HMSession::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
 
 void HMSession::switchTag(const std::shared_ptr<HMTag>& tag, bool on)
 {
+    // A single change tells the views all only when they know the slice it was made to: the
+    // one active now, or none when the switch starts a slice from idle.
+    const bool heard = myHeardSliceID == idOf(myActiveSlice);
     bool tagsCopied = false;
     if (!ActiveSliceIsEditable()) {
         const auto previous = myActiveSlice;
@@ -280,10 +339,13 @@ void HMSession::switchTag(const std::shared_ptr<HMTag>& tag, bool on)
         RestartEditorTimer();
     const std::shared_ptr<hmTagStatusManager> slice = activeSliceOrRaise("setTagStatus");
     slice->setTagStatus(tag, on);
-    if (tagsCopied)
+    if (tagsCopied) {
         broadcastTagStatusChange(nullptr, false);
-    else
+    } else {
         broadcastTagStatusChange(tag, on);
+        if (heard)
+            myHeardSliceID = idOf(myActiveSlice);
+    }
 }
 
 bool HMSession::TagStatus(const std::shared_ptr<HMTag>& tag)
@@ -320,8 +382,16 @@ void HMSession::broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool
     OVEvent event(kActiveSliceTagsChanged);
     if (tag)
         event.addNamedParameter(on ? QStringLiteral("on") : QStringLiteral("off"), asValue(tag));
+    else
+        myHeardSliceID = idOf(myActiveSlice);
     event.addNamedParameter(QStringLiteral("TimeSlice"), asValue(myActiveSlice));
     broadcast(event);
+}
+
+void HMSession::tellTagsUnlessHeard()
+{
+    if (myHeardSliceID != idOf(myActiveSlice))
+        broadcastTagStatusChange(nullptr, false);
 }
 
 void HMSession::CancelActiveSlice()
@@ -499,6 +569,19 @@ void HMSession::startNewSliceInUnit()
     setEditableFlag(true);
 }
 
+void HMSession::SwitchOnTagsOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
+{
+    platform::deref(slice.get(), "time slice");
+    asUnit([&] {
+        if (!ActiveSliceIsEditable()) {
+            stopActiveSliceInUnit(QDateTime());
+            startNewSliceInUnit();
+        }
+        activeSliceOrRaise("SwitchOnTagsOf")->CopyTagsFrom(slice);
+        broadcastTagStatusChange(nullptr, false);
+    });
+}
+
 void HMSession::StopActiveSlice(const QDateTime& stop)
 {
     if (!myActiveSlice)
@@ -540,7 +623,8 @@ void HMSession::StopTracking()
 }
 
 void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore,
-                                      const QDateTime& launched)
+                                      const QDateTime& launched,
+                                      const HMSessionHooks::RunningStarts& startedAt)
 {
     asUnit([&] {
         const auto table = slicesTable();
@@ -564,20 +648,20 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSli
         std::sort(leftRunning.begin(), leftRunning.end(),
                   [](const auto& a, const auto& b) { return a->id() < b->id(); });
         for (qsizetype i = 0; i < leftRunning.size(); ++i) {
-            QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive)
-                                                 : leftRunning[i]->start_time();
+            const QDateTime start = startOf(*leftRunning[i], startedAt);
+            QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive) : start;
             // A later slice left running began while this one was suspended by an interruption.
             if (i + 1 < leftRunning.size())
-                stop = std::min(stop, leftRunning[i + 1]->start_time());
-            stopSliceLeftRunning(*leftRunning[i], stop);
+                stop = std::min(stop, startOf(*leftRunning[i + 1], startedAt));
+            stopSliceLeftRunning(*leftRunning[i], start, stop);
         }
     });
 }
 
-void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, QDateTime stop)
+void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop)
 {
-    const QDateTime start = slice.start_time();
-    const QString started = platform::DateText::sqlDateTime(start);
+    const QDateTime stored = slice.start_time();
+    const QString started = platform::DateText::sqlDateTime(stored);
     const QString name = describe(slice);
     if (slice.TimeTags().isEmpty()) {
         slice.deleteRecord();
@@ -590,12 +674,20 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, QDateTime stop)
         return;
     }
     stop = std::max(stop, start);
-    slice.setStop_time(stop);
+    // The stop is told on the clock that told the start: the zone here, unless it shows
+    // another time for the start's moment (the run kept another zone); then the offset that
+    // run's clock had at the start.
+    const bool sameClock = platform::DateText::sqlDateTime(start.toLocalTime()) == started;
+    const QDateTime shown =
+        sameClock ? stop.toLocalTime() : stop.toOffsetFromUtc(int(wallOffset(stored, start)));
+    slice.setStop_time(shown);
+    // What the slice ran, not the difference of two wall-clock texts.
+    slice.setElapsed_time(start.secsTo(stop));
     slice.save();
     OVLog::AddLogEntry(QStringLiteral("The time slice %1, started %2, was still running when the program "
                                       "last ended without quitting; it now ends at %3, when the "
                                       "program was last known to run.")
-                           .arg(name, started, platform::DateText::sqlDateTime(stop)),
+                           .arg(name, started, platform::DateText::sqlDateTime(shown)),
                        OVLogLevel::Status);
 }
 
@@ -607,6 +699,9 @@ void HMSession::setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
     if (slice)
         listenToSlices();
     broadcast(valueEvent(kActiveSliceChanged, asValue(slice)));
+    // Inside a unit the views hear of the tags when it ends, once.
+    if (myUnitDepth == 0)
+        tellTagsUnlessHeard();
 }
 
 bool HMSession::ActiveSliceIsEditable() const
@@ -694,6 +789,8 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
                 OVLog::process(std::current_exception(), QStringLiteral("HMSession.RecordChanged"), false);
             }
         }
+        // Its start may have been changed.
+        noteRunningStarts();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/OVBroadcasterInterface.h"
 #include "core/OVListenerInterface.h"
+#include "tracking/HMSessionHooks.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
@@ -30,13 +31,17 @@ class MidnightTimer;
 //   "ActiveSliceIsEditable"  ("value": Boolean)           when the editable flag changes
 //   "ActiveSliceIsOld"       ("value": Boolean)           at every set of ActiveSliceIsOld
 //   "ActiveSliceTagsChanged" ("on"/"off": the tag, only for a single change in place;
-//                             "TimeSlice": the active slice)
+//                             "TimeSlice": the active slice)  after a change of its tags,
+//                             and once an operation leaves another slice active, or none
 //   "EditorTimerRestarted"   (nothing)                    at every restart of the window
 //
 // A new slice stays editable for 30 seconds after its last change, so that quick clicks
 // shape one slice; a slice still without tags when that window closes is deleted. Events go
 // out synchronously, in the middle of each operation, so listeners see every intermediate
-// state.
+// state. A view of the active slice's tags needs no other event: when an operation leaves
+// another slice active than the one the views last heard the tags of (a stop, a new slice, a
+// slice dropped or deleted), the session tells them once the operation ends, whoever called
+// it.
 //
 // Each operation that writes is one unit: one transaction, committed when the operation
 // ends (one sync to disk per user action) and rolled back when it fails, so no action is
@@ -108,6 +113,10 @@ public:
     void StartInterruption();
     // A new stored slice starting now becomes the active, editable slice.
     void StartNewSlice();
+    // Switches on in the active slice every tag the given slice holds now (a recent tag set),
+    // as one action; tags already on stay on. When no slice is editable, the running one (if
+    // any) stops now and the tags go on in a new slice.
+    void SwitchOnTagsOf(const std::shared_ptr<HMTimeSliceRecord>& slice);
     // Stops and stores the active slice at the given time; with an invalid date, now, or for
     // an old slice its own stored stop. Does nothing when idle.
     void StopActiveSlice(const QDateTime& stop = QDateTime());
@@ -121,9 +130,13 @@ public:
     // slices are those with an id above lastSliceBefore, the last one the file held at its
     // launch, and for a run that left only its launch time (an earlier version's mark),
     // those that began at or after it; knowing neither, those not older than a stopped slice.
-    // The slices this session holds stay as they are.
+    // A slice whose start the run noted (startedAt, see HMSessionHooks::noteRunningStarts)
+    // counts the time it ran from that moment, whatever the clocks or the zone did since;
+    // its stop is then told on the clock its start was told on. The slices this session
+    // holds stay as they are.
     void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
-                               const QDateTime& launched = QDateTime());
+                               const QDateTime& launched = QDateTime(),
+                               const HMSessionHooks::RunningStarts& startedAt = {});
 
     // How often a running slice marks the run alive.
     static constexpr int kAliveMarkSeconds = 5;
@@ -178,8 +191,9 @@ private:
     // Whether the slice of that id is the active one or the one an interruption suspended.
     bool holds(int id) const;
     void listenToSlices();
-    // The alive mark runs exactly while a slice runs.
+    // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
+    void noteRunningStarts();
 
     // The operations, inside a unit.
     void switchTag(const std::shared_ptr<HMTag>& tag, bool on);
@@ -192,14 +206,18 @@ private:
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
     void startNewSliceInUnit();
     void stopActiveSliceInUnit(const QDateTime& stop);
-    // Stores the stop of a slice a killed run left running, or deletes it when it has no tags.
-    void stopSliceLeftRunning(HMTimeSliceRecord& slice, QDateTime stop);
+    // Stores the stop of a slice a killed run left running, which began at the moment start,
+    // or deletes it when it has no tags.
+    void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
     void setEditableFlag(bool editable);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
     // new slice from today's first moment (00:00:00 wherever the day has a midnight).
     void splitAtMidnight();
     void broadcast(const OVEvent& event);
+    // Sends "ActiveSliceTagsChanged" without a tag unless the listeners last heard the tags
+    // of the slice that is active now.
+    void tellTagsUnlessHeard();
     std::shared_ptr<HMTimeSliceRecord> activeSliceOrRaise(const char* operation) const;
 
     std::unique_ptr<HMScreenSaverMonitor> myScreenSaverMonitor;
@@ -216,6 +234,10 @@ private:
     std::shared_ptr<HMTimeSliceRecord> myInterruptionStart;
     // Earlier parts of the current interruption that the midnight split stopped.
     QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
+    // When the running slices began, as last told to the run's alive mark.
+    HMSessionHooks::RunningStarts myNotedStarts;
+    // The slice whose whole set of tags the listeners last heard (-1: none active).
+    int myHeardSliceID = -1;
     // Units running now; only the outermost commits.
     int myUnitDepth = 0;
     // The time-slices model once the session listens to it.

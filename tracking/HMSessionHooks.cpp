@@ -10,6 +10,7 @@ struct Installed {
     std::function<void()> bringToFront;
     std::function<QVariant(const QString&)> settings;
     std::function<void()> aliveMark;
+    std::function<void(const RunningStarts&)> runningStarts;
 };
 
 Installed& installed()
@@ -79,6 +80,17 @@ void markAlive()
     // Called in place: the mark keeps state of its own (whether it is failing).
     if (installed().aliveMark)
         installed().aliveMark();
+}
+
+void installRunningStarts(std::function<void(const RunningStarts&)> note)
+{
+    installed().runningStarts = std::move(note);
+}
+
+void noteRunningStarts(const RunningStarts& starts)
+{
+    if (installed().runningStarts)
+        installed().runningStarts(starts);
 }
 
 QString markedCaption(const QString& buttons, const QString& prefix)

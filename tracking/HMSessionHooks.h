@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QMap>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -50,6 +52,15 @@ bool settingIsTrue(const QString& key);
 // application installs it.
 void installAliveMark(std::function<void()> mark);
 void markAlive();
+
+// The moments at which the slices this run tracks now began, by slice id. A stored start is
+// a wall-clock text, which names two moments in the hour repeated when summer time ends and
+// another moment once the zone changes; the session tells the run's mark the moments it knew
+// whenever they change, so that after a kill the slice gets the time it really ran. Does
+// nothing until the application installs it.
+using RunningStarts = QMap<qint64, QDateTime>;
+void installRunningStarts(std::function<void(const RunningStarts&)> note);
+void noteRunningStarts(const RunningStarts& starts);
 
 // The caption of the button that the list marks with the prefix ("D:" or "C:"), without it;
 // "" when no button carries the prefix.

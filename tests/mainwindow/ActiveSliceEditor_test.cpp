@@ -214,11 +214,12 @@ TEST_F(ActiveSliceEditorTest, TheEditorSeesTheSessionsOrdersAsTheyCome)
     EXPECT_EQ(trace->entries, QStringList({"ActiveSliceIsEditable M expanded"}));
     EXPECT_TRUE(display().isRunning());
 
-    // The slice stops: no slice, then the flag (already clear), then not old.
+    // The slice stops: no slice, then the flag (already clear), then not old, and last that no
+    // slice carries tags now.
     trace->entries.clear();
     session->StopActiveSlice();
-    EXPECT_EQ(trace->entries.first(), QStringLiteral("ActiveSliceChanged M collapsed"));
-    EXPECT_EQ(trace->entries.last(), QStringLiteral("ActiveSliceIsOld - collapsed"));
+    EXPECT_EQ(trace->entries, QStringList({"ActiveSliceChanged M collapsed", "ActiveSliceIsOld - collapsed",
+                                           "ActiveSliceTagsChanged - collapsed"}));
     EXPECT_EQ(state(), QStringLiteral("- collapsed"));
     EXPECT_FALSE(display().isRunning());
 

@@ -2,6 +2,8 @@
 #include "controls/ListDragger.h"
 #include "mainwindow/ActiveSliceEditor.h"
 #include "platform/Window.h"
+#include "shell/DesktopAppGlobals.h"
+#include "shell/OVFramework.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileSizeLimit.h"
 #include "tagboard/HMTagDragData.h"
@@ -10,6 +12,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <algorithm>
 
 using namespace mainwindowtest;
@@ -139,6 +142,60 @@ TEST_F(MainWindowPanesTest, TheAddButtonEndsWhatRunsAndStartsAnEmptySlice)
     EXPECT_FALSE(session->ActiveSliceIsOld());
     EXPECT_EQ(row(second).stop, secondStop);
     EXPECT_NE(session->ActiveSlice()->id(), second);
+}
+
+// "+" starts a slice without tags: the board shows no tag on, as the file holds none, also
+// once the empty slice is dropped, and the next click on the pill switches its tag on.
+TEST_F(MainWindowPanesTest, AfterTheAddButtonTheBoardShowsTheTagsOfTheNewSlice)
+{
+    const QColor off(0xBAE2F5);
+    const QColor on(0x3F7CF0);
+    OVFramework& framework = DesktopAppGlobals::framework();
+    const auto kept = framework.settingsModel(false);
+    const auto restore = qScopeGuard([&] { framework.setSettingsModel(kept); });
+    const auto settings = std::make_shared<OVModel>();
+    framework.setSettingsModel(settings);
+    settings->setOVValue(QStringLiteral("TagColorOff"), quint32(off.rgb() & 0xFFFFFF));
+    settings->setOVValue(QStringLiteral("TagColorOn"), quint32(on.rgb() & 0xFFFFFF));
+    const auto email = boardTag(QStringLiteral("Email"), 40, 30);
+    openWindow();
+    HMTagCanvas& board = *window->tagCanvas();
+    const auto pill = [&] {
+        const auto item = board.TagViewItem(email);
+        return QRect(QPoint(item->x(), item->y()), item->Pic()->size());
+    };
+    const auto colour = [&] {
+        return QColor(board.grab().toImage().pixel(pill().center().x(), pill().top() + 3));
+    };
+    const auto click = [&] {
+        QTest::mouseClick(&board, Qt::LeftButton, Qt::NoModifier, pill().topLeft() + QPoint(5, 5));
+        settle();
+    };
+    ASSERT_EQ(colour(), off);
+
+    click();
+    const int first = session->ActiveSlice()->id();
+    ASSERT_EQ(colour(), on);
+    EXPECT_TRUE(choose("EditSlice")) << "Done Editing";
+    ASSERT_FALSE(session->ActiveSliceIsEditable());
+    advanceSeconds(5);
+
+    push("ListButtonCanvas2");
+    const int added = session->ActiveSlice()->id();
+    EXPECT_EQ(row(first).stop, sessiontest::sqlTime(now()));
+    EXPECT_EQ(row(first).tags, QStringList{QStringLiteral("Email")});
+    EXPECT_TRUE(row(added).tags.isEmpty());
+    EXPECT_EQ(colour(), off);
+
+    advanceSeconds(31);
+    ASSERT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(row(added).id, -1);
+    EXPECT_EQ(colour(), off);
+
+    click();
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(row(session->ActiveSlice()->id()).tags, QStringList{QStringLiteral("Email")});
+    EXPECT_EQ(colour(), on);
 }
 
 // The list is 93 plus the grip's width: 193 to 393 wide, the right column beside it. The

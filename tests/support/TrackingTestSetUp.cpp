@@ -10,6 +10,7 @@ void clearSessionHooks()
 {
     HMTimeSliceRecord::setEditHandler(nullptr);
     HMSessionHooks::installAliveMark(nullptr);
+    HMSessionHooks::installRunningStarts(nullptr);
 }
 
 const bool registered = (testsupport::addPerTestSetUp(clearSessionHooks), true);

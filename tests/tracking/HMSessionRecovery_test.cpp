@@ -33,7 +33,16 @@ protected:
     {
         auto made = std::make_shared<HMAliveMark>(tracker);
         HMSessionHooks::installAliveMark([made] { (*made)(); });
+        HMSessionHooks::installRunningStarts(
+            [made](const HMSessionHooks::RunningStarts& starts) { made->holdStarts(starts); });
         return made;
+    }
+
+    // Seconds since the epoch of a moment of 2026 in UTC.
+    static qint64 utc(int month, int day, int hour, int minute, int second = 0)
+    {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute, second), QTimeZone::utc())
+            .toSecsSinceEpoch();
     }
 
     QDateTime at(const char* time) const
@@ -50,6 +59,7 @@ protected:
         session.reset();
         Models::releaseAll();
         HMSessionHooks::installAliveMark(nullptr);
+        HMSessionHooks::installRunningStarts(nullptr);
         mark.reset();
     }
 
@@ -240,9 +250,6 @@ TEST_F(RecoveryTest, AMarkOfAnEarlierVersionServesByItsLaunch)
 // time ended. It is the run's all the same, and ends at the run's last mark.
 TEST_F(RecoveryTest, ASliceThatBeganAtAnEarlierClockTimeThanTheLaunchIsStillTheRuns)
 {
-    const auto utc = [](int month, int day, int hour, int minute) {
-        return QDateTime(QDate(2026, month, day), QTime(hour, minute), QTimeZone::utc()).toSecsSinceEpoch();
-    };
     struct Case {
         const char* what;
         qint64 launch;
@@ -294,5 +301,92 @@ TEST_F(RecoveryTest, ALeftSliceNeverEndsBeforeItsStart)
 
         EXPECT_EQ(row(id).stop, sqlTime(at(c.stop)));
         EXPECT_EQ(row(id).elapsed, QString::fromLatin1(c.elapsed));
+    }
+}
+
+// The mark holds the moments at which the slices that run now began, to the second: each
+// slice an interruption suspends too, a start changed from another copy of the row, and
+// nothing once tracking stops.
+TEST_F(RecoveryTest, TheMarkHoldsWhenTheRunningSlicesBegan)
+{
+    const QString path = mark->path();
+    EXPECT_TRUE(HMAliveMark::startsIn(path).isEmpty());
+    tag(QStringLiteral("Interruption"));
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const int suspended = session->ActiveSlice()->id();
+    const QDateTime started = now();
+    EXPECT_EQ(HMAliveMark::startsIn(path), (HMSessionHooks::RunningStarts{{suspended, started}}));
+    EXPECT_EQ(HMAliveMark::lastMark(path), now());
+
+    advanceSeconds(40);
+    session->StartInterruption();
+    const int interruption = session->ActiveSlice()->id();
+    EXPECT_EQ(HMAliveMark::startsIn(path),
+              (HMSessionHooks::RunningStarts{{suspended, started}, {interruption, now()}}));
+
+    const auto copy = storedSlice(interruption);
+    copy->setStart_time(started.addSecs(20));
+    copy->save();
+    EXPECT_EQ(HMAliveMark::startsIn(path),
+              (HMSessionHooks::RunningStarts{{suspended, started}, {interruption, started.addSecs(20)}}));
+
+    session->FinishInterruption();
+    session->StopActiveSlice();
+    EXPECT_TRUE(HMAliveMark::startsIn(path).isEmpty());
+
+    // A line a kill cut short is no moment.
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write("12 1772442000\n13 17724");
+    cut.close();
+    EXPECT_EQ(HMAliveMark::startsIn(path),
+              (HMSessionHooks::RunningStarts{{12, QDateTime::fromSecsSinceEpoch(1772442000)}}));
+}
+
+// A killed run's slice counts the time it ran, whatever the wall clock did meanwhile (the
+// hour repeated when summer time ends, where the slice began in the second pass) or the zone
+// (changed before the relaunch). Its stop is told on the clock its start was told on.
+TEST_F(RecoveryTest, ASliceLeftRunningCountsTheTimeItRanWhateverTheClockOrTheZoneDid)
+{
+    struct Case {
+        const char* what;
+        const char* runZone;
+        const char* relaunchZone;
+        qint64 launch;
+        qint64 start;
+        const char* stored; // start|stop|elapsed
+    };
+    for (const Case& c : {
+             Case{"Berlin, launched in the first pass, clicked in the second", "Europe/Berlin",
+                  "Europe/Berlin", utc(10, 25, 0, 4, 30), utc(10, 25, 1, 5, 2),
+                  "2026-10-25 02:05:02|2026-10-25 02:05:12|10"},
+             Case{"New York, launched in the first pass, clicked in the second", "America/New_York",
+                  "America/New_York", utc(11, 1, 5, 4, 30), utc(11, 1, 6, 5, 2),
+                  "2026-11-01 01:05:02|2026-11-01 01:05:12|10"},
+             Case{"run in New York, relaunched in Berlin", "America/New_York", "Europe/Berlin",
+                  utc(3, 2, 15, 0, 0), utc(3, 2, 15, 17, 20), "2026-03-02 10:17:20|2026-03-02 10:17:30|10"},
+         }) {
+        SCOPED_TRACE(c.what);
+        mark->retire();
+        TearDown();
+        SetUp();
+        int id = -1;
+        {
+            const testsupport::LocalZone run(c.runZone);
+            clock->setWallClock(QDateTime::fromSecsSinceEpoch(c.launch));
+            launchNow();
+            clock->setWallClock(QDateTime::fromSecsSinceEpoch(c.start));
+            session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+            id = session->ActiveSlice()->id();
+            advanceSeconds(13); // the last mark 10 s after the start
+            killTheRun();
+        }
+        const testsupport::LocalZone relaunch(c.relaunchZone);
+        clock->advance(qint64(3600) * 1000);
+        launchAgain();
+
+        const SliceRow stored = row(id);
+        EXPECT_EQ(QStringList({stored.start, stored.stop, stored.elapsed}).join(QLatin1Char('|')),
+                  QString::fromLatin1(c.stored));
     }
 }

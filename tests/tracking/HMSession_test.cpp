@@ -3,6 +3,10 @@
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMTimeTagRecord.h"
 
+#include <QSet>
+#include <functional>
+#include <vector>
+
 using sessiontest::SessionTest;
 using sessiontest::sqlTime;
 
@@ -126,9 +130,12 @@ TEST_F(SessionTest, AnUntaggedSliceIsDeletedWhenItsWindowCloses)
 
         EXPECT_TRUE(slices().isEmpty());
         EXPECT_EQ(session->ActiveSlice(), nullptr);
+        // The views that showed the slice's tags hear that none is active now.
         EXPECT_EQ(events->names,
-                  (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsEditable}));
+                  (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsEditable,
+                               HMSession::kActiveSliceTagsChanged}));
         EXPECT_EQ(recordIdAt(0, "value"), -1);
+        EXPECT_EQ(recordIdAt(2, "TimeSlice"), -1);
     }
 }
 
@@ -252,4 +259,131 @@ TEST_F(SessionTest, TheSessionIsOneAndStartsIdle)
     EXPECT_FALSE(session->hasActiveSliceTimer());
     // Idle, the editor timer does not tick: nothing is pending but the midnight timer.
     EXPECT_EQ(clock->pendingTimers(), 1);
+}
+
+namespace {
+
+// A view of the active slice's tags that follows the session's events alone, as the board
+// does: a single change moves one tag, an event without a tag reads the slice's tags anew.
+class TagsFollower final : public OVListenerInterface {
+public:
+    ~TagsFollower() override { OVEventGlobals::stopListening(this); }
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/) override
+    {
+        if (event.name != HMSession::kActiveSliceTagsChanged)
+            return;
+        const auto tagIn = [&event](const char* name) {
+            return OVRecordIO::fromVariant<HMTag>(event.getNamedParameter(QString::fromLatin1(name)));
+        };
+        if (const auto on = tagIn("on")) {
+            shown.insert(on->id());
+        } else if (const auto off = tagIn("off")) {
+            shown.remove(off->id());
+        } else {
+            shown.clear();
+            if (const auto slice = Models::Session()->ActiveSlice()) {
+                for (const auto& link : slice->TimeTags())
+                    shown.insert(link->tag_id());
+            }
+        }
+    }
+    QSet<int> shown;
+};
+
+} // namespace
+
+// Whatever changes the active slice, and whoever asks for it, a view that follows only the
+// tag events shows the tags the file links to the slice active now, none when idle.
+TEST_F(SessionTest, AViewOfTheTagsFollowsTheActiveSliceByEveryRoad)
+{
+    struct Case {
+        const char* road;
+        std::function<void()> take;
+    };
+    const auto alpha = [this] { return tag(QStringLiteral("Alpha")); };
+    const auto running = [this] { return session->ActiveSlice()->id(); };
+    const std::vector<Case> cases = {
+        {"the list's add button: a stop, then a new slice",
+         [this] {
+             session->StopActiveSlice();
+             session->StartNewSlice();
+         }},
+        {"a stop", [this] { session->StopActiveSlice(); }},
+        {"the empty new slice dropped when its window closes",
+         [this] {
+             session->StopActiveSlice();
+             session->StartNewSlice();
+             advanceSeconds(30);
+         }},
+        {"tracking stopped by a sleep", [this] { session->StopTracking(); }},
+        {"the slice's row deleted by a list", [&] { storedSlice(running())->deleteRecord(); }},
+        {"a cancel", [this] { session->CancelActiveSlice(); }},
+        {"a switch after the window closed", [&] { session->setTagStatus(alpha(), false); }},
+        {"a recent tag set",
+         [&] {
+             const int before = running();
+             session->StopActiveSlice();
+             session->setTagStatus(tag(QStringLiteral("Beta")), true);
+             advanceSeconds(31);
+             session->SwitchOnTagsOf(storedSlice(before));
+         }},
+        {"an old slice edited and done",
+         [&] {
+             const int before = running();
+             session->StopActiveSlice();
+             session->EditSlice(storedSlice(before));
+             session->StopActiveSlice();
+         }},
+        {"an interruption started and finished",
+         [this] {
+             tag(QStringLiteral("Interruption"));
+             session->StartInterruption();
+             session->FinishInterruption();
+         }},
+        {"an interruption started and cancelled",
+         [this] {
+             tag(QStringLiteral("Interruption"));
+             session->StartInterruption();
+             session->CancelInterruption();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        TearDown();
+        SetUp();
+        TagsFollower view;
+        OVEventGlobals::ListenTo(&view, session.get());
+        session->setTagStatus(alpha(), true);
+        advanceSeconds(31); // Done Editing: the slice runs on
+        ASSERT_EQ(view.shown, QSet<int>{alpha()->id()});
+
+        c.take();
+
+        QSet<int> linked;
+        if (const auto active = session->ActiveSlice()) {
+            for (const QString& id :
+                 fileColumn(QStringLiteral("select tag_id from time_tags where time_slice_id = %1")
+                                .arg(active->id())))
+                linked.insert(id.toInt());
+        }
+        EXPECT_EQ(view.shown, linked);
+    }
+}
+
+// The views hear of a replaced slice once, when the operation ends, not at each of its steps.
+TEST_F(SessionTest, AStopAndANewSliceAreToldOnceEach)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    advanceSeconds(31);
+    clearEvents();
+
+    session->StopActiveSlice();
+    EXPECT_EQ(events->names, (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsOld,
+                                          HMSession::kActiveSliceTagsChanged}));
+    EXPECT_EQ(recordIdAt(2, "TimeSlice"), -1);
+    clearEvents();
+    session->StartNewSlice();
+    EXPECT_EQ(events->names.filter(HMSession::kActiveSliceTagsChanged).size(), 1);
+    EXPECT_EQ(events->names.last(), HMSession::kActiveSliceTagsChanged);
+    EXPECT_EQ(recordIdAt(int(events->names.size()) - 1, "TimeSlice"), session->ActiveSlice()->id());
 }

@@ -62,6 +62,7 @@ struct Hooks {
         HMSessionHooks::installBringToFront(nullptr);
         HMSessionHooks::installSettings(nullptr);
         HMSessionHooks::installAliveMark(nullptr);
+        HMSessionHooks::installRunningStarts(nullptr);
     }
 };
 
