@@ -3,25 +3,21 @@
 #include "platform/Timer.h"
 
 #include <QEventLoop>
-#include <QNetworkRequest>
-#include <QUrl>
-
 #include <algorithm>
-#include <utility>
 
 namespace {
 
-// The server answered when a status line came and the reply was not cut off: an HTTP error
-// status (4xx, 5xx) is still an answer whose body the caller reads.
-bool serverAnswered(const QNetworkReply& reply)
+bool isRedirect(int status)
 {
-    if (!reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return false;
-    const int error = reply.error();
-    const bool contentError =
-        error >= QNetworkReply::ContentAccessDenied && error < QNetworkReply::ProtocolUnknownError;
-    const bool serverError = error >= QNetworkReply::InternalServerError;
-    return error == QNetworkReply::NoError || contentError || serverError;
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A redirect stays on the web and never drops the encryption the request had.
+bool mayRedirect(const QUrl& from, const QUrl& to)
+{
+    const QString scheme = to.scheme().toLower();
+    const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
+    return web && !(from.scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http"));
 }
 
 } // namespace
@@ -36,23 +32,15 @@ HTTPSocket::~HTTPSocket()
 void HTTPSocket::Get(const QString& address)
 {
     Close();
-    QNetworkRequest request{QUrl(address, QUrl::TolerantMode)};
-    // Qt inflates compressed replies by itself; its own guard against inflation bombs then
-    // starts at our bound instead of well past it.
-    request.setDecompressedSafetyCheckThreshold(kMaxReplyBytes);
-    QNetworkReply* reply = m_manager.get(request);
-    m_reply = reply;
     m_intake = {};
-    // Unbounded, Qt's network thread reads as fast as the server sends and holds back
-    // readyRead while its bytes queue up for us: a fast reply that declares no length
-    // (chunked) would be in memory whole, hundreds of megabytes, before the first of it was
-    // counted. Bounded, it stops reading until we took what it holds.
-    reply->setReadBufferSize(kReadAheadBytes);
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { headersArrived(reply); });
-    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { bytesArrived(reply); });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64) { progressed(reply, received); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
+    m_redirects = 0;
+    open(QUrl(address, QUrl::TolerantMode));
+}
+
+void HTTPSocket::open(const QUrl& address)
+{
+    m_connection = HttpConnection::start(address, {kMaxFramingBytes, kMaxReplyBytes}, kReadAheadBytes,
+                                         [this] { connectionEnded(); });
 }
 
 QString HTTPSocket::Get(const QString& address, int timeoutSeconds)
@@ -69,55 +57,47 @@ QString HTTPSocket::Get(const QString& address, int timeoutSeconds)
 
 void HTTPSocket::Close()
 {
-    m_body = QByteArray();
-    if (QNetworkReply* reply = m_reply) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    m_connection.reset();
+}
+
+void HTTPSocket::connectionEnded()
+{
+    // Freed from the event loop, since this runs inside the connection's own call.
+    const HttpConnectionPtr connection = std::move(m_connection);
+    const HttpReplyReader& reply = connection->reply();
+    m_intake.taken = reply.body().size();
+    m_intake.mostWaiting = std::max(m_intake.mostWaiting, connection->mostWaiting());
+    if (reply.state() == HttpReplyReader::State::Complete) {
+        if (const std::optional<QUrl> next = redirection(*connection)) {
+            // A redirect that may not be followed gives no page: the page it names is not this one.
+            if (++m_redirects <= kMaxRedirects && mayRedirect(connection->address(), *next)) {
+                open(*next);
+                return;
+            }
+        } else {
+            deliver(*connection);
+        }
     }
-}
-
-void HTTPSocket::headersArrived(QNetworkReply* reply)
-{
-    if (reply != m_reply)
-        return;
-    // A length past the bound is refused before any of the body is read.
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > kMaxReplyBytes)
-        refuse();
-}
-
-void HTTPSocket::bytesArrived(QNetworkReply* reply)
-{
-    // Counted as they come, after Qt inflated them: a reply that declares no length, or a
-    // small one that inflates to a huge one, is ended at the bound.
-    if (reply == m_reply && !takeBytes(*reply))
-        refuse();
-}
-
-void HTTPSocket::progressed(QNetworkReply* reply, qint64 received)
-{
-    // The bytes as they came off the network, before Qt inflated them; Qt tells them only
-    // now and then, so this is the second guard, behind the count of what was read.
-    if (reply == m_reply && received > kMaxReplyBytes)
-        refuse();
-}
-
-bool HTTPSocket::takeBytes(QNetworkReply& reply)
-{
-    m_intake.mostWaiting = std::max(m_intake.mostWaiting, reply.bytesAvailable());
-    // One byte past the bound is all it takes to know.
-    const qint64 room = kMaxReplyBytes + 1 - m_body.size();
-    m_body += reply.read(std::min(room, reply.bytesAvailable()));
-    m_intake.taken = m_body.size();
-    return m_body.size() <= kMaxReplyBytes;
-}
-
-void HTTPSocket::refuse()
-{
-    Close();
     endWait();
+}
+
+std::optional<QUrl> HTTPSocket::redirection(const HttpConnection& connection)
+{
+    const HttpReplyReader& reply = connection.reply();
+    const QByteArray location = reply.header("Location");
+    if (!isRedirect(reply.status()) || location.isEmpty())
+        return std::nullopt;
+    return connection.address().resolved(QUrl(QString::fromUtf8(location), QUrl::TolerantMode));
+}
+
+void HTTPSocket::deliver(const HttpConnection& connection)
+{
+    const HttpReplyReader& reply = connection.reply();
+    const QString body = QString::fromUtf8(reply.body());
+    if (m_blocking)
+        *m_blocking->body = body;
+    else
+        PageReceived(connection.address().toString(), reply.status(), reply.headers(), body);
 }
 
 void HTTPSocket::endWait()
@@ -126,26 +106,6 @@ void HTTPSocket::endWait()
         *m_blocking->done = true;
     if (m_wait)
         m_wait->quit();
-}
-
-void HTTPSocket::finished(QNetworkReply* reply)
-{
-    // A reply that was closed is never read, even when its page was already on its way.
-    if (reply != m_reply)
-        return;
-    m_reply = nullptr;
-    reply->deleteLater();
-    const bool whole = takeBytes(*reply);
-    const QByteArray bytes = std::exchange(m_body, QByteArray());
-    if (whole && serverAnswered(*reply)) {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QString body = QString::fromUtf8(bytes);
-        if (m_blocking)
-            *m_blocking->body = body;
-        else
-            PageReceived(reply->url().toString(), status, reply->rawHeaderPairs(), body);
-    }
-    endWait();
 }
 
 void HTTPSocket::waitForPage(int ticks, const std::function<bool()>& stillWaiting, bool userInput)

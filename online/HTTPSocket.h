@@ -1,23 +1,22 @@
 #pragma once
 
-#include <QList>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "online/HttpConnection.h"
+
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
 class QEventLoop;
 
-// The HTTP client socket of the online services: one GET per socket, with whatever headers,
-// redirects and proxy Qt gives by default. A reply counts as a page whenever the server
-// answered, whatever its status; a connection that failed or broke off gives no page, and so
-// does a reply larger than kMaxReplyBytes.
+// The HTTP client socket of the online services: one GET per socket, over a connection of its
+// own that it closes when the page came or the request ends, following redirects as browsers
+// do. A reply counts as a page whenever the server answered, whatever its status; a
+// connection that failed or broke off gives no page, and so does a reply past its bounds.
 class HTTPSocket : public QObject {
 public:
-    using Headers = QList<QNetworkReply::RawHeaderPair>;
+    using Headers = HttpReplyReader::Headers;
 
     HTTPSocket();
     ~HTTPSocket() override;
@@ -34,14 +33,20 @@ public:
 
     // A tick is 1/60 s, the unit of the checks' bounds.
     static constexpr qint64 kTickMs = 1000 / 60;
-    // The most a reply may hold, as received and once decompressed. Every page the program
+    // The most a reply's body may hold, as received and once decompressed. Every page the program
     // asks for is a few kilobytes; anything near this is a broken or hostile server, and
     // taking it whole would hold the program's memory and windows hostage. A reply that
     // declares or sends more is ended at once and gives no page.
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
-    // The most Qt reads off the network ahead of us: what the reply may hold beyond the body
-    // taken so far, however fast the server sends.
+    // The most a reply may hold besides its body: status lines, headers, chunk lines and
+    // trailers, interim replies ("100 Continue") included. Real replies need a few hundred
+    // bytes; a server that never ends its headers is cut off here.
+    static constexpr qint64 kMaxFramingBytes = 64 * 1024;
+    // The most the socket reads off the network ahead of us: what it may hold beyond the
+    // reply read so far, however fast the server sends.
     static constexpr qint64 kReadAheadBytes = 64 * 1024;
+    // How many redirects one request follows.
+    static constexpr int kMaxRedirects = 10;
 
     // What the latest request took in: the bytes of the body read so far (one past the bound
     // once it was refused for its size), and the most that waited in the reply at once before
@@ -67,19 +72,15 @@ protected:
     void waitForPage(int ticks, const std::function<bool()>& stillWaiting, bool userInput = true);
 
 private:
-    void headersArrived(QNetworkReply* reply);
-    void bytesArrived(QNetworkReply* reply);
-    void progressed(QNetworkReply* reply, qint64 received);
-    void finished(QNetworkReply* reply);
-    // Takes what the reply holds into the body; false once the body is past the bound.
-    bool takeBytes(QNetworkReply& reply);
-    // Ends the request as one that gave no page.
-    void refuse();
+    void open(const QUrl& address);
+    void connectionEnded();
+    // Where the reply sends the request on, when it is a redirect.
+    static std::optional<QUrl> redirection(const HttpConnection& connection);
+    void deliver(const HttpConnection& connection);
     void endWait();
 
-    QNetworkAccessManager m_manager;
-    QPointer<QNetworkReply> m_reply;
-    QByteArray m_body;
+    HttpConnectionPtr m_connection;
+    int m_redirects = 0;
     Intake m_intake;
     QEventLoop* m_wait = nullptr;
     // Set while the blocking Get waits: the page goes there instead of to PageReceived.

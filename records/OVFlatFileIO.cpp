@@ -9,14 +9,17 @@
 #include "records/OVModel.h"
 #include "records/OVNewlineEncoder.h"
 
-#include <QByteArrayList>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -47,30 +50,112 @@ QString lineProblem(const char* key, const char* english, qsizetype lineNumber)
     return OVLog::fillintheBlanks(platform::localized(key, english), {QString::number(lineNumber)});
 }
 
-// A file whose every line end is CR LF was edited by hand with an editor that writes them;
-// it reads as the program wrote it. A file of the program's own keeps any carriage return
-// that a value holds.
-bool hasCrLfLineEnds(const QByteArray& content)
+QString overlongProblem(qsizetype lineNumber)
 {
-    const qsizetype lineEnds = content.count(OVNewlineEncoder::kLineEnd);
-    return lineEnds > 0 && content.count("\r\n") == lineEnds;
+    return OVLog::fillintheBlanks(
+        platform::localized("OVFlatFileIO.kLineTooLong",
+                            "line \\1 is longer than \\2 bytes and its entry was skipped"),
+        {QString::number(lineNumber), QString::number(OVFlatFileIO::kMaxLineBytes)});
 }
 
-// The file's lines without their line ends; the line end after the last line is no line.
-QByteArrayList splitLines(const QByteArray& content)
-{
-    if (content.isEmpty())
-        return {};
-    QByteArrayList lines = content.split(OVNewlineEncoder::kLineEnd);
-    if (content.endsWith(OVNewlineEncoder::kLineEnd))
-        lines.removeLast();
-    if (hasCrLfLineEnds(content)) {
-        for (QByteArray& line : lines) {
-            if (line.endsWith('\r'))
-                line.chop(1);
+// One line of the file without its line end; a line past the bound keeps none of its bytes.
+struct FileLine {
+    QByteArray bytes;
+    bool overlong = false;
+};
+
+// Splits the file into lines as its blocks are read, holding no more of a line than the bound
+// allows: a huge file costs the time to read it, not the memory. The line end after the last
+// line is no line.
+class LineCollector final {
+public:
+    void take(QByteArrayView block)
+    {
+        while (!block.isEmpty()) {
+            const qsizetype end = block.indexOf(OVNewlineEncoder::kLineEnd);
+            add(end < 0 ? block : block.first(end));
+            if (end < 0)
+                return;
+            endLine();
+            block = block.sliced(end + 1);
         }
     }
-    return lines;
+
+    // A file whose every line end is CR LF was edited by hand with an editor that writes
+    // them; it reads as the program wrote it. A file of the program's own keeps any carriage
+    // return that a value holds.
+    QList<FileLine> finish()
+    {
+        if (m_started)
+            m_lines.append(std::exchange(m_line, FileLine()));
+        const bool crLf = m_lineEnds > 0 && m_crLfEnds == m_lineEnds;
+        for (FileLine& line : m_lines) {
+            if (crLf && line.bytes.endsWith('\r'))
+                line.bytes.chop(1);
+            if (line.bytes.size() > OVFlatFileIO::kMaxLineBytes) {
+                line.overlong = true;
+                line.bytes.clear();
+            }
+        }
+        return std::move(m_lines);
+    }
+
+private:
+    void add(QByteArrayView part)
+    {
+        m_started = true;
+        if (part.isEmpty())
+            return;
+        m_endsInReturn = part.back() == '\r';
+        // One byte more than the bound, for the carriage return a hand-edited file adds.
+        if (m_line.overlong || m_line.bytes.size() + part.size() > OVFlatFileIO::kMaxLineBytes + 1) {
+            m_line.overlong = true;
+            m_line.bytes.clear();
+        } else {
+            m_line.bytes += part;
+        }
+    }
+    void endLine()
+    {
+        ++m_lineEnds;
+        m_crLfEnds += m_endsInReturn;
+        m_lines.append(std::exchange(m_line, FileLine()));
+        m_started = false;
+        m_endsInReturn = false;
+    }
+
+    QList<FileLine> m_lines;
+    FileLine m_line;
+    bool m_started = false;
+    bool m_endsInReturn = false;
+    qsizetype m_lineEnds = 0;
+    qsizetype m_crLfEnds = 0;
+};
+
+// The number of the entry's first line past the bound (from 1), or 0.
+qsizetype overlongLine(const QList<FileLine>& lines, qsizetype keyIndex)
+{
+    for (qsizetype i = keyIndex; i < std::min(keyIndex + 2, lines.size()); ++i) {
+        if (lines[i].overlong)
+            return i + 1;
+    }
+    return 0;
+}
+
+// The file's lines, read a block at a time; an error leaves its text in `error`.
+QList<FileLine> readLines(const QString& path, QString& error)
+{
+    constexpr qint64 kBlock = 64 * 1024;
+    QFile file(path);
+    LineCollector lines;
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray block(kBlock, Qt::Uninitialized);
+        for (qint64 got; (got = file.read(block.data(), kBlock)) > 0;)
+            lines.take(QByteArrayView(block.constData(), got));
+    }
+    if (file.error() != QFileDevice::NoError)
+        error = file.errorString();
+    return lines.finish();
 }
 
 // Strict UTF-8: bytes that are no text are not guessed at.
@@ -139,25 +224,18 @@ void OVFlatFileIO::readFromFile()
     const QFileInfo info(myFile);
     if (!info.exists())
         return;
-    QByteArray content;
+    QList<FileLine> lines;
     QString unreadable;
-    if (info.isDir()) {
+    if (info.isDir())
         unreadable = platform::localized("OVFlatFileIO.kIsAFolder", "it is a folder");
-    } else {
-        QFile file(myFile);
-        if (file.open(QIODevice::ReadOnly))
-            content = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            unreadable = file.errorString();
-    }
+    else
+        lines = readLines(myFile, unreadable);
     if (!unreadable.isEmpty()) {
         keepAside(OVLog::fillintheBlanks(
             platform::localized("OVFlatFileIO.kCannotRead", "Could not read the settings file \\1: \\2."),
             {myFile, unreadable}));
         return;
     }
-    const QByteArrayList lines = splitLines(content);
-
     LoadProblems problems;
     {
         OVModel::NotReadyScope reading(model, true);
@@ -168,8 +246,13 @@ void OVFlatFileIO::readFromFile()
                                          "the key on line \\1 has no value line and was given an empty value",
                                          i + 1));
             }
-            const auto key = lineText(lines[i]);
-            const auto value = hasValueLine ? lineText(lines[i + 1]) : std::optional<QString>(QString());
+            if (const qsizetype overlong = overlongLine(lines, i)) {
+                problems.add(overlongProblem(overlong));
+                continue;
+            }
+            const auto key = lineText(lines[i].bytes);
+            const auto value =
+                hasValueLine ? lineText(lines[i + 1].bytes) : std::optional<QString>(QString());
             if (!key || !value) {
                 problems.add(lineProblem("OVFlatFileIO.kNotText", "line \\1 is not text and was skipped",
                                          key ? i + 2 : i + 1));

@@ -13,12 +13,19 @@
 // one step, so a crash or a full disk leaves the old file or the new one and never a torn
 // one.
 //
-// A file that exists but cannot be read whole (no permission, a folder, damaged bytes) is
-// never written over: it is renamed "<name> (damaged <date>).<extension>" beside itself and
-// the log says so; whatever could be read is loaded. When it cannot be renamed either, saves
-// fail until it reads again.
+// A file that exists but cannot be read whole (no permission, a folder, damaged bytes, a line
+// past kMaxLineBytes) is never written over: it is renamed "<name> (damaged <date>).<extension>"
+// beside itself and the log says so; whatever could be read is loaded. When it cannot be
+// renamed either, saves fail until it reads again.
 class OVFlatFileIO final : public OVIOManager {
 public:
+    // The longest key or value line that is read, in bytes. Every setting the program keeps is
+    // a number, a flag, a name, an address or a path (4096 bytes at most), so this is room to
+    // spare; a longer line is damage or a hand edit gone wrong, and its entry is left out, as
+    // a line that is not text is, so the setting keeps its default. Held, such values made
+    // every save of the file, and so the start and the quit, take seconds.
+    static constexpr qsizetype kMaxLineBytes = 16 * 1024;
+
     // Reads nothing yet: the file is read when the back end is given to its model.
     explicit OVFlatFileIO(const QString& file);
     ~OVFlatFileIO() override;

@@ -5,6 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QTimer>
 
 using onlinetest::OnlineTest;
@@ -43,7 +47,48 @@ private:
 
 } // namespace
 
-class HTTPSocketTest : public OnlineTest {};
+class HTTPSocketTest : public OnlineTest {
+protected:
+    ~HTTPSocketTest() override { QSslConfiguration::setDefaultConfiguration(m_defaultTls); }
+
+    // The test's own certificate and key, for "localhost" and 127.0.0.1; made for these tests
+    // alone and trusted nowhere else.
+    static QSslConfiguration serverTls()
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate());
+        QFile key(QStringLiteral(HM_TEST_DATA_DIR "/localhost.key"));
+        EXPECT_TRUE(key.open(QIODevice::ReadOnly));
+        tls.setPrivateKey(QSslKey(&key, QSsl::Ec));
+        return tls;
+    }
+    static QSslCertificate certificate()
+    {
+        const QList<QSslCertificate> certificates =
+            QSslCertificate::fromPath(QStringLiteral(HM_TEST_DATA_DIR "/localhost.crt"));
+        EXPECT_EQ(certificates.size(), 1);
+        return certificates.value(0);
+    }
+    // The server's configuration, with the client trusting its certificate from now on.
+    QSslConfiguration trustedTls()
+    {
+        QSslConfiguration trusting = m_defaultTls;
+        trusting.addCaCertificate(certificate());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        return serverTls();
+    }
+
+    // The server hears of a close from its own socket: real time, a few turns of the loop.
+    void expectHungUp(const std::function<bool()>& hungUp)
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!hungUp() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(hungUp()) << "the server still holds the connection open";
+    }
+
+    const QSslConfiguration m_defaultTls = QSslConfiguration::defaultConfiguration();
+};
 
 TEST_F(HTTPSocketTest, TheBodyIsThePageWhateverTheStatus)
 {
@@ -70,10 +115,13 @@ TEST_F(HTTPSocketTest, AServerThatFailsGivesNoPageAndTheWaitEndsAtItsCloseOrAtTh
         {TestHttpServer::Mode::StallAfterHeaders, "stalls after the headers", true},
         {TestHttpServer::Mode::PartialBody, "sends half the body and closes", false},
         {TestHttpServer::Mode::ChunkedThenStall, "sends a chunk and stalls", true},
+        {TestHttpServer::Mode::HeaderFlood, "sends a few header lines and stalls", true},
+        {TestHttpServer::Mode::ContinueFlood, "sends a few interim replies and stalls", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        server.setReply(QStringLiteral("/p"), TestHttpServer::Reply{200, "<a>half</a>", c.mode});
+        server.setReply(QStringLiteral("/p"), TestHttpServer::Reply{200, "<a>half</a>", c.mode, {}, {}, 3});
+        const int hangUps = server.hungUp + server.streamsHungUp;
         WaitingSocket socket;
         bool waitingAtTheBound = false;
         server.onRequest = nullptr;
@@ -95,6 +143,8 @@ TEST_F(HTTPSocketTest, AServerThatFailsGivesNoPageAndTheWaitEndsAtItsCloseOrAtTh
         EXPECT_EQ(socket.pages, 0);
         EXPECT_EQ(waitingAtTheBound, c.waitsForTheBound);
         EXPECT_EQ(clock->elapsedMs() - before, c.waitsForTheBound ? 5001 : 0);
+        if (c.waitsForTheBound)
+            expectHungUp([&] { return server.hungUp + server.streamsHungUp > hangUps; });
     }
 }
 
@@ -211,7 +261,7 @@ TEST_F(HTTPSocketTest, AReplyPastTheBoundGivesNoPageHoweverItComes)
 TEST_F(HTTPSocketTest, AChunkedFloodEndsAtTheBoundWithLittleHeldAtOnce)
 {
     // A quarter of a gigabyte with no length, as fast as the socket takes it: the request ends
-    // as soon as what came is past the bound, and Qt never reads far ahead of the socket.
+    // as soon as what came is past the bound, and the socket never reads far ahead of us.
     server.setReply(
         QStringLiteral("/flood"),
         TestHttpServer::Reply{200, lowRatioText(64 * 1024), TestHttpServer::Mode::Chunked, {}, {}, 4096});
@@ -219,11 +269,7 @@ TEST_F(HTTPSocketTest, AChunkedFloodEndsAtTheBoundWithLittleHeldAtOnce)
     const auto expectBounded = [this](const HTTPSocket& socket, int hangUps) {
         EXPECT_EQ(socket.intake().taken, HTTPSocket::kMaxReplyBytes + 1);
         EXPECT_LE(socket.intake().mostWaiting, HTTPSocket::kReadAheadBytes);
-        // Real time, since the hang-up comes from Qt's network thread.
-        const QDeadlineTimer deadline(5000);
-        while (server.chunkedHungUp < hangUps && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(server.chunkedHungUp, hangUps) << "the client hung up before the end";
+        expectHungUp([&] { return server.streamsHungUp == hangUps; });
     };
     WaitingSocket waiting;
     EXPECT_FALSE(waiting.fetch(address).has_value());
@@ -235,6 +281,44 @@ TEST_F(HTTPSocketTest, AChunkedFloodEndsAtTheBoundWithLittleHeldAtOnce)
     EXPECT_EQ(clock->elapsedMs(), 0);
 }
 
+TEST_F(HTTPSocketTest, AServerThatNeverEndsItsHeadersIsCutOffAtTheirBound)
+{
+    // Header lines or interim replies without end, as fast as the socket takes them: the
+    // request ends at the bound of what is not body, long before the time bound, and closes
+    // its connection there.
+    const auto flood = TestHttpServer::Mode::HeaderFlood;
+    const qint64 endless = qint64(1) << 40;
+    const struct {
+        const char* what;
+        TestHttpServer::Reply reply;
+    } cases[] = {
+        {"header lines", {200, "X-Filler: " + QByteArray(100, 'h') + "\r\n", flood, {}, {}, endless}},
+        {"one header line", {200, "X-Filler: " + QByteArray(100, 'h'), flood, {}, {}, endless}},
+        {"interim replies", {200, {}, TestHttpServer::Mode::ContinueFlood, {}, {}, endless}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.setReply(QStringLiteral("/p"), c.reply);
+        const int hangUps = server.streamsHungUp;
+        const qint64 sentBefore = server.streamedBytesSent;
+        // Should the socket read on, the time bound ends the wait after a while, and the
+        // checks below fail.
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        QObject::connect(&rescue, &QTimer::timeout, [this] { clock->advance(6000); });
+        rescue.start(3000);
+        const qint64 before = clock->elapsedMs();
+        WaitingSocket socket;
+        EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/p")).has_value());
+        EXPECT_EQ(socket.pages, 0);
+        EXPECT_EQ(clock->elapsedMs() - before, 0) << "the wait ran to the time bound";
+        expectHungUp([&] { return server.streamsHungUp > hangUps; });
+        // What the server got out before it saw the close: the bound, what the socket reads
+        // ahead, and what the system's buffers hold in between.
+        EXPECT_LT(server.streamedBytesSent - sentBefore, 1024 * 1024);
+    }
+}
+
 TEST_F(HTTPSocketTest, ALengthPastTheBoundEndsTheRequestBeforeTheBody)
 {
     // The server declares a huge reply and then holds back its body: only the client can end
@@ -242,16 +326,53 @@ TEST_F(HTTPSocketTest, ALengthPastTheBoundEndsTheRequestBeforeTheBody)
     server.setReply(QStringLiteral("/huge"), TestHttpServer::Reply{200, {}, TestHttpServer::Mode::StallAfterHeaders,
                                                                     HTTPSocket::kMaxReplyBytes + 1});
     server.onRequest = [this](const QString&) {
-        // Real time, since the hang-up comes from Qt's network thread; the bound ends the wait
-        // in any case.
-        const QDeadlineTimer deadline(5000);
-        while (server.hungUp == 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The bound ends the wait in any case.
+        expectHungUp([this] { return server.hungUp == 1; });
         clock->advance(6000);
     };
     WaitingSocket socket;
     EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/huge")).has_value());
     EXPECT_EQ(server.hungUp, 1);
+}
+
+TEST_F(HTTPSocketTest, RedirectsAreFollowedUpToTheirBoundAndNeverToAPlainAddress)
+{
+    server.setReply(QStringLiteral("/page"), "<page/>");
+    server.setReply(QStringLiteral("/moved"), TestHttpServer::Reply{301, {}, {}, {}, "Location: /page\r\n"});
+    server.setReply(QStringLiteral("/loop"),
+                    TestHttpServer::Reply{302, "<loop/>", {}, {}, "Location: loop\r\n"});
+    WaitingSocket socket;
+    EXPECT_EQ(socket.fetch(server.base() + QStringLiteral("/moved")), QStringLiteral("<page/>"));
+    EXPECT_EQ(server.requests, (QStringList{QStringLiteral("/moved"), QStringLiteral("/page")}));
+    server.requests.clear();
+    EXPECT_FALSE(socket.fetch(server.base() + QStringLiteral("/loop")).has_value());
+    EXPECT_EQ(server.requests.size(), 1 + HTTPSocket::kMaxRedirects);
+
+    // An encrypted request never goes on in the clear.
+    TestHttpServer secure(trustedTls());
+    secure.setReply(
+        QStringLiteral("/down"),
+        TestHttpServer::Reply{302, {}, {}, {}, "Location: " + server.base().toUtf8() + "/page\r\n"});
+    server.requests.clear();
+    EXPECT_FALSE(socket.fetch(secure.base() + QStringLiteral("/down")).has_value());
+    EXPECT_EQ(secure.requests, QStringList{QStringLiteral("/down")});
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(HTTPSocketTest, AnEncryptedPageComesOnlyFromAServerWhoseCertificateIsTrusted)
+{
+    // The default trust, with no word of the test's certificate.
+    QSslConfiguration::setDefaultConfiguration(m_defaultTls);
+    TestHttpServer secure(serverTls());
+    secure.setReply(QStringLiteral("/v.xml"), "<version/>");
+    const QString address = secure.base() + QStringLiteral("/v.xml");
+    EXPECT_EQ(HTTPSocket().Get(address, 10), QString());
+    EXPECT_TRUE(secure.requests.isEmpty());
+    trustedTls();
+    WaitingSocket socket;
+    EXPECT_EQ(socket.fetch(address), QStringLiteral("<version/>"));
+    EXPECT_EQ(socket.status, 200);
+    EXPECT_EQ(secure.requests, QStringList{QStringLiteral("/v.xml")});
 }
 
 TEST_F(HTTPSocketTest, AddressesWriteBlanksAsPercentTwentyAndNothingElse)

@@ -5,6 +5,7 @@
 #include "platform/VirtualClock.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
+#include "records/OVNewlineEncoder.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestHome.h"
 
@@ -214,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
                    QByteArrayLiteral("a\n1\n\xff\xfe\x00junk\nlost\nc\n3\n"),
                    {{"a", "1"}, {"c", "3"}},
                    "line 3 is not text"},
-        DamageCase{"junk_value", "a\n\xc3\x28\nb\n2\n", {{"b", "2"}}, "line 2 is not text"}),
+        DamageCase{"junk_value", "a\n\xc3\x28\nb\n2\n", {{"b", "2"}}, "line 2 is not text"},
+        DamageCase{"value_past_the_bound",
+                   "a\n1\nhuge\n" + QByteArray(OVFlatFileIO::kMaxLineBytes + 1, '9') + "\nc\n3\n",
+                   {{"a", "1"}, {"c", "3"}},
+                   "line 4 is longer than 16384 bytes and its entry was skipped"},
+        DamageCase{"key_past_the_bound",
+                   "a\n1\n" + QByteArray(OVFlatFileIO::kMaxLineBytes + 1, 'k') + "\n2\nc\n3\n",
+                   {{"a", "1"}, {"c", "3"}},
+                   "line 3 is longer than 16384 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What cannot be read at all is moved aside whole, never written over by the next save.
@@ -342,11 +351,16 @@ TEST_F(FlatFileTest, AFullDiskFailsTheSaveAndTheNextChangeSavesEverything)
     EXPECT_EQ(reread->OVValue(QStringLiteral("third")), QVariant(QStringLiteral("3")));
 }
 
-TEST_F(FlatFileTest, TenMegabyteValueLoadsAndSavesWhole)
+TEST_F(FlatFileTest, AValueWhoseLineIsAsLongAsTheBoundLoadsAndSavesWhole)
 {
-    QByteArray big(10 * 1024 * 1024, 'v');
-    for (qsizetype i = 1000; i < big.size(); i += 100000)
-        big[i] = '\n';
+    // Line ends at fixed places, so the encoding's header stays as it is while the end pads
+    // the value's line to the bound exactly.
+    QByteArray big(9000, 'v');
+    for (const qsizetype at : {999, 4999, 8999})
+        big[at] = '\n';
+    const qsizetype header = OVNewlineEncoder::newlineEncode(QString::fromLatin1(big)).size() - big.size();
+    big += QByteArray(OVFlatFileIO::kMaxLineBytes - header - big.size(), 'v');
+    ASSERT_EQ(OVNewlineEncoder::newlineEncode(QString::fromLatin1(big)).size(), OVFlatFileIO::kMaxLineBytes);
     auto model = open(path);
     model->setOVValue(QStringLiteral("big"), QString::fromLatin1(big));
     model->setOVValue(QStringLiteral("small"), 1);
@@ -354,6 +368,7 @@ TEST_F(FlatFileTest, TenMegabyteValueLoadsAndSavesWhole)
     const auto reread = open(path);
     EXPECT_EQ(reread->OVValue(QStringLiteral("big")).toString().toLatin1(), big);
     EXPECT_EQ(reread->OVValue(QStringLiteral("small")), QVariant(QStringLiteral("1")));
+    EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

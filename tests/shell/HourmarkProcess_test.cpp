@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <csignal>
@@ -216,6 +217,43 @@ TEST_F(HourmarkProcessTest, LaunchesQuitsOnATerminationSignalAndTellsKilledRunsA
 
     // Nothing the program started outlives it (no bus daemon of its own).
     EXPECT_EQ(processesIn(home), QStringList());
+}
+
+// Every setting a million digits long, as a broken or hostile edit leaves them: the program
+// starts with its defaults, keeps both files aside whole, and writes short ones.
+TEST_F(HourmarkProcessTest, SettingsOfAMegabyteEachAreLeftOutAndKeptAside)
+{
+    auto first = start();
+    ASSERT_TRUE(waitFor(*first, [&] { return exists(tracker); }));
+    terminate(*first);
+    const QByteArray digits(1000000, '7');
+    QHash<QString, QByteArray> written;
+    for (const QString& name : {displaySettings, settings}) {
+        QByteArrayList lines = read(name).split('\n');
+        ASSERT_GT(lines.size(), 4);
+        // The launch's checks stay on the loopback.
+        for (qsizetype i = 1; i < lines.size(); i += 2)
+            lines[i] = lines[i - 1] == "ApplicationServer" ? lines[i] : digits;
+        written[name] = lines.join('\n');
+        testsupport::writeFile(file(name), written[name]);
+    }
+
+    auto huge = start();
+    ASSERT_TRUE(waitFor(*huge, [&] { return exists(tracker); }));
+    terminate(*huge);
+    for (const QString& name : {displaySettings, settings}) {
+        SCOPED_TRACE(name.toStdString());
+        const QFileInfo info(file(name));
+        const QStringList aside =
+            info.dir().entryList({info.completeBaseName() + QStringLiteral(" (damaged *")});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(read(QFileInfo(name).path() + QLatin1Char('/') + aside[0]), written[name]);
+        for (const QByteArray& line : read(name).split('\n'))
+            EXPECT_LE(line.size(), OVFlatFileIO::kMaxLineBytes);
+    }
+    // What the launch set again for want of the values left out.
+    EXPECT_TRUE(read(displaySettings).contains("DefaultsSet\ntrue\n"));
+    EXPECT_TRUE(read(logFile).contains("is longer than 16384 bytes and its entry was skipped"));
 }
 
 // Two launches at once on one home: exactly one runs, the other is the second copy, asks,

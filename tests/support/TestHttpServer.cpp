@@ -1,17 +1,31 @@
 #include "support/TestHttpServer.h"
 
+#include <QSslServer>
 #include <QTimer>
-
 #include <memory>
 
 namespace onlinetest {
 
-TestHttpServer::TestHttpServer()
+TestHttpServer::TestHttpServer() : m_server(std::make_unique<QTcpServer>())
 {
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
+    listen();
+}
+
+TestHttpServer::TestHttpServer(const QSslConfiguration& tls) : m_tls(true)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    m_server = std::move(server);
+    listen();
+}
+
+void TestHttpServer::listen()
+{
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
         qFatal("The test server cannot listen on the loopback");
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    // Over TLS a connection is pending once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             socket->setParent(this);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -27,7 +41,9 @@ TestHttpServer::~TestHttpServer() = default;
 
 QString TestHttpServer::base() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    // The certificate names the host, not its address.
+    return m_tls ? QStringLiteral("https://localhost:%1").arg(m_server->serverPort())
+                 : QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
 }
 
 QByteArray TestHttpServer::head(int status, qint64 length, const QByteArray& headers)
@@ -75,6 +91,13 @@ void TestHttpServer::serve(QTcpSocket* socket)
     case Mode::ChunkedThenStall:
         streamChunks(socket, reply);
         break;
+    case Mode::HeaderFlood:
+        stream(socket, "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\n", reply.body,
+               reply.chunks, std::nullopt);
+        break;
+    case Mode::ContinueFlood:
+        stream(socket, {}, "HTTP/1.1 100 Continue\r\n\r\n", reply.chunks, std::nullopt);
+        break;
     }
     if (onRequest) {
         // On the next turn of the loop, so that the reply's bytes are out first.
@@ -87,29 +110,37 @@ void TestHttpServer::serve(QTcpSocket* socket)
 
 void TestHttpServer::streamChunks(QTcpSocket* socket, const Reply& reply)
 {
+    const QByteArray chunk = QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
+    const std::optional<QByteArray> end =
+        reply.mode == Mode::Chunked ? std::optional<QByteArray>("0\r\n\r\n") : std::nullopt;
+    stream(socket, head(reply.status, -1, "Transfer-Encoding: chunked\r\n" + reply.headers), chunk,
+           reply.chunks, end);
+}
+
+void TestHttpServer::stream(QTcpSocket* socket, const QByteArray& head, const QByteArray& piece, qint64 count,
+                            const std::optional<QByteArray>& end)
+{
     // Only a little is kept waiting in the socket, so the client's pace sets the server's as
     // it does on a real network: what was sent is then near what the client took.
     constexpr qint64 kQueued = 64 * 1024;
-    const QByteArray chunk = QByteArray::number(reply.body.size(), 16) + "\r\n" + reply.body + "\r\n";
-    const bool ends = reply.mode == Mode::Chunked;
-    auto left = std::make_shared<qint64>(reply.chunks);
-    const auto topUp = [socket, chunk, ends, left] {
+    auto left = std::make_shared<qint64>(count);
+    const auto topUp = [socket, piece, end, left] {
         while (*left > 0 && socket->bytesToWrite() < kQueued) {
-            socket->write(chunk);
+            socket->write(piece);
             --*left;
         }
-        if (*left == 0 && ends) {
+        if (*left == 0 && end) {
             *left = -1;
-            socket->write("0\r\n\r\n");
+            socket->write(*end);
             socket->disconnectFromHost();
         }
     };
     connect(socket, &QTcpSocket::bytesWritten, this, [this, topUp](qint64 written) {
-        chunkedBytesSent += written;
+        streamedBytesSent += written;
         topUp();
     });
-    connect(socket, &QTcpSocket::disconnected, this, [this, left] { chunkedHungUp += *left > 0; });
-    socket->write(head(reply.status, -1, "Transfer-Encoding: chunked\r\n" + reply.headers));
+    connect(socket, &QTcpSocket::disconnected, this, [this, left] { streamsHungUp += *left >= 0; });
+    socket->write(head);
     topUp();
 }
 
