@@ -1,7 +1,9 @@
 #include "TagCanvasFixture.h"
 #include "controls/HMImages.h"
 #include "mainwindow/TagsFloater.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/SQLiteDatabase.h"
+#include "platform/Window.h"
 #include "records/OVDatabase.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVLogInterfaceGlobals.h"
@@ -219,6 +221,31 @@ TEST_F(TagCanvasTest, APressThatMovesLessThanTheDragDistanceIsAClick)
     EXPECT_EQ(pill(alpha).topLeft(), QPoint(40 + distance, 31));
     EXPECT_EQ(storedPlace(alpha), (QStringList{QString::number(40 + distance), QStringLiteral("31")}));
     EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Undo Drag Tag"));
+}
+
+// The board is off while its window is inactive, and without a window manager nothing makes
+// the window active again when another one closes: the click itself must, before it lands.
+TEST_F(TagCanvasTest, TheFirstClickAfterAnotherWindowClosedSwitchesThePill)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30);
+    openWindow();
+    // Another window of the program takes the focus and closes, which deletes it.
+    auto* other = new platform::Window();
+    other->resize(200, 100);
+    other->show();
+    guitest::activate(*other);
+    other->close();
+    guitest::settle();
+    ASSERT_FALSE(window->isActiveWindow());
+    ASSERT_FALSE(canvas().isEnabled());
+
+    // Through the window system, as a real click comes.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      canvas().mapTo(window, inside(alpha)));
+    EXPECT_EQ(timeTags(), QStringList{QString::number(alpha->id())});
+    EXPECT_TRUE(canvas().isEnabled());
+    guitest::settle();
+    EXPECT_TRUE(window->isActiveWindow());
 }
 
 TEST_F(TagCanvasTest, ARubberBandSelectsWhatItTouchesAndSavesWhatItLeaves)
