@@ -112,7 +112,8 @@ TEST(ShownTextTest, TheCutShowsWhatTheWholeTextShows)
         expectDrawnAsWhole(name, text);
 }
 
-// Characters that take no room on the line, or none at its end, are any number in a row.
+// Thousands of characters that take no room on a line, or none at its end, may come before the
+// first word, and a letter may carry many marks.
 TEST(ShownTextTest, WhatTakesNoRoomDoesNotShortenTheCut)
 {
     const QString prose = repeated(QStringLiteral("Met the client about the spring campaign, "), 6000);
