@@ -62,17 +62,25 @@ QString missingAfter(int exitCode, QProcess::ExitStatus status)
 }
 
 // The opener can take seconds to answer (on a desktop without a browser it tries every one
-// it knows before it gives up), so the user sees a busy cursor meanwhile. A browser it starts
-// may keep it running for as long as the browser is open: the cursor goes after a while in
-// any case.
-constexpr qint64 kBusyAtMostMs = 10000;
+// it knows before it gives up, slower still on a loaded machine), so the user sees a busy
+// cursor until the page shows. The browser has it when the opener answers, or as a rule when
+// another program's window takes the focus; when the opener fails, the caller shows it or
+// says why. A browser the opener starts may keep it running for as long as the browser is
+// open, and not every desktop gives the browser's window the focus: the cursor goes after a
+// minute in any case.
+constexpr qint64 kBusyAtMostMs = 60000;
 
 struct BusyCursor {
     BusyCursor()
     {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             QGuiApplication::setOverrideCursor(Qt::BusyCursor);
             shown = true;
+            focusGone = QObject::connect(gui, &QGuiApplication::applicationStateChanged, gui,
+                                         [this](Qt::ApplicationState state) {
+                                             if (state != Qt::ApplicationActive)
+                                                 end();
+                                         });
         }
         timeLimit.setAction([this] { end(); });
         timeLimit.setPeriod(kBusyAtMostMs);
@@ -85,11 +93,21 @@ struct BusyCursor {
     void end()
     {
         timeLimit.setMode(Timer::Mode::Off);
+        QObject::disconnect(focusGone);
         if (std::exchange(shown, false))
             QGuiApplication::restoreOverrideCursor();
     }
 
+    // The caller's answer to a failure shows a window of ours, or a message that waits in an
+    // event loop of its own: the cursor goes from the event loop once either is up.
+    static void endOnceShown(const std::shared_ptr<BusyCursor>& busy)
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [busy] { busy->end(); }, Qt::QueuedConnection);
+    }
+
     bool shown = false;
+    QMetaObject::Connection focusGone;
     Timer timeLimit;
 };
 
@@ -107,16 +125,19 @@ void runOpener(const QString& program, const QUrl& url, CannotOpen cannotOpen)
     QObject::connect(run, &QProcess::finished, run,
                      [run, cannotOpen, busy](int exitCode, QProcess::ExitStatus status) {
                          run->deleteLater();
-                         busy->end();
-                         if (status != QProcess::NormalExit || exitCode != 0)
-                             cannotOpen(missingAfter(exitCode, status));
+                         if (status == QProcess::NormalExit && exitCode == 0) {
+                             busy->end();
+                             return;
+                         }
+                         BusyCursor::endOnceShown(busy);
+                         cannotOpen(missingAfter(exitCode, status));
                      });
     QObject::connect(run, &QProcess::errorOccurred, run,
                      [run, cannotOpen, busy](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart)
                              return;
                          run->deleteLater();
-                         busy->end();
+                         BusyCursor::endOnceShown(busy);
                          cannotOpen(kNoOpener());
                      });
     // An opener still waiting on its browser when we quit is left to it: the browser is

@@ -26,7 +26,8 @@ using CannotOpen = std::function<void(const QString& missing)>;
 // Hands the address to the desktop's opener ("xdg-open"), which starts the browser or
 // whatever program the desktop keeps for it, and waits for its answer without blocking.
 // When the address cannot be opened, cannotOpen hears why: at once when there is no opener,
-// later, from the event loop, when the opener found no program for it or failed.
+// later, from the event loop, when the opener found no program for it or failed. The cursor
+// is busy until the page shows, as far as that can be told, or what cannotOpen shows is up.
 void open(const QUrl& url, CannotOpen cannotOpen);
 // As open, and a failure is shown to the user in a message that names the address and
 // what was missing.

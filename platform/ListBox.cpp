@@ -61,8 +61,8 @@ public:
                     "ListBox.CellTextPaint");
         if (!drawn) {
             const int width = cell.width() - 2 * kTextInset;
-            const QString text = ShownText::cut(index.data(Qt::DisplayRole).toString(),
-                                                QFontMetricsF(m_list.font()), width, 1);
+            const QString text = ShownText::cutLine(index.data(Qt::DisplayRole).toString(),
+                                                    QFontMetricsF(m_list.font()), width);
             painter->drawText(x, baseline, metrics.elidedText(text, Qt::ElideRight, width));
         }
         painter->restore();

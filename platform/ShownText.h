@@ -14,9 +14,13 @@ namespace platform {
 namespace ShownText {
 
 // The start of the text that is enough to fill the given number of lines of the width in the
-// font, wrapped or elided, with room to spare: what the text holds after it cannot reach those
-// lines. The whole text when it is no longer than that.
+// font, wrapped at the width and at every line break, with room to spare: what the text holds
+// after it cannot reach those lines. The whole text when it is no longer than that.
 QString cut(const QString& text, const QFontMetricsF& metrics, double width, int lines);
+
+// As cut, for one line elided or clipped at the width, where a line break in the text ends
+// nothing and takes no room.
+QString cutLine(const QString& text, const QFontMetricsF& metrics, double width);
 
 // How many lines of the font may show in the height, a line shown in part included; 0 when
 // the height is not positive.

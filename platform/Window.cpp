@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWindow>
 
 namespace platform {
 
@@ -235,9 +236,32 @@ void Window::open()
     guardedCall([this] { onOpen(); }, "Window.Open");
 }
 
+// A window manager makes the window that is clicked active before it hands the click on.
+// Without one, the window asks for the focus as the click arrives and becomes active only
+// after it, so a control that the window turns off while inactive would lose the click: the
+// window is made active here, before the click reaches the control under the pointer.
+bool Window::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == windowHandle() && isOpen() &&
+        !isActiveWindow())
+        activateForClick();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Window::activateForClick()
+{
+    activateWindow();
+    WindowList::moveToFront(*this);
+    guardedCall([this] { onActivate(); }, "Window.Activate");
+}
+
 void Window::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // The clicks into the window reach its window-system window first; a new one may come
+    // with each showing.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
     if (!isOpen())
         open();
 }

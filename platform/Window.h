@@ -105,6 +105,7 @@ protected:
         Q_UNUSED(y);
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -116,6 +117,7 @@ protected:
 
 private:
     void open();
+    void activateForClick();
     bool askCancelClose();
     void finishClose();
     void setHint(Qt::WindowType hint, bool on);

@@ -52,6 +52,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -60,6 +61,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStyleHints>
 
 namespace {
 
@@ -719,6 +721,7 @@ bool HMTagCanvas::MouseDown(int x, int y, bool contextual)
     }
     xstart = x;
     ystart = y;
+    myPressIsDrag = false;
     if (!hit && !shift) {
         DraggingTags = false;
         deselectAll();
@@ -737,6 +740,15 @@ bool HMTagCanvas::MouseDown(int x, int y, bool contextual)
 
 void HMTagCanvas::MouseDrag(int x, int y)
 {
+    // A hand that clicks moves the pointer a pixel or two, and a pointer may report a move
+    // where it did not move: the press stays a click, moving and selecting nothing, until the
+    // pointer has gone the platform's drag distance from where it was pressed.
+    if (!myPressIsDrag) {
+        const int distance = QGuiApplication::styleHints()->startDragDistance();
+        if ((QPoint(x, y) - QPoint(xstart, ystart)).manhattanLength() < distance)
+            return;
+        myPressIsDrag = true;
+    }
     if (Selector || Selection().isEmpty()) {
         if (!Selector)
             return; // nothing to stretch and nothing to move

@@ -208,6 +208,8 @@ private:
     bool DraggingTags = false;
     int xstart = 0;
     int ystart = 0;
+    // The pointer has gone far enough from the press for the press to be a drag.
+    bool myPressIsDrag = false;
     QPoint myLastMouseUpLocation;
     bool myHilightSelection = false;
     std::unique_ptr<TypeSelector> myTypeSelector;

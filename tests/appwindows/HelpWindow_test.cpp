@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 #include "platform/GuiTestSupport.h"
 #include "platform/MenuBar.h"
+#include "platform/VirtualClock.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVFramework.h"
@@ -12,9 +13,11 @@
 #include <QCursor>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <sys/stat.h>
 
 namespace {
 
@@ -162,6 +165,50 @@ TEST_F(HelpWindowTest, WhileTheDesktopsOpenerRunsTheCursorIsBusyAndWhenItFailsTh
         EXPECT_EQ(HelpWindow::existing()->browser()->source(), page(QStringLiteral("index.html")));
         EXPECT_FALSE(busy());
     }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(HelpWindowTest, AnOpenerThatFailsLateKeepsTheCursorBusyUntilTheHelpWindowShows)
+{
+    const auto clock = std::make_shared<platform::VirtualClock>();
+    platform::Clock::install(clock);
+    const auto noClock = qScopeGuard([] { platform::Clock::install(nullptr); });
+    platform::DesktopServices::setUrlOpener(nullptr);
+    // The opener gives up when the test tells it to, however long the program's clock ran.
+    const QString folder = testsupport::makeScratchFolder(QStringLiteral("opener"));
+    const QString answer = folder + QStringLiteral("/answer");
+    ASSERT_EQ(mkfifo(QFile::encodeName(answer).constData(), 0600), 0);
+    const QString opener = folder + QStringLiteral("/xdg-open");
+    testsupport::writeFile(opener, "#!/bin/sh\nread line < \"$(dirname \"$0\")/answer\"\nexit 3\n");
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    platform::DesktopServices::setOpenerFolders(QStringList{folder});
+    const auto busy = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::BusyCursor;
+    };
+
+    HelpRunner::openHelpFile(QString());
+    const QList<QProcess*> runs = QApplication::instance()->findChildren<QProcess*>();
+    ASSERT_EQ(runs.size(), 1);
+    ASSERT_TRUE(runs[0]->waitForStarted(20000));
+    clock->advance(11'400);
+    QApplication::processEvents();
+    EXPECT_TRUE(busy()) << "the opener has not answered, and no help shows";
+    EXPECT_EQ(HelpWindow::existing(), nullptr);
+
+    QFile tell(answer);
+    ASSERT_TRUE(tell.open(QIODevice::WriteOnly));
+    tell.write("no browser\n");
+    tell.close();
+    ASSERT_TRUE(runs[0]->waitForFinished(20000));
+    // The answer was heard as the opener ended; the event loop has not run since.
+    ASSERT_NE(HelpWindow::existing(), nullptr);
+    EXPECT_TRUE(HelpWindow::existing()->isVisible());
+    EXPECT_TRUE(busy()) << "the cursor is busy until the help window shows";
+    QApplication::processEvents();
+    EXPECT_FALSE(busy());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(HelpWindow::existing()->browser()->source(), page(QStringLiteral("index.html")));
     EXPECT_TRUE(messages.isEmpty());
 }
 

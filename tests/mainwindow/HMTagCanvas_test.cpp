@@ -1,7 +1,9 @@
 #include "TagCanvasFixture.h"
 #include "controls/HMImages.h"
 #include "mainwindow/TagsFloater.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/SQLiteDatabase.h"
+#include "platform/Window.h"
 #include "records/OVDatabase.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/OVLogInterfaceGlobals.h"
@@ -22,9 +24,11 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QStyleHints>
 #include <QTimer>
 
 namespace canvastest {
@@ -183,6 +187,65 @@ TEST_F(TagCanvasTest, HoldingWithoutMovingStillSwitches)
     drag(inside(alpha));
     release(inside(alpha));
     EXPECT_EQ(timeTags(), QStringList{QString::number(alpha->id())});
+}
+
+TEST_F(TagCanvasTest, APressThatMovesLessThanTheDragDistanceIsAClick)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30);
+    openWindow();
+    const QStringList on{QString::number(alpha->id())};
+    const int distance = QGuiApplication::styleHints()->startDragDistance();
+    ASSERT_GT(distance, 2);
+    const QPoint start = inside(alpha);
+    const QPoint moves[] = {{0, 0}, {1, 0}, {0, -2}, {1, 1}, {-2, 1}, {distance - 1, 0}, {0, 1 - distance}};
+    bool switchedOn = false;
+    for (const QPoint& move : moves) {
+        SCOPED_TRACE(testing::Message() << "moved " << move.x() << ", " << move.y());
+        press(start);
+        drag(start + move);
+        drag(start + move); // reported again where it did not move
+        release(start + move);
+        switchedOn = !switchedOn;
+        EXPECT_EQ(timeTags(), switchedOn ? on : QStringList());
+        EXPECT_EQ(pill(alpha).topLeft(), QPoint(40, 30));
+        EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Undo Change Tag State"));
+    }
+    ASSERT_TRUE(switchedOn);
+
+    // Past the drag distance the press is a drag, and the pill follows the pointer the whole way.
+    press(start);
+    drag(start + QPoint(distance, 0));
+    drag(start + QPoint(distance, 1));
+    release(start + QPoint(distance, 1));
+    EXPECT_EQ(timeTags(), on);
+    EXPECT_EQ(pill(alpha).topLeft(), QPoint(40 + distance, 31));
+    EXPECT_EQ(storedPlace(alpha), (QStringList{QString::number(40 + distance), QStringLiteral("31")}));
+    EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Undo Drag Tag"));
+}
+
+// The board is off while its window is inactive, and without a window manager nothing makes
+// the window active again when another one closes: the click itself must, before it lands.
+TEST_F(TagCanvasTest, TheFirstClickAfterAnotherWindowClosedSwitchesThePill)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30);
+    openWindow();
+    // Another window of the program takes the focus and closes, which deletes it.
+    auto* other = new platform::Window();
+    other->resize(200, 100);
+    other->show();
+    guitest::activate(*other);
+    other->close();
+    guitest::settle();
+    ASSERT_FALSE(window->isActiveWindow());
+    ASSERT_FALSE(canvas().isEnabled());
+
+    // Through the window system, as a real click comes.
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      canvas().mapTo(window, inside(alpha)));
+    EXPECT_EQ(timeTags(), QStringList{QString::number(alpha->id())});
+    EXPECT_TRUE(canvas().isEnabled());
+    guitest::settle();
+    EXPECT_TRUE(window->isActiveWindow());
 }
 
 TEST_F(TagCanvasTest, ARubberBandSelectsWhatItTouchesAndSavesWhatItLeaves)

@@ -147,26 +147,39 @@ TEST_F(OpenerTest, TheOpenersAnswerComesFromTheEventLoop)
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(OpenerTest, ABusyCursorShowsWhileTheOpenerRunsForTenSecondsAtMost)
+TEST_F(OpenerTest, ABusyCursorShowsUntilTheOpenerAnswersOrAnotherWindowTakesTheFocus)
 {
     installOpener(3);
     QStringList missing;
-    DesktopServices::open(page, [&missing](const QString& what) { missing << what; });
+    DesktopServices::open(page, [&missing](const QString& what) {
+        EXPECT_TRUE(busyCursor()) << "while the caller shows what it shows instead";
+        missing << what;
+    });
     EXPECT_TRUE(busyCursor());
     waitForOpeners();
     EXPECT_EQ(missing, QStringList{DesktopServices::kNoProgram()});
     EXPECT_FALSE(busyCursor()) << "the answer ends it";
 
-    // An opener that stays with the browser it started.
+    // An opener that stays with the browser it started: the browser's window takes the focus,
+    // or after a minute the cursor goes anyway.
     auto clock = std::make_shared<VirtualClock>();
     Clock::install(clock);
     installOpenerScript("#!/bin/sh\nexec sleep 60\n");
     DesktopServices::open(page, [&missing](const QString& what) { missing << what; });
-    clock->advance(9999);
+    clock->advance(59999);
     EXPECT_TRUE(busyCursor());
     clock->advance(1);
     EXPECT_FALSE(busyCursor());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "set once, restored once";
+
+    DesktopServices::open(page, [&missing](const QString& what) { missing << what; });
+    EXPECT_TRUE(busyCursor());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(busyCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    clock->advance(60000);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "restored once";
     EXPECT_EQ(missing.size(), 1) << "it has not failed";
 }
 
