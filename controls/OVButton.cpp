@@ -189,8 +189,7 @@ void OVButton::mouseReleaseEvent(QMouseEvent* event)
         } catch (...) {
             // The button goes back up whatever the action did; its failure is logged, not
             // passed on into the event loop, and one the data file refused is put to the user.
-            OVLog::process(OVDatabaseException::shownToUser(std::current_exception()),
-                           QStringLiteral("OVButton.Action"), false);
+            OVDatabaseException::report(std::current_exception(), QStringLiteral("OVButton.Action"));
         }
     }
     setState(QStringLiteral("up"));

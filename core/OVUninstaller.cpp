@@ -103,10 +103,18 @@ bool OVUninstaller::uninstall()
 
     const AutoQuitHeld autoQuitHeld;
     QStringList failed;
+    bool windowsClosed = true;
     runStep(kStepWindows(), failed, [&] {
         if (m_services.closeAllWindows)
-            m_services.closeAllWindows();
+            windowsClosed = m_services.closeAllWindows();
     });
+    // A window kept open by its own question (a running slice, say) was kept by the user's
+    // Cancel, which stops the uninstall before anything moves: that window would go on
+    // writing into the files once they lie in the Trash.
+    if (!windowsClosed) {
+        tell(OVLog::fillintheBlanks(kNothingRemoved(), {AppIdentity::ofProcess().name()}));
+        return false;
+    }
     runStep(kStepOwnWork(), failed, [&] { DoUninstall(); });
     bool removedBySubclass = false;
     runStep(kStepOwnWork(), failed, [&] { removedBySubclass = RemovePrefFiles(); });
@@ -123,6 +131,10 @@ bool OVUninstaller::uninstall()
 
     if (m_services.uninstallHelp)
         m_services.uninstallHelp();
+    // No window may keep the program running now, one reopened during the message neither:
+    // it would write into the files in the Trash.
+    if (platform::Application* application = platform::Application::instance())
+        application->forceQuit();
     throw QuittingNow();
 }
 
@@ -193,8 +205,10 @@ void OVUninstaller::removePreferencesFolder()
         if (readMe->lastErrorCode() != 0)
             throw platform::IOException(
                 QStringLiteral("Cannot write the Read Me in %1.").arg(holder->path()));
-        if (!Ext::TrashThisFile(*holder))
+        const std::optional<FolderItem> trashed = Ext::TrashThisFile(*holder);
+        if (!trashed)
             throw platform::IOException(QStringLiteral("Cannot move %1 to the Trash.").arg(holder->path()));
+        m_trashedFolderName = trashed->name();
     } else {
         Ext::deleteRecursively(*holder);
     }
@@ -259,6 +273,12 @@ QString OVUninstaller::kReadMeText()
                                                             "\n"
                                                             "Contents of \"In OV Folder in Library\"\n"
                                                             "-> \\3/\n");
+}
+
+QString OVUninstaller::kNothingRemoved()
+{
+    return platform::localized("OVUninstaller.kNothingRemoved",
+                               "\\1 was not uninstalled, because a window stayed open. Nothing was removed.");
 }
 
 QString OVUninstaller::kIncomplete()

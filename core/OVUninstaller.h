@@ -19,8 +19,9 @@ public:
         std::function<bool(const QString& title, const QString& message)> askOkCancel;
         // A message with an OK button.
         std::function<void(const QString& message)> tell;
-        // Closes every window at once, without asking to save.
-        std::function<void()> closeAllWindows;
+        // Closes every window at once, without asking to save; false when one stayed open
+        // (its own question was answered Cancel).
+        std::function<bool()> closeAllWindows;
         // Takes the program out of the help registry; it logs its own failures.
         std::function<void()> uninstallHelp;
     };
@@ -30,7 +31,9 @@ public:
 
     void setServices(Services services) { m_services = std::move(services); }
 
-    // False when the user declines; once confirmed it always ends by raising QuittingNow.
+    // False when the user declines, or a window stays open: nothing is removed then. Once the
+    // windows have closed it always ends in a quit that no window may refuse, raising
+    // QuittingNow: nothing goes on writing into the files it moved.
     virtual bool uninstall();
     // The header of the subclass, two line ends, then the instructions naming the folders
     // where this program keeps its files; LF line ends throughout.
@@ -39,8 +42,13 @@ public:
     static QString kTitle();
     static QString kReadMeText();
     static QString kIncomplete();
+    static QString kNothingRemoved();
 
 protected:
+    // The name the settings' folder has in the Trash, which numbers a name it already holds;
+    // empty until the folder is there.
+    const QString& trashedFolderName() const { return m_trashedFolderName; }
+
     // Hooks for the application's subclass; unanswered they give "" or false.
     virtual QString ConfirmUninstallMessage() { return {}; }
     virtual void DoUninstall() {}
@@ -57,4 +65,5 @@ private:
     void tell(const QString& message) const;
 
     Services m_services;
+    QString m_trashedFolderName;
 };

@@ -918,8 +918,7 @@ bool OVQueryListbox::deleteAllRecords()
         for (const int id : std::as_const(deleted))
             deleteRowByID(id);
         contentsChanged();
-        OVLog::process(OVDatabaseException::shownToUser(std::current_exception()),
-                       QStringLiteral("OVQueryListbox.removeAllRows"), false);
+        OVDatabaseException::report(std::current_exception(), QStringLiteral("OVQueryListbox.removeAllRows"));
         return false;
     }
     if (ownTransaction)

@@ -17,6 +17,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/MenuBar.h"
 #include "platform/WindowPlacement.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
@@ -120,7 +121,7 @@ MainWindow::~MainWindow()
         try {
             HMTagCanvas1->close();
         } catch (...) {
-            OVLog::process(std::current_exception(), QStringLiteral("MainWindow.Destructor"), false);
+            OVDatabaseException::report(std::current_exception(), QStringLiteral("MainWindow.Destructor"));
         }
         HMTagCanvas1->PerformUserActionEvent = nullptr;
     }

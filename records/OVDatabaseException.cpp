@@ -41,7 +41,7 @@ const OVDatabaseException* OVDatabaseException::find(const std::exception_ptr& e
     }
 }
 
-std::exception_ptr OVDatabaseException::forUser(const std::exception_ptr& error)
+std::exception_ptr OVDatabaseException::forUser(const std::exception_ptr& error, const QString& notSaved)
 {
     if (!error)
         return nullptr;
@@ -57,16 +57,23 @@ std::exception_ptr OVDatabaseException::forUser(const std::exception_ptr& error)
     const OVDatabaseException* refusal = find(error);
     if (!refusal || refusal->errorCode() == 0 || refusal->file().isEmpty())
         return nullptr;
-    OVError shown(OVLog::fillintheBlanks(platform::localized("OVDatabaseException.kChangeNotSaved",
-                                                             "The change could not be saved in the data file "
-                                                             "\\1: \\2."),
-                                         {refusal->file(), refusal->cause()}),
-                  false);
+    const QString text = notSaved.isEmpty()
+                             ? platform::localized("OVDatabaseException.kChangeNotSaved",
+                                                   "The change could not be saved in the data file \\1: \\2.")
+                             : platform::localized("OVDatabaseException.kNotSaved",
+                                                   "\\3 could not be saved in the data file \\1: \\2.");
+    OVError shown(OVLog::fillintheBlanks(text, {refusal->file(), refusal->cause(), notSaved}), false);
     return std::make_exception_ptr(shown);
 }
 
-std::exception_ptr OVDatabaseException::shownToUser(const std::exception_ptr& error)
+std::exception_ptr OVDatabaseException::shownToUser(const std::exception_ptr& error, const QString& notSaved)
 {
-    const std::exception_ptr shown = forUser(error);
+    const std::exception_ptr shown = forUser(error, notSaved);
     return shown ? shown : error;
+}
+
+void OVDatabaseException::report(const std::exception_ptr& error, const QString& location,
+                                 const QString& notSaved)
+{
+    OVLog::process(shownToUser(error, notSaved), location, false);
 }

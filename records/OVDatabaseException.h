@@ -28,11 +28,18 @@ public:
 
     // The error the user is shown for a failure of one of their actions: an OVError as it is,
     // and for a statement the engine refused on a known file, whatever the engine's reason,
-    // an OVError that names the file and the engine's cause. Null for any other failure,
-    // which is the program's own.
-    static std::exception_ptr forUser(const std::exception_ptr& error);
+    // an OVError that names the file and the engine's cause, and what was not saved when the
+    // caller knows it better than "the change". Null for any other failure, which is the
+    // program's own.
+    static std::exception_ptr forUser(const std::exception_ptr& error, const QString& notSaved = {});
     // What forUser answers, or the failure as it is when that is null.
-    static std::exception_ptr shownToUser(const std::exception_ptr& error);
+    static std::exception_ptr shownToUser(const std::exception_ptr& error, const QString& notSaved = {});
+    // Ends a failure of work done for the user, whatever started it (a click, a close, a
+    // timer's job, a load): what shownToUser makes of it is logged at the location, so a
+    // change the file refused reaches the user as theirs and any other failure is logged as
+    // the program's own. Raises nothing.
+    static void report(const std::exception_ptr& error, const QString& location,
+                       const QString& notSaved = {});
 
     // The failure of a statement the engine refused: "DB error: <code> - <engine message>".
     static OVDatabaseException engineError(int errorCode, int extendedErrorCode, const QString& engineMessage,

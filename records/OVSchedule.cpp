@@ -6,6 +6,7 @@
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
 #include "platform/Clock.h"
+#include "records/OVDatabaseException.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,12 +156,13 @@ void OVSchedule::jobFailed(std::exception_ptr error, const QString& location)
     logJobFailure(std::move(error), location);
 }
 
-// Logged at its level, except that no job of a timer quits the program: a fatal or quitting
-// failure is logged as an unclassified exception instead.
+// Logged at its level, and a change the data file refused reaches the user as theirs, as a
+// click's would: nobody clicked, but the change is theirs all the same. No job of a timer
+// quits the program: a fatal or quitting failure is logged as an unclassified exception.
 void OVSchedule::logJobFailure(std::exception_ptr error, const QString& location)
 {
     try {
-        OVLog::reraise(std::move(error), location);
+        OVLog::reraise(OVDatabaseException::shownToUser(error), location);
     } catch (OVException& failure) {
         if (failure.level() < OVLogLevel::Fatal && !failure.wrapsQuittingNow()) {
             failure.handle(std::current_exception());

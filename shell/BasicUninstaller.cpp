@@ -8,6 +8,7 @@
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "shell/WindowMenuManager.h"
+#include "tracking/Models.h"
 
 #include <QCoreApplication>
 
@@ -42,7 +43,7 @@ BasicUninstaller::BasicUninstaller(std::function<void()> uninstallHelp)
     services.tell = [](const QString& message) {
         ask(QString(), message, {CommonStrings::okbutton()}, -1);
     };
-    services.closeAllWindows = [] { WindowMenuManager::CloseAllWindows(true); };
+    services.closeAllWindows = [] { return WindowMenuManager::CloseAllWindows(true); };
     services.uninstallHelp = std::move(uninstallHelp);
     setServices(std::move(services));
 }
@@ -50,6 +51,13 @@ BasicUninstaller::BasicUninstaller(std::function<void()> uninstallHelp)
 QString BasicUninstaller::ConfirmUninstallMessage()
 {
     return OVLog::fillintheBlanks(kConfirmUninstall(), {appName()});
+}
+
+// The windows have closed, so nothing runs any more; the file goes to the Trash whole, with
+// nothing left in its write-ahead log, and nothing can write into it there.
+void BasicUninstaller::DoUninstall()
+{
+    Models::closeDataFile();
 }
 
 QString BasicUninstaller::ReadMeHeaderText()
@@ -61,8 +69,10 @@ QString BasicUninstaller::ReadMeHeaderText()
 
 QString BasicUninstaller::UninstallCompleteMessage()
 {
-    // Where the program runs from is where the user goes to remove it.
-    return OVLog::fillintheBlanks(kComplete(), {appName(), QCoreApplication::applicationFilePath()});
+    // Where the program runs from is where the user goes to remove it, and the folder is named
+    // as the Trash holds it: a Trash that held one already numbered it.
+    return OVLog::fillintheBlanks(kComplete(),
+                                  {appName(), QCoreApplication::applicationFilePath(), trashedFolderName()});
 }
 
 QString BasicUninstaller::kConfirmUninstall()
@@ -75,7 +85,7 @@ QString BasicUninstaller::kComplete()
     return platform::localized(
         "BasicUninstaller.kComplete",
         "\\1 has been uninstalled and will now quit.\n\nYour settings and data have been "
-        "moved to the Trash, in the folder \"Old \\1 Settings\" with a Read Me that tells how "
+        "moved to the Trash, in the folder \"\\3\" with a Read Me that tells how "
         "to put them back. The program itself is still installed at \\2: to finish "
         "uninstalling, remove it the way you installed it, with your package manager for "
         "example. Or start \\1 again to begin with new settings.");

@@ -46,16 +46,27 @@ void BringAllToFront()
     }
 }
 
-void CloseAllWindows(bool kill)
+bool CloseAllWindows(bool kill)
 {
-    for (const QPointer<platform::Window>& window : backToFront()) {
+    // As at a quit, a window that asks last (the main window, whose question stops the running
+    // slice) is asked after every other, and only when none of them refused.
+    QList<QPointer<platform::Window>> windows = backToFront();
+    std::stable_partition(windows.begin(), windows.end(),
+                          [](const QPointer<platform::Window>& window) { return !window->asksLastAtQuit(); });
+    bool allClosed = true;
+    for (const QPointer<platform::Window>& window : windows) {
         if (!window)
             continue;
+        if (!allClosed && window->asksLastAtQuit())
+            break;
+        bool closed = false;
         if (auto* base = qobject_cast<WindowMenuWindow*>(window.data()); base && kill)
-            base->kill();
+            closed = base->kill();
         else
-            window->close();
+            closed = window->close();
+        allClosed = allClosed && closed;
     }
+    return allClosed;
 }
 
 int FindBestScreen(const platform::Window& window)

@@ -13,8 +13,10 @@ void Add(WindowMenuWindow& window);
 // Brings every window except sheets and modal dialogs to the front, keeping their order.
 void BringAllToFront();
 // Closes every window, back to front, each through its close protocol, so a window may
-// refuse; with kill true a WindowMenuWindow closes without the save-changes question.
-void CloseAllWindows(bool kill);
+// refuse; with kill true a WindowMenuWindow closes without the save-changes question. The
+// windows that ask last at a quit come after all others, and only when none refused. True
+// when every window closed.
+bool CloseAllWindows(bool kill);
 // The index of the screen that holds the window's top and most of its width; 0 when none.
 int FindBestScreen(const platform::Window& window);
 // Minimises the window when it has a minimise box.

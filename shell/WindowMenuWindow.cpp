@@ -58,10 +58,13 @@ void WindowMenuWindow::bindWindowMenuHandlers()
     bindMenuHandler(QStringLiteral("HelpWithWindowMenu"), [this] { return GetHelp(); });
 }
 
-void WindowMenuWindow::kill()
+bool WindowMenuWindow::kill()
 {
     m_killing = true;
-    close();
+    const bool closed = close();
+    if (!closed)
+        m_killing = false;
+    return closed;
 }
 
 bool WindowMenuWindow::save()

@@ -23,8 +23,9 @@ public:
     ~WindowMenuWindow() override;
 
     // Closes the window without the save-changes question; the CancelClose hook is still
-    // asked and may keep the window open.
-    void kill();
+    // asked and may keep the window open. True when the window closed; a window kept open
+    // asks about its changes again at its next close.
+    bool kill();
     // Answers the saved hook: true when the window's changes were saved.
     bool save();
     // Answers the Help hook: true when the window showed help of its own.

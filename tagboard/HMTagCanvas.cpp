@@ -14,6 +14,7 @@
 #include "platform/SQLiteRecordSet.h"
 #include "platform/Window.h"
 #include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
@@ -175,7 +176,7 @@ HMTagCanvas::~HMTagCanvas()
     try {
         close();
     } catch (...) {
-        OVLog::process(std::current_exception(), QStringLiteral("HMTagCanvas.Close"), false);
+        OVDatabaseException::report(std::current_exception(), QStringLiteral("HMTagCanvas.Close"));
     }
     OVEventGlobals::stopListening(this);
     if (myClickTimer)
@@ -191,6 +192,16 @@ QString HMTagCanvas::kRemoveMessage()
 {
     return platform::localized("HMTagCanvas.kRemoveMessage",
                                "Are you sure you want to remove the selected tags from this view?");
+}
+
+QString HMTagCanvas::kLabelNotSaved()
+{
+    return platform::localized("HMTagCanvas.kLabelNotSaved", "The label \"\\1\"");
+}
+
+QString HMTagCanvas::kPlacesNotSaved()
+{
+    return platform::localized("HMTagCanvas.kPlacesNotSaved", "The places of the tags on the board");
 }
 
 QString HMTagCanvas::kRemoveExplanation()
@@ -354,8 +365,21 @@ void HMTagCanvas::close()
         if (myTypeSelector)
             myTypeSelector->Destroy();
     });
-    StopEditing();
-    storeItems();
+    // The board is going and nothing will try again: what the file refuses is told now, by
+    // what it was, and a refused label does not keep the places from being stored.
+    const QString label = myEditor ? myEditor->Text() : QString();
+    try {
+        StopEditing();
+    } catch (...) {
+        OVDatabaseException::report(std::current_exception(), QStringLiteral("HMTagCanvas.Close"),
+                                    platform::fillBlanks(kLabelNotSaved(), {label}));
+    }
+    try {
+        storeItems();
+    } catch (...) {
+        OVDatabaseException::report(std::current_exception(), QStringLiteral("HMTagCanvas.Close"),
+                                    kPlacesNotSaved());
+    }
 }
 
 void HMTagCanvas::storeItems()
@@ -424,7 +448,7 @@ void HMTagCanvas::loadTags()
             if (!tagRowIsStored(item->tag_id()))
                 item->deleteRecord();
         } catch (...) {
-            OVLog::process(std::current_exception(), QStringLiteral("HMTagCanvas.loadTags"), false);
+            OVDatabaseException::report(std::current_exception(), QStringLiteral("HMTagCanvas.loadTags"));
         }
     }
     Refresh(false);
@@ -1160,8 +1184,9 @@ void HMTagCanvas::keyPressEvent(QKeyEvent* event)
 void HMTagCanvas::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
-    // A menu or a drag that takes the focus for a moment is no loss of the selection.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason)
+    // A menu or a drag that takes the focus for a moment is no loss of the selection. A closed
+    // board has stored, or told the user of, all it holds: its window going changes nothing.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason || myClosed)
         return;
     deselectAll();
 }

@@ -67,7 +67,8 @@ public:
     void open();
     // Stops listening, ends an open label edit, stores every item that is new or changed and
     // lets go of the grid and the type-to-select buffer. Runs once; the destructor runs it
-    // when the owner has not.
+    // when the owner has not. What the file refuses reaches the user, naming what was not
+    // saved; the close goes on.
     void close();
     bool isOpen() const { return myOpened && !myClosed; }
 
@@ -136,6 +137,9 @@ public:
     static QString kDragType();
     static QString kRemoveMessage();
     static QString kRemoveExplanation();
+    // What a close names when the file refused it: the label being edited, the board's rows.
+    static QString kLabelNotSaved();
+    static QString kPlacesNotSaved();
     // Shows the contextual menu and carries out the choice; answers the chosen action or
     // null. The default runs the menu at the point.
     using MenuRunner = std::function<QAction*(QMenu& menu, const QPoint& globalPos)>;

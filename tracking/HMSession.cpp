@@ -10,6 +10,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSessionHooks.h"
@@ -766,7 +767,13 @@ HMActiveSliceTimer& HMSession::ActiveSliceTimer()
 void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
     if (source == myMidnightTimer.get()) {
-        itsMidnight();
+        // The bus only logs what a listener raises; nobody clicked, but a split the file
+        // refuses is the user's time all the same.
+        try {
+            itsMidnight();
+        } catch (...) {
+            OVDatabaseException::report(std::current_exception(), QStringLiteral("HMSession.itsMidnight"));
+        }
         return;
     }
     // A list deleted a row: when it was one of the session's slices, the session lets go of

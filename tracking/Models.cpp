@@ -172,6 +172,14 @@ QString dataFileProblem()
     return registry().problem;
 }
 
+void closeDataFile()
+{
+    // The connection object stays in the registry, closed: a new one would make the file anew
+    // where it was.
+    if (const auto& database = registry().database)
+        database->dbClose();
+}
+
 std::shared_ptr<HMSession> SessionIfMade()
 {
     return registry().session;

@@ -36,6 +36,11 @@ std::shared_ptr<OVDatabase> Database();
 // "The data file <path> could not be opened: <cause>." for the last call of Database that
 // failed; empty once the file is open.
 QString dataFileProblem();
+// Lets go of the data file for good, before it is moved away (the uninstall): the connection
+// closes, which leaves what its write-ahead log held in the file itself, and every later
+// statement fails instead of writing into the file wherever it has gone. Nothing when the
+// file was never opened.
+void closeDataFile();
 
 // The session. It is declared here so that every part of the program reaches it through the
 // registry, but it is defined beside HMSession (tracking/HMSession*.cpp), which makes it with

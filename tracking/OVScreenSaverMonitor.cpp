@@ -3,6 +3,7 @@
 #include "core/OVLog.h"
 #include "platform/DBusBuses.h"
 #include "platform/DBusSignalWatch.h"
+#include "records/OVDatabaseException.h"
 
 #include <exception>
 
@@ -40,15 +41,16 @@ void OVScreenSaverMonitor::activeChanged(bool active)
 }
 
 // A failing reaction loses this one notice and nothing more: the monitor keeps working.
-// It is logged, never dropped unseen.
+// It is logged, never dropped unseen, and an interruption the data file refused reaches the
+// user as a click's refusal does.
 void OVScreenSaverMonitor::started()
 {
     myRunning = true;
     try {
         ScreenSaverStarted();
     } catch (...) {
-        OVLog::process(std::current_exception(), QStringLiteral("OVScreenSaverMonitor.ApplicationLaunched"),
-                       false);
+        OVDatabaseException::report(std::current_exception(),
+                                    QStringLiteral("OVScreenSaverMonitor.ApplicationLaunched"));
     }
 }
 

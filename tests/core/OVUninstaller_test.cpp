@@ -31,7 +31,8 @@ public:
             [this] {
                 calls << QStringLiteral("close windows");
                 if (failClosing)
-                    throw std::runtime_error("a window refused");
+                    throw std::runtime_error("closing failed");
+                return !windowStaysOpen;
             },
             [this] { calls << QStringLiteral("uninstall help"); },
         });
@@ -40,6 +41,7 @@ public:
     QStringList calls;
     bool removesSettingsItself = false;
     bool failClosing = false;
+    bool windowStaysOpen = false;
 
 protected:
     QString ConfirmUninstallMessage() override { return QStringLiteral("Uninstall Hourmark?"); }
@@ -89,6 +91,30 @@ TEST_F(OVUninstallerTest, DecliningChangesNothing)
     EXPECT_TRUE(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")).exists());
     EXPECT_TRUE(OVFolders::logFile().exists());
     EXPECT_FALSE(platform::Trash::filesFolder().child(QStringLiteral("Old Hourmark Settings")).exists());
+}
+
+// A window's own question answered Cancel keeps it open, and it would go on writing into the
+// files once they lay in the Trash: the uninstall stops there, and says so.
+TEST_F(OVUninstallerTest, AWindowThatStaysOpenStopsTheUninstallBeforeAnythingMoves)
+{
+    TestUninstaller uninstaller;
+    uninstaller.windowStaysOpen = true;
+    bool answer = true;
+    EXPECT_NO_THROW(answer = uninstaller.uninstall());
+
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(
+        uninstaller.calls,
+        (QStringList{QStringLiteral("ask Uninstall? Uninstall Hourmark?"), QStringLiteral("close windows"),
+                     QStringLiteral("tell Hourmark was not uninstalled, because a window stayed open. "
+                                    "Nothing was removed.")}));
+    EXPECT_EQ(testsupport::readFile(OVFolders::dataFolder().child(QStringLiteral("Hourmark.xdb")).path()),
+              "database");
+    EXPECT_TRUE(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")).exists());
+    EXPECT_TRUE(OVFolders::logFile().exists());
+    EXPECT_FALSE(trashed(QString()).exists());
+    EXPECT_FALSE(SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).exists());
+    EXPECT_TRUE(logFixture.quitCodes.isEmpty());
 }
 
 TEST_F(OVUninstallerTest, SettingsGoToTheTrashWithAReadMeAndTheProgramQuits)

@@ -19,6 +19,7 @@
 #include "tracking/HMTagsTable.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewItemsTable.h"
+#include "tracking/TrackingFixture.h"
 
 #include <QAction>
 #include <QDrag>
@@ -1076,6 +1077,82 @@ TEST_F(TagCanvasTest, APillWhoseTagIsGoneIsNeverSwitchedOn)
     canvas().setSelectTags({alpha}, true);
     EXPECT_ANY_THROW(canvas().ToggleTagStatus());
     EXPECT_EQ(timeTags(), QStringList());
+}
+
+// The window goes while the file refuses what the board still holds: the label being edited,
+// a pill raised by a press whose release never came (the window closed by a key meanwhile).
+// Each refusal reaches the user as a click's does, with the file, the engine's cause and what
+// was not saved, and the close goes on; deleting the window unclosed (a quit that could not
+// wait) goes the same road.
+TEST_F(TagCanvasTest, WhatTheFileRefusesAtTheCloseReachesTheUserNamingWhatWasNotSaved)
+{
+    struct Case {
+        const char* what;
+        bool editing;
+        bool deleteUnclosed;
+    };
+    for (const Case& c : {Case{"a label being edited", true, false}, Case{"a pressed pill", false, false},
+                          Case{"a label, the window deleted unclosed", true, true}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const auto low = storedTag(QStringLiteral("Low"), 50, 50, 0);
+        storedTag(QStringLiteral("High"), 60, 55, 1);
+        openWindow();
+        if (c.editing) {
+            canvas().EditTag(canvas().tag_(low->id()));
+            canvas().editor()->field()->setText(QStringLiteral("Lower"));
+        } else {
+            press(QPoint(55, 56)); // only the low pill: raised over the high one
+        }
+        Models::Database()->dbSQLExecute(
+            QStringLiteral(
+                "create trigger refuse before update on %1 begin select raise(abort, 'disk full'); end")
+                .arg(c.editing ? QStringLiteral("tags") : QStringLiteral("view_items")));
+        trackingtest::LogRecorder log;
+
+        if (c.deleteUnclosed)
+            delete window.data();
+        else
+            EXPECT_TRUE(window->close());
+        QApplication::processEvents();
+
+        const QString notSaved = c.editing ? QStringLiteral("The label \"Lower\"")
+                                           : QStringLiteral("The places of the tags on the board");
+        EXPECT_EQ(
+            log.messages,
+            QStringList{notSaved +
+                        QStringLiteral(" could not be saved in the data file %1: disk full.").arg(path)});
+        EXPECT_EQ(rows(QStringLiteral("select t.label, v.z from view_items v join tags t on t.id = v.tag_id "
+                                      "order by v.z")),
+                  (QList<QStringList>{{QStringLiteral("Low"), QStringLiteral("0")},
+                                      {QStringLiteral("High"), QStringLiteral("1")}}));
+    }
+}
+
+// Opening the board drops the row of a pill whose tag the file no longer holds; a file that
+// refuses the drop keeps the row, and the user is told as for a click, with the file and the
+// cause. The board shows the tags it has.
+TEST_F(TagCanvasTest, ARefusedDropOfAGoneTagsPillAtTheLoadReachesTheUser)
+{
+    storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    Models::Database()->dbSQLExecute(
+        QStringLiteral(
+            "insert into view_items (view_id, tag_id, x, y, z, text_size) values (%1, 999, 10, 10, 1, 13)")
+            .arg(mainViewID()));
+    Models::Database()->dbSQLExecute(QStringLiteral(
+        "create trigger refuse before delete on view_items begin select raise(abort, 'disk full'); end"));
+    trackingtest::LogRecorder log;
+
+    openWindow();
+
+    // Among the notes of the session the board starts.
+    EXPECT_EQ(log.messages.filter(QStringLiteral("disk full")),
+              QStringList{
+                  QStringLiteral("The change could not be saved in the data file %1: disk full.").arg(path)});
+    EXPECT_EQ(labelsOnBoard(), QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(column(QStringLiteral("select count(*) from view_items where tag_id = 999")),
+              QStringList{QStringLiteral("1")});
 }
 
 } // namespace

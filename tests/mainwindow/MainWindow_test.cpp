@@ -1,13 +1,19 @@
 #include "MainWindowFixture.h"
 #include "core/CommonStrings.h"
+#include "core/OVFolders.h"
+#include "core/QuittingNow.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/NoteEditor.h"
 #include "platform/Screens.h"
+#include "platform/Trash.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "shell/App.h"
+#include "shell/BasicUninstaller.h"
 #include "shell/WindowGeometry.h"
+#include "support/TestHome.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWindow>
@@ -148,6 +154,99 @@ TEST_F(MainWindowTest, AForcedQuitStopsTheTaggedSliceWithoutAsking)
     EXPECT_TRUE(window.isNull() || window->isClosed());
     EXPECT_EQ(session->ActiveSlice(), nullptr);
     EXPECT_EQ(row(id).stop, sessiontest::sqlTime(now()));
+}
+
+// File > Uninstall with a slice running, each message answered OK, and the main window's
+// question before closing answered as the case says.
+class UninstallTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        running = session->ActiveSlice()->id();
+        openWindow();
+        platform::Dialogs::setMessageAnswerer([this](const platform::MessageRequest& request) {
+            messages << request.message;
+            return platform::MessageAnswer{CommonStrings::okbutton(), false};
+        });
+    }
+    void TearDown() override
+    {
+        platform::Dialogs::setMessageAnswerer(nullptr);
+        MainWindowTest::TearDown();
+    }
+
+    static QString trashed(const QString& relative)
+    {
+        return platform::Trash::filesFolder().path() + QStringLiteral("/Old Hourmark Settings/") + relative;
+    }
+
+    int running = -1;
+    QStringList messages;
+};
+
+// Cancel keeps the main window open: the uninstall stops before anything moves and says so,
+// and the slice runs on, in the file where it was.
+TEST_F(UninstallTest, CancelToTheMainWindowsQuestionStopsItBeforeAnythingMoves)
+{
+    answerSheet(CommonStrings::cancelbutton());
+    BasicUninstaller uninstaller;
+    bool answer = true;
+    EXPECT_NO_THROW(answer = uninstaller.uninstall());
+
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(askedMessages.size(), 1) << "the question before closing";
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Are you sure you want to uninstall Hourmark?"),
+                           QStringLiteral("Hourmark was not uninstalled, because a window stayed open. "
+                                          "Nothing was removed.")}));
+    EXPECT_FALSE(QFileInfo::exists(trashed(QString())));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(OVFolders::prefFolder().exists());
+    EXPECT_FALSE(app.isQuitting());
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isOpen());
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), running);
+
+    advanceSeconds(60);
+    switchTag(QStringLiteral("Meetings"), true);
+    EXPECT_EQ(row(session->ActiveSlice()->id()).tags,
+              (QStringList{QStringLiteral("Email"), QStringLiteral("Meetings")}))
+        << "the click tracks into the file where it was";
+}
+
+// Close to the question: the slice stops, the files go to the Trash with the data file whole,
+// and the program quits without a window that could refuse. Nothing written afterwards
+// reaches the file in the Trash.
+TEST_F(UninstallTest, ACompletedUninstallQuitsAndNothingWritesIntoTheMovedFile)
+{
+    answerSheet(CommonStrings::kClose());
+    advanceSeconds(5);
+    const QDateTime closedAt = now();
+    BasicUninstaller uninstaller;
+    EXPECT_THROW(uninstaller.uninstall(), QuittingNow);
+
+    EXPECT_EQ(askedMessages.size(), 1) << "the question before closing";
+    EXPECT_TRUE(app.isQuitting());
+    EXPECT_TRUE(app.isForcedQuit()) << "no window may keep the program running";
+    EXPECT_TRUE(window.isNull() || window->isClosed());
+    const QString moved = trashed(QStringLiteral("In OV Folder in Library/Hourmark/Hourmark.xdb"));
+    ASSERT_TRUE(QFileInfo::exists(moved));
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("-wal"))) << "the file went whole";
+    EXPECT_EQ(testsupport::fileRows(
+                  moved, QStringLiteral("select stop_time from time_slices where id = %1").arg(running)),
+              QList<QStringList>{{sessiontest::sqlTime(closedAt)}});
+    const QByteArray held = testsupport::readFile(moved);
+
+    EXPECT_ANY_THROW(session->setTagStatus(tag(QStringLiteral("Meetings")), true));
+    EXPECT_EQ(testsupport::readFile(moved), held);
+    EXPECT_FALSE(QFileInfo::exists(moved + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "nor is a new file made where it was";
+    EXPECT_EQ(
+        testsupport::fileRows(moved, QStringLiteral("select count(*) from tags where label = 'Meetings'")),
+        QList<QStringList>{{QStringLiteral("0")}});
 }
 
 // Keys no control took select tags by typing, from "!" (33) to the degree sign (176),

@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
@@ -32,12 +34,13 @@ protected:
     QStringList answers;
 };
 
-QString completeMessage()
+QString completeMessage(const QString& folder = QStringLiteral("Old Hourmark Settings"))
 {
-    return QStringLiteral(
-               "Hourmark has been uninstalled and will now quit.\n\nYour settings and data have been "
-               "moved to the Trash, in the folder \"Old Hourmark Settings\" with a Read Me that tells "
-               "how to put them back. The program itself is still installed at ") +
+    return QStringLiteral("Hourmark has been uninstalled and will now quit.\n\nYour settings and data have "
+                          "been moved to the Trash, in the folder \"") +
+           folder +
+           QStringLiteral("\" with a Read Me that tells how to put them back. The program itself is still "
+                          "installed at ") +
            QCoreApplication::applicationFilePath() +
            QStringLiteral(": to finish uninstalling, remove it the way you installed it, with your package "
                           "manager for example. Or start Hourmark again to begin with new settings.");
@@ -68,6 +71,25 @@ TEST_F(BasicUninstallerTest, ConfirmingMovesTheSettingsAwayTellsTheUserAndQuits)
     EXPECT_TRUE(helpRemoved);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1].message, completeMessage());
+}
+
+// From the second uninstall on, the Trash numbers the folder's name: the message names the
+// folder the files are in.
+TEST_F(BasicUninstallerTest, TheCompletionMessageNamesTheFolderAsTheTrashHoldsIt)
+{
+    const QDir trash(platform::Trash::filesFolder().path());
+    const QString earlier = QStringLiteral("Old Hourmark Settings");
+    ASSERT_TRUE(QDir().mkpath(trash.filePath(earlier)));
+    answers = {QStringLiteral("OK"), QStringLiteral("OK")};
+    BasicUninstaller uninstaller;
+    EXPECT_THROW(uninstaller.uninstall(), QuittingNow);
+
+    QStringList added = trash.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    added.removeOne(earlier);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(trash.filePath(added.first() + QStringLiteral("/Read Me.txt"))));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].message, completeMessage(added.first()));
 }
 
 TEST_F(BasicUninstallerTest, TheReadMeBeginsWithThreeLinesThatNameTheProgram)

@@ -128,12 +128,41 @@ TEST_F(WindowMenuManagerTest, CloseAllWindowsAsksEachUnlessKilling)
     QPointer<ProbeWindow> plain = open(QStringLiteral("Plain"));
     answerWith({QStringLiteral("Cancel")});
 
-    WindowMenuManager::CloseAllWindows(false);
+    EXPECT_FALSE(WindowMenuManager::CloseAllWindows(false));
     EXPECT_TRUE(modified->isOpen()) << "the question may keep a window open";
     EXPECT_TRUE(plain->isClosed());
     EXPECT_EQ(questions.size(), 1);
 
-    WindowMenuManager::CloseAllWindows(true);
+    EXPECT_TRUE(WindowMenuManager::CloseAllWindows(true));
     EXPECT_TRUE(modified->isClosed());
     EXPECT_EQ(questions.size(), 1);
+}
+
+// The window that asks last at a quit (the main window, whose question stops the running
+// slice) is asked after every other, and not at all once another refused. A window that kept
+// itself open still asks about its changes at its next close.
+TEST_F(WindowMenuManagerTest, CloseAllWindowsAsksTheWindowThatAsksLastOnlyWhenNoOtherRefused)
+{
+    QPointer<ProbeWindow> main = open(QStringLiteral("Main"));
+    main->setAsksLastAtQuit(true);
+    QPointer<ProbeWindow> tour = open(QStringLiteral("Tour"));
+    tour->keepOpen = true;
+    tour->setModified(true);
+    open(QStringLiteral("Plain"));
+    log.clear();
+
+    EXPECT_FALSE(WindowMenuManager::CloseAllWindows(true));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Tour CancelClose"), QStringLiteral("Plain CancelClose"),
+                                QStringLiteral("Plain Close")}));
+    EXPECT_TRUE(main->isOpen());
+    EXPECT_TRUE(tour->isOpen());
+
+    tour->keepOpen = false;
+    answerWith({QStringLiteral("Cancel")});
+    EXPECT_FALSE(tour->close());
+    EXPECT_EQ(questions.size(), 1) << "the refused kill left the question in place";
+    log.clear();
+    EXPECT_TRUE(WindowMenuManager::CloseAllWindows(true));
+    EXPECT_EQ(log, (QStringList{QStringLiteral("Tour CancelClose"), QStringLiteral("Tour Close"),
+                                QStringLiteral("Main CancelClose"), QStringLiteral("Main Close")}));
 }

@@ -2,6 +2,8 @@
 #include "support/LocalZone.h"
 #include "tracking/MidnightTimer.h"
 
+#include <functional>
+
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
 using sessiontest::sqlTime;
@@ -161,6 +163,54 @@ TEST_F(MidnightTest, AnOldSliceUnderEditKeepsItsStoredTimes)
     EXPECT_EQ(after[0].start, before[0].start);
     EXPECT_EQ(after[0].stop, before[0].stop);
     EXPECT_EQ(after[0].elapsed, before[0].elapsed);
+}
+
+// Work nobody clicked, which the file refuses: the midnight split, the drop of an empty slice
+// when its editable window ends, the screen saver's interruption. Each reaches the user as a
+// click's refusal does, with the file and the engine's cause, and is not logged as the
+// program's own fault; the file keeps what it held.
+TEST_F(MidnightTest, RefusalsOfWorkNobodyClickedReachTheUser)
+{
+    struct Road {
+        const char* what;
+        const char* refused; // the statement the file refuses
+        std::function<void()> before;
+        std::function<void()> run;
+    };
+    const auto trackAlpha = [this] {
+        tag(QStringLiteral("Interruption"));
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        advanceSeconds(60);
+    };
+    const Road roads[] = {
+        {"the midnight split", "insert", trackAlpha, [this] { passMidnight(); }},
+        {"the end of the editable window", "delete", [this] { session->StartNewSlice(); },
+         [this] { advanceSeconds(31); }},
+        {"the screen saver's interruption", "insert", trackAlpha,
+         [this] { session->ScreenSaverMonitor().activeChanged(true); }},
+    };
+    const auto stored = [this] {
+        return fileRows(QStringLiteral("select id, start_time, stop_time from time_slices order by id"));
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        TearDown();
+        SetUp();
+        road.before();
+        const QList<QStringList> held = stored();
+        fileExecute(QStringLiteral("create trigger refuse before %1 on time_slices "
+                                   "begin select raise(abort, 'disk full'); end")
+                        .arg(QLatin1String(road.refused)));
+        trackingtest::LogRecorder log;
+
+        road.run();
+
+        EXPECT_EQ(
+            log.messages,
+            QStringList{
+                QStringLiteral("The change could not be saved in the data file %1: disk full.").arg(path)});
+        EXPECT_EQ(stored(), held);
+    }
 }
 
 namespace {
