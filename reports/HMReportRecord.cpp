@@ -195,6 +195,18 @@ QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
     return condition;
 }
 
+// The least stored text that reads as a moment at or after the given one. The selection
+// compares stored texts, and a text the clocks skip reads past the jump (00:20 where midnight
+// jumps to 01:00 is 01:20): a range that starts just after a jump starts at the jump's first
+// skipped text, or the slices the list shows at its start would be in no report. Elsewhere it
+// is the moment's own text.
+QString firstTextFrom(const QDateTime& moment)
+{
+    const QDateTime before = moment.addSecs(-1);
+    // The wall time a second before, one second on, on a clock that never jumps.
+    return platform::DateText::sqlDateTime(QDateTime(before.date(), before.time(), Qt::UTC).addSecs(1));
+}
+
 } // namespace
 
 HMReportRecord::HMReportRecord() : OVRecordIO(Models::ReportsModel()->Table())
@@ -390,9 +402,11 @@ void HMReportRecord::SetDateFields()
     default: // an unknown code means today, all of it
         break;
     }
-    // Where the clocks jump over midnight a day begins at its first existing moment.
+    // A day runs from its first moment to the last whole second before the next day's first:
+    // where the clocks jump over midnight a day begins at 01:00, and where they jump from 23:00
+    // the day has no 23:59:59.
     setStartDate(start ? start->startOfDay() : QDateTime());
-    setEndDate(end ? QDateTime(*end, QTime(23, 59, 59)) : QDateTime());
+    setEndDate(end ? end->addDays(1).startOfDay().addSecs(-1) : QDateTime());
 }
 
 QString HMReportRecord::sql()
@@ -424,7 +438,7 @@ QStringList HMReportRecord::dateConditions()
     QStringList conditions;
     if (const QDateTime start = dateLimit(kStartDate); start.isValid()) {
         conditions << QStringLiteral("time_slices.start_time >= ") +
-                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(start));
+                          HMTableQueries::quoted(database, firstTextFrom(start));
     }
     if (const QDateTime end = dateLimit(kEndDate); end.isValid()) {
         conditions << QStringLiteral("time_slices.stop_time <=") +

@@ -71,10 +71,12 @@ public:
     void deleteRecord() override;
 
     // Sets startDate and endDate for the preset and the current moment, stepping by calendar
-    // days so a daylight-saving change never moves a boundary; a custom range keeps its dates.
+    // days so a daylight-saving change never moves a boundary: from the first moment of the
+    // first day to the last whole second of the last. A custom range keeps its dates.
     virtual void SetDateFields();
     // The selection query for the current dates: one row per pair of a slice in range and
-    // one of its tags.
+    // one of its tags. A range that begins at the first moment after a forward jump of the
+    // clocks begins with the texts of the skipped hour, which read past the jump.
     QString sql();
     // The query slices runs: sql() with each slice's notes, narrowed to the slices carrying a
     // tag of every required label.
