@@ -8,6 +8,7 @@
 #include "records/OVRecordIO.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
+#include "reports/SliceTimes.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
@@ -23,20 +24,6 @@ bool isNullText(const QString& text)
     return text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
 }
 
-// The stored date of a cell; invalid for empty, "NULL" or unreadable text.
-QDateTime cellDate(const QString& text)
-{
-    if (isNullText(text))
-        return {};
-    try {
-        return platform::DateText::fromSqlDateTime(text);
-    } catch (const platform::UnsupportedFormatException&) {
-        // A slice saved while the list shows it hands its new date over as a date value,
-        // which a cell holds in the ISO form.
-        return QDateTime::fromString(text, Qt::ISODateWithMs);
-    }
-}
-
 // Enough for the rows of many screens; past it the texts are read again as rows are shown.
 constexpr qsizetype kShownDatesKept = 2000;
 
@@ -49,7 +36,7 @@ QString shownDate(QHash<QString, QString>& shown, const QString& stored, QString
         return *found;
     if (shown.size() >= kShownDatesKept)
         shown.clear();
-    const QDateTime date = cellDate(stored);
+    const QDateTime date = SliceTimes::readDate(stored).when;
     const QString text = date.isValid() ? form(date) : QString();
     shown.insert(stored, text);
     return text;
@@ -111,6 +98,7 @@ void HMReportListbox::runSearch()
     for (const auto& slice : found)
         addRecord(*slice);
     recountTotal();
+    SliceTimes::tell(myReport->name(), rowsTally());
 }
 
 void HMReportListbox::runPagedSearch()
@@ -118,14 +106,17 @@ void HMReportListbox::runPagedSearch()
     if (!myReport)
         return;
     clearRows();
+    SliceTimes::Tally uncounted;
     {
         const LoadingFlag searching(loading);
         HMReportRecord::Selection selection = myReport->select();
         myUnfetched = std::move(selection.ids);
         myCounted = std::move(selection.seconds);
         myTotal = selection.total;
+        uncounted = selection.uncounted;
     }
     fetchMore();
+    SliceTimes::tell(myReport->name(), uncounted);
 }
 
 void HMReportListbox::fetchMore()
@@ -143,10 +134,10 @@ void HMReportListbox::fetchMore()
         const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slicesOf(page);
         qsizetype next = 0;
         for (qsizetype i = 0; i < page.size(); ++i) {
-            myTotal -= myCounted.value(first + i);
+            myTotal -= static_cast<double>(myCounted.value(first + i));
             if (next < found.size() && found[next]->id() == page[i]) {
                 HMTimeSliceRecord& slice = *found[next++];
-                myTotal += slice.elapsedSeconds();
+                myTotal += static_cast<double>(SliceTimes::count(slice).seconds);
                 addRecord(slice);
             }
         }
@@ -178,20 +169,37 @@ bool HMReportListbox::changesElapsedTime(const OVEvent& event) const
     if (event.name.compare(OVRecordIO::kRecordChanged, Qt::CaseInsensitive) != 0)
         return false;
     const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
-    return changed.canConvert<platform::TextDictionary>() &&
-           changed.value<platform::TextDictionary>().hasKey(columns.value(3));
+    if (!changed.canConvert<platform::TextDictionary>())
+        return false;
+    // What a row counts follows its times as well as its elapsed time.
+    const platform::TextDictionary fields = changed.value<platform::TextDictionary>();
+    return fields.hasKey(columns.value(1)) || fields.hasKey(columns.value(2)) ||
+           fields.hasKey(columns.value(3));
+}
+
+SliceTimes::Count HMReportListbox::readCount(int row) const
+{
+    return SliceTimes::count(cell(row, 1), cell(row, 2), cell(row, 3));
+}
+
+SliceTimes::Tally HMReportListbox::rowsTally() const
+{
+    SliceTimes::Tally tally;
+    for (int row = 0; row < listCount(); ++row)
+        tally.add(readCount(row).fault);
+    return tally;
 }
 
 void HMReportListbox::recountTotal()
 {
-    double sum = 0;
+    SliceTimes::Total sum;
     for (int row = 0; row < listCount(); ++row)
-        sum += HMGlobals::ElapsedSeconds(cell(row, 3));
+        sum.add(readCount(row).seconds);
     for (qsizetype i = myFetched; i < myCounted.size(); ++i)
-        sum += myCounted[i];
-    if (sum == myTotal)
+        sum.add(myCounted[i]);
+    if (sum.seconds() == myTotal)
         return;
-    myTotal = sum;
+    myTotal = sum.seconds();
     ReportTotalChanged();
 }
 
@@ -224,10 +232,10 @@ QString HMReportListbox::StopTime(int row) const
 
 QString HMReportListbox::ElapsedTime(int row) const
 {
-    const QString text = cell(row, 3);
-    if (isNullText(text))
+    const SliceTimes::Count counted = readCount(row);
+    if (counted.fault != SliceTimes::Fault::None || isNullText(cell(row, 3)))
         return {};
-    return HMGlobals::ElapsedTimeAsString(HMGlobals::ElapsedSeconds(text));
+    return HMGlobals::ElapsedTimeAsString(static_cast<double>(counted.seconds));
 }
 
 bool HMReportListbox::HeaderPressed(int /*column*/)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/OVQueryListbox.h"
+#include "reports/SliceTimes.h"
 
 #include <QHash>
 #include <QString>
@@ -19,7 +20,9 @@ class Graphics;
 // shown as the start's abbreviated date, the short start and stop times and the elapsed
 // hours and minutes; they are formatted only when painted, so adding rows costs nothing.
 // The rows come from runSearch, in the report's order, and then follow the time-slices
-// model's record events; the total follows the rows. A press on a heading never sorts.
+// model's record events; the total follows the rows. A row whose stored times cannot be read,
+// or whose elapsed time is negative, shows no elapsed time and counts nothing (see SliceTimes);
+// a search tells the user of such rows. A press on a heading never sorts.
 class HMReportListbox : public OVQueryListbox {
     Q_OBJECT
 public:
@@ -58,7 +61,8 @@ public:
     double total() const { return myTotal; }
 
     // The texts of cells 0 to 3 of a row as the list shows them; empty for anything that is
-    // not a readable date or a number of seconds.
+    // not a readable date or a number of seconds, and the elapsed time empty for a row that
+    // counts nothing.
     virtual QString AbbreviatedDate(int row) const;
     virtual QString StartTime(int row) const;
     virtual QString StopTime(int row) const;
@@ -88,13 +92,16 @@ private:
     void fetchNearTheEnd();
     bool changesElapsedTime(const OVEvent& event) const;
     void recountTotal();
+    // What the row's cells show and count.
+    SliceTimes::Count readCount(int row) const;
+    SliceTimes::Tally rowsTally() const;
 
     static constexpr qsizetype kRowsAtOnce = 200;
 
     std::shared_ptr<HMReportRecord> myReport;
     // The ids of the last paged search, and how many of them have their row.
     QList<int> myUnfetched;
-    QList<double> myCounted;
+    QList<qint64> myCounted;
     qsizetype myFetched = 0;
     double myTotal = 0;
     // The shown texts of the stored dates, by stored text: reading an SQL date-time costs more

@@ -71,6 +71,7 @@ TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedW
         list->setCell(0, 2, QString::fromLatin1(text));
         EXPECT_EQ(list->StopTime(0), QString()) << text;
     }
+    list->setCell(0, 2, QStringLiteral("2026-12-13 14:05:00"));
     struct Elapsed {
         const char* cell;
         const char* shown;
