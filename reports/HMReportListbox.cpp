@@ -1,11 +1,9 @@
 #include "reports/HMReportListbox.h"
 
-#include "core/OVEvent.h"
 #include "platform/DateText.h"
 #include "platform/Graphics.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
-#include "records/OVRecordIO.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
 #include "reports/SliceTimes.h"
@@ -59,6 +57,125 @@ private:
 HMReportListbox::HMReportListbox(QWidget* parent) : OVQueryListbox(parent)
 {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchNearTheEnd(); });
+    followRows();
+}
+
+void HMReportListbox::followRows()
+{
+    // The total follows the item model itself, row by row, whoever adds, removes or rewrites a
+    // row: a tag switch changes a row or two of a day's list, and reading every row again at
+    // each of its events made a click cost more the longer the day.
+    const QAbstractItemModel* rows = QTreeWidget::model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid())
+                    rowsAdded(first, last);
+            });
+    connect(rows, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid())
+                    rowsGone(first, last);
+            });
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                cellsChanged(topLeft, bottomRight, roles);
+            });
+    // Rows that moved as a whole, or all at once: rare, so counted again in full.
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] { recountRows(); });
+    connect(rows, &QAbstractItemModel::layoutChanged, this, [this] { recountRows(); });
+    connect(rows, &QAbstractItemModel::rowsMoved, this, [this] { recountRows(); });
+}
+
+SliceTimes::Count HMReportListbox::readCount(int row) const
+{
+    return SliceTimes::count(cell(row, kStartCell), cell(row, kStopCell), cell(row, kElapsedCell));
+}
+
+SliceTimes::Count HMReportListbox::keptCount(int row) const
+{
+    return row >= 0 && row < myCounts.size() ? myCounts[row] : readCount(row);
+}
+
+void HMReportListbox::rowsAdded(int first, int last)
+{
+    if (first > myCounts.size()) {
+        recountRows();
+        return;
+    }
+    for (int row = first; row <= last; ++row) {
+        const SliceTimes::Count counted = readCount(row);
+        myCounts.insert(row, counted);
+        myRowsSeconds.add(counted.seconds);
+    }
+    followTotal();
+}
+
+void HMReportListbox::rowsGone(int first, int last)
+{
+    if (last >= myCounts.size()) {
+        recountRows();
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        myRowsSeconds.remove(myCounts[row].seconds);
+    myCounts.remove(first, last - first + 1);
+    followTotal();
+}
+
+void HMReportListbox::cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles)
+{
+    if (topLeft.parent().isValid() || bottomRight.column() < kStartCell || topLeft.column() > kElapsedCell)
+        return;
+    if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        if (row >= myCounts.size()) {
+            recountRows();
+            return;
+        }
+        const SliceTimes::Count counted = readCount(row);
+        myRowsSeconds.remove(myCounts[row].seconds);
+        myRowsSeconds.add(counted.seconds);
+        myCounts[row] = counted;
+    }
+    followTotal();
+}
+
+void HMReportListbox::recountRows()
+{
+    myCounts.clear();
+    myRowsSeconds = {};
+    for (int row = 0; row < listCount(); ++row) {
+        myCounts.append(readCount(row));
+        myRowsSeconds.add(myCounts.last().seconds);
+    }
+    followTotal();
+}
+
+double HMReportListbox::total() const
+{
+    SliceTimes::Total both = myRowsSeconds;
+    both.add(myUnfetchedSeconds);
+    return both.seconds();
+}
+
+void HMReportListbox::followTotal()
+{
+    // A search announces its total once, when its rows are in.
+    const double now = total();
+    if (loading || now == myAnnouncedTotal)
+        return;
+    myAnnouncedTotal = now;
+    ReportTotalChanged();
+}
+
+SliceTimes::Tally HMReportListbox::rowsTally() const
+{
+    SliceTimes::Tally tally;
+    for (const SliceTimes::Count& each : myCounts)
+        tally.add(each.fault);
+    return tally;
 }
 
 HMReportListbox::~HMReportListbox() = default;
@@ -75,7 +192,7 @@ void HMReportListbox::clearRows()
 {
     myUnfetched.clear();
     myCounted.clear();
-    myTotal = 0;
+    myUnfetchedSeconds = {};
     myFetched = 0;
     const bool hadRows = listCount() > 0;
     deleteAllRows();
@@ -91,13 +208,15 @@ void HMReportListbox::runSearch()
     if (!myReport)
         return;
     clearRows();
-    const LoadingFlag searching(loading);
-    // A preset such as Today means the day of the search.
-    myReport->SetDateFields();
-    const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
-    for (const auto& slice : found)
-        addRecord(*slice);
-    recountTotal();
+    {
+        const LoadingFlag searching(loading);
+        // A preset such as Today means the day of the search.
+        myReport->SetDateFields();
+        const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
+        for (const auto& slice : found)
+            addRecord(*slice);
+    }
+    followTotal();
     SliceTimes::tell(myReport->name(), rowsTally());
 }
 
@@ -112,10 +231,12 @@ void HMReportListbox::runPagedSearch()
         HMReportRecord::Selection selection = myReport->select();
         myUnfetched = std::move(selection.ids);
         myCounted = std::move(selection.seconds);
-        myTotal = selection.total;
+        for (const qint64 seconds : std::as_const(myCounted))
+            myUnfetchedSeconds.add(seconds);
         uncounted = selection.uncounted;
     }
     fetchMore();
+    followTotal();
     SliceTimes::tell(myReport->name(), uncounted);
 }
 
@@ -126,81 +247,17 @@ void HMReportListbox::fetchMore()
     const qsizetype first = myFetched;
     const QList<int> page = myUnfetched.mid(first, kRowsAtOnce);
     myFetched += page.size();
-    const double before = myTotal;
     {
         const LoadingFlag searching(loading);
         // A slice read now may hold another time than when it was selected (stopped since, or
-        // gone): the total follows the rows as shown. Both lists go by ascending id.
+        // gone): the total follows the rows as shown, which count themselves as they come.
         const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slicesOf(page);
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < page.size(); ++i) {
-            myTotal -= static_cast<double>(myCounted.value(first + i));
-            if (next < found.size() && found[next]->id() == page[i]) {
-                HMTimeSliceRecord& slice = *found[next++];
-                myTotal += static_cast<double>(SliceTimes::count(slice).seconds);
-                addRecord(slice);
-            }
-        }
+        for (qsizetype i = 0; i < page.size(); ++i)
+            myUnfetchedSeconds.remove(myCounted.value(first + i));
+        for (const auto& slice : found)
+            addRecord(*slice);
     }
-    if (myTotal != before)
-        ReportTotalChanged();
-}
-
-void HMReportListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
-{
-    const int rowsBefore = listCount();
-    OVQueryListbox::handleOVEvent(event, source);
-    // A slice this copy stops, edits or removes while the list is shown changes its row, or
-    // takes it away without a word to the owner: the total must still be the rows' sum.
-    if (!loading && (listCount() != rowsBefore || changesElapsedTime(event)))
-        recountTotal();
-}
-
-void HMReportListbox::contentsChangedEvent()
-{
-    OVQueryListbox::contentsChangedEvent();
-    // Rows the user removed, or added from outside a search; a search counts its own.
-    if (!loading)
-        recountTotal();
-}
-
-bool HMReportListbox::changesElapsedTime(const OVEvent& event) const
-{
-    if (event.name.compare(OVRecordIO::kRecordChanged, Qt::CaseInsensitive) != 0)
-        return false;
-    const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
-    if (!changed.canConvert<platform::TextDictionary>())
-        return false;
-    // What a row counts follows its times as well as its elapsed time.
-    const platform::TextDictionary fields = changed.value<platform::TextDictionary>();
-    return fields.hasKey(columns.value(1)) || fields.hasKey(columns.value(2)) ||
-           fields.hasKey(columns.value(3));
-}
-
-SliceTimes::Count HMReportListbox::readCount(int row) const
-{
-    return SliceTimes::count(cell(row, 1), cell(row, 2), cell(row, 3));
-}
-
-SliceTimes::Tally HMReportListbox::rowsTally() const
-{
-    SliceTimes::Tally tally;
-    for (int row = 0; row < listCount(); ++row)
-        tally.add(readCount(row).fault);
-    return tally;
-}
-
-void HMReportListbox::recountTotal()
-{
-    SliceTimes::Total sum;
-    for (int row = 0; row < listCount(); ++row)
-        sum.add(readCount(row).seconds);
-    for (qsizetype i = myFetched; i < myCounted.size(); ++i)
-        sum.add(myCounted[i]);
-    if (sum.seconds() == myTotal)
-        return;
-    myTotal = sum.seconds();
-    ReportTotalChanged();
+    followTotal();
 }
 
 void HMReportListbox::fetchNearTheEnd()
@@ -232,8 +289,8 @@ QString HMReportListbox::StopTime(int row) const
 
 QString HMReportListbox::ElapsedTime(int row) const
 {
-    const SliceTimes::Count counted = readCount(row);
-    if (counted.fault != SliceTimes::Fault::None || isNullText(cell(row, 3)))
+    const SliceTimes::Count counted = keptCount(row);
+    if (counted.fault != SliceTimes::Fault::None || isNullText(cell(row, kElapsedCell)))
         return {};
     return HMGlobals::ElapsedTimeAsString(static_cast<double>(counted.seconds));
 }
