@@ -65,6 +65,14 @@ protected:
         QCoreApplication::processEvents();
         return window;
     }
+    // The window opened in View mode on the first report.
+    ReportsWindow& openViewingTheFirstReport()
+    {
+        setPref("ReportMode", 1);
+        setPref("ReportMode_value", 1);
+        setPref("SelectedReport", 1);
+        return open();
+    }
     static QStringList names(const ReportsWindow& window)
     {
         QStringList result;
@@ -369,10 +377,7 @@ TEST_F(ReportsWindowTest, SlicesWhoseTimesCannotBeReadCountNothingOnScreenInTheF
         "times that cannot be read: 1; a negative elapsed time: 1). Correct or remove them to count them.");
     ShownToTheUser shown;
 
-    setPref("ReportMode", 1);
-    setPref("ReportMode_value", 1);
-    setPref("SelectedReport", 1);
-    ReportsWindow& window = open();
+    ReportsWindow& window = openViewingTheFirstReport();
     ASSERT_NE(window.displayView(), nullptr);
     HMReportListbox& list = window.displayView()->timeSheetList();
     ASSERT_EQ(list.listCount(), 5);
@@ -437,10 +442,7 @@ TEST_F(ReportsWindowTest, ViewModeShowsTheTimeSheetAndItsTotal)
     slice(at(2026, 12, 12, 14), at(2026, 12, 12, 17, 5), {client}, QStringLiteral("Review"));
     report(HMReportRecord::kDateThisWeek, {}, QStringLiteral("This week"));
     report(HMReportRecord::kDateAny, {client}, QStringLiteral("Client A"));
-    setPref("ReportMode", 1);
-    setPref("ReportMode_value", 1);
-    setPref("SelectedReport", 1);
-    ReportsWindow& window = open();
+    ReportsWindow& window = openViewingTheFirstReport();
     ASSERT_NE(window.displayView(), nullptr);
     EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 5:35"));
     QImage picture;
@@ -469,10 +471,7 @@ TEST_F(ReportsWindowTest, TheTotalFollowsTheRowsThisCopyChanges)
     session->setTagStatus(design, true);
     const int running = session->ActiveSlice()->id();
     report(HMReportRecord::kDateToday, {}, QStringLiteral("Today"));
-    setPref("ReportMode", 1);
-    setPref("ReportMode_value", 1);
-    setPref("SelectedReport", 1);
-    ReportsWindow& window = open();
+    ReportsWindow& window = openViewingTheFirstReport();
     ASSERT_NE(window.displayView(), nullptr);
     HMReportListbox& list = window.displayView()->timeSheetList();
     const QLabel& total = window.displayView()->totalFeedback();
