@@ -1,13 +1,12 @@
 #include "reports/HMReportListbox.h"
 
-#include "core/OVEvent.h"
 #include "platform/DateText.h"
 #include "platform/Graphics.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
-#include "records/OVRecordIO.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
+#include "reports/SliceTimes.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
@@ -23,20 +22,6 @@ bool isNullText(const QString& text)
     return text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
 }
 
-// The stored date of a cell; invalid for empty, "NULL" or unreadable text.
-QDateTime cellDate(const QString& text)
-{
-    if (isNullText(text))
-        return {};
-    try {
-        return platform::DateText::fromSqlDateTime(text);
-    } catch (const platform::UnsupportedFormatException&) {
-        // A slice saved while the list shows it hands its new date over as a date value,
-        // which a cell holds in the ISO form.
-        return QDateTime::fromString(text, Qt::ISODateWithMs);
-    }
-}
-
 // Enough for the rows of many screens; past it the texts are read again as rows are shown.
 constexpr qsizetype kShownDatesKept = 2000;
 
@@ -49,7 +34,7 @@ QString shownDate(QHash<QString, QString>& shown, const QString& stored, QString
         return *found;
     if (shown.size() >= kShownDatesKept)
         shown.clear();
-    const QDateTime date = cellDate(stored);
+    const QDateTime date = SliceTimes::readDate(stored).when;
     const QString text = date.isValid() ? form(date) : QString();
     shown.insert(stored, text);
     return text;
@@ -72,6 +57,125 @@ private:
 HMReportListbox::HMReportListbox(QWidget* parent) : OVQueryListbox(parent)
 {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchNearTheEnd(); });
+    followRows();
+}
+
+void HMReportListbox::followRows()
+{
+    // The total follows the item model itself, row by row, whoever adds, removes or rewrites a
+    // row: a tag switch changes a row or two of a day's list, and reading every row again at
+    // each of its events made a click cost more the longer the day.
+    const QAbstractItemModel* rows = QTreeWidget::model();
+    connect(rows, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid())
+                    rowsAdded(first, last);
+            });
+    connect(rows, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                if (!parent.isValid())
+                    rowsGone(first, last);
+            });
+    connect(rows, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+                cellsChanged(topLeft, bottomRight, roles);
+            });
+    // Rows that moved as a whole, or all at once: rare, so counted again in full.
+    connect(rows, &QAbstractItemModel::modelReset, this, [this] { recountRows(); });
+    connect(rows, &QAbstractItemModel::layoutChanged, this, [this] { recountRows(); });
+    connect(rows, &QAbstractItemModel::rowsMoved, this, [this] { recountRows(); });
+}
+
+SliceTimes::Count HMReportListbox::readCount(int row) const
+{
+    return SliceTimes::count(cell(row, kStartCell), cell(row, kStopCell), cell(row, kElapsedCell));
+}
+
+SliceTimes::Count HMReportListbox::keptCount(int row) const
+{
+    return row >= 0 && row < myCounts.size() ? myCounts[row] : readCount(row);
+}
+
+void HMReportListbox::rowsAdded(int first, int last)
+{
+    if (first > myCounts.size()) {
+        recountRows();
+        return;
+    }
+    for (int row = first; row <= last; ++row) {
+        const SliceTimes::Count counted = readCount(row);
+        myCounts.insert(row, counted);
+        myRowsSeconds.add(counted.seconds);
+    }
+    followTotal();
+}
+
+void HMReportListbox::rowsGone(int first, int last)
+{
+    if (last >= myCounts.size()) {
+        recountRows();
+        return;
+    }
+    for (int row = first; row <= last; ++row)
+        myRowsSeconds.remove(myCounts[row].seconds);
+    myCounts.remove(first, last - first + 1);
+    followTotal();
+}
+
+void HMReportListbox::cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QList<int>& roles)
+{
+    if (topLeft.parent().isValid() || bottomRight.column() < kStartCell || topLeft.column() > kElapsedCell)
+        return;
+    if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole) && !roles.contains(Qt::EditRole))
+        return;
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        if (row >= myCounts.size()) {
+            recountRows();
+            return;
+        }
+        const SliceTimes::Count counted = readCount(row);
+        myRowsSeconds.remove(myCounts[row].seconds);
+        myRowsSeconds.add(counted.seconds);
+        myCounts[row] = counted;
+    }
+    followTotal();
+}
+
+void HMReportListbox::recountRows()
+{
+    myCounts.clear();
+    myRowsSeconds = {};
+    for (int row = 0; row < listCount(); ++row) {
+        myCounts.append(readCount(row));
+        myRowsSeconds.add(myCounts.last().seconds);
+    }
+    followTotal();
+}
+
+double HMReportListbox::total() const
+{
+    SliceTimes::Total both = myRowsSeconds;
+    both.add(myUnfetchedSeconds);
+    return both.seconds();
+}
+
+void HMReportListbox::followTotal()
+{
+    // A search announces its total once, when its rows are in.
+    const double now = total();
+    if (loading || now == myAnnouncedTotal)
+        return;
+    myAnnouncedTotal = now;
+    ReportTotalChanged();
+}
+
+SliceTimes::Tally HMReportListbox::rowsTally() const
+{
+    SliceTimes::Tally tally;
+    for (const SliceTimes::Count& each : myCounts)
+        tally.add(each.fault);
+    return tally;
 }
 
 HMReportListbox::~HMReportListbox() = default;
@@ -88,7 +192,7 @@ void HMReportListbox::clearRows()
 {
     myUnfetched.clear();
     myCounted.clear();
-    myTotal = 0;
+    myUnfetchedSeconds = {};
     myFetched = 0;
     const bool hadRows = listCount() > 0;
     deleteAllRows();
@@ -104,13 +208,16 @@ void HMReportListbox::runSearch()
     if (!myReport)
         return;
     clearRows();
-    const LoadingFlag searching(loading);
-    // A preset such as Today means the day of the search.
-    myReport->SetDateFields();
-    const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
-    for (const auto& slice : found)
-        addRecord(*slice);
-    recountTotal();
+    {
+        const LoadingFlag searching(loading);
+        // A preset such as Today means the day of the search.
+        myReport->SetDateFields();
+        const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
+        for (const auto& slice : found)
+            addRecord(*slice);
+    }
+    followTotal();
+    SliceTimes::tell(myReport->name(), rowsTally());
 }
 
 void HMReportListbox::runPagedSearch()
@@ -118,14 +225,19 @@ void HMReportListbox::runPagedSearch()
     if (!myReport)
         return;
     clearRows();
+    SliceTimes::Tally uncounted;
     {
         const LoadingFlag searching(loading);
         HMReportRecord::Selection selection = myReport->select();
         myUnfetched = std::move(selection.ids);
         myCounted = std::move(selection.seconds);
-        myTotal = selection.total;
+        for (const qint64 seconds : std::as_const(myCounted))
+            myUnfetchedSeconds.add(seconds);
+        uncounted = selection.uncounted;
     }
     fetchMore();
+    followTotal();
+    SliceTimes::tell(myReport->name(), uncounted);
 }
 
 void HMReportListbox::fetchMore()
@@ -135,64 +247,17 @@ void HMReportListbox::fetchMore()
     const qsizetype first = myFetched;
     const QList<int> page = myUnfetched.mid(first, kRowsAtOnce);
     myFetched += page.size();
-    const double before = myTotal;
     {
         const LoadingFlag searching(loading);
         // A slice read now may hold another time than when it was selected (stopped since, or
-        // gone): the total follows the rows as shown. Both lists go by ascending id.
+        // gone): the total follows the rows as shown, which count themselves as they come.
         const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slicesOf(page);
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < page.size(); ++i) {
-            myTotal -= myCounted.value(first + i);
-            if (next < found.size() && found[next]->id() == page[i]) {
-                HMTimeSliceRecord& slice = *found[next++];
-                myTotal += slice.elapsedSeconds();
-                addRecord(slice);
-            }
-        }
+        for (qsizetype i = 0; i < page.size(); ++i)
+            myUnfetchedSeconds.remove(myCounted.value(first + i));
+        for (const auto& slice : found)
+            addRecord(*slice);
     }
-    if (myTotal != before)
-        ReportTotalChanged();
-}
-
-void HMReportListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
-{
-    const int rowsBefore = listCount();
-    OVQueryListbox::handleOVEvent(event, source);
-    // A slice this copy stops, edits or removes while the list is shown changes its row, or
-    // takes it away without a word to the owner: the total must still be the rows' sum.
-    if (!loading && (listCount() != rowsBefore || changesElapsedTime(event)))
-        recountTotal();
-}
-
-void HMReportListbox::contentsChangedEvent()
-{
-    OVQueryListbox::contentsChangedEvent();
-    // Rows the user removed, or added from outside a search; a search counts its own.
-    if (!loading)
-        recountTotal();
-}
-
-bool HMReportListbox::changesElapsedTime(const OVEvent& event) const
-{
-    if (event.name.compare(OVRecordIO::kRecordChanged, Qt::CaseInsensitive) != 0)
-        return false;
-    const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
-    return changed.canConvert<platform::TextDictionary>() &&
-           changed.value<platform::TextDictionary>().hasKey(columns.value(3));
-}
-
-void HMReportListbox::recountTotal()
-{
-    double sum = 0;
-    for (int row = 0; row < listCount(); ++row)
-        sum += HMGlobals::ElapsedSeconds(cell(row, 3));
-    for (qsizetype i = myFetched; i < myCounted.size(); ++i)
-        sum += myCounted[i];
-    if (sum == myTotal)
-        return;
-    myTotal = sum;
-    ReportTotalChanged();
+    followTotal();
 }
 
 void HMReportListbox::fetchNearTheEnd()
@@ -224,10 +289,10 @@ QString HMReportListbox::StopTime(int row) const
 
 QString HMReportListbox::ElapsedTime(int row) const
 {
-    const QString text = cell(row, 3);
-    if (isNullText(text))
+    const SliceTimes::Count counted = keptCount(row);
+    if (counted.fault != SliceTimes::Fault::None || isNullText(cell(row, kElapsedCell)))
         return {};
-    return HMGlobals::ElapsedTimeAsString(HMGlobals::ElapsedSeconds(text));
+    return HMGlobals::ElapsedTimeAsString(static_cast<double>(counted.seconds));
 }
 
 bool HMReportListbox::HeaderPressed(int /*column*/)

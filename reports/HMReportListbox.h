@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/OVQueryListbox.h"
+#include "reports/SliceTimes.h"
 
 #include <QHash>
 #include <QString>
@@ -19,7 +20,10 @@ class Graphics;
 // shown as the start's abbreviated date, the short start and stop times and the elapsed
 // hours and minutes; they are formatted only when painted, so adding rows costs nothing.
 // The rows come from runSearch, in the report's order, and then follow the time-slices
-// model's record events; the total follows the rows. A press on a heading never sorts.
+// model's record events; the total follows the rows, each row counted as it comes, goes or
+// changes. A row whose stored times cannot be read, or whose elapsed time is negative, shows
+// no elapsed time and counts nothing (see SliceTimes); a search tells the user of such rows.
+// A press on a heading never sorts.
 class HMReportListbox : public OVQueryListbox {
     Q_OBJECT
 public:
@@ -55,23 +59,21 @@ public:
     void fetchMore();
     // The seconds of the rows as they show now, and of the slices of the last paged search
     // without a row yet as they were selected; once every row is there, the sum of the rows.
-    double total() const { return myTotal; }
+    double total() const;
 
     // The texts of cells 0 to 3 of a row as the list shows them; empty for anything that is
-    // not a readable date or a number of seconds.
+    // not a readable date or a number of seconds, and the elapsed time empty for a row that
+    // counts nothing.
     virtual QString AbbreviatedDate(int row) const;
     virtual QString StartTime(int row) const;
     virtual QString StopTime(int row) const;
     virtual QString ElapsedTime(int row) const;
-
-    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
 
 protected:
     // The list's own events for a subclass; the defaults raise reportHandlers.
     virtual bool ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
     virtual void ReportOpen();
     virtual void ReportTotalChanged();
-    void contentsChangedEvent() override;
 
     void Open() override;
     bool HeaderPressed(int column) override;
@@ -86,17 +88,35 @@ private:
     // Empties the list before a search, telling an owner that follows its contents.
     void clearRows();
     void fetchNearTheEnd();
-    bool changesElapsedTime(const OVEvent& event) const;
-    void recountTotal();
+    void followRows();
+    void rowsAdded(int first, int last);
+    void rowsGone(int first, int last);
+    void cellsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    void recountRows();
+    // What the row's cells show and count, read from them; and as kept.
+    SliceTimes::Count readCount(int row) const;
+    SliceTimes::Count keptCount(int row) const;
+    SliceTimes::Tally rowsTally() const;
+    // Tells the owner of a total other than the one it last heard, except during a search.
+    void followTotal();
 
     static constexpr qsizetype kRowsAtOnce = 200;
+    static constexpr int kStartCell = 1;
+    static constexpr int kStopCell = 2;
+    static constexpr int kElapsedCell = 3;
 
     std::shared_ptr<HMReportRecord> myReport;
-    // The ids of the last paged search, and how many of them have their row.
+    // The ids of the last paged search, their seconds as selected, and how many of them have
+    // their row.
     QList<int> myUnfetched;
-    QList<double> myCounted;
+    QList<qint64> myCounted;
     qsizetype myFetched = 0;
-    double myTotal = 0;
+    // What each row counts, in the order of the rows.
+    QList<SliceTimes::Count> myCounts;
+    // The seconds of the rows, and of the selected slices without a row yet.
+    SliceTimes::Total myRowsSeconds;
+    SliceTimes::Total myUnfetchedSeconds;
+    double myAnnouncedTotal = 0;
     // The shown texts of the stored dates, by stored text: reading an SQL date-time costs more
     // than the rest of a row's paint, and every tag switch repaints the rows in view. Keyed by
     // the stored text, a row whose times change finds its new texts.

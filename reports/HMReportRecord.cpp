@@ -195,6 +195,18 @@ QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
     return condition;
 }
 
+// The least stored text that reads as a moment at or after the given one. The selection
+// compares stored texts, and a text the clocks skip reads past the jump (00:20 where midnight
+// jumps to 01:00 is 01:20): a range that starts just after a jump starts at the jump's first
+// skipped text, or the slices the list shows at its start would be in no report. Elsewhere it
+// is the moment's own text.
+QString firstTextFrom(const QDateTime& moment)
+{
+    const QDateTime before = moment.addSecs(-1);
+    // The wall time a second before, one second on, on a clock that never jumps.
+    return platform::DateText::sqlDateTime(QDateTime(before.date(), before.time(), Qt::UTC).addSecs(1));
+}
+
 } // namespace
 
 HMReportRecord::HMReportRecord() : OVRecordIO(Models::ReportsModel()->Table())
@@ -390,9 +402,11 @@ void HMReportRecord::SetDateFields()
     default: // an unknown code means today, all of it
         break;
     }
-    // Where the clocks jump over midnight a day begins at its first existing moment.
+    // A day runs from its first moment to the last whole second before the next day's first:
+    // where the clocks jump over midnight a day begins at 01:00, and where they jump from 23:00
+    // the day has no 23:59:59.
     setStartDate(start ? start->startOfDay() : QDateTime());
-    setEndDate(end ? QDateTime(*end, QTime(23, 59, 59)) : QDateTime());
+    setEndDate(end ? end->addDays(1).startOfDay().addSecs(-1) : QDateTime());
 }
 
 QString HMReportRecord::sql()
@@ -424,7 +438,7 @@ QStringList HMReportRecord::dateConditions()
     QStringList conditions;
     if (const QDateTime start = dateLimit(kStartDate); start.isValid()) {
         conditions << QStringLiteral("time_slices.start_time >= ") +
-                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(start));
+                          HMTableQueries::quoted(database, firstTextFrom(start));
     }
     if (const QDateTime end = dateLimit(kEndDate); end.isValid()) {
         conditions << QStringLiteral("time_slices.stop_time <=") +
@@ -465,9 +479,10 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportRecord::slices()
     const auto table = Models::TimeSlicesModel()->Table();
     QList<std::shared_ptr<HMTimeSliceRecord>> result =
         matchingSlices(table->query(selectionSql(required)), required);
-    myTotal = 0;
+    SliceTimes::Total total;
     for (const auto& slice : result)
-        myTotal += slice->elapsedSeconds();
+        total.add(SliceTimes::count(*slice).seconds);
+    myTotal = total.seconds();
     return result;
 }
 
@@ -528,26 +543,32 @@ HMReportRecord::Selection HMReportRecord::select()
     const QString where = conditions.isEmpty()
                               ? QStringLiteral(" where 1")
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
+    // The times as well as the elapsed time: a slice whose times cannot be read counts nothing
+    // in a list, a sheet or a file, so neither may it in the total given before its row is read.
     const auto rows = Models::TimeSlicesModel()->Table()->query(
-        QStringLiteral(
-            "select time_slices.id as id, time_slices.elapsed_time as elapsed_time from time_slices") +
+        QStringLiteral("select time_slices.id as id, time_slices.start_time as start_time, "
+                       "time_slices.stop_time as stop_time, time_slices.elapsed_time as elapsed_time "
+                       "from time_slices") +
         where + carryingEveryRequiredLabel(ids, startDate().isValid()) + matching);
-    QList<std::pair<int, double>> counted;
+    QList<std::pair<int, SliceTimes::Count>> counted;
     for (; rows && !rows->eof(); rows->moveNext()) {
-        const QVariant elapsed = rows->field(QStringLiteral("elapsed_time"));
-        counted.append(
-            {rows->field(QStringLiteral("id")).toInt(),
-             HMGlobals::ElapsedSeconds(elapsed.isNull() ? QStringLiteral("") : elapsed.toString())});
+        counted.append({rows->field(QStringLiteral("id")).toInt(),
+                        SliceTimes::count(rows->field(QStringLiteral("start_time")),
+                                          rows->field(QStringLiteral("stop_time")),
+                                          rows->field(QStringLiteral("elapsed_time")))});
     }
-    std::sort(counted.begin(), counted.end());
+    std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     Selection found;
     found.ids.reserve(counted.size());
     found.seconds.reserve(counted.size());
-    for (const auto& [id, seconds] : counted) {
+    SliceTimes::Total total;
+    for (const auto& [id, count] : counted) {
         found.ids.append(id);
-        found.seconds.append(seconds);
-        found.total += seconds;
+        found.seconds.append(count.seconds);
+        found.uncounted.add(count.fault);
+        total.add(count.seconds);
     }
+    found.total = total.seconds();
     myTotal = found.total;
     return found;
 }
@@ -622,20 +643,28 @@ bool HMReportRecord::IsARequiredTag(const QString& label)
 
 // ---- export and print ----
 
-QString HMReportRecord::exportLine(HMTimeSliceRecord& slice, double& elapsed)
+QString HMReportRecord::exportLine(HMTimeSliceRecord& slice, const SliceTimes::Count& counted)
 {
-    const QDateTime start = slice.start_time();
-    const QDateTime stop = slice.stop_time();
-    // A slice without both times (the running one) has no line to give.
-    if (!start.isValid() || !stop.isValid())
+    const QDateTime start = SliceTimes::readDate(slice.field(QStringLiteral("start_time"))).when;
+    const QDateTime stop = SliceTimes::readDate(slice.field(QStringLiteral("stop_time"))).when;
+    const bool counts = counted.fault == SliceTimes::Fault::None;
+    // A slice without both times (the running one) has no line to give. One whose stored times
+    // cannot be read has its line, with what cannot be read and its time left empty, as the
+    // list and the sheet show it.
+    if (counts && (!start.isValid() || !stop.isValid()))
         throw platform::NilObjectException(QStringLiteral("the time slice has no stop time"));
-    elapsed = slice.elapsedSeconds();
+    const auto date = [](const QDateTime& when, QString (*form)(const QDateTime&)) {
+        return when.isValid() ? form(when) : QString();
+    };
+    const double elapsed = static_cast<double>(counted.seconds);
     QString description = slice.Tags();
     description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
-    return tabSeparated({platform::DateText::shortDate(start), platform::DateText::longTime(start),
-                         platform::DateText::longTime(stop), HMGlobals::ElapsedTimeAsString(elapsed),
-                         HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
-                         description, slice.Notes()});
+    return tabSeparated(
+        {date(start, &platform::DateText::shortDate), date(start, &platform::DateText::longTime),
+         date(stop, &platform::DateText::longTime),
+         counts ? HMGlobals::ElapsedTimeAsString(elapsed) : QString(),
+         counts ? HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)) : QString(),
+         description, slice.Notes()});
 }
 
 QByteArray HMReportRecord::exportText()
@@ -651,19 +680,22 @@ QByteArray HMReportRecord::exportText(const Selection& found)
     // The total is that of the lines written, as each slice reads now: one stopped or removed
     // since the selection (at midnight, or by another copy while the file dialog was open)
     // must not make the total line disagree with the lines above it.
-    double total = 0;
-    forEachSlice(found, [this, &text, &total](HMTimeSliceRecord& slice) {
+    SliceTimes::Total total;
+    SliceTimes::Tally uncounted;
+    forEachSlice(found, [&text, &total, &uncounted](HMTimeSliceRecord& slice) {
         try {
-            double elapsed = 0;
-            text += exportLine(slice, elapsed) + QLatin1Char('\n');
-            total += elapsed;
+            const SliceTimes::Count counted = SliceTimes::count(slice);
+            text += exportLine(slice, counted) + QLatin1Char('\n');
+            total.add(counted.seconds);
+            uncounted.add(counted.fault);
         } catch (const std::exception& error) {
             OVLog::AddDebugEntry(QStringLiteral("A time slice was left out of the export: ") +
                                  QString::fromUtf8(error.what()));
         }
     });
-    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(total),
-                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(total))});
+    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(total.seconds()),
+                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(total.seconds()))});
+    SliceTimes::tell(name(), uncounted);
     return text.toUtf8();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/FolderItem.h"
 #include "records/OVRecordIO.h"
+#include "reports/SliceTimes.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -71,15 +72,18 @@ public:
     void deleteRecord() override;
 
     // Sets startDate and endDate for the preset and the current moment, stepping by calendar
-    // days so a daylight-saving change never moves a boundary; a custom range keeps its dates.
+    // days so a daylight-saving change never moves a boundary: from the first moment of the
+    // first day to the last whole second of the last. A custom range keeps its dates.
     virtual void SetDateFields();
     // The selection query for the current dates: one row per pair of a slice in range and
-    // one of its tags.
+    // one of its tags. A range that begins at the first moment after a forward jump of the
+    // clocks begins with the texts of the skipped hour, which read past the jump.
     QString sql();
     // The query slices runs: sql() with each slice's notes, narrowed to the slices carrying a
     // tag of every required label.
     QString selectionSql();
-    // The matching slices by ascending id, after SetDateFields; sets totalElapsedTime. A slice
+    // The matching slices by ascending id, after SetDateFields; sets totalElapsedTime, in which
+    // a slice whose stored times cannot be read counts nothing. A slice
     // matches when it lies in the range and carries every required tag; the tags it carries
     // beyond those are in its TimeTagLabels (all of its tags when it carries no other), and its
     // notes as the selection read them are kept with it.
@@ -91,10 +95,12 @@ public:
     // ascending order and their total seconds, from one light query.
     struct Selection {
         QList<int> ids;
-        // The seconds each slice had when selected, in the order of ids; total is their sum.
-        // What a slice holds when it is read later may differ: a list adds up what it shows.
-        QList<double> seconds;
+        // The seconds each slice counted when selected, in the order of ids; total is their
+        // sum. What a slice holds when it is read later may differ: a list adds up what it shows.
+        QList<qint64> seconds;
         double total = 0;
+        // The slices that count nothing because their stored times cannot be read.
+        SliceTimes::Tally uncounted;
     };
     // The selection for the current dates, after SetDateFields; sets totalElapsedTime.
     virtual Selection select();
@@ -118,7 +124,9 @@ public:
     // The same for a selection made already: the report's query is not run again.
     void Export(const platform::FolderItem& file, const Selection& selection);
     // The bytes Export writes: UTF-8, "\n" after every line but the total line, which adds up
-    // the lines written: a slice that gives no line (the running one) counts nothing.
+    // the lines written: a slice that gives no line (the running one) counts nothing. A slice
+    // whose stored times cannot be read has its line with those fields and its time empty, and
+    // the user is told.
     QByteArray exportText();
     QByteArray exportText(const Selection& selection);
     // Prints the report as a time sheet on the surface.
@@ -166,8 +174,8 @@ private:
                                                                     const QStringList& required);
 
     static constexpr qsizetype kSlicesAtOnce = 500;
-    // The slice's line, and the seconds it shows in elapsed.
-    QString exportLine(HMTimeSliceRecord& slice, double& elapsed);
+    // The slice's line, as it counts.
+    static QString exportLine(HMTimeSliceRecord& slice, const SliceTimes::Count& counted);
 
     double myTotal = 0;
 };

@@ -17,7 +17,8 @@ void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report,
     myReport = report;
     if (selection.ids.isEmpty())
         throw ReportError();
-    myTotalSeconds = 0;
+    myTotalSeconds = {};
+    myUncounted = {};
     myGraphics = &g;
     availableWidth = g.width() - 2 * kMargin;
     columns =
@@ -28,6 +29,7 @@ void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report,
     printHeader();
     PrintRows();
     printTotal();
+    SliceTimes::tell(myReport->name(), myUncounted);
 }
 
 void TimeSheetPrinter::SetUpColumns()
@@ -36,9 +38,10 @@ void TimeSheetPrinter::SetUpColumns()
     // A first pass over the slices for the widths, a second one draws: neither holds them all,
     // so a sheet of a million slices prints in the memory of one.
     myReport->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) {
+        const SliceTimes::Count counted = SliceTimes::count(slice);
         for (int column = 0; column < 4; ++column) {
-            const int width = static_cast<int>(
-                myGraphics->stringWidth(slice.formattedField(columns[column])) + kColumnPadding);
+            const int width =
+                static_cast<int>(myGraphics->stringWidth(cellText(slice, counted, column)) + kColumnPadding);
             columnWidths[column] = std::max(columnWidths[column], width);
         }
     });
@@ -88,30 +91,48 @@ void TimeSheetPrinter::PrintRows()
     myReport->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
 }
 
+QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted,
+                                   int column) const
+{
+    if (counted.fault == SliceTimes::Fault::None || column == 4)
+        return slice.formattedField(columns[column]);
+    // A slice whose stored times cannot be read shows the times that can, and no total of its own.
+    if (column == 3)
+        return {};
+    const QDateTime when = SliceTimes::readDate(slice.field(column == 2 ? QStringLiteral("stop_time")
+                                                                        : QStringLiteral("start_time")))
+                               .when;
+    if (!when.isValid())
+        return {};
+    return column == 0 ? platform::DateText::shortDate(when) : platform::DateText::shortTime(when);
+}
+
 void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
 {
-    const double height = myGraphics->stringHeight(slice.formattedField(columns[4]), columnWidths[4]);
+    const SliceTimes::Count counted = SliceTimes::count(slice);
+    const double height = myGraphics->stringHeight(cellText(slice, counted, 4), columnWidths[4]);
     if (myGraphics->height() < y + height + kRowGap) {
         myGraphics->nextPage();
         y = 0;
     }
     int x = kMargin;
     for (int column = 0; column < 5; ++column) {
-        myGraphics->drawString(slice.formattedField(columns[column]), x, y + myGraphics->textAscent(),
+        myGraphics->drawString(cellText(slice, counted, column), x, y + myGraphics->textAscent(),
                                columnWidths[column]);
         x += columnWidths[column];
     }
     // The total adds up the rows as drawn: a slice stopped after the selection was made (at
     // midnight, or by another copy while the print dialog was open) is drawn with its time, and
     // the total must say so too.
-    myTotalSeconds += slice.elapsedSeconds();
+    myTotalSeconds.add(counted.seconds);
+    myUncounted.add(counted.fault);
     y += height + kRowGap;
 }
 
 void TimeSheetPrinter::printTotal()
 {
     const QString total =
-        kTotal().replace(QStringLiteral("\\1"), HMGlobals::ElapsedTimeAsString(myTotalSeconds));
+        kTotal().replace(QStringLiteral("\\1"), HMGlobals::ElapsedTimeAsString(myTotalSeconds.seconds()));
     myGraphics->setBold(true);
     // The rule and the total go together: when they would run off the page, both start the
     // next one.

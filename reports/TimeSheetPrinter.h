@@ -17,8 +17,10 @@ class Graphics;
 // Draws one report as a time sheet: its name and date range centred at the top, a rule, one
 // row per slice in five columns (date, start, stop, total, then tags and notes wrapped in the
 // rest of the width), a new page whenever the next row would not fit, and a rule and the
-// bold total of the rows drawn at the end. Lengths are those of the surface (points on a printer), with
-// margins of 72 left and right. One object prints one sheet.
+// bold total of the rows drawn at the end. A slice whose stored times cannot be read shows
+// the times that can and no total, counts nothing, and the user is told. Lengths are those of
+// the surface (points on a printer), with margins of 72 left and right. One object prints one
+// sheet.
 class TimeSheetPrinter final {
 public:
     // Raises ReportError when the selection of the report holds no slice.
@@ -35,6 +37,8 @@ private:
     void DrawLine();
     void PrintRows();
     void DrawRow(HMTimeSliceRecord& slice);
+    // The text of the slice's cell in the column, as it counts.
+    QString cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted, int column) const;
     void printTotal();
 
     static constexpr int kMargin = 72;
@@ -49,7 +53,8 @@ private:
     // The selection the caller made for its check, walked once for the widths and once to draw;
     // it lives for the whole of Print.
     const HMReportRecord::Selection* mySelection = nullptr;
-    // The seconds of the rows drawn so far.
-    double myTotalSeconds = 0;
+    // The seconds of the rows drawn so far, and those that count nothing.
+    SliceTimes::Total myTotalSeconds;
+    SliceTimes::Tally myUncounted;
     double y = 0;
 };

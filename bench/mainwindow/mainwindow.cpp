@@ -21,7 +21,12 @@
 //   - Today's list as the day grows: in the same rounds, the same clicks on Beta's pill with
 //     no session switches before them, on the two files of 100,000 slices, one with 54 of
 //     today's slices, the other with 2,000; each click adds a row, so the lists end with that
-//     many more. The medians, the 99th percentiles, and the ratio of the two files.
+//     many more. The medians, the 99th percentiles, and the ratio of the two files. Beside them
+//     the instructions of a painted click, counted by the processor in user space on the
+//     click's own thread (perf_event_open), median per file and their ratio: wall-clock
+//     medians on a loaded machine hide a cost that grows with the rows, a count does not.
+//     Where the kernel refuses to count (perf_event_paranoid above 2, or a machine without the
+//     counter, as many virtual machines are), the line says so.
 //   - Start-up, on the files of 1,000, 100,000 and 1,000,000 slices, each in a fresh process
 //     (9 rounds that take turns between the files, on the file itself: opening writes
 //     nothing): from the process's main() to the main window painted with its board and
@@ -71,10 +76,15 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <linux/perf_event.h>
 #include <memory>
 #include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -227,6 +237,72 @@ std::shared_ptr<HMTag> storedTag(const QString& label)
     return tag;
 }
 
+// ---- counting instructions --------------------------------------------------------------
+
+// The instructions this thread runs in user space, counted by the processor: the same work
+// gives the same count on an idle or a loaded machine.
+class InstructionCounter final {
+public:
+    InstructionCounter()
+    {
+        perf_event_attr attributes{};
+        attributes.type = PERF_TYPE_HARDWARE;
+        attributes.size = sizeof attributes;
+        attributes.config = PERF_COUNT_HW_INSTRUCTIONS;
+        attributes.disabled = 1;
+        attributes.exclude_kernel = 1;
+        attributes.exclude_hv = 1;
+        // This thread (0) on any processor (-1): the click runs on the program's one thread.
+        myCounter =
+            static_cast<int>(::syscall(SYS_perf_event_open, &attributes, 0, -1, -1, PERF_FLAG_FD_CLOEXEC));
+        if (myCounter < 0)
+            myRefusal = QStringLiteral("perf_event_open: %1; perf_event_paranoid is %2")
+                            .arg(QString::fromLocal8Bit(std::strerror(errno)), paranoia());
+    }
+    ~InstructionCounter()
+    {
+        if (myCounter >= 0)
+            ::close(myCounter);
+    }
+    InstructionCounter(const InstructionCounter&) = delete;
+    InstructionCounter& operator=(const InstructionCounter&) = delete;
+
+    // Empty while the kernel counts for this thread; else why it does not.
+    QString refusal() const { return myRefusal; }
+
+    void start()
+    {
+        if (myCounter < 0)
+            return;
+        ::ioctl(myCounter, PERF_EVENT_IOC_RESET, 0);
+        ::ioctl(myCounter, PERF_EVENT_IOC_ENABLE, 0);
+    }
+
+    double stop()
+    {
+        if (myCounter < 0)
+            return 0;
+        ::ioctl(myCounter, PERF_EVENT_IOC_DISABLE, 0);
+        quint64 count = 0;
+        if (::read(myCounter, &count, sizeof count) != ssize_t(sizeof count))
+            throw std::runtime_error("the instruction counter could not be read");
+        return double(count);
+    }
+
+private:
+    // The kernel's setting: above 2 it lets no unprivileged process count even its own thread.
+    static QString paranoia()
+    {
+        QFile setting(QStringLiteral("/proc/sys/kernel/perf_event_paranoid"));
+        if (!setting.open(QIODevice::ReadOnly))
+            return QStringLiteral("unreadable");
+        return QString::fromLatin1(setting.readAll().trimmed());
+    }
+
+    int myCounter = -1;
+    QString myRefusal;
+};
+
 // ---- the data files ---------------------------------------------------------------------
 
 // The data file below that home folder; its folder is made when missing.
@@ -325,6 +401,28 @@ QPoint pillPoint(HMTagCanvas& board, const QString& label)
     throw std::runtime_error("no pill " + label.toStdString() + " on the board");
 }
 
+// One click on the pill and the events it posted and the repaints, handled: its time to the
+// click handled and to the end, and its instructions. Kept out of line, so that a profiler
+// can collect exactly the painted clicks (callgrind --toggle-collect='*paintedClick*').
+struct ClickFigures {
+    double handled = 0;
+    double painted = 0;
+    double instructions = 0;
+};
+[[gnu::noinline]] ClickFigures paintedClick(Program& program, HMTagCanvas& board, QPoint pill,
+                                            InstructionCounter& counter)
+{
+    ClickFigures figures;
+    const auto start = Clock::now();
+    counter.start();
+    click(board, pill);
+    figures.handled = msSince(start);
+    program.settle();
+    figures.instructions = counter.stop();
+    figures.painted = msSince(start);
+    return figures;
+}
+
 // The same switches by clicks on Beta's pill in the main window.
 void windowSwitches(Program& program, int count)
 {
@@ -335,27 +433,30 @@ void windowSwitches(Program& program, int count)
     printFigures("rowsfirst", {rowsOf(todaysList(window))});
     click(board, pillPoint(board, QStringLiteral("Alpha")));
     program.settle();
-    std::vector<double> handled, painted;
+    InstructionCounter counter;
+    std::vector<double> handled, painted, instructions;
     for (int i = -kWarmUpSwitches; i < count; ++i) {
         program.clock->advance(31000);
         program.settle();
         const bool on = !session->TagStatus(beta);
-        const auto start = Clock::now();
-        click(board, pillPoint(board, QStringLiteral("Beta")));
-        const double clicked = msSince(start);
-        program.settle();
-        const double settled = msSince(start);
+        const ClickFigures figures =
+            paintedClick(program, board, pillPoint(board, QStringLiteral("Beta")), counter);
         if (session->TagStatus(beta) != on)
             throw std::runtime_error("a click on Beta's pill did not switch it");
         if (i >= 0) {
-            handled.push_back(clicked);
-            painted.push_back(settled);
+            handled.push_back(figures.handled);
+            painted.push_back(figures.painted);
+            instructions.push_back(figures.instructions);
         }
     }
     session->StopActiveSlice();
     program.settle();
     printFigures("handled", handled);
     printFigures("painted", painted);
+    if (counter.refusal().isEmpty())
+        printFigures("instructions", instructions);
+    else
+        benchprocess::printText("uncounted", counter.refusal());
     printFigures("rows", {rowsOf(todaysList(window))});
     printViews(window);
 }
@@ -479,6 +580,19 @@ void printToday(const DataFile& few, const DataFile& many)
     printPair("window click, handled", few.clicks.values("handled"), many.clicks.values("handled"));
     printPair("window click, handled and painted", few.clicks.values("painted"),
               many.clicks.values("painted"), "   (goal: at most 1.2)");
+    if (few.clicks.has("instructions") && many.clicks.has("instructions")) {
+        const double fewer = few.clicks.median("instructions");
+        const double more = many.clicks.median("instructions");
+        std::printf("click instructions, painted, user space: %.2fM with %s of today's rows, %.2fM with %s: "
+                    "%.2fx (goal: at most 1.2x)\n",
+                    fewer / 1e6, rowsText(few.clicks, "rowsfirst").constData(), more / 1e6,
+                    rowsText(many.clicks, "rowsfirst").constData(), more / fewer);
+    } else {
+        const QByteArray why = many.clicks.text("uncounted");
+        std::printf("click instructions: not available: the kernel does not count this process's "
+                    "instructions (%s)\n",
+                    why.isEmpty() ? "no reason given" : why.constData());
+    }
     std::printf(
         "%zu clicks on each file; each adds a row: today's list went from %s to %s rows, and from %s to "
         "%s\n",

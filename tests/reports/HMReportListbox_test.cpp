@@ -1,10 +1,12 @@
 #include "ReportListsFixture.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
 
 #include <QHeaderView>
 #include <QTest>
+#include <random>
 
 using reportstest::ReportListsTest;
 
@@ -71,6 +73,7 @@ TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedW
         list->setCell(0, 2, QString::fromLatin1(text));
         EXPECT_EQ(list->StopTime(0), QString()) << text;
     }
+    list->setCell(0, 2, QStringLiteral("2026-12-13 14:05:00"));
     struct Elapsed {
         const char* cell;
         const char* shown;
@@ -157,6 +160,84 @@ TEST_F(HMReportListboxTest, LoadingHoldsForEverySearchedRowAndEndsAfterAFailure)
     EXPECT_THROW(list->runSearch(), OVException);
     EXPECT_FALSE(list->loading);
     EXPECT_EQ(list->listCount(), 0);
+}
+
+// Whatever changes the rows, one at a time: slices recorded, stopped, moved or deleted
+// elsewhere, rows the user removes, rows taken away or cells rewritten without a word to the
+// list. After each change the total is the sum of the rows as they show, read afresh, and the
+// owner has heard it.
+TEST_F(HMReportListboxTest, TheTotalFollowsEveryChangeOfTheRows)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    std::mt19937 random(20261213);
+    const auto pick = [&random](int below) {
+        return std::uniform_int_distribution<int>(0, below - 1)(random);
+    };
+    const auto anyTime = [&pick] { return at(2026, 12, 1 + pick(12), pick(24), pick(60), pick(60)); };
+    const auto storedSlice = [this, &design, &anyTime, &pick] {
+        const QDateTime start = anyTime();
+        return slice(start, start.addSecs(60 * (1 + pick(600))), {design});
+    };
+    QList<std::shared_ptr<HMTimeSliceRecord>> slices;
+    for (int i = 0; i < 30; ++i)
+        slices << storedSlice();
+    HMReportListbox* list = makeList();
+    list->setReport(report(HMReportRecord::kDateAny));
+    double heard = -1;
+    list->reportHandlers.TotalChanged = [&] { heard = list->total(); };
+    list->runSearch();
+    ASSERT_EQ(list->listCount(), 30);
+    const auto shownSum = [list] {
+        double seconds = 0;
+        for (int row = 0; row < list->listCount(); ++row) {
+            if (!list->ElapsedTime(row).isEmpty())
+                seconds += HMGlobals::ElapsedSeconds(list->cell(row, 3));
+        }
+        return seconds;
+    };
+    const QStringList elapsedTexts{"0", "59", "3600", "86399", "-300", "12abc", "NULL", "9000000000"};
+    const QStringList stopTexts{"2026-12-14 10:00:00", "garbage", "NULL", "2026-02-30 10:00:00",
+                                "2026-12-14"};
+    int changes = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int rows = list->listCount();
+        const int row = rows > 0 ? pick(rows) : -1;
+        const auto sliceOf = [list](int at) {
+            return std::dynamic_pointer_cast<HMTimeSliceRecord>(list->recordOfRow(at));
+        };
+        switch (rows == 0 ? 0 : pick(7)) {
+        case 0:
+            slices << storedSlice();
+            break;
+        case 1: {
+            const auto moved = sliceOf(row);
+            const QDateTime start = anyTime();
+            moved->setStart_time(start);
+            moved->setStop_time(start.addSecs(pick(2) == 0 ? 60 * pick(900) : -60 * pick(90)));
+            moved->save();
+            break;
+        }
+        case 2:
+            sliceOf(row)->deleteRecord();
+            break;
+        case 3:
+            list->setListIndex(row);
+            list->removeSelectedRows();
+            break;
+        case 4:
+            list->RemoveRow(row, true);
+            break;
+        case 5:
+            list->setCell(row, 3, elapsedTexts[pick(elapsedTexts.size())]);
+            break;
+        default:
+            list->setCell(row, 2, stopTexts[pick(stopTexts.size())]);
+            break;
+        }
+        ++changes;
+        ASSERT_EQ(list->total(), shownSum()) << "after change " << changes;
+        ASSERT_EQ(heard, list->total()) << "after change " << changes;
+    }
 }
 
 TEST_F(HMReportListboxTest, AnOwnersPaintHandlerReplacesEveryColumn)

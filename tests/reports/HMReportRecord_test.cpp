@@ -105,6 +105,12 @@ TEST_F(HMReportRecordTest, PresetsFollowTheCalendar)
          "2023-10-01 01:00:00", "2023-10-31 23:59:59", "America/Asuncion"},
         {"Last Month from a first without midnight", at(2023, 11, 2, 10), R::kDateLastMonth,
          "2023-10-01 01:00:00", "2023-10-31 23:59:59", "America/Asuncion"},
+        // Where the clocks jump from 23:00 to 00:00 a day ends at 22:59:59; 23:59:59 of that
+        // day is no moment, and a range ending there must not lose its end.
+        {"This Week to a Saturday without its last hour", at(2025, 3, 26, 10), R::kDateThisWeek,
+         "2025-03-23 00:00:00", "2025-03-29 22:59:59", "America/Nuuk"},
+        {"Yesterday without its last hour", at(2025, 3, 30, 10), R::kDateYesterday, "2025-03-29 00:00:00",
+         "2025-03-29 22:59:59", "America/Nuuk"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -306,6 +312,93 @@ TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
     EXPECT_EQ(idsOf(yesterday->slices()), QList<int>{morning->id()});
     EXPECT_EQ(sqlText(yesterday->startDate()), QStringLiteral("2025-09-07 01:00:00"));
     EXPECT_EQ(yesterday->totalElapsedTime(), 3600);
+}
+
+// A slice stored at a wall time the clocks skip at midnight (written in another zone, under
+// older rules, or by another program) reads past the jump and shows on that day: every report
+// that covers the day selects it, and none of the day before does. Where the clocks jump from
+// 23:00 to midnight, such a time ends the day before and shows on the next.
+TEST_F(HMReportRecordTest, ASliceStoredInASkippedHourIsInTheReportsOfTheDayItShowsOn)
+{
+    using R = HMReportRecord;
+    struct Case {
+        const char* zone;
+        // The day the slice shows on, and its stored start, half an hour before its stop.
+        QDate day;
+        const char* start;
+    };
+    const QList<Case> cases{{"America/Santiago", QDate(2025, 9, 7), "2025-09-07 00:20:00"},
+                            {"Africa/Cairo", QDate(2025, 4, 25), "2025-04-25 00:10:00"},
+                            {"America/Nuuk", QDate(2025, 3, 30), "2025-03-29 23:20:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testsupport::LocalZone zone(c.zone);
+        const auto tagged = tag(QString::fromLatin1(c.zone));
+        const QDate before = c.day.addDays(-1);
+        const auto evening =
+            slice(QDateTime(before, QTime(22, 0)), QDateTime(before, QTime(22, 30)), {tagged});
+        const auto skipped = slice(at(2020, 1, 1, 9), at(2020, 1, 1, 9, 30), {tagged});
+        // The texts as another program wrote them: the program's dates cannot hold them.
+        const QString start = QString::fromLatin1(c.start);
+        fileExecute(QStringLiteral("update time_slices set start_time = '%1', stop_time = '%2' where id = %3")
+                        .arg(start, start.left(14) + QStringLiteral("50:00"))
+                        .arg(skipped->id()));
+        const auto read = [](const std::shared_ptr<OVRecord>& record) {
+            return std::dynamic_pointer_cast<HMTimeSliceRecord>(record);
+        };
+        ASSERT_EQ(read(Models::TimeSlicesModel()->Table()->getRecord(skipped->id()))->start_time().date(),
+                  c.day);
+
+        const auto at12 = [](const QDate& day) { return QDateTime(day, QTime(12, 0)); };
+        struct Covering {
+            const char* what;
+            int preset;
+            QDateTime now;
+        };
+        const QList<Covering> covering{{"Today", R::kDateToday, at12(c.day)},
+                                       {"Yesterday", R::kDateYesterday, at12(c.day.addDays(1))},
+                                       {"This Week", R::kDateThisWeek, at12(c.day)},
+                                       {"Last Week", R::kDateLastWeek, at12(c.day.addDays(7))},
+                                       {"This Month", R::kDateThisMonth, at12(c.day)},
+                                       {"Last Month", R::kDateLastMonth, at12(c.day.addMonths(1))}};
+        for (const Covering& each : covering) {
+            SCOPED_TRACE(each.what);
+            setNow(each.now);
+            const auto made = report(each.preset, {tagged});
+            EXPECT_TRUE(idsOf(made->slices()).contains(skipped->id()));
+            EXPECT_TRUE(made->select().ids.contains(skipped->id()));
+        }
+
+        // The day before by its preset; then that day and the slice's own as saved ranges of
+        // one day, read back from the file.
+        setNow(at12(c.day));
+        EXPECT_EQ(idsOf(report(R::kDateYesterday, {tagged})->slices()), QList<int>{evening->id()});
+        for (const auto& [day, expected] :
+             {std::pair{before, QList<int>{evening->id()}}, std::pair{c.day, QList<int>{skipped->id()}}}) {
+            SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+            const auto custom = report(R::kDateCustom, {tagged});
+            custom->setStartDate(day.startOfDay());
+            custom->setEndDate(day.addDays(1).startOfDay().addSecs(-1));
+            custom->save();
+            const auto saved = std::dynamic_pointer_cast<HMReportRecord>(
+                Models::ReportsModel()->Table()->getRecord(custom->id()));
+            EXPECT_EQ(idsOf(saved->slices()), expected);
+            EXPECT_EQ(saved->select().ids, expected);
+        }
+    }
+}
+
+// Where the clocks go back at midnight to 23:00, both passes of the repeated hour are stored
+// with the date of the day they end, and count there alone.
+TEST_F(HMReportRecordTest, TheRepeatedHourBeforeMidnightCountsForItsOwnDay)
+{
+    const testsupport::LocalZone santiago("America/Santiago");
+    const auto design = tag(QStringLiteral("Design"));
+    const auto late = slice(at(2025, 4, 5, 23, 10), at(2025, 4, 5, 23, 40), {design});
+    const auto early = slice(at(2025, 4, 6, 0, 10), at(2025, 4, 6, 0, 40), {design});
+    setNow(at(2025, 4, 6, 12));
+    EXPECT_EQ(idsOf(report(HMReportRecord::kDateYesterday, {design})->slices()), QList<int>{late->id()});
+    EXPECT_EQ(idsOf(report(HMReportRecord::kDateToday, {design})->slices()), QList<int>{early->id()});
 }
 
 // A one-day custom range saved where that day began at 00:00 (another zone, older rules),

@@ -1,7 +1,10 @@
 #include "ReportListsFixture.h"
 #include "controls/ListButtonCanvas.h"
-#include "editors/OVDateComboBox.h"
 #include "controls/OVRadioBar.h"
+#include "core/OVLog.h"
+#include "core/OVLogEntry.h"
+#include "core/OVLogEventHandler.h"
+#include "editors/OVDateComboBox.h"
 #include "editors/OVEditField.h"
 #include "editors/OVQueryListbox.h"
 #include "platform/Dialogs.h"
@@ -14,6 +17,7 @@
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
+#include "support/TestHome.h"
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -21,6 +25,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -59,6 +64,14 @@ protected:
         ReportsWindow& window = ReportsWindow::instance();
         QCoreApplication::processEvents();
         return window;
+    }
+    // The window opened in View mode on the first report.
+    ReportsWindow& openViewingTheFirstReport()
+    {
+        setPref("ReportMode", 1);
+        setPref("ReportMode_value", 1);
+        setPref("SelectedReport", 1);
+        return open();
     }
     static QStringList names(const ReportsWindow& window)
     {
@@ -327,6 +340,90 @@ TEST_F(ReportsWindowTest, ATagDragOverTheWindowBringsItToTheFront)
     EXPECT_EQ(platform::WindowList::front(), &window);
 }
 
+// What the error window shows at its first-run level (warnings and errors) about slices that
+// count nothing.
+class ShownToTheUser final : public OVLogEventHandler {
+public:
+    ShownToTheUser() : OVLogEventHandler(OVLogLevel::Warning) {}
+    QStringList messages;
+
+protected:
+    void report(const OVLogEntry& entry) override
+    {
+        if (entry.message().startsWith(QStringLiteral("Time slices of the report")))
+            messages << entry.message();
+    }
+};
+
+// Today's five slices, two of them as another program wrote them: one stop that is no date,
+// one elapsed time below zero. The sheet on screen, the export and the printed sheet show all
+// five, those two without a time of their own, and all three give the total of the other
+// three; each tells the user once how many slices count nothing and why.
+TEST_F(ReportsWindowTest, SlicesWhoseTimesCannotBeReadCountNothingOnScreenInTheFileAndOnPaper)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2026, 12, 13, 8), at(2026, 12, 13, 8, 30), {design});
+    const auto garbled = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 10), {design});
+    const auto backwards = slice(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 20), {design});
+    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 11, 20), {design});
+    slice(at(2026, 12, 13, 12), at(2026, 12, 13, 12, 5), {design});
+    fileExecute(
+        QStringLiteral("update time_slices set stop_time = 'garbage' where id = %1").arg(garbled->id()));
+    fileExecute(
+        QStringLiteral("update time_slices set elapsed_time = -4980 where id = %1").arg(backwards->id()));
+    const auto today = report(HMReportRecord::kDateToday, {}, QStringLiteral("Today"));
+    const QString told = QStringLiteral(
+        "Time slices of the report \"Today\" that show no time and count nothing in its total: 2 (stored "
+        "times that cannot be read: 1; a negative elapsed time: 1). Correct or remove them to count them.");
+    ShownToTheUser shown;
+
+    ReportsWindow& window = openViewingTheFirstReport();
+    ASSERT_NE(window.displayView(), nullptr);
+    HMReportListbox& list = window.displayView()->timeSheetList();
+    ASSERT_EQ(list.listCount(), 5);
+    QStringList elapsed;
+    for (int row = 0; row < list.listCount(); ++row)
+        elapsed << list.ElapsedTime(row);
+    EXPECT_EQ(elapsed, (QStringList{"0:30", "", "", "0:20", "0:05"}));
+    EXPECT_EQ(list.StopTime(list.rowOfID(garbled->id())), QString());
+    EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 0:55"));
+    EXPECT_EQ(shown.messages, QStringList{told});
+
+    const QString folder = testsupport::makeScratchFolder(QStringLiteral("export"));
+    today->Export(platform::FolderItem(folder + QStringLiteral("/today.txt")));
+    const QList<QByteArray> lines = testsupport::readFile(folder + QStringLiteral("/today.txt")).split('\n');
+    ASSERT_EQ(lines.size(), 7);
+    QList<QByteArray> stops, totals;
+    for (qsizetype i = 1; i < 6; ++i) {
+        stops << lines[i].split('\t').value(2);
+        totals << lines[i].split('\t').value(3) + ' ' + lines[i].split('\t').value(4);
+    }
+    EXPECT_EQ(totals, (QList<QByteArray>{"0:30 0.5", " ", " ", "0:20 0.333", "0:05 0.083"}));
+    EXPECT_EQ(stops[1], "");
+    EXPECT_FALSE(stops[2].isEmpty());
+    EXPECT_EQ(lines[6], "Total:\t\t\t0:55\t0.917");
+    EXPECT_EQ(shown.messages, (QStringList{told, told}));
+
+    const QString pdf = folder + QStringLiteral("/today.pdf");
+    HMGlobals::setPrinterChooser([&](QWidget*) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    HMGlobals::print(today, &window);
+    HMGlobals::setPrinterChooser(nullptr);
+    QProcess pdfText;
+    pdfText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdfText.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(pdfText.readAllStandardOutput());
+    EXPECT_EQ(printed.count(QStringLiteral("Design")), 5) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("-1:23"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("0:10"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Total time: 0:55"))) << printed.toStdString();
+    EXPECT_EQ(shown.messages, (QStringList{told, told, told}));
+}
+
 } // namespace
 
 namespace {
@@ -345,10 +442,7 @@ TEST_F(ReportsWindowTest, ViewModeShowsTheTimeSheetAndItsTotal)
     slice(at(2026, 12, 12, 14), at(2026, 12, 12, 17, 5), {client}, QStringLiteral("Review"));
     report(HMReportRecord::kDateThisWeek, {}, QStringLiteral("This week"));
     report(HMReportRecord::kDateAny, {client}, QStringLiteral("Client A"));
-    setPref("ReportMode", 1);
-    setPref("ReportMode_value", 1);
-    setPref("SelectedReport", 1);
-    ReportsWindow& window = open();
+    ReportsWindow& window = openViewingTheFirstReport();
     ASSERT_NE(window.displayView(), nullptr);
     EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 5:35"));
     QImage picture;
@@ -377,10 +471,7 @@ TEST_F(ReportsWindowTest, TheTotalFollowsTheRowsThisCopyChanges)
     session->setTagStatus(design, true);
     const int running = session->ActiveSlice()->id();
     report(HMReportRecord::kDateToday, {}, QStringLiteral("Today"));
-    setPref("ReportMode", 1);
-    setPref("ReportMode_value", 1);
-    setPref("SelectedReport", 1);
-    ReportsWindow& window = open();
+    ReportsWindow& window = openViewingTheFirstReport();
     ASSERT_NE(window.displayView(), nullptr);
     HMReportListbox& list = window.displayView()->timeSheetList();
     const QLabel& total = window.displayView()->totalFeedback();
