@@ -22,6 +22,16 @@ bool centerOverAnchor(QWidget& window);
 // front window, or of the first screen when no window is open.
 void centerOverAnchorOrScreen(QWidget& window);
 
+// The usable part of the screen the window lies on: the one that holds its middle, else the
+// first screen. Empty without screens.
+QRect availableAreaFor(const QWidget& window);
+// The largest size the window's own area may take there. The frame is left out: where a
+// window manager draws one, it keeps it on the screen itself.
+QSize roomFor(const QWidget& window);
+// Unless the usable parts of the screens hold the window's own area whole (across screens
+// too), moves the window inside the usable part of its screen, as far as its size lets it.
+void keepInside(QWidget& window);
+
 } // namespace WindowPlacement
 
 } // namespace platform
