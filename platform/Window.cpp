@@ -267,7 +267,9 @@ void Window::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!isOpen())
         open();
-    // Still unseen: held now, the window appears where it belongs.
+    // Still unseen: placed now, the window appears where it belongs.
+    if (m_kind == Kind::Sheet)
+        WindowPlacement::centerOverParent(*this);
     keepWithinScreen(true);
     followScreenChanges();
 }

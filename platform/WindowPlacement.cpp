@@ -85,6 +85,15 @@ void centerOverAnchorOrScreen(QWidget& window)
         centerAt(window, area.center(), area);
 }
 
+bool centerOverParent(QWidget& window)
+{
+    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!parent || !parent->isVisible())
+        return false;
+    centerAt(window, parent->frameGeometry().center(), usableAreaUnder(parent));
+    return true;
+}
+
 QRect availableAreaFor(const QWidget& window)
 {
     return usableAreaUnder(&window);

@@ -21,6 +21,11 @@ bool centerOverAnchor(QWidget& window);
 // Over the anchor; with none, centred in the usable part of the screen that holds the
 // front window, or of the first screen when no window is open.
 void centerOverAnchorOrScreen(QWidget& window);
+// Centres a window that belongs to another (a sheet, a question) over that window, kept
+// inside the usable part of its screen, as a window manager places such windows; where none
+// runs it would stay in the screen's corner. False, and the window left where it is, when it
+// belongs to no visible window.
+bool centerOverParent(QWidget& window);
 
 // The usable part of the screen the window lies on: the one that holds its middle, else the
 // first screen. Empty without screens.

@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
@@ -308,6 +309,25 @@ TEST_F(WindowTest, AWindowAcrossTwoScreensStaysWhereItIs)
     window->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->geometry(), QRect(800, 100, 400, 200));
+}
+
+// Where no window manager hands the keyboard on, a window that closes does: the front window
+// of the program is active again, with the keyboard in the control that had it.
+TEST_F(WindowTest, AWindowThatClosesHandsTheKeyboardToTheFrontWindow)
+{
+    ProbeWindow* main = open(QStringLiteral("Main"));
+    auto* field = new QLineEdit(main->content());
+    field->show();
+    guitest::activate(*main);
+    field->setFocus();
+    ProbeWindow* other = open(QStringLiteral("Other"));
+    guitest::activate(*other);
+    ASSERT_EQ(QApplication::activeWindow(), other);
+
+    other->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 } // namespace
