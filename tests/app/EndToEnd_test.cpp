@@ -42,6 +42,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -796,6 +798,25 @@ TEST_F(EndToEndTest, QuestionsOpenOverTheirWindowAndGiveTheKeyboardBack)
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(board().contains(QStringLiteral("Alpha"))) << "Ctrl+Z undid the removal";
+}
+
+// Every window shows the program's icon, the one the build draws, in place of the window
+// system's generic one.
+TEST_F(EndToEndTest, EveryWindowShowsTheProgramsIcon)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage drawn(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.png")).path());
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(icon.pixmap(drawn.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              drawn.convertToFormat(QImage::Format_ARGB32));
+    key(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(platform::WindowList::frontToBack().size(), 2) << "the Reports window opened";
+    for (platform::Window* open : platform::WindowList::frontToBack())
+        EXPECT_EQ(open->windowIcon().cacheKey(), icon.cacheKey()) << open->title().toStdString();
 }
 
 } // namespace
