@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <functional>
 
+class QScrollBar;
+
 namespace platform {
 class ControlLifecycle;
 }
 
 // The bound label: its caption is a model key's value, and it can fit its height to the text,
-// growing or shrinking its window by the same amount. It never writes to its model.
+// growing or shrinking its window by the same amount. It never writes to its model. A text
+// taller than the label, whose window could not grow enough, scrolls.
 class OVStaticText final : public QLabel, public OVModelEditorInterface {
 public:
     explicit OVStaticText(QWidget* parent = nullptr);
@@ -38,7 +41,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Fits the label's height to its text wrapped at its width.
     void fitToText();
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The height of the text wrapped at the width.
+    int textHeight(int wrapWidth) const;
+    // Offers the scroll bar while the text is taller than the label, and takes it away
+    // otherwise.
+    void followTextHeight();
+    void showFrom(int offset);
+
     platform::ControlLifecycle* m_life = nullptr;
+    QScrollBar* m_scrollBar = nullptr;
 };

@@ -32,6 +32,36 @@ void printUnhandled(std::exception_ptr error)
     }
 }
 
+// The window that takes the activation when the window goes: the one it belongs to (a
+// sheet's, a question's, a dialog's), else the program's front window.
+QWidget* nextActiveWindow(const QWidget& hidden)
+{
+    QWidget* owner = hidden.parentWidget() ? hidden.parentWidget()->window() : nullptr;
+    if (owner)
+        return owner->isVisible() ? owner : nullptr;
+    for (Window* window : WindowList::frontToBack()) {
+        if (window != &hidden && window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+// A window that goes hands the activation on, as a window manager does; where none runs, the
+// keyboard would otherwise reach no window at all. Only the window the user was in does so: a
+// popup, a window that goes while another is active and one that goes while the program is
+// in the background leave the activation where it is.
+void handOnActivation(QWidget& hidden)
+{
+    const QWidget* active = QApplication::activeWindow();
+    const bool wasActive =
+        active == &hidden || (!active && QGuiApplication::applicationState() == Qt::ApplicationActive);
+    if (!wasActive)
+        return;
+    // Active again, a window gives the keyboard to the control that had it.
+    if (QWidget* next = nextActiveWindow(hidden))
+        next->activateWindow();
+}
+
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
@@ -320,6 +350,9 @@ bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& k
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        handOnActivation(*static_cast<QWidget*>(watched));
     // Items are enabled on demand: before Qt looks for the shortcut's action, the enabling
     // code decides whether that action may fire.
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {

@@ -5,6 +5,7 @@
 #include "platform/MenuBar.h"
 #include "platform/UnhandledException.h"
 #include "platform/WindowList.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QMenuBar>
@@ -255,6 +256,31 @@ void Window::activateForClick()
     guardedCall([this] { onActivate(); }, "Window.Activate");
 }
 
+void Window::keepWithinScreen(bool move)
+{
+    const QSize room = WindowPlacement::roomFor(*this);
+    if (!room.isValid())
+        return;
+    // A maximum other than the one set here last is the window's own, new or changed.
+    if (maximumSize() != m_screenMaximum)
+        m_ownMaximum = maximumSize();
+    m_screenMaximum = m_ownMaximum.boundedTo(room).expandedTo(minimumSize());
+    setMaximumSize(m_screenMaximum);
+    if (move)
+        WindowPlacement::keepInside(*this);
+}
+
+void Window::followScreenChanges()
+{
+    QWindow* handle = windowHandle();
+    if (m_followsScreen || !handle)
+        return;
+    m_followsScreen = true;
+    // Taken to another screen, the window takes that screen's room; where it stands is the
+    // user's choice.
+    connect(handle, &QWindow::screenChanged, this, [this] { keepWithinScreen(false); });
+}
+
 void Window::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -264,6 +290,11 @@ void Window::showEvent(QShowEvent* event)
         handle->installEventFilter(this);
     if (!isOpen())
         open();
+    // Still unseen: placed now, the window appears where it belongs.
+    if (m_kind == Kind::Sheet)
+        WindowPlacement::centerOverParent(*this);
+    keepWithinScreen(true);
+    followScreenChanges();
 }
 
 void Window::closeEvent(QCloseEvent* event)
@@ -332,6 +363,12 @@ void Window::moveEvent(QMoveEvent* event)
 void Window::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // A window that its code made larger while it shows (a longer message) keeps its lower
+    // and right edges on the screen.
+    const bool grew = event->size().width() > event->oldSize().width() ||
+                      event->size().height() > event->oldSize().height();
+    if (isVisible() && grew && !event->spontaneous())
+        WindowPlacement::keepInside(*this);
     if (isOpen())
         guardedCall([this] { onResized(); }, "Window.Resized");
 }

@@ -123,6 +123,12 @@ private:
     void setHint(Qt::WindowType hint, bool on);
     void showMenuBarView(const std::shared_ptr<MenuBar>& wanted);
     void carryMenuBar(const std::shared_ptr<MenuBar>& wanted);
+    // Holds the window within the usable part of the screen it lies on: no larger (its
+    // maximum size bounded by the screen's) and, with move, inside it. Done whenever the
+    // window shows, so that nothing it holds (a button, the end of a text) opens out of
+    // reach, also where no window manager moves it.
+    void keepWithinScreen(bool move);
+    void followScreenChanges();
 
     Kind m_kind;
     QString m_title;
@@ -134,6 +140,11 @@ private:
     bool m_asksLastAtQuit = false;
     bool m_modified = false;
     bool m_marksTitle = false;
+    bool m_followsScreen = false;
+    // The maximum size the window's own code gave, and the one bounded by the screen that
+    // the window set in its place.
+    QSize m_ownMaximum;
+    QSize m_screenMaximum;
     std::shared_ptr<MenuBar> m_ownMenuBar;
     std::weak_ptr<MenuBar> m_shownMenuBar;
     std::weak_ptr<MenuBar> m_carriedMenuBar;

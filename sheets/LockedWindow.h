@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 
 // A window whose controls sit at fixed places in its content area, some locked to its
@@ -41,12 +42,17 @@ public:
 
     // Changes the window's height by delta while the control keeps its place and height, then
     // locks the control to the top and bottom edges: a message that grew takes the window
-    // with it, and the controls locked to the bottom follow.
+    // with it, and the controls locked to the bottom follow. What the window cannot grow by
+    // (its maximum, the screen's room) the control gives up, so that it ends at the window's
+    // bottom as before: a message label then scrolls.
     void growAround(QWidget* control, int delta)
     {
+        const int wanted = this->height() + delta;
         setLocks(control, {});
-        resizeTo(this->width(), this->height() + delta);
+        resizeTo(this->width(), wanted);
         setLocks(control, Qt::TopEdge | Qt::BottomEdge);
+        if (const int shortfall = wanted - this->height(); shortfall > 0)
+            control->resize(control->width(), std::max(0, control->height() - shortfall));
     }
 
 protected:

@@ -144,7 +144,7 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     m_errortext = place(ButtonRowSheet::messageLabel(content()), 104, 44, 285, 16);
     m_errortext->resizeMe = true;
     m_errortext->setCursor(Qt::OpenHandCursor);
-    m_errortext->onResized = [this](int delta) { resizeTo(width(), height() + delta); };
+    m_errortext->onResized = [this](int delta) { growAround(m_errortext, delta); };
     m_errortext->onMouseDown = [this](QMouseEvent* event) {
         if (event->button() == Qt::LeftButton)
             dragMessage();

@@ -107,6 +107,11 @@ void OVSheet::FinalSetup()
         bottom = m_dontShow->y() + m_dontShow->height();
     }
     resizeTo(width(), bottom + 20 + (height() - optionButtons().front()->y()));
+    // A sheet the screen cannot hold whole is held shorter when it shows: the message gives
+    // up the height and scrolls, and what stands below it stays with the buttons.
+    setLocks(m_message, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    setLocks(m_explanation, Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    setLocks(m_dontShow, Qt::BottomEdge);
 }
 
 QString OVSheet::ShowSheet(QWidget* parent)

@@ -1,11 +1,15 @@
 #include "shell/AppStartup.h"
 
 #include "core/OVFileTypes.h"
+#include "core/OVFolders.h"
 #include "shell/App.h"
 #include "shell/HMMenus.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVUpgradeManager.h"
 #include "tracking/Models.h"
+
+#include <QApplication>
+#include <QIcon>
 
 namespace AppStartup {
 
@@ -53,11 +57,19 @@ void addMenuHandlers(App& app)
     bind("WindowTakePictureMenu", &App::WindowTakePictureMenuAction);
 }
 
+void setApplicationIcon()
+{
+    const QIcon icon(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.png")).path());
+    if (!icon.availableSizes().isEmpty())
+        QApplication::setWindowIcon(icon);
+}
+
 std::unique_ptr<App> startup()
 {
     initFileTypes();
     auto app = newAppInstance();
     addMenuHandlers(*app);
+    setApplicationIcon();
     return app;
 }
 

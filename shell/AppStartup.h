@@ -16,7 +16,10 @@ std::unique_ptr<App> newAppInstance();
 // Binds the application-level menu commands to their item names. An item that is not in the
 // bar yet (the product's items appear at Open) is simply not dispatched until it is.
 void addMenuHandlers(App& app);
-// The three steps above, in this order.
+// Gives every window the program's icon, the one the build draws into the resources, for
+// title bars and the task switcher. Without the file the window system's own icon stays.
+void setApplicationIcon();
+// The four steps above, in this order.
 std::unique_ptr<App> startup();
 
 // Drops what lives for the process once the application has quit (the data registry, the

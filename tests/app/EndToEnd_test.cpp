@@ -11,6 +11,7 @@
 #include "mainwindow/TagsFloater.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
 #include "platform/SQLiteDatabase.h"
@@ -41,6 +42,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -741,6 +744,79 @@ TEST_F(EndToEndTest, TheSessionBringsTheProgramForward)
     HMSessionHooks::bringToFront();
     settle();
     EXPECT_FALSE(window().isMinimized());
+}
+
+// Without a window manager nothing places a question attached to a window nor gives the
+// window the keyboard back: each question opens over its window, and after the remove-tag
+// question the board has the keyboard again, so Ctrl+Z undoes the removal.
+TEST_F(EndToEndTest, QuestionsOpenOverTheirWindowAndGiveTheKeyboardBack)
+{
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)}});
+    launch();
+    ASSERT_NE(MainWindow::existing(), nullptr);
+    QRect askedAt;
+    const auto answerAndNote = [&askedAt](const QString& caption) {
+        platform::Dialogs::setModalAnswerer([caption, &askedAt](QWidget& sheet) {
+            // The user reads the question before answering it.
+            settle();
+            askedAt = sheet.frameGeometry();
+            for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+                if (button->text() == caption && button->isVisible())
+                    button->click();
+            }
+        });
+    };
+
+    // The tour's question when it is closed, over the tour.
+    platform::Window* tour = platform::WindowList::front();
+    ASSERT_NE(tour, &window());
+    tour->move(500, 300);
+    settle();
+    const QPoint tourMiddle = tour->frameGeometry().center();
+    answerAndNote(QStringLiteral("No Thanks"));
+    tour->close();
+    settle();
+    ASSERT_TRUE(askedAt.isValid()) << "closing the tour asks";
+    EXPECT_LE((askedAt.center() - tourMiddle).manhattanLength(), 2) << askedAt.x() << "," << askedAt.y();
+
+    // The remove-tag question, over the main window.
+    window().move(300, 120);
+    window().bringToFront();
+    settle();
+    makeTags({QStringLiteral("Alpha")});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(canvas().SelectedTags().size(), 1) << "the dragged tag is selected";
+    askedAt = QRect();
+    answerAndNote(QStringLiteral("Remove"));
+    key(Qt::Key_Backspace);
+    EXPECT_FALSE(board().contains(QStringLiteral("Alpha"))) << "the question was answered Remove";
+    EXPECT_LE((askedAt.center() - window().frameGeometry().center()).manhattanLength(), 2)
+        << askedAt.x() << "," << askedAt.y();
+    EXPECT_EQ(QApplication::activeWindow(), &window());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, &canvas()) << "the keyboard is back where it was";
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(board().contains(QStringLiteral("Alpha"))) << "Ctrl+Z undid the removal";
+}
+
+// Every window shows the program's icon, the one the build draws, in place of the window
+// system's generic one.
+TEST_F(EndToEndTest, EveryWindowShowsTheProgramsIcon)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    const QImage drawn(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.png")).path());
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_EQ(icon.pixmap(drawn.size()).toImage().convertToFormat(QImage::Format_ARGB32),
+              drawn.convertToFormat(QImage::Format_ARGB32));
+    key(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(platform::WindowList::frontToBack().size(), 2) << "the Reports window opened";
+    for (platform::Window* open : platform::WindowList::frontToBack())
+        EXPECT_EQ(open->windowIcon().cacheKey(), icon.cacheKey()) << open->title().toStdString();
 }
 
 } // namespace

@@ -202,6 +202,8 @@ TEST_F(MainWindowPanesTest, AfterTheAddButtonTheBoardShowsTheTagsOfTheNewSlice)
 // window widens rather than squeeze the right column below what the slice editor needs.
 TEST_F(MainWindowPanesTest, TheGripHoldsTheListBetween193And393AndComesBackWhereItWasLeft)
 {
+    // A screen that holds the window at its widest below.
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)}});
     openWindow();
     ListDragger& grip = *window->listDragger();
     EXPECT_EQ(list().width(), 193) << "no stored width opens at the minimum";

@@ -296,6 +296,8 @@ TEST_F(MainWindowTest, TheSeparatorRunsAlongTheRowBelowTheBoard)
 
 TEST_F(MainWindowTest, StoredBoundsThatCannotBeRestoredLeaveTheDesignSize)
 {
+    // A screen that holds the widest window below.
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)}});
     for (const char* stored : {"abc", "0,0,700,400", "50000,50000,700,400", ""}) {
         SCOPED_TRACE(stored);
         prefs()->setOVValue(QStringLiteral("Hourmark"), QString::fromLatin1(stored));

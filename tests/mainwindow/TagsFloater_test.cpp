@@ -102,6 +102,8 @@ TEST_F(TagsFloaterTest, OneWindowMadeOnFirstUseWithItsListFilledFromTheDataFile)
 
 TEST_F(TagsFloaterTest, ThePositionIsKeptBetweenOpeningsButNotTheSize)
 {
+    // A screen that holds the window's bounds below.
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)}});
     TagsFloater& window = open();
     window.setGeometry(120, 90, 700, 500);
     QCoreApplication::processEvents();

@@ -6,12 +6,15 @@
 #include "online/OnlineText.h"
 #include "online/RemoteIncompatibility.h"
 #include "platform/DateText.h"
+#include "platform/GuiTestSupport.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTreeWidgetItem>
+#include <QWheelEvent>
 
 using onlinetest::OnlineTest;
 using onlinetest::TestHttpServer;
@@ -474,4 +477,41 @@ TEST_F(IncompatibilityTest, ServerTextsAreCutForTheWindowAndAListPastTheBoundIsA
     IncompatibilityInterface::showIncompatibilities(true);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(logged(OVLogLevel::Error, IncompatibilityInterface::kProblem()), 1);
+}
+
+// A description of many short lines, as much as a reply may hold: the window opens within the
+// usable part of the screen with all its controls inside it, and the description scrolls.
+TEST_F(IncompatibilityTest, ALongDescriptionScrollsInAWindowThatFitsTheScreen)
+{
+    // Panels above and below: the offscreen platform keeps a frame off the screen's very edge.
+    const QRect area(0, 30, 1280, 740);
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1280, 800), area}});
+    QByteArray description;
+    for (int line = 0; line < 600000; ++line)
+        description += "line\n";
+    answer(list({"<incompatibility><name>Long</name><description>" + description +
+                 "</description><url>https://example.invalid/</url><url-label>More on Long</url-label>"
+                 "<added-on>2026-01-01</added-on></incompatibility>"}));
+    IncompatibilityInterface::showIncompatibilities(true);
+    ASSERT_NE(window(), nullptr);
+    QCoreApplication::processEvents();
+    IncompatibilityWindow& shown = *window();
+    EXPECT_TRUE(area.contains(shown.geometry()))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    for (const QWidget* control :
+         std::initializer_list<const QWidget*>{shown.iList, shown.details, shown.helpURL}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(shown.rect().contains(control->geometry()));
+    }
+    EXPECT_LE(shown.details->geometry().bottom(), shown.helpURL->y()) << "the text stops above the link";
+
+    const auto* bar = shown.details->findChild<QScrollBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->maximum(), 20000) << "the whole text can be scrolled to";
+    const QPointF middle = QRectF(shown.details->rect()).center();
+    QWheelEvent wheel(middle, shown.details->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(shown.details, &wheel);
+    EXPECT_GT(bar->value(), 0) << "the wheel scrolls the text";
 }

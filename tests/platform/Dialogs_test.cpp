@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -131,6 +132,52 @@ TEST_F(DialogsTest, AModalWindowThatRefusesToCloseStillLetsTheCallReturn)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(dialog->isOpen()) << "hidden, not closed: its CancelClose said no";
     delete dialog;
+}
+
+// Without a window manager nothing places a question attached to a window, nor gives the
+// window the keyboard back when the question goes: a question opens over its window, and
+// afterwards the window is active with the keyboard in the control that had it.
+TEST_F(DialogsTest, AQuestionOpensOverItsWindowAndGivesItTheKeyboardBack)
+{
+    guitest::RecordingApplication app;
+    QStringList log;
+    auto* owner = new guitest::ProbeWindow(log, QStringLiteral("Owner"));
+    // Away from the corner, on the offscreen platform's one screen.
+    owner->setGeometry(150, 120, 500, 400);
+    auto* field = new QLineEdit(owner->content());
+    owner->show();
+    guitest::activate(*owner);
+    field->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } questions[] = {
+        {"a sheet",
+         [&] {
+             auto* sheet = new guitest::ProbeWindow(log, QStringLiteral("Sheet"), Window::Kind::Sheet, owner);
+             sheet->resize(340, 140);
+             sheet->showModal();
+         }},
+        {"a message box", [&] { Dialogs::showMessage(saveQuestion(owner)); }},
+    };
+    for (const auto& question : questions) {
+        SCOPED_TRACE(question.what);
+        QRect shownAt;
+        Dialogs::setModalAnswerer([&](QWidget& shown) {
+            QCoreApplication::processEvents();
+            shownAt = shown.frameGeometry();
+            shown.hide();
+        });
+        question.ask();
+        QCoreApplication::processEvents();
+        EXPECT_LE((shownAt.center() - owner->frameGeometry().center()).manhattanLength(), 2)
+            << shownAt.x() << "," << shownAt.y();
+        EXPECT_EQ(QApplication::activeWindow(), owner);
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    delete owner;
 }
 
 } // namespace

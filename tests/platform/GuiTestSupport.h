@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/RuntimeException.h"
+#include "platform/Screens.h"
 #include "platform/Window.h"
 
 #include <QApplication>
@@ -27,6 +28,20 @@ inline void settle()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Screens of the test's own while it lives, the real ones again afterwards, however the test
+// ends. Windows keep within their screen: one larger than the offscreen platform's own screen
+// needs a screen that holds it.
+class ScreensForTest final {
+public:
+    explicit ScreensForTest(const QList<platform::ScreenArea>& screens)
+    {
+        platform::Screens::setForTesting(screens);
+    }
+    ~ScreensForTest() { platform::Screens::setForTesting({}); }
+    ScreensForTest(const ScreensForTest&) = delete;
+    ScreensForTest& operator=(const ScreensForTest&) = delete;
+};
 
 inline QString messageOf(std::exception_ptr error)
 {

@@ -2,8 +2,10 @@
 
 #include "platform/ApplicationQuit.h"
 #include "platform/MenuBar.h"
+#include "platform/Screens.h"
 #include "platform/WindowList.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
@@ -258,6 +260,74 @@ TEST_F(WindowTest, DragsFollowOnlyATakenPress)
     const QPoint offset = background->mapTo(window, QPoint(0, 0));
     EXPECT_EQ(window->presses.last(), QPoint(10, 20) + offset) << "in window coordinates";
     EXPECT_EQ(window->drags, (QList<QPoint>{QPoint(30, 40) + offset}));
+}
+
+// Where no window manager keeps a window on the screen, the window keeps itself there: it
+// opens no larger than the usable part of its screen and wholly inside it, and its code
+// cannot make it larger while it shows.
+TEST_F(WindowTest, AWindowKeepsWithinTheUsablePartOfItsScreen)
+{
+    // Panels around the usable part: the offscreen platform keeps a frame off the screen's
+    // very edges.
+    const QRect area(40, 30, 1200, 740);
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1280, 800), area}});
+    const struct {
+        const char* what;
+        QRect place;
+    } cases[] = {
+        {"taller than the screen", QRect(100, 100, 400, 22000)},
+        {"past the lower right corner", QRect(1100, 600, 400, 300)},
+        {"larger every way, above and left of it", QRect(-50, -80, 3000, 3000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* window = new ProbeWindow(log, QStringLiteral("Doc"));
+        window->setGeometry(c.place);
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(area.contains(window->geometry()))
+            << window->geometry().y() << " + " << window->geometry().height();
+        delete window;
+    }
+
+    ProbeWindow* window = open(QStringLiteral("Doc"));
+    window->setGeometry(200, 500, 400, 200);
+    QCoreApplication::processEvents();
+    window->resize(400, 5000);
+    EXPECT_TRUE(area.contains(window->geometry())) << "grown by its code, it stays whole on the screen";
+    EXPECT_EQ(window->height(), area.height()) << "as tall as the screen lets it";
+}
+
+// A window that the user placed across two screens stays there.
+TEST_F(WindowTest, AWindowAcrossTwoScreensStaysWhereItIs)
+{
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1000, 800), QRect(0, 0, 1000, 800)},
+                                           {QRect(1000, 0, 1000, 800), QRect(1000, 0, 1000, 800)}});
+    ProbeWindow* window = open(QStringLiteral("Doc"));
+    window->setGeometry(800, 100, 400, 200);
+    window->hide();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->geometry(), QRect(800, 100, 400, 200));
+}
+
+// Where no window manager hands the keyboard on, a window that closes does: the front window
+// of the program is active again, with the keyboard in the control that had it.
+TEST_F(WindowTest, AWindowThatClosesHandsTheKeyboardToTheFrontWindow)
+{
+    ProbeWindow* main = open(QStringLiteral("Main"));
+    auto* field = new QLineEdit(main->content());
+    field->show();
+    guitest::activate(*main);
+    field->setFocus();
+    ProbeWindow* other = open(QStringLiteral("Other"));
+    guitest::activate(*other);
+    ASSERT_EQ(QApplication::activeWindow(), other);
+
+    other->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main);
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "SheetsFixture.h"
 #include "controls/IconCanvas.h"
 #include "editors/OVStaticText.h"
+#include "sheets/OVSheet.h"
 #include "sheets/SaveChangesSheet.h"
 #include "sheets/sheetDialog.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <stdexcept>
 
@@ -240,6 +243,67 @@ TEST_F(QuestionSheetTest, AForcedQuitTakesTheSaveQuestionAwayUnanswered)
     ForcedQuitSeam::install([] { return true; });
     answer([](QWidget& w) { static_cast<platform::Window&>(w).closeForQuit(); });
     EXPECT_EQ(sheet->askToSave(*modified, false), 0);
+}
+
+// A question whose text the screen cannot hold opens within the usable part of the screen:
+// its buttons and check box are in reach, nothing covers them, and the text scrolls.
+TEST_F(QuestionSheetTest, AQuestionTallerThanTheScreenFitsItAndItsTextScrolls)
+{
+    // Panels above and below: the offscreen platform keeps a frame off the screen's very edge.
+    const QRect area(0, 30, 1280, 740);
+    const guitest::ScreensForTest screens({{QRect(0, 0, 1280, 800), area}});
+    const QString lines = QStringLiteral("a line of the text\n").repeated(600);
+    guitest::ProbeWindow* main = window(QStringLiteral("Main"));
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+    } questions[] = {
+        {"the message sheet",
+         [&] {
+             auto* sheet = new OVSheet(main);
+             sheet->setAllowSkipping(true);
+             sheet->setButtons(QStringLiteral("D:Remove|C:Cancel"));
+             sheet->setMessage(lines);
+             sheet->setExplanation(QStringLiteral("It cannot be undone."));
+             sheet->ShowSheet(main);
+         }},
+        {"the save-changes sheet",
+         [&] {
+             main->setTitle(lines);
+             (new SaveChangesSheet(main))->askToSave(*main, false);
+         }},
+    };
+    for (const auto& question : questions) {
+        SCOPED_TRACE(question.what);
+        bool asked = false;
+        answer([&](QWidget& shown) {
+            asked = true;
+            EXPECT_TRUE(area.contains(shown.geometry())) << shown.y() << " + " << shown.height();
+            const OVStaticText* text = shown.findChildren<OVStaticText*>().value(0); // the message
+            ASSERT_NE(text, nullptr);
+            const auto* bar = text->findChild<QScrollBar*>();
+            ASSERT_NE(bar, nullptr);
+            EXPECT_TRUE(bar->isVisible());
+            EXPECT_GT(bar->maximum(), 0);
+            const QRect textPlace(text->mapTo(&shown, QPoint()), text->size());
+            QList<QWidget*> controls;
+            for (QPushButton* button : shown.findChildren<QPushButton*>())
+                controls << button;
+            for (QCheckBox* box : shown.findChildren<QCheckBox*>())
+                controls << box;
+            for (QWidget* control : controls) {
+                if (!control->isVisible())
+                    continue;
+                const QRect place(control->mapTo(&shown, QPoint()), control->size());
+                const std::string caption = control->property("text").toString().toStdString();
+                EXPECT_TRUE(shown.rect().contains(place)) << caption;
+                EXPECT_FALSE(place.intersects(textPlace)) << caption;
+            }
+            shown.hide();
+        });
+        question.ask();
+        EXPECT_TRUE(asked);
+    }
 }
 
 } // namespace
