@@ -224,18 +224,18 @@ TEST_F(TagCanvasTest, APressThatMovesLessThanTheDragDistanceIsAClick)
     EXPECT_EQ(history().NextUndoDescription(), QStringLiteral("Undo Drag Tag"));
 }
 
-// The board is off while its window is inactive, and without a window manager nothing makes
-// the window active again when another one closes: the click itself must, before it lands.
-TEST_F(TagCanvasTest, TheFirstClickAfterAnotherWindowClosedSwitchesThePill)
+// The board is off while its window is inactive, and without a window manager a click on an
+// inactive window does not make it active: the click itself must, before it lands.
+TEST_F(TagCanvasTest, TheFirstClickOnTheBoardOfAnInactiveWindowSwitchesThePill)
 {
     const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30);
     openWindow();
-    // Another window of the program takes the focus and closes, which deletes it.
-    auto* other = new platform::Window();
-    other->resize(200, 100);
-    other->show();
-    guitest::activate(*other);
-    other->close();
+    // Another window of the program is in front and keeps the focus.
+    platform::Window other;
+    other.resize(200, 100);
+    other.move(window->geometry().bottomRight() + QPoint(40, 40));
+    other.show();
+    guitest::activate(other);
     guitest::settle();
     ASSERT_FALSE(window->isActiveWindow());
     ASSERT_FALSE(canvas().isEnabled());
