@@ -5,15 +5,11 @@
 #include "platform/ChangeEvents.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/MenuItem.h"
-#include "platform/ParagraphPieces.h"
 #include "shell/MenuItemGetters.h"
 
 #include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QTextCursor>
 
-OVTextField::OVTextField(QWidget* parent) : QPlainTextEdit(parent)
+OVTextField::OVTextField(QWidget* parent) : platform::PiecedTextArea(parent)
 {
     m_life = new platform::ControlLifecycle(
         *this,
@@ -29,53 +25,6 @@ OVTextField::OVTextField(QWidget* parent) : QPlainTextEdit(parent)
 OVTextField::~OVTextField()
 {
     m_life->closeFromDestructor();
-}
-
-QString OVTextField::text() const
-{
-    return platform::ParagraphPieces::text(*document());
-}
-
-void OVTextField::setText(const QString& text)
-{
-    platform::ChangeEvents::setText(*this, text);
-}
-
-void OVTextField::keyPressEvent(QKeyEvent* event)
-{
-    // Qt's own new line takes the format of the line it is typed in, and in a piece of a long
-    // paragraph that would make it no line break at all.
-    if (!isReadOnly() && event->matches(QKeySequence::InsertParagraphSeparator)) {
-        QTextCursor cursor = textCursor();
-        platform::ParagraphPieces::insert(cursor, QStringLiteral("\n"));
-        setTextCursor(cursor);
-        ensureCursorVisible();
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-QMimeData* OVTextField::createMimeDataFromSelection() const
-{
-    const QTextCursor cursor = textCursor();
-    if (!platform::ParagraphPieces::joinsPieces(*document(), cursor.selectionStart(), cursor.selectionEnd()))
-        return QPlainTextEdit::createMimeDataFromSelection();
-    auto data = std::make_unique<QMimeData>();
-    data->setText(
-        platform::ParagraphPieces::text(*document(), cursor.selectionStart(), cursor.selectionEnd()));
-    // Qt takes the data over.
-    return data.release();
-}
-
-void OVTextField::insertFromMimeData(const QMimeData* source)
-{
-    if (isReadOnly() || !source || !source->hasText())
-        return;
-    QTextCursor cursor = textCursor();
-    platform::ParagraphPieces::insert(cursor, source->text());
-    setTextCursor(cursor);
-    ensureCursorVisible();
 }
 
 bool OVTextField::typingPending() const

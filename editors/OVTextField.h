@@ -2,8 +2,8 @@
 
 #include "editors/ovTypingTarget.h"
 #include "platform/MenuCommandTarget.h"
+#include "platform/PiecedTextArea.h"
 
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -18,10 +18,11 @@ class ControlLifecycle;
 // A multi-line text area with a grey cue while it is empty and unfocused. It reports a run
 // of typing once, when typing pauses for 750 ms or the focus leaves (userTyping true), and a
 // change made while it is not focused at once (userTyping false). The cue is an overlay, never
-// part of the text. A long paragraph is held in pieces (platform::ParagraphPieces), so that
-// typing into a note of a megabyte stays quick; what is set, typed, pasted, dropped, copied
-// and read goes through them.
-class OVTextField : public QPlainTextEdit, public ovTypingTarget, public platform::MenuCommandTarget {
+// part of the text. A long paragraph is held in pieces (platform::PiecedTextArea), so that
+// typing into a note of a megabyte stays quick.
+class OVTextField : public platform::PiecedTextArea,
+                    public ovTypingTarget,
+                    public platform::MenuCommandTarget {
 public:
     explicit OVTextField(QWidget* parent = nullptr);
     ~OVTextField() override;
@@ -35,10 +36,6 @@ public:
     QString CueText;
     bool Focused() const { return m_focused; }
 
-    QString text() const;
-    // A text set by code; the same text as held changes nothing.
-    void setText(const QString& text);
-
     void TypeTimerAction() override;
     platform::ControlLifecycle& lifecycle() { return *m_life; }
     // The cue overlay while one exists.
@@ -46,9 +43,6 @@ public:
     bool typingPending() const;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    QMimeData* createMimeDataFromSelection() const override;
-    void insertFromMimeData(const QMimeData* source) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void onEnableMenuItems() override;

@@ -1,6 +1,6 @@
 #include "platform/ChangeEvents.h"
 
-#include "platform/ParagraphPieces.h"
+#include "platform/PiecedTextArea.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,8 +59,13 @@ void onTextArea(QPlainTextEdit& area, std::function<void()> changed)
 
 void setText(QPlainTextEdit& area, const QString& text)
 {
-    // Qt reports a new document even when its text is the same; the pieces leave it alone.
-    ParagraphPieces::setText(area, text);
+    if (auto* pieced = dynamic_cast<PiecedTextArea*>(&area)) {
+        pieced->setText(text);
+        return;
+    }
+    // Qt reports a new document even when its text is the same.
+    if (area.toPlainText() != text)
+        area.setPlainText(text);
 }
 
 } // namespace platform::ChangeEvents

@@ -32,7 +32,7 @@ void onComboText(QComboBox& box, std::function<void()> changed);
 void setText(QComboBox& box, const QString& text);
 
 void onTextArea(QPlainTextEdit& area, std::function<void()> changed);
-// A long paragraph goes in as pieces (ParagraphPieces); read the text back from there.
+// A text area that holds long paragraphs in pieces (PiecedTextArea) takes the text as pieces.
 void setText(QPlainTextEdit& area, const QString& text);
 
 } // namespace ChangeEvents

@@ -1,6 +1,7 @@
 #include "controls/OVCueText.h"
 #include "editors/OVTextField.h"
 #include "platform/ControlLifecycle.h"
+#include "platform/TextFieldCommands.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 
@@ -8,8 +9,11 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +166,342 @@ TEST_F(OVTextFieldTest, ALongParagraphTakesLineBreaksCopiesAndPastes)
     EXPECT_TRUE(area->text() == expected);
     area->undo();
     EXPECT_TRUE(area->text() == note.left(4999) + QStringLiteral("\n") + note.mid(4999));
+}
+
+// ---- every key as in a plain text area ----
+
+// The part a long paragraph is held in.
+constexpr int kPart = 4096;
+
+// What the field shows, read against its text: each line of its document must be a run of the
+// text, each line start a line break of the text or a place where a long paragraph is cut, and
+// such a place never leaves a line empty (the screen would show an empty line the text lacks).
+// Tells why the two disagree, or where in the text each line of the document starts.
+struct Screen {
+    QString fault;
+    QList<int> lineStarts;
+    // The text's position for a position of the field's document.
+    int textPosition(const QTextDocument& document, int position) const
+    {
+        const QTextBlock block = document.findBlock(position);
+        return lineStarts.value(block.blockNumber()) + position - block.position();
+    }
+};
+
+Screen readScreen(const QPlainTextEdit& field, const QString& text)
+{
+    Screen screen;
+    int at = 0;
+    for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next()) {
+        QString line = block.text();
+        line.replace(QChar::Nbsp, QLatin1Char(' ')).replace(QChar::LineSeparator, QLatin1Char('\n'));
+        if (QStringView(text).mid(at, line.size()) != line) {
+            screen.fault = QStringLiteral("line %1 is not the text at %2").arg(block.blockNumber()).arg(at);
+            return screen;
+        }
+        screen.lineStarts.append(at);
+        at += int(line.size());
+        if (!block.next().isValid())
+            break;
+        if (at < text.size() && text.at(at) == QLatin1Char('\n')) {
+            ++at;
+        } else if (line.isEmpty() || block.next().length() == 1) {
+            screen.fault = QStringLiteral("an empty line at %1 that the text does not have").arg(at);
+            return screen;
+        }
+    }
+    if (at != text.size())
+        screen.fault = QStringLiteral("the screen shows %1 of the %2 letters").arg(at).arg(text.size());
+    return screen;
+}
+
+QString letters(QRandomGenerator& random, int count)
+{
+    QString text;
+    for (int index = 0; index < count; ++index)
+        text += QChar(u'a' + random.bounded(26));
+    return text;
+}
+
+// A few paragraphs: empty lines, short lines, paragraphs of words longer than a part, and
+// paragraphs of one letter some of which end exactly where a part ends.
+QString randomNote(QRandomGenerator& random)
+{
+    QStringList paragraphs;
+    for (int count = random.bounded(2, 5); count > 0; --count) {
+        switch (random.bounded(6)) {
+        case 0:
+            paragraphs << QString();
+            break;
+        case 1:
+            paragraphs << letters(random, random.bounded(1, 60));
+            break;
+        case 2:
+            paragraphs << QString(kPart * (random.bounded(4) == 0 ? 2 : 1), QLatin1Char('m'));
+            break;
+        case 3:
+            paragraphs << QString(random.bounded(kPart + 1, kPart + 1500), QLatin1Char('n'));
+            break;
+        default: {
+            QString words;
+            const int length = random.bounded(kPart + 1, kPart + 2500);
+            while (words.size() < length)
+                words += letters(random, random.bounded(1, 9)) + QLatin1Char(' ');
+            paragraphs << words.left(length);
+            break;
+        }
+        }
+    }
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
+// The notes field and a plain text area given the same note and the same keys.
+class FieldBesidePlainArea {
+public:
+    FieldBesidePlainArea()
+    {
+        field.resize(400, 300);
+        plain.resize(400, 300);
+    }
+    void setNote(const QString& note)
+    {
+        field.setText(note);
+        plain.setPlainText(note);
+    }
+    // Selects in both from one position of the field's document to another.
+    void select(int anchor, int position)
+    {
+        const Screen screen = readScreen(field, field.text());
+        QTextCursor cursor = field.textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        field.setTextCursor(cursor);
+        cursor = plain.textCursor();
+        cursor.setPosition(screen.textPosition(*field.document(), anchor));
+        cursor.setPosition(screen.textPosition(*field.document(), position), QTextCursor::KeepAnchor);
+        plain.setTextCursor(cursor);
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(&field, key, modifiers);
+        QTest::keyClick(&plain, key, modifiers);
+        settle();
+    }
+    void type(const QString& text)
+    {
+        QTest::keyClicks(&field, text);
+        QTest::keyClicks(&plain, text);
+        settle();
+    }
+    void command(const char* item)
+    {
+        platform::TextFieldCommands::perform(&field, QLatin1String(item));
+        platform::TextFieldCommands::perform(&plain, QLatin1String(item));
+        settle();
+    }
+    void settle()
+    {
+        QApplication::processEvents();
+        if (watching && firstFault.isEmpty())
+            firstFault = difference();
+    }
+    // Empty when the field holds what the plain area holds, shows it, and has its caret and
+    // selection at the same places of the text.
+    QString difference() const
+    {
+        const QString text = field.text();
+        const QString plainText = plain.toPlainText();
+        if (text != plainText) {
+            qsizetype at = 0;
+            while (at < text.size() && at < plainText.size() && text.at(at) == plainText.at(at))
+                ++at;
+            return QStringLiteral("the text differs from letter %1 on").arg(at);
+        }
+        const Screen screen = readScreen(field, text);
+        if (!screen.fault.isEmpty())
+            return screen.fault;
+        const QTextCursor cursor = field.textCursor();
+        const int anchor = screen.textPosition(*field.document(), cursor.anchor());
+        const int position = screen.textPosition(*field.document(), cursor.position());
+        if (anchor != plain.textCursor().anchor() || position != plain.textCursor().position())
+            return QStringLiteral("the selection is %1-%2, not %3-%4")
+                .arg(anchor)
+                .arg(position)
+                .arg(plain.textCursor().anchor())
+                .arg(plain.textCursor().position());
+        return {};
+    }
+    // The positions of the field's document where its lines start and end.
+    QList<int> lineEnds() const
+    {
+        QList<int> ends;
+        for (QTextBlock block = field.document()->begin(); block.isValid(); block = block.next())
+            ends << block.position() << block.position() + block.length() - 1;
+        return ends;
+    }
+
+    OVTextField field;
+    QPlainTextEdit plain;
+    // When set, the first difference after any key is kept.
+    bool watching = false;
+    QString firstFault;
+};
+
+// One random key for both, named in `keys`.
+void pressRandomKey(FieldBesidePlainArea& both, QRandomGenerator& random, QStringList& keys)
+{
+    struct Key {
+        int weight;
+        const char* name;
+        std::function<void(FieldBesidePlainArea&)> press;
+    };
+    static const QList<Key> table{
+        {24, "letter", nullptr},
+        {6, "space", [](FieldBesidePlainArea& b) { b.type(QStringLiteral(" ")); }},
+        {5, "Return", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Return); }},
+        {2, "Enter", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Enter, Qt::KeypadModifier); }},
+        {12, "Backspace", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Backspace); }},
+        {10, "Delete", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Delete); }},
+        {5, "Left", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Left); }},
+        {5, "Right", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Right); }},
+        {5, "Shift+Left", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Left, Qt::ShiftModifier); }},
+        {5, "Shift+Right", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Right, Qt::ShiftModifier); }},
+        {3, "Ctrl+X", [](FieldBesidePlainArea& b) { b.key(Qt::Key_X, Qt::ControlModifier); }},
+        {2, "Ctrl+C", [](FieldBesidePlainArea& b) { b.key(Qt::Key_C, Qt::ControlModifier); }},
+        {4, "Ctrl+V", [](FieldBesidePlainArea& b) { b.key(Qt::Key_V, Qt::ControlModifier); }},
+        {6, "Ctrl+Z", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Z, Qt::ControlModifier); }},
+        {3, "Ctrl+Shift+Z",
+         [](FieldBesidePlainArea& b) { b.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {1, "Ctrl+A Delete",
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_A, Qt::ControlModifier);
+             b.key(Qt::Key_Delete);
+         }},
+        {1, "Ctrl+A Clear",
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_A, Qt::ControlModifier);
+             b.command("EditClear");
+         }},
+    };
+    int total = 0;
+    for (const Key& key : table)
+        total += key.weight;
+    int pick = random.bounded(total);
+    for (const Key& key : table) {
+        pick -= key.weight;
+        if (pick >= 0)
+            continue;
+        if (key.press) {
+            key.press(both);
+            keys << QLatin1String(key.name);
+        } else {
+            const QString letter(QChar(u'a' + random.bounded(26)));
+            both.type(letter);
+            keys << letter;
+        }
+        return;
+    }
+}
+
+// The rule for the notes field: every key changes the text as the same key changes it in a
+// plain text area, wherever a long paragraph is cut into parts. Random notes, a caret placed at
+// or around the end of a part (or anywhere), random keys; after each key the field's text, what
+// its screen shows and its selection are compared with a plain text area's. Repeatable: the
+// seed is fixed and named with each failure.
+TEST(OVTextFieldPartsTest, EveryKeyChangesTheTextAsInAPlainTextArea)
+{
+    constexpr quint32 seed = 20261215;
+    constexpr int notes = 160;
+    constexpr int keysPerNote = 14;
+    QRandomGenerator random(seed);
+    FieldBesidePlainArea both;
+    int failed = 0;
+    for (int note = 0; note < notes; ++note) {
+        both.setNote(randomNote(random));
+        const QList<int> ends = both.lineEnds();
+        const int size = both.field.document()->characterCount();
+        const int start =
+            random.bounded(4) == 0
+                ? random.bounded(size)
+                : std::clamp(ends[random.bounded(ends.size())] + random.bounded(-3, 4), 0, size - 1);
+        both.select(start, start);
+        QStringList keys;
+        for (int count = 0; count < keysPerNote; ++count) {
+            pressRandomKey(both, random, keys);
+            const QString difference = both.difference();
+            if (difference.isEmpty())
+                continue;
+            if (++failed <= 5)
+                ADD_FAILURE() << "seed " << seed << ", note " << note << " ("
+                              << both.plain.toPlainText().size() << " letters), caret at " << start
+                              << ", keys " << keys.join(QLatin1Char(' ')).toStdString() << ": "
+                              << difference.toStdString();
+            break;
+        }
+    }
+    EXPECT_EQ(failed, 0) << "of " << notes << " notes of " << keysPerNote << " keys, seed " << seed;
+}
+
+// The edits the fault was first seen with, where a long paragraph is cut into parts next to a
+// short one: after each key the text is the plain text area's, and so is what the screen shows.
+TEST(OVTextFieldPartsTest, EditsWhereAParagraphIsCutChangeTheTextAsInAPlainTextArea)
+{
+    QString words;
+    while (words.size() < 9000)
+        words += QStringLiteral("note ");
+    const QString longFirst = words + QStringLiteral("\nshort line");
+    const QString shortFirst = QStringLiteral("first line\nsecond line\n") + words;
+    struct Case {
+        const char* edit;
+        QString note;
+        // The selection, as the line of the field's document and the letter in it.
+        int anchorLine;
+        int anchorLetter;
+        int line;
+        int letter;
+        std::function<void(FieldBesidePlainArea&)> keys;
+    };
+    const QList<Case> cases{
+        {"a line break at the start of the second part, then Backspace", longFirst, 1, 0, 1, 0,
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_Return);
+             b.key(Qt::Key_Backspace);
+         }},
+        {"a pasted line break at the start of the second part, then Backspace", longFirst, 1, 0, 1, 0,
+         [](FieldBesidePlainArea& b) {
+             QGuiApplication::clipboard()->setText(QStringLiteral("\n"));
+             b.key(Qt::Key_V, Qt::ControlModifier);
+             b.key(Qt::Key_Backspace);
+         }},
+        {"a line break at the end of the first part, then Delete on the new line", longFirst, 0, -1, 0, -1,
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_Return);
+             b.key(Qt::Key_Delete);
+         }},
+        {"from the start of a line into a part of the next paragraph, deleted", shortFirst, 1, 0, 3, 5,
+         [](FieldBesidePlainArea& b) { b.key(Qt::Key_Delete); }},
+        {"from the start of a line into a part of the next paragraph, typed over", shortFirst, 1, 0, 3, 5,
+         [](FieldBesidePlainArea& b) { b.type(QStringLiteral("x")); }},
+        {"the same, then undone and done again", shortFirst, 1, 0, 3, 5,
+         [](FieldBesidePlainArea& b) {
+             b.type(QStringLiteral("x"));
+             b.key(Qt::Key_Z, Qt::ControlModifier);
+             b.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+    };
+    for (const Case& c : cases) {
+        FieldBesidePlainArea both;
+        both.setNote(c.note);
+        ASSERT_GT(both.field.document()->blockCount(), 2) << c.edit;
+        auto place = [&both](int line, int letter) {
+            const QTextBlock block = both.field.document()->findBlockByNumber(line);
+            return block.position() + (letter < 0 ? block.length() - 1 : letter);
+        };
+        both.select(place(c.anchorLine, c.anchorLetter), place(c.line, c.letter));
+        both.watching = true;
+        c.keys(both);
+        EXPECT_EQ(both.firstFault, QString()) << c.edit;
+    }
 }
 
 } // namespace

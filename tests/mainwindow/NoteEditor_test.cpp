@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 namespace {
@@ -189,6 +190,48 @@ TEST_F(NoteEditorTest, ANoteOfAMegabyteStaysWholeAndQuickToEdit)
     EXPECT_LT(painted.text().size(), 5000);
     EXPECT_TRUE(note.startsWith(painted.text()));
     EXPECT_TRUE(Models::TimeSliceNotes()->Table()->GetBySlice(slice->id())->notes() == typed);
+}
+
+// A note of 5,000 letters shows on more than one line though it has no line break. A line
+// break pasted where its second line begins, then Backspace: the file holds the note as it was,
+// as the screen shows it. A line break at the end of its first line, then Delete: the file holds
+// the line break, and the letter after it is gone, as in any text area.
+TEST_F(NoteEditorTest, LineBreaksWhereALongNoteGoesOnAreStoredAsShown)
+{
+    const auto slice = startTagged();
+    const QString note(5000, QLatin1Char('m'));
+    focus(field());
+    QGuiApplication::clipboard()->setText(note);
+    field().paste();
+    ASSERT_GT(field().document()->blockCount(), 1);
+    auto caretAt = [this](int position) {
+        QTextCursor cursor = field().textCursor();
+        cursor.setPosition(position);
+        field().setTextCursor(cursor);
+    };
+    auto storedNotes = [this] {
+        focus(*other);
+        const QString stored = notesRows().value(0).value(2);
+        focus(field());
+        return stored;
+    };
+
+    caretAt(field().document()->findBlockByNumber(1).position());
+    QGuiApplication::clipboard()->setText(QStringLiteral("\n"));
+    field().paste();
+    QTest::keyClick(&field(), Qt::Key_Backspace);
+    EXPECT_TRUE(storedNotes() == note);
+    EXPECT_TRUE(field().text() == note);
+
+    const QTextBlock first = field().document()->firstBlock();
+    const int firstLine = first.length() - 1;
+    caretAt(first.position() + firstLine);
+    field().paste();
+    QTest::keyClick(&field(), Qt::Key_Delete);
+    const QString expected = note.left(firstLine) + QStringLiteral("\n") + note.mid(firstLine + 1);
+    EXPECT_TRUE(storedNotes() == expected);
+    EXPECT_TRUE(field().text() == expected);
+    EXPECT_TRUE(Models::TimeSliceNotes()->Table()->GetBySlice(slice->id())->notes() == expected);
 }
 
 TEST_F(NoteEditorTest, NotesTypedJustBeforeTheSliceChangesStayWithTheirSlice)
