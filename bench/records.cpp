@@ -1,6 +1,6 @@
 // Speed of the record layer against raw SQLite prepared statements on the same schema.
 //
-// Run:   scripts/build --bench && build/bench/bench_records [rows]
+// Run:   scripts/build --bench && build-bench/bench/bench_records [rows]
 // It inserts the rows (10000 unless given) one statement each under autocommit, first
 // through OVRecord::save and then through a prepared INSERT, loads them back one by one
 // (OVTable::getRecord against a prepared SELECT by key) and in one walk (OVRecordSet

@@ -1,6 +1,6 @@
 // Speed of the pictures the controls paint with.
 //
-// Run:   scripts/build --bench && build/bench/controls/bench_controls
+// Run:   scripts/build --bench && build-bench/bench/controls/bench_controls
 //
 // - Lookup/cached: a picture of the list-button volume asked for again with the cache on,
 //   as every paint of a list button or the grip does; Lookup/fresh: the same path read,

@@ -1,6 +1,6 @@
 // Speed of the query list box: loading 10,000 rows and following one changed record.
 //
-// Run:   scripts/build --bench && build/bench/editors/bench_editors [rows] [rounds]
+// Run:   scripts/build --bench && build-bench/bench/editors/bench_editors [rows] [rounds]
 //
 // A data file holds a table of `rows` people (name, city, age; 10,000 unless given). Each
 // round, in turn:

@@ -1,6 +1,6 @@
 // Speed of typing into the notes field when its note is a megabyte.
 //
-// Run:   scripts/build --bench && build/bench/editors/bench_notefield [keys]
+// Run:   scripts/build --bench && build-bench/bench/editors/bench_notefield [keys]
 //
 // The notes field (OVTextField), shown offscreen at the size of a tall notes pane, is given a
 // note of 1,000,000 characters: once as one paragraph of words, once as lines of about 80
@@ -10,7 +10,7 @@
 // letter typed where a line of the document starts, and setting the note. On a loaded machine
 // the figures wander: compare runs taken in turn, or count instructions with
 //   valgrind --tool=callgrind --toggle-collect='*::press*' --dump-after='*report*' \
-//       build/bench/editors/bench_notefield 20
+//       build-bench/bench/editors/bench_notefield 20
 // which writes one file of counts for each line of figures.
 
 #include "bench/BenchProcess.h"

@@ -2,7 +2,7 @@
 // window attached, beside the session's own switch, as the file and as today's list grow, and
 // the start-up to the painted window.
 //
-// Run:   scripts/build --bench && build/bench/mainwindow/bench_mainwindow [switches] [rounds]
+// Run:   scripts/build --bench && build-bench/bench/mainwindow/bench_mainwindow [switches] [rounds]
 //
 // It makes data files of 1,000, 100,000 and 1,000,000 slices (the session benchmark's
 // history: one every 10 minutes before Monday 2 March 2026 09:00, so 54 of them today, and

@@ -1,6 +1,6 @@
 // Speed of a report's selection and export, against the floor of their own SQL.
 //
-// Run:   scripts/build --bench && build/bench/reports/bench_reports [repetitions]
+// Run:   scripts/build --bench && build-bench/bench/reports/bench_reports [repetitions]
 //
 // For data files of 100,000, 10,000 and 1,000,000 slices spread over a year, each slice
 // carrying 1 to 3 of 30 tags and one in five a note, it times (median of the repetitions, 5

@@ -2,7 +2,7 @@
 // in View mode, until its time sheet has painted its first rows, beside the raw queries for
 // those rows and for the total the sheet shows.
 //
-// Run:   scripts/build --bench && build/bench/reports/bench_reportswindow [rounds] [slices]
+// Run:   scripts/build --bench && build-bench/bench/reports/bench_reportswindow [rounds] [slices]
 //
 // It makes one data file of 1,000,000 slices (unless given) over the three years 2024 to 2026,
 // about 95 s apart, each carrying one of the four projects Alpha, Beta, Gamma and Delta in

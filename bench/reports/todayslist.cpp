@@ -1,7 +1,7 @@
 // Speed of today's list: its search of a full day, and its share of one tag switch on a
 // small and on a large data file.
 //
-// Run:   scripts/build --bench && build/bench/reports/bench_todayslist [repetitions]
+// Run:   scripts/build --bench && build-bench/bench/reports/bench_todayslist [repetitions]
 //
 // It times (median of the repetitions, 5 unless given):
 //   - runSearch of today's list over a day of 1,000 tagged slices;

@@ -1,6 +1,6 @@
 // Speed of a tag switch through the session, against the floor of its own SQL.
 //
-// Run:   scripts/build --bench && build/bench/session/bench_session [switches] [--sql] [--pair-index]
+// Run:   scripts/build --bench && build-bench/bench/session/bench_session [switches] [--sql] [--pair-index]
 //
 // For data files holding 1,000,000, 100,000 and 1,000 stored slices (two tags each), it runs
 // the switches (1,000 of each kind and size unless given) through HMSession, each with every

@@ -1,6 +1,6 @@
 // Cost of an error on its way to the error window, as the history grows.
 //
-// Run:   scripts/build --bench && build/bench/sheets/bench_sheets [entries] [rounds]
+// Run:   scripts/build --bench && build-bench/bench/sheets/bench_sheets [entries] [rounds]
 //
 // Sends level-4 entries (2,000 unless given) through the application log to the error
 // window's sink, which hands each to the open error window: the entry joins the history,

@@ -1,6 +1,6 @@
 // Speed of the tag board over a generated view of 500 pills.
 //
-// Run:   scripts/build --bench && build/bench/tagboard/bench_tagboard
+// Run:   scripts/build --bench && build-bench/bench/tagboard/bench_tagboard
 //
 // - Paint/cached: one full repaint of the board while every view item keeps its pill, as
 //   every redraw after the first does; Paint/first: the same repaint after every pill was
