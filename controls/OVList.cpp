@@ -297,7 +297,7 @@ void OVList::retireTimer(OVBroadcastingTimer* timer)
 void OVList::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
     auto* timer = dynamic_cast<OVBroadcastingTimer*>(source);
-    if (timer && sameText(event.name, OVBroadcastingTimer::kTimerAction) &&
+    if (timer && event.is(OVBroadcastingTimer::kTimerAction) &&
         sameText(timer->getBroadcasterName(), kTimerName)) {
         try {
             CMMClick(mousePosition[0], mousePosition[1]);

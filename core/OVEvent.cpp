@@ -25,3 +25,8 @@ bool OVEvent::hasNamedParameter(const QString& key) const
 {
     return namedParameters.hasKey(key);
 }
+
+bool OVEvent::is(QLatin1String eventName) const
+{
+    return name.compare(eventName, Qt::CaseInsensitive) == 0;
+}

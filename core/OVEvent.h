@@ -23,6 +23,10 @@ public:
     // Nil when nothing is stored under the key.
     QVariant getNamedParameter(const QString& key) const;
     bool hasNamedParameter(const QString& key) const;
+    // Whether the event bears the name, the one way listeners tell events apart. Names, like
+    // every text the program compares, ignore letter case. A bare literal does not compile:
+    // the broadcaster's constant for the name goes in.
+    bool is(QLatin1String eventName) const;
     // The named values themselves, not a copy.
     platform::TextDictionary& dictionary() { return namedParameters; }
     const platform::TextDictionary& dictionary() const { return namedParameters; }

@@ -160,7 +160,7 @@ void broadcastEvent(OVBroadcasterInterface* broadcaster, const OVEvent& event, O
 {
     try {
         if (auto group = sharedGroup(broadcaster))
-            group->broadCastevent(event, broadcaster, listener);
+            group->broadcastEventToOne(event, broadcaster, listener);
     } catch (...) {
         processEventError(std::current_exception(), QStringLiteral("global:broadcastEvent"), true);
     }

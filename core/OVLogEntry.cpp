@@ -8,39 +8,39 @@
 OVLogEntry::OVLogEntry(const QString& message, int level)
     : OVEvent(kOVLog), mytime(platform::Clock::current().now())
 {
-    addNamedParameter(QStringLiteral("message"), message);
-    addNamedParameter(QStringLiteral("level"), level);
+    addNamedParameter(kMessageParameter, message);
+    addNamedParameter(kLevelParameter, level);
 }
 
 QString OVLogEntry::message() const
 {
-    return getNamedParameter(QStringLiteral("message")).toString();
+    return getNamedParameter(kMessageParameter).toString();
 }
 
 void OVLogEntry::setMessage(const QString& message)
 {
-    addNamedParameter(QStringLiteral("message"), message);
+    addNamedParameter(kMessageParameter, message);
 }
 
 int OVLogEntry::level() const
 {
-    const QVariant value = getNamedParameter(QStringLiteral("level"));
+    const QVariant value = getNamedParameter(kLevelParameter);
     return value.isValid() ? value.toInt() : -1;
 }
 
 void OVLogEntry::setLevel(int level)
 {
-    addNamedParameter(QStringLiteral("level"), level);
+    addNamedParameter(kLevelParameter, level);
 }
 
 std::exception_ptr OVLogEntry::err() const
 {
-    return getNamedParameter(QStringLiteral("err")).value<std::exception_ptr>();
+    return getNamedParameter(kErrParameter).value<std::exception_ptr>();
 }
 
 void OVLogEntry::setErr(std::exception_ptr error)
 {
-    addNamedParameter(QStringLiteral("err"), QVariant::fromValue(error));
+    addNamedParameter(kErrParameter, QVariant::fromValue(error));
 }
 
 bool OVLogEntry::report() const

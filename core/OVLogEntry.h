@@ -13,6 +13,10 @@ class OVLogEntry final : public OVEvent {
 public:
     // Every entry goes out and is told apart by this name only, so a misspelt name does not compile.
     static constexpr QLatin1String kOVLog{"OVLog"};
+    // Its named values, read and written under these keys only.
+    static constexpr QLatin1String kMessageParameter{"message"};
+    static constexpr QLatin1String kLevelParameter{"level"};
+    static constexpr QLatin1String kErrParameter{"err"};
 
     OVLogEntry(const QString& message, int level);
 

@@ -19,9 +19,9 @@ OVLogEventHandler::~OVLogEventHandler()
 
 void OVLogEventHandler::handleOVEvent(const OVEvent& event, OVBroadcasterInterface*)
 {
-    if (event.name.compare(OVLogEntry::kOVLog, Qt::CaseInsensitive) != 0)
+    if (!event.is(OVLogEntry::kOVLog))
         return;
-    const int entryLevel = event.getNamedParameter(QStringLiteral("level")).toInt();
+    const int entryLevel = event.getNamedParameter(OVLogEntry::kLevelParameter).toInt();
     if (entryLevel < myLevel || entryLevel > myMaximumLevel)
         return;
     if (const auto* entry = dynamic_cast<const OVLogEntry*>(&event)) {
@@ -29,7 +29,7 @@ void OVLogEventHandler::handleOVEvent(const OVEvent& event, OVBroadcasterInterfa
         return;
     }
     // An "OVLog" event that is not an entry object still carries the entry's values.
-    OVLogEntry copy(event.getNamedParameter(QStringLiteral("message")).toString(), entryLevel);
+    OVLogEntry copy(event.getNamedParameter(OVLogEntry::kMessageParameter).toString(), entryLevel);
     copy.dictionary() = event.dictionary();
     report(copy);
 }

@@ -121,13 +121,13 @@ void handleEventForMe(OVModelEditorInterface& editor, const OVEvent& event, OVBr
     const std::shared_ptr<OVModel> model = editor.OVmodel();
     if (!model || sender != model.get())
         return;
-    if (sameText(event.name, OVModel::kModelKeyChanged)) {
-        const QString key = event.getNamedParameter(QStringLiteral("key")).toString();
+    if (event.is(OVModel::kModelKeyChanged)) {
+        const QString key = event.getNamedParameter(OVModel::kKeyParameter).toString();
         if (!sameText(key, editor.OVkey()))
             return;
         if (!editor.dontListen()) {
-            const QVariant value = event.hasNamedParameter(QStringLiteral("value"))
-                                       ? event.getNamedParameter(QStringLiteral("value"))
+            const QVariant value = event.hasNamedParameter(OVModel::kValueParameter)
+                                       ? event.getNamedParameter(OVModel::kValueParameter)
                                        : FromModelValue(editor);
             editor.setOVValue(value);
             if (OVRecordRectInterface* rect = editor.recordEditor())
@@ -135,7 +135,7 @@ void handleEventForMe(OVModelEditorInterface& editor, const OVEvent& event, OVBr
         }
         if (model->savemode() != 1)
             setModified(editor.parentWindow(), model->modified());
-    } else if (sameText(event.name, OVModel::kModelSaved)) {
+    } else if (event.is(OVModel::kModelSaved)) {
         if (model->savemode() != 1)
             setModified(editor.parentWindow(), false);
     }

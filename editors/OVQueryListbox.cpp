@@ -810,26 +810,24 @@ void OVQueryListbox::onItemChanged(QTreeWidgetItem* item, int column)
 
 void OVQueryListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
-    const QString& name = event.name;
-    auto is = [&name](QLatin1String text) { return name.compare(text, Qt::CaseInsensitive) == 0; };
-    if (is(OVRecordIO::kRecordChanged)) {
-        const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
+    if (event.is(OVRecordIO::kRecordChanged)) {
+        const QVariant changed = event.getNamedParameter(OVRecordIO::kChangedFieldsParameter);
         std::optional<platform::TextDictionary> fields;
         if (changed.canConvert<platform::TextDictionary>())
             fields = changed.value<platform::TextDictionary>();
-        updateRecord(event.getNamedParameter(QStringLiteral("recordID")).toInt(), fields);
-    } else if (is(OVRecordIO::kRecordAdded)) {
+        updateRecord(event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt(), fields);
+    } else if (event.is(OVRecordIO::kRecordAdded)) {
         const auto record =
-            OVRecordIO::fromVariant<OVRecord>(event.getNamedParameter(QStringLiteral("record")));
+            OVRecordIO::fromVariant<OVRecord>(event.getNamedParameter(OVRecordIO::kRecordParameter));
         addRecord(platform::deref(record.get(), "record"));
-    } else if (is(OVRecordIO::kRecordDeleted)) {
-        const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
+    } else if (event.is(OVRecordIO::kRecordDeleted)) {
+        const int id = event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt();
         if (id != recordJustDeleted)
             deleteRowByID(id);
-    } else if (is(OVBroadcastingThread::kStarted)) {
+    } else if (event.is(OVBroadcastingThread::kStarted)) {
         if (myThread && source == myThread.get())
             query(myQuery);
-    } else if (is(OVBroadcastingThread::kCancelled)) {
+    } else if (event.is(OVBroadcastingThread::kCancelled)) {
         if (myThread && source == myThread.get())
             threadCancelled();
     }
@@ -887,7 +885,7 @@ bool OVQueryListbox::cancelRemove(int row)
 
 bool OVQueryListbox::cancelRemoveAll()
 {
-    if (CancelRemoveAll())
+    if (vetoesRemoveAll())
         return true;
     // Every row goes at once: their records go first, so no row disappears whose record
     // stays. A record that cannot be deleted stops the removal; the rows of the records
@@ -1084,7 +1082,7 @@ bool OVQueryListbox::CancelRemove(int row)
     return queryHandlers.CancelRemove ? queryHandlers.CancelRemove(row) : false;
 }
 
-bool OVQueryListbox::CancelRemoveAll()
+bool OVQueryListbox::vetoesRemoveAll()
 {
     // Without an owner's word every row stays: removing them all would leave their records.
     return queryHandlers.CancelRemoveAll ? queryHandlers.CancelRemoveAll() : true;

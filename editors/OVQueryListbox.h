@@ -151,7 +151,10 @@ public:
 protected:
     // ---- the list's own events ----
     virtual bool CancelRemove(int row);
-    virtual bool CancelRemoveAll();
+    // The list's CancelRemoveAll, raised to a subclass here and to the window through
+    // queryHandlers.CancelRemoveAll: true keeps every row. Named apart from the base's
+    // cancelRemoveAll, which this list handles by deleting every record.
+    virtual bool vetoesRemoveAll();
     virtual void CellAction(int row, int column);
     virtual bool dontShow(OVRecord& record);
     virtual std::shared_ptr<OVRecord> getNewRecord();

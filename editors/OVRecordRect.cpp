@@ -25,11 +25,6 @@ std::shared_ptr<OVModel> referTo(OVModel* model)
     return model ? std::shared_ptr<OVModel>(std::shared_ptr<void>(), model) : nullptr;
 }
 
-bool named(const OVEvent& event, QLatin1String name)
-{
-    return event.name.compare(name, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 OVRecordRect::OVRecordRect(QWidget* parent) : QWidget(parent)
@@ -325,10 +320,10 @@ void OVRecordRect::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /
 {
     if (dontListen)
         return;
-    const bool changed = named(event, OVRecordIO::kRecordChanged);
-    if (!changed && !named(event, OVRecordIO::kRecordDeleted))
+    const bool changed = event.is(OVRecordIO::kRecordChanged);
+    if (!changed && !event.is(OVRecordIO::kRecordDeleted))
         return;
-    const QVariant id = event.getNamedParameter(QStringLiteral("recordID"));
+    const QVariant id = event.getNamedParameter(OVRecordIO::kRecordIDParameter);
     if (!id.isValid() || id.toInt() != recordID() || recordID() == -1)
         return;
     if (changed)

@@ -55,11 +55,6 @@ constexpr QRect kStopFrame(239, 26, 84, 25);
 constexpr QRect kDoneFrame(471, 28, 141, 20);
 constexpr QRect kCancelFrame(393, 29, 66, 20);
 
-bool named(const OVEvent& event, QLatin1String name)
-{
-    return event.name.compare(name, Qt::CaseInsensitive) == 0;
-}
-
 // Times are compared as counts of seconds.
 double seconds(const QDateTime& when)
 {
@@ -339,14 +334,14 @@ void ActiveSliceEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterfa
 {
     OVLog::AddDebugEntry(QStringLiteral("Event: ") + event.name);
     myElapsed->Stop();
-    const QVariant value = event.getNamedParameter(QStringLiteral("value"));
-    if (named(event, HMSession::kActiveSliceIsEditable)) {
+    const QVariant value = event.getNamedParameter(HMSession::kValueParameter);
+    if (event.is(HMSession::kActiveSliceIsEditable)) {
         ActiveSliceIsEditable(value.toBool());
-    } else if (named(event, HMSession::kActiveSliceChanged)) {
+    } else if (event.is(HMSession::kActiveSliceChanged)) {
         ActiveSliceChanged(value);
-    } else if (named(event, HMSession::kActiveSliceIsOld)) {
+    } else if (event.is(HMSession::kActiveSliceIsOld)) {
         markWindow(mySlice && !value.toBool());
-    } else if (named(event, HMSession::kEditorTimerRestarted)) {
+    } else if (event.is(HMSession::kEditorTimerRestarted)) {
         if (!Models::Session()->ActiveSliceIsOld())
             myDial->Restart();
     }

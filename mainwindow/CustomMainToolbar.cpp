@@ -218,7 +218,7 @@ void CustomMainToolbar::chooseRecentSet(const RecentTagMenu& entry)
 
 void CustomMainToolbar::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
 {
-    if (event.name != HMSession::kActiveSliceChanged && event.name != HMSession::kActiveSliceIsOld)
+    if (!event.is(HMSession::kActiveSliceChanged) && !event.is(HMSession::kActiveSliceIsOld))
         return;
     updateEnabling();
     menuIsOutOfDate();

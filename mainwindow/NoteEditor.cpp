@@ -183,10 +183,10 @@ void NoteEditor::showFeedback(const QString& text)
 
 void NoteEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
 {
-    const QVariant value = event.getNamedParameter(QStringLiteral("value"));
-    if (event.name == HMSession::kActiveSliceIsEditable)
+    const QVariant value = event.getNamedParameter(HMSession::kValueParameter);
+    if (event.is(HMSession::kActiveSliceIsEditable))
         ActiveSliceIsEditable(value.toBool());
-    else if (event.name == HMSession::kActiveSliceChanged)
+    else if (event.is(HMSession::kActiveSliceChanged))
         ActiveSliceChanged(value);
 }
 

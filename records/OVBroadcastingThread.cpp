@@ -190,8 +190,8 @@ void OVBroadcastingThread::sendProgress()
             return;
     }
     OVEvent event(kProgress);
-    event.addNamedParameter(QStringLiteral("value"), value);
-    event.addNamedParameter(QStringLiteral("maximum"), maximum);
+    event.addNamedParameter(kValueParameter, value);
+    event.addNamedParameter(kMaximumParameter, maximum);
     OVEventGlobals::broadcastEvent(this, event);
 }
 
@@ -199,7 +199,7 @@ void OVBroadcastingThread::sendStatus(OVListenerInterface* listener)
 {
     StatusChanged(mystatus);
     OVEvent event(kStatus);
-    event.addNamedParameter(QStringLiteral("status"), mystatus);
+    event.addNamedParameter(kStatusParameter, mystatus);
     if (listener)
         OVEventGlobals::broadcastEvent(this, event, listener);
     else
@@ -235,7 +235,7 @@ void OVBroadcastingThread::SendError(std::exception_ptr error)
     // back from here and ends without a word.
     OVLog::process(error, myName + QStringLiteral(".Run"), false);
     OVEvent event(kError);
-    event.addNamedParameter(QStringLiteral("exception"), QVariant::fromValue(error));
+    event.addNamedParameter(kExceptionParameter, QVariant::fromValue(error));
     OVEventGlobals::broadcastEvent(this, event);
 }
 

@@ -33,6 +33,12 @@ public:
     static constexpr QLatin1String kCompleted{"Completed"};
     static constexpr QLatin1String kError{"Error"};
     static constexpr QLatin1String kCleanUp{"CleanUp"};
+    // Their named values, read and written under these keys only: "Progress" carries the
+    // value and the maximum, "Status" the status text, "Error" the exception.
+    static constexpr QLatin1String kValueParameter{"value"};
+    static constexpr QLatin1String kMaximumParameter{"maximum"};
+    static constexpr QLatin1String kStatusParameter{"status"};
+    static constexpr QLatin1String kExceptionParameter{"exception"};
 
     explicit OVBroadcastingThread(const QString& name);
     // A thread still running is killed first, its work unwound; destroyed from its own work,

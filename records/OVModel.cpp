@@ -44,8 +44,8 @@ void OVModel::setOVValue(const QVariant& key, const QVariant& value)
 {
     if (readyForUser && myUndoManager) {
         OVEvent undoRecord(kModelKeyChanged);
-        undoRecord.addNamedParameter(QStringLiteral("key"), key);
-        undoRecord.addNamedParameter(QStringLiteral("value"), OVValue(key));
+        undoRecord.addNamedParameter(kKeyParameter, key);
+        undoRecord.addNamedParameter(kValueParameter, OVValue(key));
         myUndoManager->addUndoEvent(undoRecord);
     }
     const QString text = key.toString();
@@ -56,8 +56,8 @@ void OVModel::setOVValue(const QVariant& key, const QVariant& value)
 void OVModel::ValueChanged(const QString& key, const QVariant& value)
 {
     OVEvent event(kModelKeyChanged);
-    event.addNamedParameter(QStringLiteral("key"), key);
-    event.addNamedParameter(QStringLiteral("value"), value);
+    event.addNamedParameter(kKeyParameter, key);
+    event.addNamedParameter(kValueParameter, value);
     if (readyForUser) {
         if (mysaveMode == 1)
             save();

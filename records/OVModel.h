@@ -24,6 +24,11 @@ public:
     // The events go out and are told apart by these names only, so a misspelt name does not compile.
     static constexpr QLatin1String kModelKeyChanged{"ModelKeyChanged"};
     static constexpr QLatin1String kModelSaved{"ModelSaved"};
+    // The named values of "ModelKeyChanged", read and written under these keys only; an
+    // undo or redo marks its replay with kUndoParameter (OVUndoManager).
+    static constexpr QLatin1String kKeyParameter{"key"};
+    static constexpr QLatin1String kValueParameter{"value"};
+    static constexpr QLatin1String kUndoParameter{"Undo"};
 
     OVModel();
     ~OVModel() override;

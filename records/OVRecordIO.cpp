@@ -40,7 +40,7 @@ void OVRecordIO::announceInserted()
     cacheRecord();
     changedFields.reset();
     OVEvent added(kRecordAdded);
-    added.addNamedParameter(QStringLiteral("record"), toVariant(shared_from_this()));
+    added.addNamedParameter(kRecordParameter, toVariant(shared_from_this()));
     broadcastEventFromModel(added);
     announceAgainIfRolledBack(kRecordDeleted);
 }
@@ -48,8 +48,8 @@ void OVRecordIO::announceInserted()
 void OVRecordIO::broadcastChange()
 {
     OVEvent changed(kRecordChanged);
-    changed.addNamedParameter(QStringLiteral("recordID"), id());
-    changed.addNamedParameter(QStringLiteral("changedFields"),
+    changed.addNamedParameter(kRecordIDParameter, id());
+    changed.addNamedParameter(kChangedFieldsParameter,
                               changedFields ? QVariant::fromValue(*changedFields) : QVariant());
     broadcastEventFromModel(changed);
 }
@@ -61,7 +61,7 @@ void OVRecordIO::deleteRecord()
     OVRecord::deleteRecord();
     removeCache();
     OVEvent deleted(kRecordDeleted);
-    deleted.addNamedParameter(QStringLiteral("recordID"), id());
+    deleted.addNamedParameter(kRecordIDParameter, id());
     broadcastEventFromModel(deleted);
     announceAgainIfRolledBack(kRecordAdded);
 }
@@ -85,23 +85,23 @@ void OVRecordIO::announceStoredRow(const std::shared_ptr<OVTableIO>& table, int 
         return;
     model->uncacheValue(key);
     OVEvent event(eventName);
-    if (eventName == kRecordDeleted) {
-        event.addNamedParameter(QStringLiteral("recordID"), key);
+    if (event.is(kRecordDeleted)) {
+        event.addNamedParameter(kRecordIDParameter, key);
         OVEventGlobals::broadcastEvent(model, event);
         return;
     }
     const std::shared_ptr<OVRecord> stored = table->getRecord(key);
     if (!stored || !stored->exists())
         return; // made in the part that went back, whose deletion is announced too
-    if (eventName == kRecordAdded) {
-        event.addNamedParameter(QStringLiteral("record"), toVariant(stored));
+    if (event.is(kRecordAdded)) {
+        event.addNamedParameter(kRecordParameter, toVariant(stored));
     } else {
         platform::TextDictionary columns;
         const platform::TextDictionary& declared = table->fieldNamesAndTypes();
         for (int i = 0; i < declared.count(); ++i)
             columns.setValue(declared.key(i), stored->field(declared.key(i)));
-        event.addNamedParameter(QStringLiteral("recordID"), key);
-        event.addNamedParameter(QStringLiteral("changedFields"), QVariant::fromValue(columns));
+        event.addNamedParameter(kRecordIDParameter, key);
+        event.addNamedParameter(kChangedFieldsParameter, QVariant::fromValue(columns));
     }
     OVEventGlobals::broadcastEvent(model, event);
 }

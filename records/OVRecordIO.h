@@ -27,6 +27,10 @@ public:
     static constexpr QLatin1String kRecordAdded{"RecordAdded"};
     static constexpr QLatin1String kRecordChanged{"RecordChanged"};
     static constexpr QLatin1String kRecordDeleted{"RecordDeleted"};
+    // Their named values, read and written under these keys only.
+    static constexpr QLatin1String kRecordParameter{"record"};
+    static constexpr QLatin1String kRecordIDParameter{"recordID"};
+    static constexpr QLatin1String kChangedFieldsParameter{"changedFields"};
 
     using OVRecord::OVRecord;
 

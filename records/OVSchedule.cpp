@@ -94,7 +94,7 @@ void OVSchedule::TriggerAction(int delaySeconds)
 void OVSchedule::broadcast()
 {
     OVEvent event(kOVScheduleTrigger);
-    event.addNamedParameter(QStringLiteral("ScheduleName"), myName);
+    event.addNamedParameter(kScheduleNameParameter, myName);
     OVEventGlobals::broadcastEvent(this, event);
 }
 

@@ -25,6 +25,8 @@ class OVSchedule : public OVBroadcasterInterface {
 public:
     // The event goes out and is told apart by this name only, so a misspelt name does not compile.
     static constexpr QLatin1String kOVScheduleTrigger{"OVScheduleTrigger"};
+    // Its named value, the schedule's name, written under this key only.
+    static constexpr QLatin1String kScheduleNameParameter{"ScheduleName"};
 
     explicit OVSchedule(const QString& name = QStringLiteral("Untitled OVSchedule"));
     ~OVSchedule() override;

@@ -26,12 +26,12 @@ void OVUndoManager::replay(QList<OVEvent>& from, QList<OVEvent>& to, const QStri
         return;
     OVModel& model = platform::deref(myModel, "undo manager's model");
     OVEvent taken = from.takeLast();
-    taken.addNamedParameter(QStringLiteral("Undo"), mark);
+    taken.addNamedParameter(OVModel::kUndoParameter, mark);
 
-    const QVariant key = taken.getNamedParameter(QStringLiteral("key"));
+    const QVariant key = taken.getNamedParameter(OVModel::kKeyParameter);
     OVEvent current(OVModel::kModelKeyChanged);
-    current.addNamedParameter(QStringLiteral("key"), key);
-    current.addNamedParameter(QStringLiteral("value"), model.OVValue(key));
+    current.addNamedParameter(OVModel::kKeyParameter, key);
+    current.addNamedParameter(OVModel::kValueParameter, model.OVValue(key));
     to.append(current);
 
     dontAcceptUndo = true;

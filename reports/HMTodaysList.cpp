@@ -20,15 +20,9 @@ namespace {
 
 constexpr int kDescriptionCell = 4;
 
-bool named(const OVEvent& event, QLatin1String name)
+int sliceID(const OVEvent& event, QLatin1String key)
 {
-    return event.name.compare(name, Qt::CaseInsensitive) == 0;
-}
-
-int sliceID(const OVEvent& event, const char* key)
-{
-    const auto slice =
-        OVRecordIO::fromVariant<HMTimeSliceRecord>(event.getNamedParameter(QString::fromLatin1(key)));
+    const auto slice = OVRecordIO::fromVariant<HMTimeSliceRecord>(event.getNamedParameter(key));
     return slice ? slice->id() : -1;
 }
 
@@ -80,17 +74,17 @@ void HMTodaysList::ReceivedEvent(const OVEvent& event, OVBroadcasterInterface* s
     if (dynamic_cast<MidnightTimer*>(source)) {
         setDate();
         runSearch();
-    } else if (named(event, HMSession::kActiveSliceTagsChanged)) {
-        const int id = sliceID(event, "TimeSlice");
+    } else if (event.is(HMSession::kActiveSliceTagsChanged)) {
+        const int id = sliceID(event, HMSession::kTimeSliceParameter);
         if (id >= 0) {
             clearDescription(rowOfID(id));
             redrawAll();
         }
-    } else if (named(event, HMSession::kActiveSliceChanged)) {
-        const int id = sliceID(event, "value");
+    } else if (event.is(HMSession::kActiveSliceChanged)) {
+        const int id = sliceID(event, HMSession::kValueParameter);
         if (id >= 0)
             selectActiveRow(rowOfID(id));
-    } else if (named(event, OVRecordIO::kRecordChanged)) {
+    } else if (event.is(OVRecordIO::kRecordChanged)) {
         redrawAll();
     }
     HMReportListbox::ReceivedEvent(event, source);

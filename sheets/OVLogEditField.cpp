@@ -34,7 +34,7 @@ void OVLogEditField::close()
 
 void OVLogEditField::handleOVEvent(const OVEvent& event, OVBroadcasterInterface*)
 {
-    if (event.name != OVLogEntry::kOVLog)
+    if (!event.is(OVLogEntry::kOVLog))
         return;
     const auto* entry = dynamic_cast<const OVLogEntry*>(&event);
     if (!entry)

@@ -22,29 +22,28 @@ void OVThreadListener::handleOVEvent(const OVEvent& event, OVBroadcasterInterfac
         return;
     }
     const QString name = thread->name();
-    const QString& what = event.name;
     const auto raise = [&](const std::function<void(const QString&)>& handler) {
         if (handler)
             handler(name);
     };
-    if (what == OVBroadcastingThread::kCancelled)
+    if (event.is(OVBroadcastingThread::kCancelled))
         raise(cancelled);
-    else if (what == OVBroadcastingThread::kStarted)
+    else if (event.is(OVBroadcastingThread::kStarted))
         raise(started);
-    else if (what == OVBroadcastingThread::kCompleted)
+    else if (event.is(OVBroadcastingThread::kCompleted))
         raise(completed);
-    else if (what == OVBroadcastingThread::kStatus) {
+    else if (event.is(OVBroadcastingThread::kStatus)) {
         if (status)
-            status(event.getNamedParameter(QStringLiteral("status")).toString(), name);
-    } else if (what == OVBroadcastingThread::kProgress) {
+            status(event.getNamedParameter(OVBroadcastingThread::kStatusParameter).toString(), name);
+    } else if (event.is(OVBroadcastingThread::kProgress)) {
         if (progress)
-            progress(event.getNamedParameter(QStringLiteral("value")).toDouble(),
-                     event.getNamedParameter(QStringLiteral("maximum")).toDouble(), name);
-    } else if (what == OVBroadcastingThread::kPaused)
+            progress(event.getNamedParameter(OVBroadcastingThread::kValueParameter).toDouble(),
+                     event.getNamedParameter(OVBroadcastingThread::kMaximumParameter).toDouble(), name);
+    } else if (event.is(OVBroadcastingThread::kPaused))
         raise(paused);
-    else if (what == OVBroadcastingThread::kResumed)
+    else if (event.is(OVBroadcastingThread::kResumed))
         raise(resumed);
-    else if (what == OVBroadcastingThread::kCleanUp)
+    else if (event.is(OVBroadcastingThread::kCleanUp))
         raise(cleanUp);
     else if (receivedEvent)
         receivedEvent(event, source);

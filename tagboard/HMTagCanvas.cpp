@@ -479,13 +479,13 @@ bool HMTagCanvas::holdsWhatTheRowSays(const OVEvent& event, OVBroadcasterInterfa
 {
     // Only a change of columns whose values the board already holds, as when the board
     // stores its own item or a label typed on it.
-    if (event.name.compare(OVRecordIO::kRecordChanged, Qt::CaseInsensitive) != 0)
+    if (!event.is(OVRecordIO::kRecordChanged))
         return false;
-    const QVariant changed = event.getNamedParameter(QStringLiteral("changedFields"));
+    const QVariant changed = event.getNamedParameter(OVRecordIO::kChangedFieldsParameter);
     if (!changed.canConvert<platform::TextDictionary>())
         return false;
     const auto fields = changed.value<platform::TextDictionary>();
-    const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
+    const int id = event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt();
     std::shared_ptr<OVRecord> held;
     if (broadcaster == Models::TagsModel().get()) {
         held = tag_(id);
@@ -543,16 +543,16 @@ void HMTagCanvas::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* br
     if (broadcaster == Models::TagsModel().get() || broadcaster == Models::ViewItemsModel().get()) {
         noteRowEvent(event, broadcaster);
         if (broadcaster == Models::TagsModel().get() &&
-            event.name.compare(OVRecordIO::kRecordDeleted, Qt::CaseInsensitive) == 0)
-            removeTag(event.getNamedParameter(QStringLiteral("recordID")).toInt());
+            event.is(OVRecordIO::kRecordDeleted))
+            removeTag(event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt());
         return;
     }
     if (broadcaster != Models::Session().get())
         return;
-    if (event.name.compare(HMSession::kActiveSliceTagsChanged, Qt::CaseInsensitive) == 0) {
+    if (event.is(HMSession::kActiveSliceTagsChanged)) {
         std::shared_ptr<HMTag> named;
         for (const auto& [key, on] :
-             {std::pair{QStringLiteral("on"), true}, std::pair{QStringLiteral("off"), false}}) {
+             {std::pair{HMSession::kOnParameter, true}, std::pair{HMSession::kOffParameter, false}}) {
             if (!event.hasNamedParameter(key))
                 continue;
             named = OVRecordIO::fromVariant<HMTag>(event.getNamedParameter(key));
@@ -569,7 +569,7 @@ void HMTagCanvas::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* br
             else
                 followSliceTags();
         }
-    } else if (event.name.compare(HMSession::kActiveSliceIsOld, Qt::CaseInsensitive) == 0) {
+    } else if (event.is(HMSession::kActiveSliceIsOld)) {
         update();
     }
 }

@@ -371,7 +371,7 @@ void HMTagListbox::rebuildTypeSelectCache()
 void HMTagListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
     if (dynamic_cast<HMSession*>(source) &&
-        event.name.compare(HMSession::kActiveSliceTagsChanged, Qt::CaseInsensitive) == 0) {
+        event.is(HMSession::kActiveSliceTagsChanged)) {
         viewport()->update();
         return;
     }

@@ -39,7 +39,7 @@ QVariant asValue(const std::shared_ptr<OVRecord>& record)
 OVEvent valueEvent(QLatin1String name, const QVariant& value)
 {
     OVEvent event(name);
-    event.addNamedParameter(QStringLiteral("value"), value);
+    event.addNamedParameter(HMSession::kValueParameter, value);
     return event;
 }
 
@@ -382,10 +382,10 @@ void HMSession::broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool
 {
     OVEvent event(kActiveSliceTagsChanged);
     if (tag)
-        event.addNamedParameter(on ? QStringLiteral("on") : QStringLiteral("off"), asValue(tag));
+        event.addNamedParameter(on ? kOnParameter : kOffParameter, asValue(tag));
     else
         myHeardSliceID = idOf(myActiveSlice);
-    event.addNamedParameter(QStringLiteral("TimeSlice"), asValue(myActiveSlice));
+    event.addNamedParameter(kTimeSliceParameter, asValue(myActiveSlice));
     broadcast(event);
 }
 
@@ -778,15 +778,15 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
     }
     // A list deleted a row: when it was one of the session's slices, the session lets go of
     // it now. Its own deletions happen inside its units.
-    if (source == mySlicesModel && myUnitDepth == 0 && event.name == OVRecordIO::kRecordDeleted) {
-        if (holds(event.getNamedParameter(QStringLiteral("recordID")).toInt()))
+    if (source == mySlicesModel && myUnitDepth == 0 && event.is(OVRecordIO::kRecordDeleted)) {
+        if (holds(event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt()))
             asUnit([] {});
     }
     // Another copy of one of the session's slices was saved (the slice editor's times, a
     // list): the session's own copy takes the stored values, or its next save would write the
     // old ones back over them.
-    if (source == mySlicesModel && myUnitDepth == 0 && event.name == OVRecordIO::kRecordChanged) {
-        const int id = event.getNamedParameter(QStringLiteral("recordID")).toInt();
+    if (source == mySlicesModel && myUnitDepth == 0 && event.is(OVRecordIO::kRecordChanged)) {
+        const int id = event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt();
         for (const auto& slice : {myActiveSlice, myPreInterruptionSlice}) {
             if (!slice || slice->id() != id)
                 continue;

@@ -64,6 +64,11 @@ public:
     static constexpr QLatin1String kActiveSliceIsOld{"ActiveSliceIsOld"};
     static constexpr QLatin1String kActiveSliceTagsChanged{"ActiveSliceTagsChanged"};
     static constexpr QLatin1String kEditorTimerRestarted{"EditorTimerRestarted"};
+    // Their named values, read and written under these keys only.
+    static constexpr QLatin1String kValueParameter{"value"};
+    static constexpr QLatin1String kOnParameter{"on"};
+    static constexpr QLatin1String kOffParameter{"off"};
+    static constexpr QLatin1String kTimeSliceParameter{"TimeSlice"};
 
     // Makes the screen-saver and sleep monitors and lets them listen (on the buses of
     // platform::DBusBuses), makes the midnight timer and listens to it, registers the

@@ -169,8 +169,8 @@ int main(int argc, char* argv[])
         platform::TextDictionary changed;
         changed.setValue(QStringLiteral("city"), QStringLiteral("Moved %1").arg(i));
         OVEvent event(OVRecordIO::kRecordChanged);
-        event.addNamedParameter(QStringLiteral("recordID"), lastID);
-        event.addNamedParameter(QStringLiteral("changedFields"), QVariant::fromValue(changed));
+        event.addNamedParameter(OVRecordIO::kRecordIDParameter, lastID);
+        event.addNamedParameter(OVRecordIO::kChangedFieldsParameter, QVariant::fromValue(changed));
         auto start = Clock::now();
         list->handleOVEvent(event, model.get());
         handling.push_back(msSince(start));

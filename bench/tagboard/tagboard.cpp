@@ -52,7 +52,7 @@ public:
     ~WriteCounter() override { OVEventGlobals::stopListening(this); }
     void handleOVEvent(const OVEvent& event, OVBroadcasterInterface*) override
     {
-        if (event.name == OVRecordIO::kRecordChanged || event.name == OVRecordIO::kRecordAdded)
+        if (event.is(OVRecordIO::kRecordChanged) || event.is(OVRecordIO::kRecordAdded))
             ++writes;
     }
     int writes = 0;
