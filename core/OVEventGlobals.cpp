@@ -160,7 +160,7 @@ void broadcastEvent(OVBroadcasterInterface* broadcaster, const OVEvent& event, O
 {
     try {
         if (auto group = sharedGroup(broadcaster))
-            group->broadcastEventToOne(event, broadcaster, listener);
+            group->broadcastEvent(event, broadcaster, listener);
     } catch (...) {
         processEventError(std::current_exception(), QStringLiteral("global:broadcastEvent"), true);
     }

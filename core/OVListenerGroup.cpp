@@ -60,8 +60,8 @@ void OVListenerGroup::broadcastEvent(const OVEvent& event, OVBroadcasterInterfac
     }
 }
 
-void OVListenerGroup::broadcastEventToOne(const OVEvent& event, OVBroadcasterInterface* broadcaster,
-                                          OVListenerInterface* listener)
+void OVListenerGroup::broadcastEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster,
+                                     OVListenerInterface* listener)
 {
     try {
         if (listener)

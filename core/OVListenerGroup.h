@@ -15,7 +15,8 @@ public:
     // Delivers to every listener; one listener's failure is logged and the walk goes on.
     void broadcastEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster);
     // Delivers to one listener, which need not be in the group; a failure leaves to the caller.
-    void broadcastEventToOne(const OVEvent& event, OVBroadcasterInterface* broadcaster, OVListenerInterface* listener);
+    void broadcastEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster,
+                        OVListenerInterface* listener);
 
     int count() const { return static_cast<int>(m_listeners.size()); }
     bool contains(OVListenerInterface* listener) const { return m_listeners.contains(listener); }

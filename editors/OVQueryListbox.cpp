@@ -885,7 +885,8 @@ bool OVQueryListbox::cancelRemove(int row)
 
 bool OVQueryListbox::cancelRemoveAll()
 {
-    if (vetoesRemoveAll())
+    // Without an owner's word every row stays: removing them all would leave their records.
+    if (!queryHandlers.CancelRemoveAll || queryHandlers.CancelRemoveAll())
         return true;
     // Every row goes at once: their records go first, so no row disappears whose record
     // stays. A record that cannot be deleted stops the removal; the rows of the records
@@ -1080,12 +1081,6 @@ QString OVQueryListbox::exportStartFolder(const QString& folder) const
 bool OVQueryListbox::CancelRemove(int row)
 {
     return queryHandlers.CancelRemove ? queryHandlers.CancelRemove(row) : false;
-}
-
-bool OVQueryListbox::vetoesRemoveAll()
-{
-    // Without an owner's word every row stays: removing them all would leave their records.
-    return queryHandlers.CancelRemoveAll ? queryHandlers.CancelRemoveAll() : true;
 }
 
 void OVQueryListbox::CellAction(int row, int column)

@@ -32,8 +32,9 @@ class OVTableIO;
 // selected record and a record set rect that shows the records related to it.
 //
 // The list's own events follow OVList's shape: a protected virtual hook whose default hands
-// the event to the window's handler in queryHandlers. Change, Close, Open, CellTextPaint,
-// keyDown and rowRemoved keep the handlers of the base classes.
+// the event to the window's handler in queryHandlers. CancelRemoveAll alone has no hook of
+// its own: the base's cancelRemoveAll asks queryHandlers for it. Change, Close, Open,
+// CellTextPaint, keyDown and rowRemoved keep the handlers of the base classes.
 class OVQueryListbox : public OVListWithEditors {
     Q_OBJECT
 public:
@@ -151,10 +152,6 @@ public:
 protected:
     // ---- the list's own events ----
     virtual bool CancelRemove(int row);
-    // The list's CancelRemoveAll, raised to a subclass here and to the window through
-    // queryHandlers.CancelRemoveAll: true keeps every row. Named apart from the base's
-    // cancelRemoveAll, which this list handles by deleting every record.
-    virtual bool vetoesRemoveAll();
     virtual void CellAction(int row, int column);
     virtual bool dontShow(OVRecord& record);
     virtual std::shared_ptr<OVRecord> getNewRecord();

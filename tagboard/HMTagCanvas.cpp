@@ -542,8 +542,7 @@ void HMTagCanvas::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* br
 {
     if (broadcaster == Models::TagsModel().get() || broadcaster == Models::ViewItemsModel().get()) {
         noteRowEvent(event, broadcaster);
-        if (broadcaster == Models::TagsModel().get() &&
-            event.is(OVRecordIO::kRecordDeleted))
+        if (broadcaster == Models::TagsModel().get() && event.is(OVRecordIO::kRecordDeleted))
             removeTag(event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt());
         return;
     }

@@ -370,8 +370,7 @@ void HMTagListbox::rebuildTypeSelectCache()
 
 void HMTagListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
-    if (dynamic_cast<HMSession*>(source) &&
-        event.is(HMSession::kActiveSliceTagsChanged)) {
+    if (dynamic_cast<HMSession*>(source) && event.is(HMSession::kActiveSliceTagsChanged)) {
         viewport()->update();
         return;
     }

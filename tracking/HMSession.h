@@ -111,8 +111,6 @@ public:
     void EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice);
     // The 30 seconds of the editable window count again from now.
     void RestartEditorTimer();
-    // Does nothing; kept for the notes pane.
-    void SliceNotesChanged(const QString&) {}
     // Suspends the running slice without a stop and starts a slice holding the tag
     // "Interruption" (when such a tag exists). Does nothing unless CanInterrupt.
     void StartInterruption();
