@@ -9,19 +9,15 @@ using namespace recordsdbtest;
 
 namespace {
 
-QList<QStringList> labels(const std::initializer_list<const char*> names)
-{
-    QList<QStringList> rows;
-    for (const char* name : names)
-        rows.append(QStringList{QString::fromLatin1(name)});
-    return rows;
-}
-
 class UnitOfWorkTest : public RecordsTest {
 protected:
-    QList<QStringList> storedLabels() const
+    // The labels the file holds, as another reader of it sees them, in the order stored.
+    QString storedLabels() const
     {
-        return fileRows(QStringLiteral("SELECT label FROM tags ORDER BY id"));
+        QStringList labels;
+        for (const QStringList& row : fileRows(QStringLiteral("SELECT label FROM tags ORDER BY id")))
+            labels.append(row.value(0));
+        return labels.join(QLatin1Char(' '));
     }
 
     // A part of an action in a unit of its own: it stores its tag, or fails after writing it.
@@ -43,10 +39,10 @@ TEST_F(UnitOfWorkTest, APartThatFailsTakesBackItsOwnRowsOnlyAndTheActionIsStored
         part("Home", false);
         EXPECT_THROW(part("Gone", true), platform::RuntimeException);
         newTag(QStringLiteral("Later"));
-        EXPECT_EQ(storedLabels(), labels({})); // nothing reaches the file before the action ends
+        EXPECT_EQ(storedLabels(), QString()); // nothing reaches the file before the action ends
         action.commit();
     }
-    EXPECT_EQ(storedLabels(), labels({"Work", "Home", "Later"}));
+    EXPECT_EQ(storedLabels(), QStringLiteral("Work Home Later"));
     EXPECT_EQ(database->transactionDepth(), 0);
     EXPECT_EQ(sql.count(QStringLiteral("BEGIN IMMEDIATE")), 1);
     EXPECT_EQ(sql.count(QStringLiteral("COMMIT")), 1);
@@ -64,10 +60,10 @@ TEST_F(UnitOfWorkTest, AnActionThatFailsTakesBackEveryPartWhetherItWasCommittedO
             throw platform::RuntimeException(QStringLiteral("the action fails"));
         },
         platform::RuntimeException);
-    EXPECT_EQ(storedLabels(), labels({"Before"}));
+    EXPECT_EQ(storedLabels(), QStringLiteral("Before"));
     EXPECT_EQ(database->transactionDepth(), 0);
     newTag(QStringLiteral("After")); // each statement commits on its own again
-    EXPECT_EQ(storedLabels(), labels({"Before", "After"}));
+    EXPECT_EQ(storedLabels(), QStringLiteral("Before After"));
 }
 
 TEST_F(UnitOfWorkTest, ACommitTheFileRefusesTakesTheActionBackAndLeavesNoUnitOpen)
@@ -79,7 +75,7 @@ TEST_F(UnitOfWorkTest, ACommitTheFileRefusesTakesTheActionBackAndLeavesNoUnitOpe
     EXPECT_THROW(action.commit(), OVDatabaseException);
     EXPECT_EQ(database->transactionDepth(), 0);
     action.rollback(); // ended already: nothing more happens
-    EXPECT_EQ(storedLabels(), labels({}));
+    EXPECT_EQ(storedLabels(), QString());
 }
 
 TEST(UnitOfWorkWithoutFileTest, AUnitOnADatabaseThatIsMissingOrNeverConnectedDoesNothing)
