@@ -9,7 +9,6 @@
 #include "editors/OVRecordSetRect.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
-#include "platform/SQLiteDatabase.h"
 #include "platform/SpecialFolder.h"
 #include "platform/UnhandledException.h"
 #include "records/OVBroadcastingThread.h"
@@ -21,6 +20,7 @@
 #include "records/OVRecordIO.h"
 #include "records/OVRecordSet.h"
 #include "records/OVTableIO.h"
+#include "records/OVUnitOfWork.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -900,11 +900,7 @@ bool OVQueryListbox::deleteAllRecords()
     const int count = listCount();
     for (int row = 0; row < count; ++row)
         ids.append(IDofRow(row));
-    OVDatabase* database = myTable().db.get();
-    const bool ownTransaction =
-        database && database->connection() && !database->connection()->inTransaction();
-    if (ownTransaction)
-        database->beginTransaction();
+    OVUnitOfWork removal(myTable().db.get());
     QList<int> deleted;
     try {
         for (const int id : std::as_const(ids)) {
@@ -912,16 +908,15 @@ bool OVQueryListbox::deleteAllRecords()
             deleted.append(id);
         }
     } catch (...) {
-        if (ownTransaction)
-            database->commitTransaction();
+        // What was deleted before the refusal stays deleted, and its rows go with it.
+        removal.commit();
         for (const int id : std::as_const(deleted))
             deleteRowByID(id);
         contentsChanged();
         OVDatabaseException::report(std::current_exception(), QStringLiteral("OVQueryListbox.removeAllRows"));
         return false;
     }
-    if (ownTransaction)
-        database->commitTransaction();
+    removal.commit();
     return true;
 }
 

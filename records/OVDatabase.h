@@ -107,6 +107,8 @@ public:
     // transaction is open the records hand in, for each announcement, how to tell the views
     // what the file holds once that part is gone. A rollback tells them, latest first; a
     // failure there is logged.
+    //
+    // An action holds an OVUnitOfWork rather than pairing these calls by hand.
     virtual void beginTransaction();
     virtual void commitTransaction();
     virtual void rollbackTransaction();

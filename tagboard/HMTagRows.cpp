@@ -2,9 +2,9 @@
 
 #include "core/OVLog.h"
 #include "platform/RuntimeException.h"
-#include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
+#include "records/OVUnitOfWork.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
@@ -34,20 +34,12 @@ bool stored(const std::shared_ptr<HMTag>& tag)
 
 void inOneTransaction(const std::function<void()>& work, const std::function<void()>& afterRollback)
 {
-    OVDatabase& database = tagsDatabase();
-    const auto connection = database.connection();
-    if (!connection || connection->inTransaction()) {
-        work();
-        return;
-    }
-    database.beginTransaction();
+    OVUnitOfWork unit(&tagsDatabase());
     try {
         work();
-        // A commit that fails (the file ended the transaction on its own) is rolled back
-        // too, or the database would count the transaction as open from then on.
-        database.commitTransaction();
+        unit.commit();
     } catch (...) {
-        database.rollbackTransaction();
+        unit.rollback();
         if (afterRollback) {
             try {
                 afterRollback();

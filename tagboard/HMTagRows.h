@@ -23,11 +23,12 @@ bool stored(const std::shared_ptr<HMTag>& tag);
 // taken meanwhile raises HMDuplicateTagException and writes nothing.
 void restore(const std::shared_ptr<HMTag>& tag);
 
-// Runs the work in one transaction of the data file, committed at its end and rolled back
-// when it raises, so that an action writing several rows is stored whole or not at all.
-// Inside a transaction that is already open the work simply joins it, and whoever opened
-// that transaction decides. When this call rolled its own transaction back, afterRollback
-// runs before the error goes on; a failure of afterRollback is logged, never raised over it.
+// Runs the work as one unit of work on the data file (see OVUnitOfWork), committed at its end
+// and rolled back when it raises, so that an action writing several rows is stored whole or
+// not at all. Inside a unit that is already open the work is a part of it: a failure takes
+// back that part only, and the enclosing unit decides about the rest. When the work raised,
+// afterRollback runs after its part was taken back and before the error goes on; a failure
+// of afterRollback is logged, never raised over it.
 void inOneTransaction(const std::function<void()>& work, const std::function<void()>& afterRollback = {});
 
 // A change of the board's rows in one transaction. A change that fails leaves the file as it

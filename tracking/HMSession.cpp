@@ -11,6 +11,7 @@
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
+#include "records/OVUnitOfWork.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSessionHooks.h"
@@ -136,17 +137,17 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     State before;
     if (outermost)
         before = state();
-    file.beginTransaction();
+    OVUnitOfWork unit(&file);
     ++myUnitDepth;
     try {
         if (outermost)
             forgetVanishedSlices();
         body();
-        file.commitTransaction();
+        unit.commit();
     } catch (...) {
         // The rollback tells the views what the file holds again; the session's own slices
         // are put back below, not by those announcements.
-        file.rollbackTransaction();
+        unit.rollback();
         --myUnitDepth;
         if (outermost)
             restoreAfterRollback(before);

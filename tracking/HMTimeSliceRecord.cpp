@@ -9,6 +9,7 @@
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
+#include "records/OVUnitOfWork.h"
 #include "tracking/HMElapsedTime.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
@@ -326,20 +327,14 @@ void HMTimeSliceRecord::deleteRecord()
     // The links, the notes and the row go together or not at all. The notes go too: the next
     // slice may be given this id again and must not find them.
     const auto database = Models::Database();
-    OVDatabase& file = platform::deref(database.get(), "database");
-    file.beginTransaction();
-    try {
-        for (const auto& link : TimeTags())
-            link->deleteRecord();
-        const auto notesTable = Models::TimeSliceNotes()->Table();
-        while (const auto notes = notesTable->GetBySlice(id()))
-            notes->deleteRecord();
-        OVRecordIO::deleteRecord();
-        file.commitTransaction();
-    } catch (...) {
-        file.rollbackTransaction();
-        throw;
-    }
+    OVUnitOfWork unit(&platform::deref(database.get(), "database"));
+    for (const auto& link : TimeTags())
+        link->deleteRecord();
+    const auto notesTable = Models::TimeSliceNotes()->Table();
+    while (const auto notes = notesTable->GetBySlice(id()))
+        notes->deleteRecord();
+    OVRecordIO::deleteRecord();
+    unit.commit();
 }
 
 // ---- old-slice editing ----

@@ -47,9 +47,9 @@
 #include "bench/BenchTiming.h"
 #include "platform/GuiApplication.h"
 #include "platform/ListBox.h"
-#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "records/OVUnitOfWork.h"
 #include "shell/App.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
@@ -324,8 +324,7 @@ void makeDataFile(const QString& home, int slices, int today = 0)
         Models::TimeTagsModel();
         auto view = Models::ViewsModel()->Table()->RecordByName(QStringLiteral("MainView"));
         view->save();
-        OVDatabase& db = *Models::Database();
-        db.beginTransaction();
+        OVUnitOfWork board(Models::Database().get());
         QList<std::shared_ptr<HMTag>> tags;
         for (int i = 0; i < kBoardTags; ++i) {
             static const QStringList first{QStringLiteral("Alpha"), QStringLiteral("Beta"),
@@ -337,7 +336,7 @@ void makeDataFile(const QString& home, int slices, int today = 0)
             item->setZ(i);
             item->save();
         }
-        db.commitTransaction();
+        board.commit();
         const auto store = [&](const QDateTime& end, int count, qint64 every) {
             benchhistory::storeHistory(path, end, count, tags[0]->id(), tags[1]->id(), tags[2]->id(), false,
                                        every);

@@ -20,9 +20,9 @@
 #include "platform/GuiApplication.h"
 #include "platform/Picture.h"
 #include "platform/VirtualClock.h"
-#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVRecordIO.h"
+#include "records/OVUnitOfWork.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "tagboard/HMTagCanvas.h"
@@ -70,8 +70,7 @@ void makeView()
 {
     auto view = Models::ViewsModel()->Table()->RecordByName(QStringLiteral("MainView"));
     view->save();
-    OVDatabase& db = *Models::Database();
-    db.beginTransaction();
+    OVUnitOfWork pills(Models::Database().get());
     for (int i = 0; i < kPills; ++i) {
         auto tag = HMTag::create(QStringLiteral("Tag number %1").arg(i));
         auto item = std::make_shared<HMTagInfo>(view->id(), tag);
@@ -80,7 +79,7 @@ void makeView()
         item->setZ(i);
         item->save();
     }
-    db.commitTransaction();
+    pills.commit();
 }
 
 void render(benchmark::State& state, bool dropPills)

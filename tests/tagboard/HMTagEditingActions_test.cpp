@@ -172,6 +172,27 @@ TEST_F(TagboardTest, ATransactionTheFileEndedOnItsOwnRaisesAndLeavesNoneOpen)
     EXPECT_EQ(database->transactionDepth(), 0);
 }
 
+// A change made inside another is a part of it: failing, it takes back its own rows only, the
+// board shows what the file then holds, and the enclosing change is still stored.
+TEST_F(TagboardTest, AChangeThatFailsInsideAnotherTakesBackOnlyItsOwnRows)
+{
+    const auto alpha = tag(QStringLiteral("Alpha"));
+    const auto beta = tag(QStringLiteral("Beta"));
+    const auto placeBeta = [&] {
+        board->add(beta, 5, 50, false);
+        throw platform::RuntimeException(QStringLiteral("cannot place"));
+    };
+    HMTagRows::changeBoard(board->handle(), [&] {
+        board->add(alpha, 5, 5, false);
+        EXPECT_THROW(HMTagRows::changeBoard(board->handle(), placeBeta), platform::RuntimeException);
+        EXPECT_EQ(board->loads, 1);
+        EXPECT_TRUE(board->TagViewItem(alpha));
+        EXPECT_FALSE(board->TagViewItem(beta));
+    });
+    EXPECT_EQ(placement(alpha), QStringLiteral("5,5"));
+    EXPECT_EQ(placement(beta), QString());
+}
+
 // The statement cache compiles one statement per text with its quoted literals taken out.
 TEST_F(TagboardTest, WhetherATagIsStoredIsAskedWithOneStatementForEveryTag)
 {
