@@ -4,11 +4,23 @@ struct AppServices;
 
 namespace CompositionRoot {
 
-// The records that only the floors above tracking know (the board's view items), handed to
-// their tables before anything reads a row. installServices does it first.
-void registerTables();
+// The board's items (HMTagInfo) as the records the view items table makes: only the tag
+// board's floor knows them. The launch registers them before anything reads a row.
+void registerViewItemMaker();
 
-// The parts of the program above the shell hand the application what it calls in them.
+// The parts of the program above the shell hand the application what it calls in them, and
+// fill the hooks that the floors below declare for them. The sheets' hooks are filled beside
+// this file (SheetsInstall), which installServices calls. Filled elsewhere, each for its reason:
+// - by the windows that offer themselves (TagsFloater::install,
+//   ReportsWindow::installAsReportEditor), which installServices calls too, as their own tests
+//   do;
+// - the slice editor, by the session while it exists (HMSession): both stand on the tracking
+//   floor, and every entry point that makes a session, tests and benches too, needs it;
+// - the store of the display preferences, by the display-preferences model when it is made
+//   (OVModelGlobals), whoever makes it;
+// - the alive mark and the running starts, by the application at Open (App): the mark lies
+//   beside the crash tracker, which Open makes once no other copy runs, and a mark that
+//   cannot be made leaves them empty.
 void installServices(AppServices& services);
 
 } // namespace CompositionRoot
