@@ -1,5 +1,6 @@
 #include "app/CompositionRoot.h"
 
+#include "app/SheetsInstall.h"
 #include "appwindows/AboutWin.h"
 #include "appwindows/HelpRunner.h"
 #include "appwindows/OVTips.h"
@@ -15,7 +16,6 @@
 #include "platform/Application.h"
 #include "records/OVModel.h"
 #include "reports/ReportsWindow.h"
-#include "sheets/SheetsInstall.h"
 #include "sheets/WindowHider.h"
 #include "shell/App.h"
 #include "shell/DesktopAppGlobals.h"
@@ -27,14 +27,13 @@
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
 
-void CompositionRoot::registerTables()
+void CompositionRoot::registerViewItemMaker()
 {
     HMTagInfo::registerWithViewItems();
 }
 
 void CompositionRoot::installServices(AppServices& services)
 {
-    registerTables();
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
     TagsFloater::install(services);
     services.showReportsWindow = [] { ReportsWindow::instance().bringToFront(); };

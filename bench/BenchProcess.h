@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CompositionRoot.h"
+#include "app/Launch.h"
 #include "bench/BenchTiming.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVFileTypes.h"
@@ -8,9 +8,7 @@
 #include "platform/DBusBuses.h"
 #include "platform/VirtualClock.h"
 #include "shell/App.h"
-#include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
-#include "shell/LocalTimeZone.h"
 #include "shell/OVFramework.h"
 #include "tracking/HMSessionHooks.h"
 
@@ -26,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,66 +37,69 @@ namespace benchprocess {
 // through HOURMARK_HOME, so that a home the user's environment names is never a bench's.
 inline constexpr char kHandedHome[] = "HOURMARK_BENCH_HOME";
 
-// The set-up before the application object, kept for the life of the process. The zone is
-// pinned first, as main() pins it: unpinned, every local time the bench and its floor make
-// re-reads the zone file, and their ratio says more about that than about the program. Then
-// the tables of the upper floors, offscreen unless the environment names a platform, and the
-// program's folders and Qt's runtime folder in a scratch folder of this process; a measuring
-// process puts its folders in the home it was handed.
-class Launch {
+// The process of a benchmark program, kept for its life: the launch's own steps (Launch)
+// around an application object of the bench's kind. Before it, the zone pinned (unpinned,
+// every local time re-reads the zone file, and a ratio says more about that than about the
+// program), offscreen unless the environment names a platform, and the program's folders and
+// Qt's runtime folder in a scratch folder of this process (a measuring process's in the home
+// it was handed). After it, the event bus (made first, it outlives everything else), the file
+// types, the framework's name and no D-Bus: a bench hears no sleep or screen saver.
+template <typename QtApplication> class Process {
 public:
-    Launch()
+    Process(int& argc, char** argv) : myApplication(argc, argv)
     {
-        LocalTimeZone::pinSystemZone();
-        CompositionRoot::registerTables();
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        const QByteArray handed = qgetenv(kHandedHome);
-        qputenv("HOURMARK_HOME", handed.isEmpty() ? myScratch.path().toUtf8() : handed);
-        // Qt wants a private runtime folder; the scratch folder is one.
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
-            qputenv("XDG_RUNTIME_DIR", myScratch.path().toUtf8());
+        Launch::nameApplication();
+        OVEventGlobals::getBroadcastersGroup(nullptr);
+        OVFileTypes::_Initialize();
+        DesktopAppGlobals::framework().setName(App::kName());
+        platform::DBusBuses::useAddresses(QString(), QString());
     }
-    Launch(const Launch&) = delete;
-    Launch& operator=(const Launch&) = delete;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
 
     // False when no scratch folder could be made: the bench must not run on the user's files.
     bool isValid() const { return myScratch.isValid(); }
     QString scratch() const { return myScratch.path(); }
 
 private:
-    QTemporaryDir myScratch;
+    class Scratch final : public QTemporaryDir {
+    public:
+        Scratch()
+        {
+            Launch::prepareProcess();
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            const QByteArray handed = qgetenv(kHandedHome);
+            qputenv("HOURMARK_HOME", handed.isEmpty() ? path().toUtf8() : handed);
+            // Qt wants a private runtime folder; the scratch folder is one.
+            if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+                qputenv("XDG_RUNTIME_DIR", path().toUtf8());
+        }
+    };
+
+    Scratch myScratch;
+    QtApplication myApplication;
 };
 
-// After the application object: the event bus first (it outlives everything else), the file
-// types, the program's name, and no D-Bus: a bench hears no sleep or screen saver of the machine.
-inline void prepareProgram()
-{
-    OVEventGlobals::getBroadcastersGroup(nullptr);
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(App::kName());
-    platform::DBusBuses::useAddresses(QString(), QString());
-}
-
 // The program in a measuring process as its launch makes it before a window opens, without
-// its files and schedules: the application with its menus, the virtual clock standing at
-// `now`, and a session whose questions are answered "OK". A bench adds the settings its
-// window reads, and closes that window in its own destructor, before this one ends the rest.
+// its files and schedules and without the services of the parts above the shell: the
+// application with its menus, the virtual clock standing at `now`, and a session whose
+// questions are answered "OK". A bench adds the settings its window reads, and closes that
+// window in its own destructor, before this one ends the rest.
 class StartedProgram {
 public:
     explicit StartedProgram(const QDateTime& now) : clock(std::make_shared<platform::VirtualClock>(now))
     {
-        app = AppStartup::startup();
-        app->SetupMenus();
+        launch.emplace(Launch::Services::Left);
+        launch->app().SetupMenus();
         platform::Clock::install(clock);
         HMSessionHooks::installAsker([](const HMSessionHooks::Question&) { return QStringLiteral("OK"); });
     }
     ~StartedProgram()
     {
-        app.reset();
+        launch.reset();
         HMSessionHooks::installAsker(nullptr);
         HMSessionHooks::installSettings(nullptr);
-        AppStartup::releaseModuleGlobals();
         platform::Clock::install(nullptr);
     }
     StartedProgram(const StartedProgram&) = delete;
@@ -113,7 +115,9 @@ public:
     }
 
     std::shared_ptr<platform::VirtualClock> clock;
-    std::unique_ptr<App> app;
+
+private:
+    std::optional<Launch> launch;
 };
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.

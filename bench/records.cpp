@@ -173,17 +173,15 @@ void report(const char* what, double record, double raw)
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<QCoreApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    QCoreApplication app(argc, argv);
-    benchprocess::prepareProgram();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
 
-    auto database = OVSQLiteDatabase::open(launch.scratch() + QStringLiteral("/records.xdb"));
+    auto database = OVSQLiteDatabase::open(process.scratch() + QStringLiteral("/records.xdb"));
     auto items = std::make_shared<ItemsTable>();
     database->addTable(*items);
-    RawItems raw(launch.scratch() + QStringLiteral("/raw.xdb"));
+    RawItems raw(process.scratch() + QStringLiteral("/raw.xdb"));
 
     double recordInsert = 0;
     double rawInsert = 0;

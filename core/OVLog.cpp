@@ -9,8 +9,6 @@
 #include "platform/DateText.h"
 #include "platform/LocalizedText.h"
 #include "platform/TextDictionary.h"
-#include "platform/UnhandledException.h"
-
 
 namespace OVLog {
 
@@ -101,11 +99,6 @@ bool HandleUnhandledException(std::exception_ptr error)
     }
     process(error, location, false);
     return true;
-}
-
-void installUnhandledExceptionHandler()
-{
-    platform::setUnhandledExceptionHandler([](std::exception_ptr error) { HandleUnhandledException(error); });
 }
 
 OVAppLog& log()

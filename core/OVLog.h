@@ -43,8 +43,6 @@ void process(std::exception_ptr error, const QString& location, bool reraise = t
 
 // The last chance for an exception that escaped every guard; logs it and answers true.
 bool HandleUnhandledException(std::exception_ptr error);
-// Makes HandleUnhandledException the platform's hook for timers and events.
-void installUnhandledExceptionHandler();
 
 OVAppLog& log();
 

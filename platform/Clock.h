@@ -29,8 +29,8 @@ public:
     virtual std::unique_ptr<TimerEngine> makeTimerEngine(std::function<void()> fire) = 0;
 
     static Clock& current();
-    // The composition root installs the clock before it builds anything that reads time;
-    // nullptr puts the system clock back.
+    // The program runs on the system clock. Tests and benches install a clock of their own
+    // before they build anything that reads time; nullptr puts the system clock back.
     static void install(std::shared_ptr<Clock> clock);
 };
 

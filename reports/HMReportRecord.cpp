@@ -232,7 +232,7 @@ void HMReportRecord::editMe()
 {
     const EditHandler& handler = editHandler();
     if (!handler)
-        throw platform::NilObjectException(QStringLiteral("no editor of reports is installed"));
+        throw platform::NilObjectException(QStringLiteral("HMReportRecord edit handler not installed"));
     handler(std::static_pointer_cast<HMReportRecord>(shared_from_this()));
 }
 

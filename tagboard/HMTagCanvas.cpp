@@ -428,7 +428,7 @@ void HMTagCanvas::loadTags()
     myRowsChanged = false;
     myLoadedDataVersion = fileDataVersion();
     myTagToViewItemDictionary.clear();
-    const auto items = Models::ViewItemsModel()->Table()->items(Record()->id());
+    const auto items = Models::ViewItemsModel()->Table()->items<HMTagInfo>(Record()->id());
     myTags.clear();
     for (const auto& item : items) {
         try {

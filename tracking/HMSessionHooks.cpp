@@ -1,5 +1,7 @@
 #include "tracking/HMSessionHooks.h"
 
+#include "platform/RuntimeException.h"
+
 namespace HMSessionHooks {
 
 namespace {
@@ -65,7 +67,7 @@ bool settingIsTrue(const QString& key)
 {
     const auto settings = installed().settings;
     if (!settings)
-        return false;
+        throw platform::NilObjectException(QStringLiteral("HMSessionHooks settings not installed"));
     const QVariant value = settings(key);
     return value.isValid() && value.toBool();
 }

@@ -8,8 +8,10 @@
 
 // What the session asks of services that belong to later parts of the program: a question
 // in a sheet, the main window, the application coming to the front and the application
-// settings. The composition root installs them at start-up; until one is installed each hook
-// does its harmless least, as described below. Tests install their own to answer and to count.
+// settings. The launch installs them (the alive mark and the running starts: the application,
+// at Open). The settings are required: read while none are installed, they raise, naming the
+// hook. Every other hook, until one is installed, does its harmless least, as described below.
+// Tests install their own to answer and to count.
 namespace HMSessionHooks {
 
 // A message sheet's question: its buttons ("D:OK|C:Cancel": captions separated by "|",
@@ -30,20 +32,21 @@ using Asker = std::function<QString(const Question&)>;
 void installAsker(Asker asker);
 QString ask(const Question& question);
 
-// The main window's accessor and Show: makes the one main window when needed and brings it
-// to the front. Does nothing until the main window installs it.
+// Brings the main window to the front, making it when none is open. Does nothing until the
+// launch installs it.
 void installShowMainWindow(std::function<void()> show);
 void showMainWindow();
 
 // Brings the program's front window forward, when the computer wakes or the screen saver ends
-// after the session reacted to it. Does nothing until the application installs it.
+// after the session reacted to it. Does nothing until the launch installs it.
 void installBringToFront(std::function<void()> bring);
 void bringToFront();
 
-// The application settings' value under a key, nil when missing. Until the application
-// installs its settings every key reads as missing.
+// The application settings' value under a key, nil when missing.
 void installSettings(std::function<QVariant(const QString&)> settings);
-// A setting read as a Boolean; a missing key reads as false.
+// A setting read as a Boolean; a missing key reads as false. Raises NilObjectException
+// naming the hook while no settings are installed: a setting that silently read as false
+// would, for one, keep a sleeping computer's time counting.
 bool settingIsTrue(const QString& key);
 
 // Marks this run alive (the modification time of its own mark beside the crash tracker): the

@@ -348,7 +348,7 @@ void HMTimeSliceRecord::editMe()
 {
     const EditHandler& handler = editHandler();
     if (!handler)
-        throw platform::NilObjectException(QStringLiteral("no editor of time slices is installed"));
+        throw platform::NilObjectException(QStringLiteral("HMTimeSliceRecord edit handler not installed"));
     handler(std::static_pointer_cast<HMTimeSliceRecord>(shared_from_this()));
 }
 

@@ -6,14 +6,13 @@
 #include <functional>
 #include <memory>
 
-class HMTagInfo;
 class HMViewItemRecord;
 
 // The table "view_items": one tag's place on one view. Every column is "integer":
 //   view_id, tag_id, x, y, z (stacking order), text_size (declared only).
-// Its records are the tag board's HMTagInfo, which the board names at launch
-// (setRecordMaker). Without it a single row reads as a plain HMViewItemRecord, which is all
-// this floor needs, but items raises: a board of plain rows would show none of them.
+// Its records are the tag board's items, whose maker the launch hands it (setRecordMaker).
+// Without one a single row reads as a plain HMViewItemRecord, which is all this floor needs,
+// but items raises: a board of plain rows would show none of them.
 class HMViewItemsTable final : public HMTable {
 public:
     HMViewItemsTable();
@@ -21,10 +20,10 @@ public:
     using RecordMaker = std::function<std::shared_ptr<HMViewItemRecord>(std::shared_ptr<OVTable>)>;
     static void setRecordMaker(RecordMaker make);
 
-    // The items of the view in ascending z; none for a view without items or without a row.
-    // Made where the item class is known, which is the board's. Raises NilObjectException
+    // The items of the view in ascending z, as the caller's item class, which the record
+    // maker makes; none for a view without items or without a row. Raises NilObjectException
     // naming the record maker while none is installed.
-    template <typename Item = HMTagInfo> QList<std::shared_ptr<Item>> items(int viewID)
+    template <typename Item> QList<std::shared_ptr<Item>> items(int viewID)
     {
         return HMTableQueries::records<Item>(itemRows(viewID));
     }

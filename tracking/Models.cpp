@@ -220,8 +220,6 @@ void releaseAll()
     Registry& all = registry();
     all.database.reset();
     all.problem.clear();
-    release(all.reports);
-    release(all.reportTags);
     all.session.reset();
     releaseTableModels(all);
 }

@@ -4,20 +4,12 @@
 // view 1 and a few tags on it, "Interruption" first. Usage:
 //   hm_make_starter_database OUTPUT
 #include "core/OVFileTypes.h"
-#include "reports/HMReportTagsModel.h"
-#include "reports/HMReportsModel.h"
-#include "tracking/TimeSliceNotesModel.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsTable.h"
-#include "tracking/HMTimeSlicesModel.h"
-#include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemRecord.h"
-#include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewRecord.h"
-#include "tracking/HMViewsModel.h"
-#include "tracking/HMTagsModel.h"
 #include "tracking/Models.h"
 
 #include <QCoreApplication>
@@ -25,9 +17,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
@@ -37,15 +29,9 @@ const char* const kStarterTags[] = {"Interruption", "Email", "Meetings", "Planni
 
 void fill()
 {
-    // Every table, so that the file is complete before the program first opens it.
-    Models::TagsModel();
-    Models::ViewsModel();
-    Models::ViewItemsModel();
-    Models::TimeSlicesModel();
-    Models::TimeTagsModel();
-    Models::TimeSliceNotes();
-    Models::ReportsModel();
-    Models::ReportTagsModel();
+    // The data file opens with every table, as the program itself makes a new one.
+    if (!Models::Database())
+        throw std::runtime_error(Models::dataFileProblem().toStdString());
 
     const auto mainView = std::make_shared<HMViewRecord>();
     mainView->setName(QStringLiteral("MainView"));

@@ -111,15 +111,13 @@ double loadList(OVQueryListbox& list)
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<platform::GuiApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    platform::GuiApplication app(argc, argv);
-    benchprocess::prepareProgram();
     const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
 
-    const QString path = launch.scratch() + QStringLiteral("/bench.xdb");
+    const QString path = process.scratch() + QStringLiteral("/bench.xdb");
     auto database = OVSQLiteDatabase::open(path);
     auto model = std::make_shared<OVModel>();
     auto table = std::make_shared<PeopleTable>();

@@ -108,11 +108,9 @@ void measure(OVTextField& field, const char* name, const QString& note, int keys
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<platform::GuiApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    platform::GuiApplication app(argc, argv);
-    benchprocess::prepareProgram();
     const int keys = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
 
     OVTextField field;

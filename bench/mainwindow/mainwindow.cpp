@@ -703,14 +703,11 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<platform::GuiApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    platform::GuiApplication qtApp(argc, argv);
-    QApplication::setApplicationName(App::kName());
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     try {
-        benchprocess::prepareProgram();
         if (arguments.value(0) == QStringLiteral("--startup")) {
             Program program;
             startup(program, processStart);

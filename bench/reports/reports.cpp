@@ -293,13 +293,11 @@ void print(const char* name, const Figures& f)
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<QCoreApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
-    benchprocess::prepareProgram();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     platform::Clock::install(
         std::make_shared<platform::VirtualClock>(QDateTime(QDate(2027, 1, 15), QTime(9, 0))));
@@ -317,9 +315,9 @@ int main(int argc, char* argv[])
         for (Size& size : sizes) {
             makeFile(size.slices);
             const int runs = size.slices >= 1000000 ? std::min(repetitions, 3) : repetitions;
-            size.any = measure(launch.scratch(), size.slices, any, runs);
+            size.any = measure(process.scratch(), size.slices, any, runs);
             print("Any", size.any);
-            size.june = measure(launch.scratch(), size.slices, june, runs);
+            size.june = measure(process.scratch(), size.slices, june, runs);
             print("June", size.june);
         }
         // Any reads the whole file: its cost per slice of the file; June a month: per match.

@@ -459,14 +459,11 @@ int measure(int rounds, int slices)
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<platform::GuiApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    platform::GuiApplication qtApp(argc, argv);
-    QApplication::setApplicationName(App::kName());
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     try {
-        benchprocess::prepareProgram();
         if (arguments.value(0) == QStringLiteral("--report")) {
             Program program;
             measureReport(program, arguments.value(1));

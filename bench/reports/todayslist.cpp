@@ -174,13 +174,11 @@ SwitchFigures oneSwitch(int earlier, int repetitions, platform::VirtualClock& cl
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<QApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
-    benchprocess::prepareProgram();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const auto clock = std::make_shared<platform::VirtualClock>(kNow);
     platform::Clock::install(clock);

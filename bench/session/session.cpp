@@ -242,10 +242,9 @@ void print(const char* what, int stored, const Timings& timings, bool showSql)
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<QCoreApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    QCoreApplication app(argc, argv);
     Options options;
     for (const QString& argument : QCoreApplication::arguments().mid(1)) {
         if (argument == QStringLiteral("--sql"))
@@ -259,7 +258,6 @@ int main(int argc, char* argv[])
         return 2;
     options.rounds = std::min(options.rounds, options.switches);
 
-    benchprocess::prepareProgram();
     const auto clock = std::make_shared<platform::VirtualClock>(kNow);
     platform::Clock::install(clock);
 

@@ -51,17 +51,15 @@ double meanMicros(const std::vector<double>& costs, std::size_t from, std::size_
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<platform::GuiApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    platform::GuiApplication qtApp(argc, argv);
-    benchprocess::prepareProgram();
     BenchApplication app;
     const int entries = argc > 1 ? std::max(400, std::atoi(argv[1])) : 2000;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
-    const QString prefsFile = launch.scratch() + QStringLiteral("/Display Settings.xpref");
-    const QString skipsFile = launch.scratch() + QStringLiteral("/Error Skips.xpref");
+    const QString prefsFile = process.scratch() + QStringLiteral("/Display Settings.xpref");
+    const QString skipsFile = process.scratch() + QStringLiteral("/Error Skips.xpref");
     OVModelGlobals::displayPrefsModel()->setIo(std::make_shared<OVFlatFileIO>(prefsFile));
     OVLogInterfaceGlobals::errorSkipModel()->setIo(std::make_shared<OVFlatFileIO>(skipsFile));
     OVLogInterfaceGlobals::setSkipped(QStringLiteral("Some other message"), true);

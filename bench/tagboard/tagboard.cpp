@@ -157,11 +157,9 @@ BENCHMARK(bandFloor)->Name("Band/floor");
 
 int main(int argc, char* argv[])
 {
-    const benchprocess::Launch launch;
-    if (!launch.isValid())
+    const benchprocess::Process<platform::GuiApplication> process(argc, argv);
+    if (!process.isValid())
         return 1;
-    platform::GuiApplication app(argc, argv);
-    benchprocess::prepareProgram();
     platform::Clock::install(std::make_shared<platform::VirtualClock>());
     auto settings = std::make_shared<OVModel>();
     settings->setOVValue(QStringLiteral("TagTextSize"), 13);

@@ -1,6 +1,7 @@
 // A new user's first session, through the program's own start-up, windows and keys: the
 // data file, the menus and the windows are the real ones; only time runs on a virtual clock
 // and nothing reaches the network.
+#include "app/Launch.h"
 #include "controls/ListButtonCanvas.h"
 #include "controls/OVProgressDialCanvas.h"
 #include "controls/OVRadioBar.h"
@@ -23,13 +24,11 @@
 #include "reports/ReportsWindow.h"
 #include "sheets/OVErrorWindow.h"
 #include "shell/App.h"
-#include "shell/AppStartup.h"
-#include "app/CompositionRoot.h"
 #include "support/DataFileTables.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
-#include "support/TestHome.h"
 #include "support/FileSizeLimit.h"
+#include "support/TestHome.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMSession.h"
@@ -71,8 +70,8 @@ protected:
     // What main does, without the loop: the test turns the loop itself.
     void launch()
     {
-        app = AppStartup::startup();
-        CompositionRoot::installServices(app->services());
+        launched = std::make_unique<Launch>();
+        app = &launched->app();
         AppServices& services = app->services();
         services.networkConnected = [] { return false; };
         services.startVersionSchedule = nullptr;
@@ -88,8 +87,8 @@ protected:
             windows.append(window);
         for (const QPointer<platform::Window>& window : windows)
             delete window.data();
-        app.reset();
-        AppStartup::releaseModuleGlobals();
+        app = nullptr;
+        launched.reset();
     }
 
     static void settle()
@@ -276,7 +275,8 @@ protected:
 
     std::shared_ptr<platform::VirtualClock> clock =
         std::make_shared<platform::VirtualClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
-    std::unique_ptr<App> app;
+    std::unique_ptr<Launch> launched;
+    App* app = nullptr;
     QStringList asked;
 };
 

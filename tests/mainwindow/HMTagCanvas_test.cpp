@@ -1004,7 +1004,7 @@ TEST_F(TagCanvasTest, ANewSliceKeepsThePillsAndTheRowsAreReadOnlyWhenTheyChanged
 
     // A record copy moves Beta and renames Gamma: the next whole change shows both.
     {
-        const auto rows = Models::ViewItemsModel()->Table()->items(mainViewID());
+        const auto rows = Models::ViewItemsModel()->Table()->items<HMTagInfo>(mainViewID());
         for (const auto& row : rows) {
             if (row->tag_id() == beta->id()) {
                 row->setX(300);

@@ -61,7 +61,7 @@ TEST_F(HMViewsTest, ItemsComeInStackingOrderWithTheirPlaces)
     const auto table = Models::ViewItemsModel()->Table();
     QList<int> zs;
     QStringList texts;
-    for (const auto& item : table->items(1)) {
+    for (const auto& item : table->items<HMTagInfo>(1)) {
         zs.append(item->z());
         texts.append(item->Text());
         EXPECT_EQ(item->x(), 10 * item->z());
@@ -70,8 +70,8 @@ TEST_F(HMViewsTest, ItemsComeInStackingOrderWithTheirPlaces)
     }
     EXPECT_EQ(zs, (QList<int>{1, 3, 5}));
     EXPECT_EQ(texts, (QStringList{"Beta", "Gamma", "Alpha"}));
-    EXPECT_TRUE(table->items(3).isEmpty());
-    EXPECT_TRUE(table->items(-1).isEmpty());
+    EXPECT_TRUE(table->items<HMTagInfo>(3).isEmpty());
+    EXPECT_TRUE(table->items<HMTagInfo>(-1).isEmpty());
     EXPECT_EQ(
         fileRows(QStringLiteral("select view_id, tag_id, x, y, z, text_size from view_items where z = 5")),
         (QList<QStringList>{{"1", QString::number(alpha->id()), "50", "100", "5", "NULL"}}));
@@ -84,7 +84,7 @@ TEST_F(HMViewsTest, ItemsWithoutTheBoardsRecordMakerRaiseNamingIt)
     newItem(1, HMTag::create(QStringLiteral("Alpha")), 1);
     HMViewItemsTable::setRecordMaker(nullptr);
     try {
-        const auto items = Models::ViewItemsModel()->Table()->items(1);
+        const auto items = Models::ViewItemsModel()->Table()->items<HMTagInfo>(1);
         ADD_FAILURE() << "items gave " << items.size() << " items and raised nothing";
     } catch (const platform::NilObjectException& error) {
         EXPECT_EQ(error.message(), QStringLiteral("HMViewItemsTable record maker not installed"));

@@ -85,7 +85,7 @@ public:
     void loadTags() override
     {
         items.clear();
-        for (const auto& item : Models::ViewItemsModel()->Table()->items(kView)) {
+        for (const auto& item : Models::ViewItemsModel()->Table()->items<HMTagInfo>(kView)) {
             item->setTagStatusManager(manager);
             items.insert(item->tag_id(), item);
         }

@@ -1,4 +1,4 @@
-#include "sheets/SheetsInstall.h"
+#include "app/SheetsInstall.h"
 
 #include "editors/OVQueryListboxBusySheet.h"
 #include "platform/Application.h"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+class App;
+
+// The program's launch, step by step in the order the program takes them. main takes every
+// step; the end-to-end tests take those after the application object, in the test's own
+// application, and turn the loop themselves; a bench takes those around its application
+// object and, where it measures the program's windows, the start-up without the services of
+// the parts above the shell. A step added here reaches every entry point that takes its
+// neighbours.
+//   1. prepareProcess()    before the application object
+//   2. the application object: main's GuiApplication, the test's or the bench's own
+//   3. nameApplication()
+//   4. reportCrashes()     the program a user runs only
+//   5. Launch              the start-up (AppStartup::startup), then the services
+//   6. run()               the launch and the loop; a test calls app().launch() instead
+//   7. ~Launch             the application goes, then what lives for the process
+class Launch final {
+public:
+    // Whether the parts above the shell hand the application their services and fill the hooks
+    // of the floors below (CompositionRoot::installServices). Only a bench that measures some
+    // floors alone leaves them out.
+    enum class Services { Installed, Left };
+
+    // Every step, as the program runs them; answers the exit code.
+    static int main(int argc, char* argv[]);
+
+    // Pins the local time zone, so that a local time never re-reads the zone file, and
+    // registers the board's items as the records of their table before anything reads a row.
+    static void prepareProcess();
+    // The program's name, which its folders, settings and windows go by.
+    static void nameApplication();
+    // Writes a crash into the program's log. Without a log folder there is nowhere to write
+    // it: the launch itself then says what failed.
+    static void reportCrashes();
+
+    explicit Launch(Services services = Services::Installed);
+    ~Launch();
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+
+    App& app() const { return *myApp; }
+    // The launch with the documents handed over at start (each raises OpenDocument and is
+    // otherwise ignored) on the first turn of the loop, then the loop until the program quits.
+    int run(const QStringList& documents) const;
+
+private:
+    std::unique_ptr<App> myApp;
+};

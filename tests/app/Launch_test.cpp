@@ -1,0 +1,115 @@
+// The launch fills every hook the program cannot do without, and a required hook that a launch
+// left empty raises where the program reaches it, naming itself, instead of quietly doing
+// nothing.
+#include "app/Launch.h"
+#include "platform/Clock.h"
+#include "platform/DBusBuses.h"
+#include "platform/RuntimeException.h"
+#include "platform/VirtualClock.h"
+#include "platform/Window.h"
+#include "platform/WindowList.h"
+#include "reports/HMReportRecord.h"
+#include "tagboard/HMTagCanvas.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSessionHooks.h"
+#include "tracking/HMSleepMonitor.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMViewItemsTable.h"
+#include "tracking/Models.h"
+
+#include <QPointer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::Clock::install(clock);
+        platform::DBusBuses::useAddresses(QString(), QString());
+    }
+    void TearDown() override
+    {
+        platform::DBusBuses::useEnvironment();
+        platform::Clock::install(nullptr);
+    }
+
+    // The launch as main takes it, in the test's application and without the loop, with the
+    // session the program makes as it opens its data file.
+    static std::unique_ptr<Launch> launch()
+    {
+        Launch::prepareProcess();
+        Launch::nameApplication();
+        auto launched = std::make_unique<Launch>();
+        Models::Session();
+        return launched;
+    }
+
+    static void closeWindows()
+    {
+        QList<QPointer<platform::Window>> windows;
+        for (platform::Window* window : platform::WindowList::frontToBack())
+            windows.append(window);
+        for (const QPointer<platform::Window>& window : windows)
+            delete window.data();
+    }
+
+    // What the step raised; empty when it went through.
+    static QString failureOf(const std::function<void()>& step)
+    {
+        try {
+            step();
+        } catch (const platform::RuntimeException& error) {
+            return error.message();
+        } catch (const std::exception& error) {
+            return QString::fromLocal8Bit(error.what());
+        }
+        return {};
+    }
+
+    std::shared_ptr<platform::VirtualClock> clock =
+        std::make_shared<platform::VirtualClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
+};
+
+TEST_F(LaunchTest, ARequiredHookLeftEmptyRaisesNamingItselfWhereTheProgramReachesIt)
+{
+    struct Case {
+        const char* hook;
+        std::function<void()> empty;
+        // What the program does that needs the hook.
+        std::function<void()> reach;
+    };
+    const Case cases[] = {
+        {"HMViewItemsTable record maker", [] { HMViewItemsTable::setRecordMaker(nullptr); },
+         [] {
+             HMTagCanvas board;
+             board.setViewName(QStringLiteral("MainView"));
+         }},
+        {"HMTimeSliceRecord edit handler", [] { HMTimeSliceRecord::setEditHandler(nullptr); },
+         [] { HMTimeSliceRecord::create()->edit(); }},
+        {"HMReportRecord edit handler", [] { HMReportRecord::setEditHandler(nullptr); },
+         [] {
+             const auto report = std::make_shared<HMReportRecord>();
+             report->setName(QStringLiteral("This week"));
+             report->save();
+             report->edit();
+         }},
+        // Without the settings a sleep would read "StopTagsOnSleep" as off and go on counting.
+        {"HMSessionHooks settings", [] { HMSessionHooks::installSettings(nullptr); },
+         [] { Models::Session()->SleepMonitor().prepareForSleep(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hook);
+        const auto launched = launch();
+        EXPECT_EQ(failureOf(c.reach), QString()) << "the launch fills it";
+        c.empty();
+        const QString failure = failureOf(c.reach);
+        EXPECT_TRUE(failure.contains(QLatin1String(c.hook))) << failure.toStdString();
+        closeWindows();
+    }
+}
+
+} // namespace
