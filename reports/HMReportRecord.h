@@ -155,7 +155,6 @@ private:
     // The date of a stored limit, nil when none is stored; raises for a stored text that is
     // no date.
     QDateTime dateLimit(const QString& column);
-    // sql() with the further columns (each with its leading comma) after the label.
     // The conditions of the current dates, each on time_slices.
     QStringList dateConditions();
     // sql() with further columns (each with its leading comma) after the label, and the
