@@ -4,8 +4,11 @@
 #include "platform/Graphics.h"
 #include "platform/RuntimeException.h"
 #include "reports/ExportDialog.h"
+#include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
 #include "reports/ReportError.h"
+#include "reports/ReportExport.h"
+#include "reports/TimeSheetPrinter.h"
 #include "shell/App.h"
 #include "shell/OVPageSetup.h"
 
@@ -55,20 +58,22 @@ void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent
     if (!report)
         return;
     // One selection serves the check and the file: the slices themselves are read when written.
-    const HMReportRecord::Selection selection = report->select();
+    HMReportQuery query(*report);
+    const HMReportQuery::Selection selection = query.select();
     if (selection.ids.isEmpty())
         throw ReportError();
     ExportDialog dialog;
     dialog.setSuggestedFileName(ExportDialog::fileNameFor(report->name()));
     if (const auto file = dialog.GetFile(parent))
-        report->Export(*file, selection);
+        ReportExport::Export(*file, query, selection);
 }
 
 void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
 {
     if (!report)
         return;
-    const HMReportRecord::Selection selection = report->select();
+    HMReportQuery query(*report);
+    const HMReportQuery::Selection selection = query.select();
     if (selection.ids.isEmpty())
         throw ReportError();
     const PrinterChooser& chooser = printerChooser();
@@ -86,7 +91,7 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
         platform::Graphics g(painter, static_cast<int>(page.width()), static_cast<int>(page.height()),
                              [&printer] { return printer->newPage(); });
         try {
-            report->print(g, selection);
+            TimeSheetPrinter().Print(query, selection, g);
         } catch (...) {
             // Half a time sheet is no time sheet: the job is cancelled and the error goes on.
             printer->abort();

@@ -5,6 +5,7 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
+#include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
 #include "reports/SliceTimes.h"
 #include "tracking/HMTimeSliceRecord.h"
@@ -212,7 +213,7 @@ void HMReportListbox::runSearch()
         const LoadingFlag searching(loading);
         // A preset such as Today means the day of the search.
         myReport->SetDateFields();
-        const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slices();
+        const QList<std::shared_ptr<HMTimeSliceRecord>> found = HMReportQuery(*myReport).slices();
         for (const auto& slice : found)
             addRecord(*slice);
     }
@@ -228,7 +229,7 @@ void HMReportListbox::runPagedSearch()
     SliceTimes::Tally uncounted;
     {
         const LoadingFlag searching(loading);
-        HMReportRecord::Selection selection = myReport->select();
+        HMReportQuery::Selection selection = HMReportQuery(*myReport).select();
         myUnfetched = std::move(selection.ids);
         myCounted = std::move(selection.seconds);
         for (const qint64 seconds : std::as_const(myCounted))
@@ -251,7 +252,7 @@ void HMReportListbox::fetchMore()
         const LoadingFlag searching(loading);
         // A slice read now may hold another time than when it was selected (stopped since, or
         // gone): the total follows the rows as shown, which count themselves as they come.
-        const QList<std::shared_ptr<HMTimeSliceRecord>> found = myReport->slicesOf(page);
+        const QList<std::shared_ptr<HMTimeSliceRecord>> found = HMReportQuery(*myReport).slicesOf(page);
         for (qsizetype i = 0; i < page.size(); ++i)
             myUnfetchedSeconds.remove(myCounted.value(first + i));
         for (const auto& slice : found)

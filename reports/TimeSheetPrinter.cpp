@@ -5,16 +5,20 @@
 #include "platform/Graphics.h"
 #include "platform/LocalizedText.h"
 #include "reports/HMGlobals.h"
-#include "reports/HMReportRecord.h"
 #include "reports/ReportError.h"
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <algorithm>
 
-void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report,
-                             const HMReportRecord::Selection& selection, platform::Graphics& g)
+void TimeSheetPrinter::Print(HMReportQuery query, platform::Graphics& g)
 {
-    myReport = report;
+    Print(query, query.select(), g);
+}
+
+void TimeSheetPrinter::Print(const HMReportQuery& query, const HMReportQuery::Selection& selection,
+                             platform::Graphics& g)
+{
+    myQuery = &query;
     if (selection.ids.isEmpty())
         throw ReportError();
     myTotalSeconds = {};
@@ -29,7 +33,7 @@ void TimeSheetPrinter::Print(const std::shared_ptr<HMReportRecord>& report,
     printHeader();
     PrintRows();
     printTotal();
-    SliceTimes::tell(myReport->name(), myUncounted);
+    SliceTimes::tell(myQuery->name(), myUncounted);
 }
 
 void TimeSheetPrinter::SetUpColumns()
@@ -37,7 +41,7 @@ void TimeSheetPrinter::SetUpColumns()
     columnWidths.fill(0);
     // A first pass over the slices for the widths, a second one draws: neither holds them all,
     // so a sheet of a million slices prints in the memory of one.
-    myReport->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) {
+    myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) {
         const SliceTimes::Count counted = SliceTimes::count(slice);
         for (int column = 0; column < 4; ++column) {
             const int width =
@@ -52,15 +56,15 @@ void TimeSheetPrinter::SetUpColumns()
 
 void TimeSheetPrinter::printHeader()
 {
-    const QDateTime start = myReport->startDate();
-    const QDateTime end = myReport->endDate();
+    const QDateTime start = myQuery->startDate();
+    const QDateTime end = myQuery->endDate();
     QString range = start.isValid() ? platform::DateText::shortDate(start) + QStringLiteral(" \u2013 ")
                                     : kUndefinedStart() + QLatin1Char(' ');
     range += platform::DateText::shortDate(end.isValid() ? end : platform::DateText::now());
 
     const double baseSize = myGraphics->textSize();
     myGraphics->setTextSize(static_cast<int>(baseSize * 1.5));
-    printCentered(myReport->name());
+    printCentered(myQuery->name());
     y += 6;
     myGraphics->setTextSize(static_cast<int>(baseSize * 1.2));
     printCentered(range);
@@ -88,7 +92,7 @@ void TimeSheetPrinter::DrawLine()
 
 void TimeSheetPrinter::PrintRows()
 {
-    myReport->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
+    myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
 }
 
 QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted,

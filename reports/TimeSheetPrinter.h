@@ -1,12 +1,10 @@
 #pragma once
 
-#include "reports/HMReportRecord.h"
+#include "reports/HMReportQuery.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <memory>
 
 class HMTimeSliceRecord;
 
@@ -14,18 +12,20 @@ namespace platform {
 class Graphics;
 }
 
-// Draws one report as a time sheet: its name and date range centred at the top, a rule, one
-// row per slice in five columns (date, start, stop, total, then tags and notes wrapped in the
-// rest of the width), a new page whenever the next row would not fit, and a rule and the
-// bold total of the rows drawn at the end. A slice whose stored times cannot be read shows
-// the times that can and no total, counts nothing, and the user is told. Lengths are those of
-// the surface (points on a printer), with margins of 72 left and right. One object prints one
-// sheet.
+// Draws the selection of one report's query as a time sheet: the report's name and date range
+// centred at the top, a rule, one row per slice in five columns (date, start, stop, total, then
+// tags and notes wrapped in the rest of the width), a new page whenever the next row would not
+// fit, and a rule and the bold total of the rows drawn at the end. A slice whose stored times
+// cannot be read shows the times that can and no total, counts nothing, and the user is told.
+// Lengths are those of the surface (points on a printer), with margins of 72 left and right. One
+// object prints one sheet.
 class TimeSheetPrinter final {
 public:
-    // Raises ReportError when the selection of the report holds no slice.
-    void Print(const std::shared_ptr<HMReportRecord>& report, const HMReportRecord::Selection& selection,
-               platform::Graphics& g);
+    // Raises ReportError when the query selects no slice.
+    void Print(HMReportQuery query, platform::Graphics& g);
+    // The same for a selection the caller made for its check, which raises when it holds no
+    // slice: the query is not run again.
+    void Print(const HMReportQuery& query, const HMReportQuery::Selection& selection, platform::Graphics& g);
 
     static QString kTotal();
     static QString kUndefinedStart();
@@ -49,10 +49,10 @@ private:
     QStringList columns;
     std::array<int, 5> columnWidths{};
     platform::Graphics* myGraphics = nullptr;
-    std::shared_ptr<HMReportRecord> myReport;
-    // The selection the caller made for its check, walked once for the widths and once to draw;
-    // it lives for the whole of Print.
-    const HMReportRecord::Selection* mySelection = nullptr;
+    // The query and its selection, walked once for the widths and once to draw; both live for
+    // the whole of Print.
+    const HMReportQuery* myQuery = nullptr;
+    const HMReportQuery::Selection* mySelection = nullptr;
     // The seconds of the rows drawn so far, and those that count nothing.
     SliceTimes::Total myTotalSeconds;
     SliceTimes::Tally myUncounted;

@@ -6,8 +6,8 @@
 // carrying 1 to 3 of 30 tags and one in five a note, it times (median of the repetitions, 5
 // unless given, at most 3 on the largest file) two reports requiring one tag: Any, and June
 // as a custom range:
-//   - selection: HMReportRecord::slices with its total;
-//   - export:    HMReportRecord::Export of that report to a file;
+//   - selection: HMReportQuery::slices with its total;
+//   - export:    ReportExport::Export of that report's query to a file;
 //   - raw:       one sqlite3 prepared query on a connection of its own (join, the slices
 //                carrying the tag found by its index, or those of the range by theirs, group
 //                by slice, sum) whose rows become the same lines, written to a file; and the
@@ -25,8 +25,10 @@
 #include "platform/VirtualClock.h"
 #include "records/OVDatabase.h"
 #include "reports/HMGlobals.h"
+#include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
+#include "reports/ReportExport.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
 
@@ -165,7 +167,7 @@ RawResult raw(const QString& path, const Range& range, const QString& outFile, b
     RawResult result;
     QString text;
     if (lines)
-        text = HMReportRecord::kExportHeader() + QLatin1Char('\n');
+        text = ReportExport::kExportHeader() + QLatin1Char('\n');
     int code;
     while ((code = sqlite3_step(query)) == SQLITE_ROW) {
         const int elapsed = sqlite3_column_int(query, 2);
@@ -192,7 +194,7 @@ RawResult raw(const QString& path, const Range& range, const QString& outFile, b
     sqlite3_finalize(query);
     sqlite3_close(db);
     if (lines) {
-        text += QStringList{HMReportRecord::kTotal(), QString(), QString(),
+        text += QStringList{ReportExport::kTotal(), QString(), QString(),
                             HMGlobals::ElapsedTimeAsString(static_cast<double>(result.total)),
                             HMGlobals::DecimalText(
                                 HMGlobals::ElapsedTimeInDecimalHours(static_cast<double>(result.total)))}
@@ -244,6 +246,7 @@ Figures measure(const QString& folder, int slices, const Range& range, int repet
     link->setReport_id(report->id());
     link->setTag_id(kRequiredTag);
     link->save();
+    HMReportQuery query(*report);
 
     Figures figures;
     figures.slices = slices;
@@ -253,7 +256,7 @@ Figures measure(const QString& folder, int slices, const Range& range, int repet
     RawResult rawResult;
     for (int i = 0; i < repetitions; ++i) {
         auto start = Clock::now();
-        const auto found = report->slices();
+        const auto found = query.slices();
         selection.push_back(msSince(start));
         figures.matched = static_cast<int>(found.size());
 
@@ -262,14 +265,14 @@ Figures measure(const QString& folder, int slices, const Range& range, int repet
         rawQuery.push_back(msSince(start));
 
         start = Clock::now();
-        report->Export(platform::FolderItem(ours));
+        ReportExport::Export(platform::FolderItem(ours), query);
         exporting.push_back(msSince(start));
 
         start = Clock::now();
         rawResult = raw(path, range, floor, true);
         rawLines.push_back(msSince(start));
     }
-    if (rawResult.slices != figures.matched || rawResult.total != report->totalElapsedTime())
+    if (rawResult.slices != figures.matched || rawResult.total != query.totalElapsedTime())
         throw std::runtime_error("the raw query and the report disagree");
     if (QFile(ours).size() != rawResult.bytes)
         std::printf("  note: export %lld bytes, raw %lld bytes\n", static_cast<long long>(QFile(ours).size()),

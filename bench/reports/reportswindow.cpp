@@ -34,6 +34,7 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMReportListbox.h"
+#include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
 #include "reports/ReportTimeSheetView.h"
@@ -399,14 +400,15 @@ void measureReport(Program& program, const QString& name)
     // Where the click's time goes: the selection of every matching id and the total, and the
     // reading of the first page of slices, each once more on the report the sheet shows.
     const auto report = view->report();
+    HMReportQuery query(*report);
     auto partStart = Clock::now();
-    const HMReportRecord::Selection selection = report->select();
+    const HMReportQuery::Selection selection = query.select();
     printLine("select", msSince(partStart));
     printLine("matching", double(selection.ids.size()));
     if (selection.ids.size() != total.count || qint64(selection.total) != total.seconds)
         throw std::runtime_error("the raw total and the report's selection disagree");
     partStart = Clock::now();
-    report->slicesOf(selection.ids.mid(0, fetched));
+    query.slicesOf(selection.ids.mid(0, fetched));
     printLine("page", msSince(partStart));
 }
 

@@ -40,10 +40,7 @@ protected:
 // A report whose selection fails after its dates were set.
 class FailingReport final : public HMReportRecord {
 public:
-    QList<std::shared_ptr<HMTimeSliceRecord>> slices() override
-    {
-        throw OVException(QStringLiteral("no file"));
-    }
+    QStringList tag_names() override { throw OVException(QStringLiteral("no file")); }
 };
 
 TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedWhenRead)

@@ -1,5 +1,6 @@
 #include "ReportsFixture.h"
 #include "core/OVException.h"
+#include "reports/HMReportQuery.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
 
@@ -37,7 +38,7 @@ TEST_F(HMReportRecordTest, ANewReportIsUntitledTodayAndRequiresNothing)
     EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
     EXPECT_EQ(report.id(), -1);
     EXPECT_TRUE(report.tag_names().isEmpty());
-    EXPECT_EQ(report.totalElapsedTime(), 0);
+    EXPECT_EQ(HMReportQuery(report).totalElapsedTime(), 0);
 
     HMReportTagRecord link;
     EXPECT_EQ(link.id(), -1);
@@ -135,7 +136,7 @@ TEST_F(HMReportRecordTest, ACustomRangeKeepsItsDatesAndTimes)
     report.SetDateFields();
     EXPECT_EQ(sqlText(report.startDate()), QStringLiteral("2026-01-02 03:04:05"));
     EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
-    EXPECT_FALSE(report.sql().contains(QStringLiteral("stop_time")));
+    EXPECT_FALSE(HMReportQuery(report).sql().contains(QStringLiteral("stop_time")));
 }
 
 TEST_F(HMReportRecordTest, TheQueryOfYesterdayOnTheThirteenthOfDecember)
@@ -143,14 +144,15 @@ TEST_F(HMReportRecordTest, TheQueryOfYesterdayOnTheThirteenthOfDecember)
     HMReportRecord report;
     report.setDateSelection(HMReportRecord::kDateYesterday);
     report.SetDateFields();
-    EXPECT_EQ(report.sql(),
+    EXPECT_EQ(HMReportQuery(report).sql(),
               QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                             "tags.label from time_slices cross join time_tags cross join tags where time_slices.start_time >= "
+                             "tags.label from time_slices cross join time_tags cross join tags where "
+                             "time_slices.start_time >= "
                              "'2026-12-12 00:00:00' AND time_slices.stop_time <='2026-12-12 23:59:59' AND "
                              "time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id"));
     report.setDateSelection(HMReportRecord::kDateAny);
     report.SetDateFields();
-    EXPECT_TRUE(report.sql().endsWith(QStringLiteral(
+    EXPECT_TRUE(HMReportQuery(report).sql().endsWith(QStringLiteral(
         "tags where time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id")));
 }
 
@@ -162,7 +164,8 @@ TEST_F(HMReportRecordTest, ADateRangeIsFoundThroughTheStartTimeIndex)
     report.setDateSelection(HMReportRecord::kDateToday);
     report.SetDateFields();
     QStringList plan;
-    for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + report.sql()))
+    for (const QStringList& row :
+         fileRows(QStringLiteral("explain query plan ") + HMReportQuery(report).sql()))
         plan << row.last();
     ASSERT_FALSE(plan.isEmpty());
     EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
@@ -185,8 +188,9 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     const auto aLowerB = slice(at(2026, 12, 3, 9), at(2026, 12, 3, 9, 1), {a, tag(QStringLiteral("b"))});
 
     const auto both = report(HMReportRecord::kDateAny, {a, b});
-    EXPECT_EQ(both->totalElapsedTime(), 0);
-    const auto found = both->slices();
+    HMReportQuery bothQuery(*both);
+    EXPECT_EQ(bothQuery.totalElapsedTime(), 0);
+    const auto found = bothQuery.slices();
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), aLowerB->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
     EXPECT_EQ(found[0]->Tags(), QStringLiteral("C"));
@@ -194,17 +198,18 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     QStringList own = found[1]->Tags().split(QStringLiteral(" \u00B7 "));
     own.sort();
     EXPECT_EQ(own, (QStringList{"A", "B"}));
-    EXPECT_EQ(both->totalElapsedTime(), 3600 + 1800 + 60);
+    EXPECT_EQ(bothQuery.totalElapsedTime(), 3600 + 1800 + 60);
     EXPECT_TRUE(both->IsARequiredTag(QStringLiteral("a")));
     EXPECT_FALSE(both->IsARequiredTag(QStringLiteral("C")));
 
     // Without tags, every tagged slice; the untagged one never.
-    EXPECT_EQ(report(HMReportRecord::kDateAny)->slices().size(), 4);
+    EXPECT_EQ(HMReportQuery(*report(HMReportRecord::kDateAny)).slices().size(), 4);
 
     // The same tag required twice wants two of its labels, which no slice has.
     const auto twice = report(HMReportRecord::kDateAny, {a, a});
-    EXPECT_TRUE(twice->slices().isEmpty());
-    EXPECT_EQ(twice->totalElapsedTime(), 0);
+    HMReportQuery twiceQuery(*twice);
+    EXPECT_TRUE(twiceQuery.slices().isEmpty());
+    EXPECT_EQ(twiceQuery.totalElapsedTime(), 0);
 }
 
 // A month's report requiring tags walks the month by start time, whatever the tags' history
@@ -230,13 +235,14 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
                                "'2026-12-31 23:00:00'"));
 
     const auto month = report(HMReportRecord::kDateThisMonth, {a, b});
-    const auto found = month->slices();
+    HMReportQuery monthQuery(*month);
+    const auto found = monthQuery.slices();
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), lastMinute->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
-    EXPECT_EQ(month->totalElapsedTime(), 3600 + 1800 + 1799);
+    EXPECT_EQ(monthQuery.totalElapsedTime(), 3600 + 1800 + 1799);
 
     QStringList plan;
-    for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + month->selectionSql()))
+    for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + monthQuery.selectionSql()))
         plan << row.last();
     ASSERT_FALSE(plan.isEmpty());
     EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
@@ -254,12 +260,12 @@ TEST_F(HMReportRecordTest, ARequiredTagThatWasDeletedNoLongerCounts)
     const auto gone = tag(QStringLiteral("Gone"));
     const auto tagged = slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
     const auto withGone = report(HMReportRecord::kDateAny, {a, gone});
-    EXPECT_TRUE(withGone->slices().isEmpty());
+    EXPECT_TRUE(HMReportQuery(*withGone).slices().isEmpty());
 
     fileExecute(QStringLiteral("delete from tags where id = %1").arg(gone->id()));
     EXPECT_EQ(withGone->tag_ids(), (QList<int>{a->id(), gone->id()}));
     EXPECT_EQ(withGone->tag_names(), QStringList{QStringLiteral("A")});
-    EXPECT_EQ(idsOf(withGone->slices()), QList<int>{tagged->id()});
+    EXPECT_EQ(idsOf(HMReportQuery(*withGone).slices()), QList<int>{tagged->id()});
 }
 
 // The notes of the listed slices are read with the selection: as each slice's own notes row
@@ -281,7 +287,7 @@ TEST_F(HMReportRecordTest, TheNotesOfManySlicesComeWithTheSelection)
     fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, NULL)")
                     .arg(nullNotes->id()));
 
-    const auto found = report(HMReportRecord::kDateThisMonth, {a})->slices();
+    const auto found = HMReportQuery(*report(HMReportRecord::kDateThisMonth, {a})).slices();
     // What the selection read stays with the records: the file changing afterwards (as it
     // would under a list that shows them) does not reach them.
     fileExecute(QStringLiteral("delete from time_slice_notes"));
@@ -309,9 +315,10 @@ TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
     slice(at(2025, 9, 7, 11), at(2025, 9, 7, 12));
     setNow(at(2025, 9, 8, 12));
     const auto yesterday = report(HMReportRecord::kDateYesterday, {design});
-    EXPECT_EQ(idsOf(yesterday->slices()), QList<int>{morning->id()});
+    HMReportQuery yesterdayQuery(*yesterday);
+    EXPECT_EQ(idsOf(yesterdayQuery.slices()), QList<int>{morning->id()});
     EXPECT_EQ(sqlText(yesterday->startDate()), QStringLiteral("2025-09-07 01:00:00"));
-    EXPECT_EQ(yesterday->totalElapsedTime(), 3600);
+    EXPECT_EQ(yesterdayQuery.totalElapsedTime(), 3600);
 }
 
 // A slice stored at a wall time the clocks skip at midnight (written in another zone, under
@@ -365,14 +372,15 @@ TEST_F(HMReportRecordTest, ASliceStoredInASkippedHourIsInTheReportsOfTheDayItSho
             SCOPED_TRACE(each.what);
             setNow(each.now);
             const auto made = report(each.preset, {tagged});
-            EXPECT_TRUE(idsOf(made->slices()).contains(skipped->id()));
-            EXPECT_TRUE(made->select().ids.contains(skipped->id()));
+            EXPECT_TRUE(idsOf(HMReportQuery(*made).slices()).contains(skipped->id()));
+            EXPECT_TRUE(HMReportQuery(*made).select().ids.contains(skipped->id()));
         }
 
         // The day before by its preset; then that day and the slice's own as saved ranges of
         // one day, read back from the file.
         setNow(at12(c.day));
-        EXPECT_EQ(idsOf(report(R::kDateYesterday, {tagged})->slices()), QList<int>{evening->id()});
+        EXPECT_EQ(idsOf(HMReportQuery(*report(R::kDateYesterday, {tagged})).slices()),
+                  QList<int>{evening->id()});
         for (const auto& [day, expected] :
              {std::pair{before, QList<int>{evening->id()}}, std::pair{c.day, QList<int>{skipped->id()}}}) {
             SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
@@ -382,8 +390,8 @@ TEST_F(HMReportRecordTest, ASliceStoredInASkippedHourIsInTheReportsOfTheDayItSho
             custom->save();
             const auto saved = std::dynamic_pointer_cast<HMReportRecord>(
                 Models::ReportsModel()->Table()->getRecord(custom->id()));
-            EXPECT_EQ(idsOf(saved->slices()), expected);
-            EXPECT_EQ(saved->select().ids, expected);
+            EXPECT_EQ(idsOf(HMReportQuery(*saved).slices()), expected);
+            EXPECT_EQ(HMReportQuery(*saved).select().ids, expected);
         }
     }
 }
@@ -397,8 +405,10 @@ TEST_F(HMReportRecordTest, TheRepeatedHourBeforeMidnightCountsForItsOwnDay)
     const auto late = slice(at(2025, 4, 5, 23, 10), at(2025, 4, 5, 23, 40), {design});
     const auto early = slice(at(2025, 4, 6, 0, 10), at(2025, 4, 6, 0, 40), {design});
     setNow(at(2025, 4, 6, 12));
-    EXPECT_EQ(idsOf(report(HMReportRecord::kDateYesterday, {design})->slices()), QList<int>{late->id()});
-    EXPECT_EQ(idsOf(report(HMReportRecord::kDateToday, {design})->slices()), QList<int>{early->id()});
+    EXPECT_EQ(idsOf(HMReportQuery(*report(HMReportRecord::kDateYesterday, {design})).slices()),
+              QList<int>{late->id()});
+    EXPECT_EQ(idsOf(HMReportQuery(*report(HMReportRecord::kDateToday, {design})).slices()),
+              QList<int>{early->id()});
 }
 
 // A one-day custom range saved where that day began at 00:00 (another zone, older rules),
@@ -418,16 +428,17 @@ TEST_F(HMReportRecordTest, AStoredLimitInTheSkippedHourStillLimits)
     const auto read =
         std::dynamic_pointer_cast<HMReportRecord>(Models::ReportsModel()->Table()->getRecord(saved->id()));
     EXPECT_EQ(sqlText(read->startDate()), QStringLiteral("2025-09-07 01:00:00"));
-    EXPECT_EQ(idsOf(read->slices()), (QList<int>{morning->id(), afternoon->id()}));
-    EXPECT_EQ(read->select().ids, (QList<int>{morning->id(), afternoon->id()}));
-    EXPECT_EQ(read->totalElapsedTime(), 5400);
+    HMReportQuery readQuery(*read);
+    EXPECT_EQ(idsOf(readQuery.slices()), (QList<int>{morning->id(), afternoon->id()}));
+    EXPECT_EQ(readQuery.select().ids, (QList<int>{morning->id(), afternoon->id()}));
+    EXPECT_EQ(readQuery.totalElapsedTime(), 5400);
 
     // A stored limit that is no date at all stops the report rather than drop the limit.
     fileExecute(QStringLiteral("update reports set start_date = 'Sept 7' where id = %1").arg(saved->id()));
     const auto damaged =
         std::dynamic_pointer_cast<HMReportRecord>(Models::ReportsModel()->Table()->getRecord(saved->id()));
-    EXPECT_THROW(damaged->slices(), OVException);
-    EXPECT_THROW(damaged->select(), OVException);
+    EXPECT_THROW(HMReportQuery(*damaged).slices(), OVException);
+    EXPECT_THROW(HMReportQuery(*damaged).select(), OVException);
 }
 
 TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
@@ -437,18 +448,20 @@ TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
     const auto running = slice(at(2026, 12, 13, 9, 30), {}, {a});
 
     const auto today = report(HMReportRecord::kDateToday);
-    EXPECT_EQ(idsOf(today->slices()), (QList<int>{done->id(), running->id()}));
-    EXPECT_EQ(today->totalElapsedTime(), 3600); // the running slice adds nothing yet
+    HMReportQuery todayQuery(*today);
+    EXPECT_EQ(idsOf(todayQuery.slices()), (QList<int>{done->id(), running->id()}));
+    EXPECT_EQ(todayQuery.totalElapsedTime(), 3600); // the running slice adds nothing yet
 
     const auto custom = report(HMReportRecord::kDateCustom);
     custom->setStartDate(at(2026, 12, 13));
     custom->setEndDate(at(2026, 12, 13, 23, 59, 59));
-    EXPECT_EQ(idsOf(custom->slices()), QList<int>{done->id()});
+    HMReportQuery customQuery(*custom);
+    EXPECT_EQ(idsOf(customQuery.slices()), QList<int>{done->id()});
 
     // A range that ends before it starts matches nothing.
     custom->setEndDate(at(2026, 12, 12));
-    EXPECT_TRUE(custom->slices().isEmpty());
-    EXPECT_EQ(custom->totalElapsedTime(), 0);
+    EXPECT_TRUE(customQuery.slices().isEmpty());
+    EXPECT_EQ(customQuery.totalElapsedTime(), 0);
 }
 
 TEST_F(HMReportRecordTest, StoredDatesThatAreNoDatesReadAsNil)

@@ -4,10 +4,12 @@
 #include "platform/Dialogs.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SpecialFolder.h"
+#include "records/OVDatabase.h"
 #include "reports/ExportDialog.h"
 #include "reports/HMGlobals.h"
+#include "reports/HMReportQuery.h"
 #include "reports/ReportError.h"
-#include "records/OVDatabase.h"
+#include "reports/ReportExport.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestHome.h"
 #include "tracking/Models.h"
@@ -56,7 +58,7 @@ protected:
                         const QString& name = QStringLiteral("out.txt"))
     {
         const QString path = folder + QLatin1Char('/') + name;
-        report->Export(platform::FolderItem(path));
+        ReportExport::Export(platform::FolderItem(path), HMReportQuery(*report));
         return testsupport::readFile(path);
     }
 
@@ -160,7 +162,9 @@ TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
         EXPECT_TRUE(
             error.message().startsWith(QStringLiteral("No time slices match the specified criteria.")));
     }
-    EXPECT_THROW(none->Export(platform::FolderItem(folder + QStringLiteral("/x.txt"))), ReportError);
+    EXPECT_THROW(
+        ReportExport::Export(platform::FolderItem(folder + QStringLiteral("/x.txt")), HMReportQuery(*none)),
+        ReportError);
     EXPECT_NO_THROW(HMGlobals::exportReport(nullptr, nullptr));
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/x.txt")));
@@ -246,11 +250,11 @@ TEST_F(ReportExportTest, AFailedWriteKeepsTheOldFileAndNamesIt)
     const QString path = folder + QStringLiteral("/a|b.txt");
     testsupport::writeFile(path, "old");
     const auto all = report(HMReportRecord::kDateAny);
-    all->slices(); // the file's pages are read before the limit
+    HMReportQuery(*all).slices(); // the file's pages are read before the limit
     try {
         const testsupport::FileSizeLimit limit(1000);
         ASSERT_TRUE(limit.applied());
-        all->Export(platform::FolderItem(path));
+        ReportExport::Export(platform::FolderItem(path), HMReportQuery(*all));
         FAIL() << "the export passed";
     } catch (const OVAssertion& failure) {
         const QStringList message = failure.message().split(QLatin1Char('\n'));
@@ -264,7 +268,7 @@ TEST_F(ReportExportTest, AFailedWriteKeepsTheOldFileAndNamesIt)
     EXPECT_EQ(testsupport::readFile(path), QByteArray("old"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a|b.txt")});
     // And with room again, the same export succeeds over it.
-    all->Export(platform::FolderItem(path));
+    ReportExport::Export(platform::FolderItem(path), HMReportQuery(*all));
     EXPECT_TRUE(testsupport::readFile(path).startsWith(kHeader));
 }
 
@@ -275,7 +279,7 @@ TEST_F(ReportExportTest, AFailedExportNamesThePathAndTheSystemsReason)
     const QString missing = folder + QStringLiteral("/gone|x");
     const QString path = missing + QStringLiteral("/export.txt");
     try {
-        report(HMReportRecord::kDateAny)->Export(platform::FolderItem(path));
+        ReportExport::Export(platform::FolderItem(path), HMReportQuery(*report(HMReportRecord::kDateAny)));
         FAIL() << "the export passed";
     } catch (const OVAssertion& failure) {
         EXPECT_EQ(failure.message(), QStringLiteral("There was a problem writing to the file export.txt.\n") +
@@ -310,7 +314,8 @@ TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
             continue;
         }
         try {
-            report(HMReportRecord::kDateAny)->Export(platform::FolderItem(name));
+            ReportExport::Export(platform::FolderItem(name),
+                                 HMReportQuery(*report(HMReportRecord::kDateAny)));
             ADD_FAILURE() << "the export passed";
         } catch (const OVAssertion& failure) {
             EXPECT_TRUE(failure.message().startsWith(
@@ -374,7 +379,7 @@ TEST_F(ReportExportTest, TheDescriptionNamesTheTagsInTheOrderTheyWereSwitchedOn)
     slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {client, call, design});
     EXPECT_TRUE(exported(report(HMReportRecord::kDateAny)).contains("\tClient A, Call, Design\t"));
     EXPECT_TRUE(exported(report(HMReportRecord::kDateAny, {call})).contains("\tClient A, Design\t"));
-    const auto listed = report(HMReportRecord::kDateAny, {call, design, client})->slices();
+    const auto listed = HMReportQuery(*report(HMReportRecord::kDateAny, {call, design, client})).slices();
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0]->Tags(), QStringLiteral("Client A \u00B7 Call \u00B7 Design"));
 }

@@ -1,6 +1,8 @@
 #include "ReportListsFixture.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
+#include "reports/HMReportQuery.h"
+#include "reports/ReportExport.h"
 #include "reports/ReportTimeSheetView.h"
 #include "support/PaintedText.h"
 
@@ -122,9 +124,10 @@ TEST_F(ReportTimeSheetViewTest, ADurationShowsAlikeInTheListTheExportAndTheSheet
     EXPECT_EQ((QStringList{list.ElapsedTime(0), list.ElapsedTime(1)}), expected);
     EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 1753152:00"));
 
-    EXPECT_EQ(all->slices().value(0)->formattedField(QStringLiteral("elapsed_time")), expected[0]);
+    EXPECT_EQ(HMReportQuery(*all).slices().value(0)->formattedField(QStringLiteral("elapsed_time")),
+              expected[0]);
 
-    const QList<QByteArray> lines = all->exportText().split('\n');
+    const QList<QByteArray> lines = ReportExport::exportText(HMReportQuery(*all)).split('\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ((QStringList{QString::fromUtf8(lines[1].split('\t').value(3)),
                            QString::fromUtf8(lines[2].split('\t').value(3))}),
@@ -155,8 +158,9 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
     fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) select id, 'Note ' || id "
                                "from time_slices where id % 7 = 0"));
     const auto all = report(HMReportRecord::kDateAny, {design});
-    const auto expected = all->slices();
-    const double expectedTotal = all->totalElapsedTime();
+    HMReportQuery query(*all);
+    const auto expected = query.slices();
+    const double expectedTotal = query.totalElapsedTime();
     ASSERT_EQ(expected.size(), 10000);
 
     auto* view = new ReportTimeSheetView(all, host.get());
@@ -188,7 +192,7 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
     EXPECT_EQ(view->totalFeedback().text(), total);
 
     // The export reads the same slices a few hundred at a time: every one, in order.
-    const QList<QByteArray> lines = all->exportText().split('\n');
+    const QList<QByteArray> lines = ReportExport::exportText(HMReportQuery(*all)).split('\n');
     ASSERT_EQ(lines.size(), 10002);
     EXPECT_EQ(lines[9996].split('\t').mid(5), (QList<QByteArray>{"Other", "Note 9996"}));
     EXPECT_EQ(lines[10000].split('\t').mid(5), (QList<QByteArray>{"Design", ""}));

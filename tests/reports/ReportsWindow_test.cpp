@@ -14,6 +14,8 @@
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
+#include "reports/HMReportQuery.h"
+#include "reports/ReportExport.h"
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
@@ -390,7 +392,7 @@ TEST_F(ReportsWindowTest, SlicesWhoseTimesCannotBeReadCountNothingOnScreenInTheF
     EXPECT_EQ(shown.messages, QStringList{told});
 
     const QString folder = testsupport::makeScratchFolder(QStringLiteral("export"));
-    today->Export(platform::FolderItem(folder + QStringLiteral("/today.txt")));
+    ReportExport::Export(platform::FolderItem(folder + QStringLiteral("/today.txt")), HMReportQuery(*today));
     const QList<QByteArray> lines = testsupport::readFile(folder + QStringLiteral("/today.txt")).split('\n');
     ASSERT_EQ(lines.size(), 7);
     QList<QByteArray> stops, totals;

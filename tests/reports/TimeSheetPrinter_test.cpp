@@ -3,6 +3,7 @@
 #include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "reports/HMGlobals.h"
+#include "reports/HMReportQuery.h"
 #include "reports/ReportError.h"
 #include "reports/TimeSheetPrinter.h"
 #include "support/PaintedText.h"
@@ -113,7 +114,7 @@ TEST_F(TimeSheetPrinterTest, ColumnsAndRowsOnALetterWideSurface)
                 {done->formattedField(QStringLiteral("start_time")), 38},
                 {done->formattedField(QStringLiteral("stop_time")), 38},
                 {QStringLiteral("1:00"), 28}};
-    today->print(g);
+    TimeSheetPrinter().Print(HMReportQuery(*today), g);
     painter.end();
 
     ASSERT_GE(g.drawn.size(), 13u);
@@ -166,7 +167,7 @@ TEST_F(TimeSheetPrinterTest, RowsAndTheTotalStartANewPageWhenTheyDoNotFit)
     for (const Case& c : {Case{162, 1, {}}, Case{161, 2, {2 + 15}}, Case{133, 2, {2 + 10}}}) {
         SCOPED_TRACE(c.height);
         RecordingGraphics g(painter, 612, c.height);
-        any->print(g);
+        TimeSheetPrinter().Print(HMReportQuery(*any), g);
         EXPECT_EQ(g.pages, c.pages);
         std::vector<int> breaks;
         for (size_t i = 0; i < g.drawn.size(); ++i) {
@@ -204,7 +205,7 @@ TEST_F(TimeSheetPrinterTest, ALongNoteIsLaidOutOnlyAsFarAsItsPageShows)
         ++pages;
         return true;
     });
-    any->print(g);
+    TimeSheetPrinter().Print(HMReportQuery(*any), g);
     painter.end();
 
     EXPECT_EQ(pages, 3);

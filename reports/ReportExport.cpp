@@ -1,0 +1,156 @@
+#include "reports/ReportExport.h"
+
+#include "core/OVException.h"
+#include "core/OVLog.h"
+#include "platform/DateText.h"
+#include "platform/FolderItem.h"
+#include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
+#include "reports/HMGlobals.h"
+#include "reports/ReportError.h"
+#include "tracking/HMTimeSliceRecord.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace ReportExport {
+
+namespace {
+
+// One line of the export. The file has no quoting, so a tab or a line break typed in a note
+// or a label would start another column or row: each becomes a blank. So does every other
+// control character: a NUL ends the text for many readers, and an escape sequence would take
+// over the terminal that shows the file.
+QString tabSeparated(QStringList fields)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|[\\p{Cc}\u2028\u2029]"));
+    for (QString& field : fields)
+        field.replace(breaks, QStringLiteral(" "));
+    return fields.join(QLatin1Char('\t'));
+}
+
+// "\1", "\2"... of a message filled in one pass with values that go in as they are: a path may
+// hold "|" (which the log's filler takes for a list) or a "\2" of its own.
+QString filledWhole(const QString& message, const QStringList& values)
+{
+    static const QRegularExpression blank(QStringLiteral("\\\\([1-9])"));
+    QString result;
+    qsizetype done = 0;
+    for (auto blanks = blank.globalMatch(message); blanks.hasNext();) {
+        const QRegularExpressionMatch found = blanks.next();
+        const qsizetype index = found.captured(1).toInt() - 1;
+        result += message.mid(done, found.capturedStart() - done);
+        result += index < values.size() ? values[index] : found.captured();
+        done = found.capturedEnd();
+    }
+    return result + message.mid(done);
+}
+
+// The slice's line, as it counts.
+QString exportLine(HMTimeSliceRecord& slice, const SliceTimes::Count& counted)
+{
+    const QDateTime start = SliceTimes::readDate(slice.field(QStringLiteral("start_time"))).when;
+    const QDateTime stop = SliceTimes::readDate(slice.field(QStringLiteral("stop_time"))).when;
+    const bool counts = counted.fault == SliceTimes::Fault::None;
+    // A slice without both times (the running one) has no line to give. One whose stored times
+    // cannot be read has its line, with what cannot be read and its time left empty, as the
+    // list and the sheet show it.
+    if (counts && (!start.isValid() || !stop.isValid()))
+        throw platform::NilObjectException(QStringLiteral("the time slice has no stop time"));
+    const auto date = [](const QDateTime& when, QString (*form)(const QDateTime&)) {
+        return when.isValid() ? form(when) : QString();
+    };
+    const double elapsed = static_cast<double>(counted.seconds);
+    QString description = slice.Tags();
+    description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
+    return tabSeparated(
+        {date(start, &platform::DateText::shortDate), date(start, &platform::DateText::longTime),
+         date(stop, &platform::DateText::longTime),
+         counts ? HMGlobals::ElapsedTimeAsString(elapsed) : QString(),
+         counts ? HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)) : QString(),
+         description, slice.Notes()});
+}
+
+} // namespace
+
+QByteArray exportText(HMReportQuery query)
+{
+    return exportText(query, query.select());
+}
+
+QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection& found)
+{
+    if (found.ids.isEmpty())
+        throw ReportError();
+    QString text = kExportHeader() + QLatin1Char('\n');
+    // The total is that of the lines written, as each slice reads now: one stopped or removed
+    // since the selection (at midnight, or by another copy while the file dialog was open)
+    // must not make the total line disagree with the lines above it.
+    SliceTimes::Total total;
+    SliceTimes::Tally uncounted;
+    query.forEachSlice(found, [&text, &total, &uncounted](HMTimeSliceRecord& slice) {
+        try {
+            const SliceTimes::Count counted = SliceTimes::count(slice);
+            text += exportLine(slice, counted) + QLatin1Char('\n');
+            total.add(counted.seconds);
+            uncounted.add(counted.fault);
+        } catch (const std::exception& error) {
+            OVLog::AddDebugEntry(QStringLiteral("A time slice was left out of the export: ") +
+                                 QString::fromUtf8(error.what()));
+        }
+    });
+    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(total.seconds()),
+                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(total.seconds()))});
+    SliceTimes::tell(query.name(), uncounted);
+    return text.toUtf8();
+}
+
+void Export(const platform::FolderItem& file, HMReportQuery query)
+{
+    Export(file, query, query.select());
+}
+
+void Export(const platform::FolderItem& file, const HMReportQuery& query,
+            const HMReportQuery::Selection& selection)
+{
+    const QByteArray content = exportText(query, selection);
+    try {
+        platform::SafeFile::write(file.path(), content);
+    } catch (const platform::IOException& error) {
+        // The name goes in whole: a "|" in it must not split it into several values. The
+        // sentence names the file; the user also needs to know where it was meant to go and
+        // what the system answered.
+        OVAssertion failure;
+        failure.addNamedParameter(QStringLiteral("reason"), error.message());
+        failure.test(false,
+                     filledWhole(kErrorCantOpenFile(), {file.name()}) + QLatin1Char('\n') +
+                         filledWhole(kErrorCantOpenFileCause(),
+                                     {QDir::toNativeSeparators(file.path()), error.message()}),
+                     OVLogLevel::Error, true);
+    }
+}
+
+QString kErrorCantOpenFile()
+{
+    return platform::localized("HMReportRecord.kErrorCantOpenFile",
+                               "There was a problem writing to the file \\1.");
+}
+
+QString kErrorCantOpenFileCause()
+{
+    return platform::localized("HMReportRecord.kErrorCantOpenFileCause", "\\1: \\2");
+}
+
+QString kExportHeader()
+{
+    return platform::localized("HMReportRecord.kExportHeader",
+                               "Date\tStart\tStop\tTotal\tTotal Decimal\tDescription\tNotes");
+}
+
+QString kTotal()
+{
+    return platform::localized("HMReportRecord.kTotal", "Total:");
+}
+
+} // namespace ReportExport
