@@ -13,10 +13,21 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace ReportExport {
 
 namespace {
+
+// Whether the field holds a character that tabSeparated replaces: most fields hold none, and
+// looking costs far less than running the pattern over every field of every line.
+bool holdsBreak(const QString& field)
+{
+    return std::any_of(field.cbegin(), field.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+}
 
 // One line of the export. The file has no quoting, so a tab or a line break typed in a note
 // or a label would start another column or row: each becomes a blank. So does every other
@@ -25,8 +36,10 @@ namespace {
 QString tabSeparated(QStringList fields)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|[\\p{Cc}\u2028\u2029]"));
-    for (QString& field : fields)
-        field.replace(breaks, QStringLiteral(" "));
+    for (QString& field : fields) {
+        if (holdsBreak(field))
+            field.replace(breaks, QStringLiteral(" "));
+    }
     return fields.join(QLatin1Char('\t'));
 }
 
@@ -47,11 +60,21 @@ QString filledWhole(const QString& message, const QStringList& values)
     return result + message.mid(done);
 }
 
-// The slice's line, as it counts.
-QString exportLine(HMTimeSliceRecord& slice, const SliceTimes::Count& counted)
+// A slice's line and what it counts.
+struct Line {
+    QString text;
+    SliceTimes::Count counted;
+};
+
+// Reads the slice's stored times once, for its count and for its line.
+Line exportLine(HMTimeSliceRecord& slice)
 {
-    const QDateTime start = SliceTimes::readDate(slice.field(QStringLiteral("start_time"))).when;
-    const QDateTime stop = SliceTimes::readDate(slice.field(QStringLiteral("stop_time"))).when;
+    const QVariant storedStart = slice.field(QStringLiteral("start_time"));
+    const QVariant storedStop = slice.field(QStringLiteral("stop_time"));
+    const SliceTimes::Count counted =
+        SliceTimes::count(storedStart, storedStop, slice.field(QStringLiteral("elapsed_time")));
+    const QDateTime start = SliceTimes::readDate(storedStart).when;
+    const QDateTime stop = SliceTimes::readDate(storedStop).when;
     const bool counts = counted.fault == SliceTimes::Fault::None;
     // A slice without both times (the running one) has no line to give. One whose stored times
     // cannot be read has its line, with what cannot be read and its time left empty, as the
@@ -64,12 +87,13 @@ QString exportLine(HMTimeSliceRecord& slice, const SliceTimes::Count& counted)
     const double elapsed = static_cast<double>(counted.seconds);
     QString description = slice.Tags();
     description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
-    return tabSeparated(
-        {date(start, &platform::DateText::shortDate), date(start, &platform::DateText::longTime),
-         date(stop, &platform::DateText::longTime),
-         counts ? HMGlobals::ElapsedTimeAsString(elapsed) : QString(),
-         counts ? HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)) : QString(),
-         description, slice.Notes()});
+    return {tabSeparated(
+                {date(start, &platform::DateText::shortDate), date(start, &platform::DateText::longTime),
+                 date(stop, &platform::DateText::longTime),
+                 counts ? HMGlobals::ElapsedTimeAsString(elapsed) : QString(),
+                 counts ? HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)) : QString(),
+                 description, slice.Notes()}),
+            counted};
 }
 
 } // namespace
@@ -91,10 +115,11 @@ QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection
     SliceTimes::Tally uncounted;
     query.forEachSlice(found, [&text, &total, &uncounted](HMTimeSliceRecord& slice) {
         try {
-            const SliceTimes::Count counted = SliceTimes::count(slice);
-            text += exportLine(slice, counted) + QLatin1Char('\n');
-            total.add(counted.seconds);
-            uncounted.add(counted.fault);
+            const Line line = exportLine(slice);
+            text += line.text;
+            text += QLatin1Char('\n');
+            total.add(line.counted.seconds);
+            uncounted.add(line.counted.fault);
         } catch (const std::exception& error) {
             OVLog::AddDebugEntry(QStringLiteral("A time slice was left out of the export: ") +
                                  QString::fromUtf8(error.what()));
