@@ -33,7 +33,8 @@ listButtonBevel::listButtonBevel(QWidget* parent) : QToolButton(parent)
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     resize(22, 22);
     connect(this, &QToolButton::clicked, this, [this] { doAction(); });
-    m_life = new platform::ControlLifecycle(*this, [this] { openButton(); }, [this] { closeButton(); });
+    m_life = new platform::ControlLifecycle(
+        *this, [this] { openButton(); }, [this] { closeButton(); });
 }
 
 void listButtonBevel::setList(OVListWithEditors* list)

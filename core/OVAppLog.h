@@ -4,7 +4,6 @@
 #include "core/OVLogEntry.h"
 
 #include <QList>
-
 #include <memory>
 
 // The one application log: sends every entry to its sinks, keeps the most recent ones and

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <memory>
 
 // Where the core reads and writes display preferences ("debugMode", "BrowseFolder").

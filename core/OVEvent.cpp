@@ -1,8 +1,12 @@
 #include "core/OVEvent.h"
 
-OVEvent::OVEvent() : OVEvent(kUntitledEvent) {}
+OVEvent::OVEvent() : OVEvent(kUntitledEvent)
+{
+}
 
-OVEvent::OVEvent(const QString& name) : name(name) {}
+OVEvent::OVEvent(const QString& name) : name(name)
+{
+}
 
 OVEvent::~OVEvent() = default;
 

@@ -43,9 +43,13 @@ QString typeWordOf(const platform::RuntimeException* original)
 
 } // namespace
 
-OVException::OVException() : OVException(nullptr, QString(), QString()) {}
+OVException::OVException() : OVException(nullptr, QString(), QString())
+{
+}
 
-OVException::OVException(const QString& message) : OVException(nullptr, QString(), message) {}
+OVException::OVException(const QString& message) : OVException(nullptr, QString(), message)
+{
+}
 
 OVException::OVException(std::exception_ptr original, const QString& location, const QString& message)
     : originalException(std::move(original))

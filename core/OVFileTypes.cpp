@@ -17,9 +17,9 @@ Types& types()
 std::shared_ptr<const platform::FileType> make(const char* name, const char* extension, const char* type,
                                                const char* creator)
 {
-    return std::make_shared<const platform::FileType>(platform::FileType{
-        QString::fromLatin1(name), QString::fromLatin1(extension), QString::fromLatin1(type),
-        QString::fromLatin1(creator)});
+    return std::make_shared<const platform::FileType>(
+        platform::FileType{QString::fromLatin1(name), QString::fromLatin1(extension),
+                           QString::fromLatin1(type), QString::fromLatin1(creator)});
 }
 
 } // namespace

@@ -9,7 +9,8 @@ void OVListenerGroup::addListener(OVListenerInterface* listener)
         if (!m_listeners.contains(listener))
             m_listeners.append(listener);
     } catch (...) {
-        OVEventGlobals::processEventError(std::current_exception(), QStringLiteral("OVListenerGroup.addListener"), true);
+        OVEventGlobals::processEventError(std::current_exception(),
+                                          QStringLiteral("OVListenerGroup.addListener"), true);
     }
 }
 
@@ -18,8 +19,8 @@ void OVListenerGroup::removeListener(OVListenerInterface* listener)
     try {
         m_listeners.removeOne(listener);
     } catch (...) {
-        OVEventGlobals::processEventError(std::current_exception(), QStringLiteral("OVListenerGroup.removeListener"),
-                                          true);
+        OVEventGlobals::processEventError(std::current_exception(),
+                                          QStringLiteral("OVListenerGroup.removeListener"), true);
     }
 }
 
@@ -51,12 +52,13 @@ void OVListenerGroup::broadcastEvent(const OVEvent& event, OVBroadcasterInterfac
             } catch (...) {
                 OVEventGlobals::processEventError(
                     std::current_exception(),
-                    QStringLiteral("OVListenerGroup.broadcastEvent Listener: ") + QString::number(position), false);
+                    QStringLiteral("OVListenerGroup.broadcastEvent Listener: ") + QString::number(position),
+                    false);
             }
         }
     } catch (...) {
-        OVEventGlobals::processEventError(std::current_exception(), QStringLiteral("OVListenerGroup.broadcastEvent"),
-                                          true);
+        OVEventGlobals::processEventError(std::current_exception(),
+                                          QStringLiteral("OVListenerGroup.broadcastEvent"), true);
     }
 }
 
@@ -67,7 +69,7 @@ void OVListenerGroup::broadcastEvent(const OVEvent& event, OVBroadcasterInterfac
         if (listener)
             listener->handleOVEvent(event, broadcaster);
     } catch (...) {
-        OVEventGlobals::processEventError(std::current_exception(),
-                                          QStringLiteral("OVListenerGroup.broadcastEvent to one listener"), true);
+        OVEventGlobals::processEventError(
+            std::current_exception(), QStringLiteral("OVListenerGroup.broadcastEvent to one listener"), true);
     }
 }

@@ -170,7 +170,9 @@ QString kUntrapped()
     return platform::localized("OVLog.kUntrapped", "an untrapped location");
 }
 
-void debugBeep() {}
+void debugBeep()
+{
+}
 
 QString longTimeText(const QDateTime& when)
 {

@@ -4,7 +4,6 @@
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 
-
 OVLogEntry::OVLogEntry(const QString& message, int level)
     : OVEvent(kOVLog), mytime(platform::Clock::current().now())
 {

@@ -3,7 +3,6 @@
 #include "core/OVEvent.h"
 
 #include <QDateTime>
-
 #include <exception>
 #include <optional>
 

@@ -40,4 +40,6 @@ QString OVLogEventHandler::name() const
     return own.isEmpty() ? QStringLiteral("Generic Log Event Handler") : own;
 }
 
-void OVLogEventHandler::report(const OVLogEntry&) {}
+void OVLogEventHandler::report(const OVLogEntry&)
+{
+}

@@ -71,8 +71,7 @@ platform::FolderItem OVSystemConsolePrinter::consoleFile()
 
 platform::FolderItem OVSystemConsolePrinter::currentLogFile() const
 {
-    return orvelleLogsFolder(useRootLog)
-        .child(AppIdentity::ofProcess().name() + QStringLiteral(".log"));
+    return orvelleLogsFolder(useRootLog).child(AppIdentity::ofProcess().name() + QStringLiteral(".log"));
 }
 
 platform::FolderItem OVSystemConsolePrinter::orvelleLogsFolder(bool) const

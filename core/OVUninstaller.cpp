@@ -126,8 +126,8 @@ bool OVUninstaller::uninstall()
     if (failed.isEmpty())
         tell(UninstallCompleteMessage());
     else
-        tell(OVLog::fillintheBlanks(
-            kIncomplete(), {AppIdentity::ofProcess().name(), failed.join(QStringLiteral(", "))}));
+        tell(OVLog::fillintheBlanks(kIncomplete(),
+                                    {AppIdentity::ofProcess().name(), failed.join(QStringLiteral(", "))}));
 
     if (m_services.uninstallHelp)
         m_services.uninstallHelp();

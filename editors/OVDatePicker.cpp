@@ -1,7 +1,7 @@
 #include "editors/OVDatePicker.h"
 
-#include "editors/OVDateComboBox.h"
 #include "controls/calCanvasClass.h"
+#include "editors/OVDateComboBox.h"
 
 #include <QPainter>
 

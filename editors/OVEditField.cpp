@@ -44,7 +44,8 @@ void OVEditField::setOVValue(const QVariant& value)
     // An empty value is what a field showing its cue already holds.
     if (m_cueShowing && shown.isEmpty())
         return;
-    platform::ChangeEvents::setText(*this, Password() ? TextCipher::Decrypt(shown, BuildSettings::passwordFieldKey(), 0) : shown);
+    platform::ChangeEvents::setText(
+        *this, Password() ? TextCipher::Decrypt(shown, BuildSettings::passwordFieldKey(), 0) : shown);
 }
 
 void OVEditField::setMask(const QString& mask)

@@ -13,8 +13,8 @@ namespace OVQueryListboxBusySheet {
 
 // Shows progress of the thread over the window (after the sheet's own delay) and answers
 // what keeps the sheet alive; the list drops it when the load ends.
-using Shower =
-    std::function<std::shared_ptr<void>(QWidget* window, const std::shared_ptr<OVBroadcastingThread>& thread)>;
+using Shower = std::function<std::shared_ptr<void>(QWidget* window,
+                                                   const std::shared_ptr<OVBroadcastingThread>& thread)>;
 // nullptr puts the silent stand-in back.
 void install(Shower shower);
 std::shared_ptr<void> show(QWidget* window, const std::shared_ptr<OVBroadcastingThread>& thread);

@@ -1,7 +1,6 @@
 #include "mainwindow/ActiveSliceEditor.h"
 
 #include "controls/ActiveTagDial.h"
-#include "editors/OVTimeField.h"
 #include "core/CommonStrings.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
@@ -9,6 +8,7 @@
 #include "editors/OVModelEditorGlobals.h"
 #include "editors/OVRecordRect.h"
 #include "editors/OVRecordSetRect.h"
+#include "editors/OVTimeField.h"
 #include "mainwindow/ElapsedTimeDisplay.h"
 #include "platform/Attention.h"
 #include "platform/Clock.h"

@@ -1,7 +1,6 @@
 #include "platform/ApplicationQuit.h"
 
 #include <QCoreApplication>
-
 #include <cstdlib>
 
 namespace platform {

@@ -37,7 +37,8 @@ bool CriticalSection::tryEnter()
 void CriticalSection::leave()
 {
     if (!heldByCaller())
-        throw RuntimeException(QStringLiteral("A critical section was left by a thread that does not hold it."));
+        throw RuntimeException(
+            QStringLiteral("A critical section was left by a thread that does not hold it."));
     if (--m_depth > 0)
         return;
     m_owner = nullptr;

@@ -73,7 +73,8 @@ QString loosened(const QString& text)
 
 QString withoutWeekday(const QString& format)
 {
-    return rewriteFormat(format, [](QChar c, qsizetype n) { return c == u'd' && n >= 3 ? QString() : QString(n, c); });
+    return rewriteFormat(
+        format, [](QChar c, qsizetype n) { return c == u'd' && n >= 3 ? QString() : QString(n, c); });
 }
 
 // The forms written with the month's name, to be matched against loosened text: the locale's

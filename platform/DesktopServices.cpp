@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
-
 #include <memory>
 #include <utility>
 

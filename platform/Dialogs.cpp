@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
-
 #include <map>
 
 namespace platform::Dialogs {
@@ -105,8 +104,8 @@ MessageAnswer askThroughMessageBox(const MessageRequest& request)
             continue;
         QString text = caption;
         // One role for all keeps the buttons in the order given.
-        QPushButton* button = box.addButton(text.replace(QLatin1Char('&'), QStringLiteral("&&")),
-                                            QMessageBox::ActionRole);
+        QPushButton* button =
+            box.addButton(text.replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::ActionRole);
         captions[button] = caption;
         if (i == request.defaultButton)
             box.setDefaultButton(button);

@@ -3,11 +3,10 @@
 #include "platform/RuntimeException.h"
 
 #include <cxxabi.h>
+#include <new>
 #include <sys/mman.h>
 #include <ucontext.h>
 #include <unistd.h>
-
-#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HM_FIBER_ASAN 1
@@ -79,8 +78,8 @@ public:
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         m_size = (size + page - 1) / page * page;
         m_mappedSize = m_size + page;
-        void* mapped = mmap(nullptr, m_mappedSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
-                            -1, 0);
+        void* mapped = mmap(nullptr, m_mappedSize, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
         if (mapped == MAP_FAILED)
             throw OutOfMemoryException(QStringLiteral("no memory for a fiber stack"));
         m_mapped = static_cast<char*>(mapped);
@@ -99,8 +98,14 @@ public:
     Stack(const Stack&) = delete;
     Stack& operator=(const Stack&) = delete;
 
-    char* bottom() const { return m_bottom; }
-    std::size_t size() const { return m_size; }
+    char* bottom() const
+    {
+        return m_bottom;
+    }
+    std::size_t size() const
+    {
+        return m_size;
+    }
 
 private:
     char* m_mapped = nullptr;

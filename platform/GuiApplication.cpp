@@ -4,7 +4,9 @@
 
 namespace platform {
 
-GuiApplication::GuiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuiApplication::GuiApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
 
 GuiApplication::~GuiApplication() = default;
 

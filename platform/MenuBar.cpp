@@ -3,12 +3,13 @@
 #include <QAction>
 #include <QMenuBar>
 #include <QWidget>
-
 #include <algorithm>
 
 namespace platform {
 
-MenuBar::MenuBar(const QString& name) : MenuItem(name) {}
+MenuBar::MenuBar(const QString& name) : MenuItem(name)
+{
+}
 
 MenuBar::~MenuBar()
 {
@@ -37,7 +38,8 @@ void MenuBar::stopShowingIn(QMenuBar& view)
 
 bool MenuBar::isShownIn(const QMenuBar& view) const
 {
-    return std::any_of(m_views.begin(), m_views.end(), [&](const QPointer<QMenuBar>& v) { return v == &view; });
+    return std::any_of(m_views.begin(), m_views.end(),
+                       [&](const QPointer<QMenuBar>& v) { return v == &view; });
 }
 
 void MenuBar::carryIn(QWidget& window)

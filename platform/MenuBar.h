@@ -3,7 +3,6 @@
 #include "platform/MenuItem.h"
 
 #include <QPointer>
-
 #include <vector>
 
 class QAction;

@@ -2,7 +2,10 @@
 
 namespace platform {
 
-RuntimeException::RuntimeException(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
+RuntimeException::RuntimeException(QString message)
+    : m_message(std::move(message)), m_what(m_message.toUtf8())
+{
+}
 
 RuntimeException::~RuntimeException() = default;
 

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <exception>
 
 namespace platform {
@@ -31,11 +30,11 @@ private:
     QByteArray m_what;
 };
 
-#define HM_RUNTIME_KIND(Name)                                                                      \
-    class Name : public RuntimeException {                                                         \
-    public:                                                                                        \
-        using RuntimeException::RuntimeException;                                                  \
-        QString typeName() const override { return QStringLiteral(#Name); }                        \
+#define HM_RUNTIME_KIND(Name)                                                                                \
+    class Name : public RuntimeException {                                                                   \
+    public:                                                                                                  \
+        using RuntimeException::RuntimeException;                                                            \
+        QString typeName() const override { return QStringLiteral(#Name); }                                  \
     };
 
 HM_RUNTIME_KIND(NilObjectException)
@@ -56,8 +55,7 @@ HM_RUNTIME_KIND(IOException)
 #undef HM_RUNTIME_KIND
 
 // Raises NilObjectException when the pointer is null; the framework's guard before a call.
-template <typename T>
-T& deref(T* object, const char* what = "object")
+template <typename T> T& deref(T* object, const char* what = "object")
 {
     if (!object)
         throw NilObjectException(QStringLiteral("nil %1").arg(QLatin1String(what)));

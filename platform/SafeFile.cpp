@@ -63,7 +63,7 @@ QString systemReason(int error)
 [[noreturn]] void refuseLink(const QString& path, const QString& reason)
 {
     raiseWith(localized("SafeFile.kLinkRefused", "will not write through the symbolic link \\1: \\2"),
-          QFileInfo(path).absoluteFilePath(), reason);
+              QFileInfo(path).absoluteFilePath(), reason);
 }
 
 // The file a write replaces: where a symbolic link points, so that the link stays a link. In

@@ -9,10 +9,10 @@ namespace {
 const QHash<QString, Qt::KeyboardModifier>& modifierWords()
 {
     static const QHash<QString, Qt::KeyboardModifier> words{
-        {QStringLiteral("cmd"), Qt::ControlModifier},    {QStringLiteral("command"), Qt::ControlModifier},
-        {QStringLiteral("ctrl"), Qt::ControlModifier},   {QStringLiteral("control"), Qt::ControlModifier},
-        {QStringLiteral("shift"), Qt::ShiftModifier},    {QStringLiteral("option"), Qt::AltModifier},
-        {QStringLiteral("opt"), Qt::AltModifier},        {QStringLiteral("alt"), Qt::AltModifier},
+        {QStringLiteral("cmd"), Qt::ControlModifier},  {QStringLiteral("command"), Qt::ControlModifier},
+        {QStringLiteral("ctrl"), Qt::ControlModifier}, {QStringLiteral("control"), Qt::ControlModifier},
+        {QStringLiteral("shift"), Qt::ShiftModifier},  {QStringLiteral("option"), Qt::AltModifier},
+        {QStringLiteral("opt"), Qt::AltModifier},      {QStringLiteral("alt"), Qt::AltModifier},
     };
     return words;
 }
@@ -20,16 +20,26 @@ const QHash<QString, Qt::KeyboardModifier>& modifierWords()
 const QHash<QString, Qt::Key>& keyNames()
 {
     static const QHash<QString, Qt::Key> names{
-        {QStringLiteral("space"), Qt::Key_Space},         {QStringLiteral("return"), Qt::Key_Return},
-        {QStringLiteral("enter"), Qt::Key_Enter},         {QStringLiteral("bksp"), Qt::Key_Backspace},
-        {QStringLiteral("backspace"), Qt::Key_Backspace}, {QStringLiteral("del"), Qt::Key_Delete},
-        {QStringLiteral("delete"), Qt::Key_Delete},       {QStringLiteral("tab"), Qt::Key_Tab},
-        {QStringLiteral("esc"), Qt::Key_Escape},          {QStringLiteral("escape"), Qt::Key_Escape},
-        {QStringLiteral("left"), Qt::Key_Left},           {QStringLiteral("right"), Qt::Key_Right},
-        {QStringLiteral("up"), Qt::Key_Up},               {QStringLiteral("down"), Qt::Key_Down},
-        {QStringLiteral("home"), Qt::Key_Home},           {QStringLiteral("end"), Qt::Key_End},
-        {QStringLiteral("pageup"), Qt::Key_PageUp},       {QStringLiteral("pagedown"), Qt::Key_PageDown},
-        {QStringLiteral("help"), Qt::Key_Help},           {QStringLiteral("clear"), Qt::Key_Clear},
+        {QStringLiteral("space"), Qt::Key_Space},
+        {QStringLiteral("return"), Qt::Key_Return},
+        {QStringLiteral("enter"), Qt::Key_Enter},
+        {QStringLiteral("bksp"), Qt::Key_Backspace},
+        {QStringLiteral("backspace"), Qt::Key_Backspace},
+        {QStringLiteral("del"), Qt::Key_Delete},
+        {QStringLiteral("delete"), Qt::Key_Delete},
+        {QStringLiteral("tab"), Qt::Key_Tab},
+        {QStringLiteral("esc"), Qt::Key_Escape},
+        {QStringLiteral("escape"), Qt::Key_Escape},
+        {QStringLiteral("left"), Qt::Key_Left},
+        {QStringLiteral("right"), Qt::Key_Right},
+        {QStringLiteral("up"), Qt::Key_Up},
+        {QStringLiteral("down"), Qt::Key_Down},
+        {QStringLiteral("home"), Qt::Key_Home},
+        {QStringLiteral("end"), Qt::Key_End},
+        {QStringLiteral("pageup"), Qt::Key_PageUp},
+        {QStringLiteral("pagedown"), Qt::Key_PageDown},
+        {QStringLiteral("help"), Qt::Key_Help},
+        {QStringLiteral("clear"), Qt::Key_Clear},
     };
     return names;
 }

@@ -6,7 +6,9 @@ namespace platform {
 
 Timer::Timer() = default;
 
-Timer::Timer(std::function<void()> action) : m_action(std::move(action)) {}
+Timer::Timer(std::function<void()> action) : m_action(std::move(action))
+{
+}
 
 Timer::~Timer() = default;
 

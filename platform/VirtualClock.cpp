@@ -32,7 +32,11 @@ public:
     }
     bool isActive() const override { return m_active; }
 
-    void detach() { m_clock = nullptr; m_active = false; }
+    void detach()
+    {
+        m_clock = nullptr;
+        m_active = false;
+    }
     void fire(qint64 at)
     {
         m_active = false;
@@ -49,7 +53,9 @@ public:
     std::pair<qint64, quint64> m_key;
 };
 
-VirtualClock::VirtualClock(QDateTime start) : m_start(std::move(start)) {}
+VirtualClock::VirtualClock(QDateTime start) : m_start(std::move(start))
+{
+}
 
 VirtualClock::~VirtualClock()
 {

@@ -1,6 +1,8 @@
 #include "records/OVSchedulePeriod.h"
 
-OVSchedulePeriod::OVSchedulePeriod(const QString& name) : OVSchedule(name), myLastAction(nowSeconds()) {}
+OVSchedulePeriod::OVSchedulePeriod(const QString& name) : OVSchedule(name), myLastAction(nowSeconds())
+{
+}
 
 void OVSchedulePeriod::setResetTimerOnWake(bool reset)
 {

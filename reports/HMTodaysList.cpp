@@ -1,12 +1,12 @@
 #include "reports/HMTodaysList.h"
 
+#include "controls/HMImages.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "platform/Graphics.h"
 #include "platform/LocalizedText.h"
 #include "records/OVRecordIO.h"
 #include "reports/HMReportRecord.h"
-#include "controls/HMImages.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/MidnightTimer.h"

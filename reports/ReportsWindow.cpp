@@ -1,5 +1,6 @@
 #include "reports/ReportsWindow.h"
 
+#include "controls/HMImages.h"
 #include "controls/ListButtonCanvas.h"
 #include "controls/ListDragger.h"
 #include "controls/OVRadioBar.h"
@@ -14,17 +15,16 @@
 #include "reports/HMGlobals.h"
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportsModel.h"
-#include "tagboard/HMTagDragData.h"
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "shell/App.h"
-#include "controls/HMImages.h"
 #include "shell/HMStrings.h"
 #include "shell/ImplicitWindow.h"
 #include "shell/MenuItemGetters.h"
 #include "shell/OVPageSetup.h"
 #include "shell/WindowGeometry.h"
 #include "shell/WindowMenuItem.h"
+#include "tagboard/HMTagDragData.h"
 #include "tracking/Models.h"
 
 #include <QApplication>

@@ -40,9 +40,7 @@ BasicUninstaller::BasicUninstaller(std::function<void()> uninstallHelp)
         const QString ok = CommonStrings::okbutton();
         return ask(title, message, {ok, CommonStrings::cancelbutton()}, 1).button == ok;
     };
-    services.tell = [](const QString& message) {
-        ask(QString(), message, {CommonStrings::okbutton()}, -1);
-    };
+    services.tell = [](const QString& message) { ask(QString(), message, {CommonStrings::okbutton()}, -1); };
     services.closeAllWindows = [] { return WindowMenuManager::CloseAllWindows(true); };
     services.uninstallHelp = std::move(uninstallHelp);
     setServices(std::move(services));
@@ -63,8 +61,8 @@ void BasicUninstaller::DoUninstall()
 QString BasicUninstaller::ReadMeHeaderText()
 {
     const QString lineEnd = platform::TextOutputStream::lineEnd();
-    return QStringLiteral("If you want to restore these settings, here's what you should do:") + lineEnd + lineEnd +
-           QStringLiteral("Make sure ") + appName() + QStringLiteral(" is not running.");
+    return QStringLiteral("If you want to restore these settings, here's what you should do:") + lineEnd +
+           lineEnd + QStringLiteral("Make sure ") + appName() + QStringLiteral(" is not running.");
 }
 
 QString BasicUninstaller::UninstallCompleteMessage()
@@ -77,7 +75,8 @@ QString BasicUninstaller::UninstallCompleteMessage()
 
 QString BasicUninstaller::kConfirmUninstall()
 {
-    return platform::localized("BasicUninstaller.kConfirmUninstall", "Are you sure you want to uninstall \\1?");
+    return platform::localized("BasicUninstaller.kConfirmUninstall",
+                               "Are you sure you want to uninstall \\1?");
 }
 
 QString BasicUninstaller::kComplete()

@@ -4,11 +4,17 @@
 #include "core/OVUninstaller.h"
 #include "records/OVModel.h"
 
-OVFramework::OVFramework() : OVFramework(QStringLiteral("Unknown Application")) {}
+OVFramework::OVFramework() : OVFramework(QStringLiteral("Unknown Application"))
+{
+}
 
-OVFramework::OVFramework(const QString& name) : myOwnIdentity(name) {}
+OVFramework::OVFramework(const QString& name) : myOwnIdentity(name)
+{
+}
 
-OVFramework::OVFramework(AppIdentity& identity) : myIdentity(&identity) {}
+OVFramework::OVFramework(AppIdentity& identity) : myIdentity(&identity)
+{
+}
 
 OVFramework::~OVFramework() = default;
 

@@ -4,7 +4,6 @@
 #include "platform/SystemVersion.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -48,7 +47,10 @@ public:
     void setSystemFactsReader(SystemFactsReader reader);
 
     std::shared_ptr<OVUninstaller> uninstaller() const { return myUninstaller; }
-    void setUninstaller(std::shared_ptr<OVUninstaller> uninstaller) { myUninstaller = std::move(uninstaller); }
+    void setUninstaller(std::shared_ptr<OVUninstaller> uninstaller)
+    {
+        myUninstaller = std::move(uninstaller);
+    }
     // False without an uninstaller; otherwise the uninstaller's answer.
     bool uninstall();
 

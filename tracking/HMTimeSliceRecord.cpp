@@ -2,8 +2,6 @@
 
 #include "core/OVException.h"
 #include "core/OVLog.h"
-#include "tracking/TimeSliceNotesModel.h"
-#include "tracking/TimeSliceNotesRecord.h"
 #include "platform/DateText.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
@@ -17,6 +15,8 @@
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
 
 namespace {
 

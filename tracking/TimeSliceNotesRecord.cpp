@@ -1,7 +1,7 @@
 #include "tracking/TimeSliceNotesRecord.h"
 
-#include "tracking/TimeSliceNotesModel.h"
 #include "tracking/Models.h"
+#include "tracking/TimeSliceNotesModel.h"
 
 TimeSliceNotesRecord::TimeSliceNotesRecord() : OVRecordIO(Models::TimeSliceNotes()->Table())
 {
