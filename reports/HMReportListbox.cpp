@@ -7,10 +7,10 @@
 #include "reports/HMGlobals.h"
 #include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
-#include "reports/SliceTimes.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 
 #include <QFontInfo>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/OVQueryListbox.h"
-#include "reports/SliceTimes.h"
+#include "tracking/SliceTimes.h"
 
 #include <QHash>
 #include <QString>

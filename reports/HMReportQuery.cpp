@@ -1,6 +1,7 @@
 #include "reports/HMReportQuery.h"
 
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
@@ -133,18 +134,6 @@ QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
     return condition;
 }
 
-// The least stored text that reads as a moment at or after the given one. The selection
-// compares stored texts, and a text the clocks skip reads past the jump (00:20 where midnight
-// jumps to 01:00 is 01:20): a range that starts just after a jump starts at the jump's first
-// skipped text, or the slices the list shows at its start would be in no report. Elsewhere it
-// is the moment's own text.
-QString firstTextFrom(const QDateTime& moment)
-{
-    const QDateTime before = moment.addSecs(-1);
-    // The wall time a second before, one second on, on a clock that never jumps.
-    return platform::DateText::sqlDateTime(QDateTime(before.date(), before.time(), Qt::UTC).addSecs(1));
-}
-
 // sql() with further columns (each with its leading comma) after the label, and the conditions
 // given in place of the dates.
 QString selectionText(const QString& moreColumns, QStringList conditions)
@@ -191,7 +180,7 @@ QStringList HMReportQuery::dateConditions() const
     QStringList conditions;
     if (const QDateTime start = myReport->startLimit(); start.isValid()) {
         conditions << QStringLiteral("time_slices.start_time >= ") +
-                          HMTableQueries::quoted(database, firstTextFrom(start));
+                          HMTableQueries::quoted(database, platform::LocalDay::firstTextFrom(start));
     }
     if (const QDateTime end = myReport->endLimit(); end.isValid()) {
         conditions << QStringLiteral("time_slices.stop_time <=") +

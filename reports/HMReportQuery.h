@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/SliceTimes.h"
+#include "tracking/SliceTimes.h"
 
 #include <QDateTime>
 #include <QList>

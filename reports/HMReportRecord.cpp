@@ -3,6 +3,7 @@
 #include "core/CommonStrings.h"
 #include "core/OVException.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
@@ -261,11 +262,8 @@ void HMReportRecord::SetDateFields()
     default: // an unknown code means today, all of it
         break;
     }
-    // A day runs from its first moment to the last whole second before the next day's first:
-    // where the clocks jump over midnight a day begins at 01:00, and where they jump from 23:00
-    // the day has no 23:59:59.
-    setStartDate(start ? start->startOfDay() : QDateTime());
-    setEndDate(end ? end->addDays(1).startOfDay().addSecs(-1) : QDateTime());
+    setStartDate(start ? platform::LocalDay::first(*start) : QDateTime());
+    setEndDate(end ? platform::LocalDay::last(*end) : QDateTime());
 }
 
 // ---- required tags ----

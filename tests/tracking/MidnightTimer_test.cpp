@@ -1,5 +1,6 @@
 #include "SessionTestSupport.h"
 #include "support/LocalZone.h"
+#include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/MidnightTimer.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "reports/SliceTimes.h"
+#include "tracking/SliceTimes.h"
 
 #include "core/OVLog.h"
 #include "platform/DateText.h"
