@@ -259,7 +259,6 @@ QFont ButtonRowSheet::systemFont(bool bold)
 OVStaticText* ButtonRowSheet::messageLabel(QWidget* parent)
 {
     auto* label = new OVStaticText(parent);
-    label->setTextFormat(Qt::PlainText);
     label->lifecycle().open();
     return label;
 }

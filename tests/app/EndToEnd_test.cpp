@@ -17,6 +17,7 @@
 #include "platform/MenuItem.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/Screens.h"
+#include "platform/StaticText.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
@@ -257,6 +258,8 @@ protected:
         platform::Dialogs::setModalAnswerer([caption, this](QWidget& sheet) {
             for (QLabel* label : sheet.findChildren<QLabel*>())
                 asked << label->text();
+            for (platform::StaticText* text : sheet.findChildren<platform::StaticText*>())
+                asked << text->text();
             for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
                 if (button->text() == caption && button->isVisible()) {
                     button->click();
