@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/AlertWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/SpecialFolder.h"
 
@@ -73,6 +74,9 @@ QString captionAt(const QStringList& buttons, int index)
 MessageAnswer askThroughMessageBox(const MessageRequest& request)
 {
     MessageBox box(request);
+    // A message of no window's is one the program raises by itself.
+    if (!request.parent)
+        AlertWindows::waitInFront(box);
     runModal(box);
     return {box.pushed(), box.checkBox() ? box.checkBox()->isChecked() : request.checkBoxChecked};
 }

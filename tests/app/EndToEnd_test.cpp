@@ -10,6 +10,7 @@
 #include "mainwindow/ElapsedTimeDisplay.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TagsFloater.h"
+#include "platform/AlertWindows.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/GuiTestSupport.h"
@@ -555,7 +556,9 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
 
     // A note typed for the running slice, opened again with Edit Current Slice, while the disk
     // is still full.
-    window().bringToFront(); // the user comes back from the error window
+    // The user comes back from the error window.
+    platform::AlertWindows::userActed();
+    window().bringToFront();
     settle();
     canvas().setFocus();
     key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
@@ -629,7 +632,9 @@ TEST_F(EndToEndTest, AClickTheFilesOwnRulesRefuseReachesTheUser)
     EXPECT_FALSE(logged.contains("untrapped")) << logged.toStdString();
 
     // The list's add button starts an empty slice: refused alike, and told alike.
-    window().bringToFront(); // the user comes back from the error window
+    // The user comes back from the error window.
+    platform::AlertWindows::userActed();
+    window().bringToFront();
     settle();
     QTest::mouseClick(&control<QWidget>("ListButtonCanvas2"), Qt::LeftButton);
     settle();

@@ -1,4 +1,5 @@
 #include "SheetsFixture.h"
+#include "platform/WindowList.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVSheet.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -186,6 +188,71 @@ TEST_F(MessageWindowsTest, AMessageTheScreenCanHoldShowsWhole)
     OVLog::AddLogEntry(text, 3);
     ASSERT_NE(OVErrorWindow::existing(), nullptr);
     showsWhole(*OVErrorWindow::existing());
+}
+
+// A message the program raises by itself stays in front, with the keyboard, while the program
+// brings its own windows forward (the main window at launch, after the midnight split), until
+// the user acts; closed, it gives the keyboard back to the control that had it.
+TEST_F(MessageWindowsTest, AMessageThatAppearsByItselfIsInFrontAndGivesTheKeyboardBack)
+{
+    OVLog::AddHandler(std::make_shared<OVErrorWindowPopper>());
+    auto* field = new QLineEdit(main->content());
+    field->show();
+    guitest::activate(*main);
+    field->setFocus();
+    const auto closeByItsButton = [&](OVErrorWindow& errors) {
+        QTest::mouseClick(errors.closeButton(), Qt::LeftButton);
+        guitest::settle();
+        EXPECT_EQ(QApplication::activeWindow(), main) << "the keyboard goes back to the window below";
+        EXPECT_EQ(QApplication::focusWidget(), field);
+    };
+
+    // A warning while the main window works, then the program brings the main window forward.
+    clock->advance(10'000);
+    OVLog::AddLogEntry(QStringLiteral("The slice could not be split at midnight"), 4);
+    OVErrorWindow* errors = OVErrorWindow::existing();
+    ASSERT_NE(errors, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), errors);
+    main->bringToFront();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), errors) << "the message stays in front";
+    EXPECT_EQ(platform::WindowList::front(), errors);
+    closeByItsButton(*errors);
+
+    // A warning before the window it would hide behind opens: at launch, after a bad quit.
+    main->hide();
+    clock->advance(10'000);
+    OVLog::AddLogEntry(QStringLiteral("Hourmark was not quit properly the last time it was run."), 3);
+    errors = OVErrorWindow::existing();
+    ASSERT_NE(errors, nullptr);
+    main->bringToFront();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), errors) << "the message stays in front";
+    EXPECT_EQ(platform::WindowList::front(), errors);
+    // Once the user has acted, the windows go where the user puts them.
+    QTest::mouseClick(field, Qt::LeftButton);
+    main->bringToFront();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main);
+    errors->bringToFront();
+    QCoreApplication::processEvents();
+    closeByItsButton(*errors);
+
+    // An alert of no window's: the program's own bringing forward leaves it in front.
+    bool asked = false;
+    answer([&](QWidget& alert) {
+        asked = true;
+        QCoreApplication::processEvents();
+        main->bringToFront();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &alert);
+        alert.hide();
+    });
+    platform::Dialogs::showNotice(QStringLiteral("The file could not be read."));
+    EXPECT_TRUE(asked);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main);
 }
 
 } // namespace
