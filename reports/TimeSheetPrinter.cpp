@@ -76,6 +76,12 @@ void TimeSheetPrinter::printHeader()
 void TimeSheetPrinter::printCentered(const QString& text)
 {
     const int width = static_cast<int>(myGraphics->stringWidth(text));
+    if (width > availableWidth) {
+        // A report's name too long for a line is wrapped at the margins rather than cut at the
+        // page's edge.
+        drawContinuing(text, kMargin, availableWidth);
+        return;
+    }
     const double height = myGraphics->stringHeight(text, availableWidth);
     const int x = kMargin + (availableWidth - width) / 2;
     myGraphics->drawString(text, x, y + myGraphics->textAscent());
@@ -124,7 +130,7 @@ void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
                                columnWidths[column]);
         x += columnWidths[column];
     }
-    drawContinuing(tagsAndNotes, x);
+    drawContinuing(tagsAndNotes, x, columnWidths[4]);
     // The total adds up the rows as drawn: a slice stopped after the selection was made (at
     // midnight, or by another copy while the print dialog was open) is drawn with its time, and
     // the total must say so too.
@@ -142,13 +148,13 @@ bool TimeSheetPrinter::startsInRoomLeft(double rowHeight) const
     return !fitsAPage && y + line <= myGraphics->height();
 }
 
-void TimeSheetPrinter::drawContinuing(const QString& text, int x)
+void TimeSheetPrinter::drawContinuing(const QString& text, int x, int width)
 {
     // What does not fit on the page goes on at the top of the next one, line after line: the
     // sheet leaves nothing of the report off the paper.
     for (qsizetype from = 0;;) {
         const platform::Graphics::DrawnLines drawn =
-            myGraphics->drawLines(text, from, x, y + myGraphics->textAscent(), columnWidths[4]);
+            myGraphics->drawLines(text, from, x, y + myGraphics->textAscent(), width);
         y += drawn.height;
         from = drawn.next;
         if (from >= text.size())

@@ -41,8 +41,8 @@ private:
     void DrawRow(HMTimeSliceRecord& slice);
     // Whether a row of the height, too tall for the room left, starts there all the same.
     bool startsInRoomLeft(double rowHeight) const;
-    // Draws the text in the last column from y on, going on over as many pages as it takes.
-    void drawContinuing(const QString& text, int x);
+    // Draws the text wrapped at the width from y on, going on over as many pages as it takes.
+    void drawContinuing(const QString& text, int x, int width);
     void startNextPage();
     // The text of the slice's cell in the column, as it counts.
     QString cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted, int column) const;

@@ -320,6 +320,23 @@ TEST_F(TimeSheetPrinterTest, ARowTallerThanTheRoomLeftGoesOnOverTheNextPages)
         << text.right(300).toStdString();
 }
 
+// A report's name too long for a line is wrapped at the margins: all of it is on paper.
+TEST_F(TimeSheetPrinterTest, ALongReportNameIsPrintedWhole)
+{
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {tag(QStringLiteral("Alpha"))}, QStringLiteral("note"));
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString text = printedText(report(HMReportRecord::kDateAny, {}, words.join(QLatin1Char(' '))));
+    QStringList printed;
+    const QRegularExpression word(QStringLiteral("\\bn\\d\\d\\b"));
+    for (auto found = word.globalMatch(text); found.hasNext();)
+        printed << found.next().captured();
+    EXPECT_EQ(printed, words);
+    EXPECT_LT(text.indexOf(QStringLiteral("n59")), text.indexOf(QStringLiteral("All dates until")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Alpha : note")));
+}
+
 // The slice still running when Print was chosen is stopped by another copy while the print
 // dialog is open, and another slice is removed: the sheet's total is that of its rows.
 TEST_F(TimeSheetPrinterTest, TheTotalIsThatOfTheRowsPrinted)
