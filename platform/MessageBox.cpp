@@ -23,6 +23,9 @@ constexpr int kNarrowest = 300;
 constexpr int kWidest = 460;
 // A line is measured this far: a wider one wraps at the widest width in any case.
 constexpr qsizetype kMeasuredOfALine = 400;
+// What a window manager's frame and title bar may take of the screen's height: the message
+// gives it up before it shows, when nothing tells how tall the frame will be.
+constexpr int kFrameAllowance = 48;
 
 QStyle::StandardPixmap pictureOf(MessageRequest::Icon icon)
 {
@@ -131,7 +134,7 @@ void MessageBox::fitTexts()
     if (!room.isValid())
         return;
     // What the screen cannot hold the texts give up, the taller first, and scroll instead.
-    int over = sizeHint().height() - room.height();
+    int over = sizeHint().height() - (room.height() - kFrameAllowance);
     std::sort(texts.begin(), texts.end(),
               [](StaticText* a, StaticText* b) { return a->height() > b->height(); });
     for (StaticText* text : texts) {
