@@ -276,3 +276,27 @@ TEST_F(ActiveSliceCancelTest, ANoteTypedIntoANewSliceKeepsItOnEveryRoadThatDrops
         }
     }
 }
+
+// The editor of a stored slice offers no Cancel: Escape in its notes takes nothing back and
+// drops nothing.
+TEST_F(ActiveSliceCancelTest, EscapeInAStoredSlicesNotesChangesNothing)
+{
+    openWindow();
+    const int id = startWithANote(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    advanceSeconds(60);
+    session->StopActiveSlice();
+    selectSlice(id);
+    push("ListButtonCanvas3");
+    ASSERT_TRUE(session->ActiveSliceIsOld());
+    type(QStringLiteral(", and the receipt"));
+    advanceSeconds(1);
+    const Held typed = held(id);
+    ASSERT_EQ(typed.notes, QStringList{kNote + QStringLiteral(", and the receipt")});
+
+    cancel(Key::EscapeInTheNotes);
+
+    EXPECT_EQ(held(id), typed);
+    EXPECT_EQ(activeID(), id);
+    EXPECT_TRUE(session->ActiveSliceIsOld());
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+}
