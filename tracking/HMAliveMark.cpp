@@ -153,12 +153,18 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
         return starts;
     const QList<QByteArray> lines = mark.read(kLargestStarts).split('\n');
     const QRegularExpression line(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})$"));
+    // The copy began no slice before its launch, on its own clock: a moment before it is a
+    // damaged line, which would give the slice time it never ran, or a start the user moved
+    // back, which the stored start tells as well.
+    const QDateTime launched = launchOf(markPath);
     // The last piece follows the last line end: empty, or a line not written whole.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const auto match = line.match(QString::fromLatin1(lines[i]));
-        if (match.hasMatch())
-            starts.insert(match.captured(1).toLongLong(),
-                          QDateTime::fromSecsSinceEpoch(match.captured(2).toLongLong()));
+        if (!match.hasMatch())
+            continue;
+        const QDateTime began = QDateTime::fromSecsSinceEpoch(match.captured(2).toLongLong());
+        if (!launched.isValid() || began >= launched)
+            starts.insert(match.captured(1).toLongLong(), began);
     }
     return starts;
 }

@@ -58,7 +58,7 @@ public:
     static QDateTime lastMark(const QString& path);
     // The moments at which the mark's copy noted its running slices began; none when it
     // noted none (an earlier version) or the mark cannot be read. A line cut short by a kill
-    // in the middle of a write is left out.
+    // in the middle of a write is left out, and so is a moment before the copy's launch.
     static HMSessionHooks::RunningStarts startsIn(const QString& markPath);
 
 private:

@@ -50,6 +50,11 @@ class MidnightTimer;
 // by someone else (a list) counts as stopped: the session forgets it, logs a status entry
 // and goes on.
 //
+// A running slice's elapsed time counts from the moment it began, which the session holds from
+// when it first sees the slice's start, and keeps for as long as the stored start stays the same
+// text, on every road that stops the slice: a start read back as text names the first pass of
+// the hour repeated when summer time ends, and another moment once the zone has changed.
+//
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
 // without a stop that last mark as their stop.
@@ -128,15 +133,18 @@ public:
     void StopTracking();
     // For what a run that was killed or crashed left: each stored slice left without a stop by
     // that run ends at the run's last alive mark, or where the next such slice it made began
-    // (the slice an interruption suspended), never before its own start, and a status entry
-    // names it; one without tags is deleted, as the run would have deleted it. That run's
-    // slices are those with an id above lastSliceBefore, the last one the file held at its
-    // launch, and for a run that left only its launch time (an earlier version's mark),
-    // those that began at or after it; knowing neither, those not older than a stopped slice.
-    // A slice whose start the run noted (startedAt, see HMSessionHooks::noteRunningStarts)
-    // counts the time it ran from that moment, whatever the clocks or the zone did since;
-    // its stop is then told on the clock its start was told on. The slices this session
-    // holds stay as they are.
+    // (the slice an interruption suspended), never before its own start nor after now (a mark
+    // set ahead), and a status entry names it; one without tags is deleted, as the run would
+    // have deleted it. That run's slices are those with an id above lastSliceBefore, the last
+    // one the file held at its launch, and for a run that left only its launch time (an
+    // earlier version's mark), those that began at or after it; knowing neither, those not
+    // older than a stopped slice. A slice whose start the run noted (startedAt, see
+    // HMSessionHooks::noteRunningStarts) counts the time it ran from that moment, whatever the
+    // clocks or the zone did since, unless no clock could have shown its stored start then or
+    // the run was not yet known to run then; its stop is then told on the clock its start was
+    // told on. A slice whose stored start cannot be read (and which the ids do not tell older)
+    // ends at the last mark, or now without one, with no elapsed time, and a warning says why.
+    // The slices this session holds stay as they are.
     void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
                                const QDateTime& launched = QDateTime(),
                                const HMSessionHooks::RunningStarts& startedAt = {});
@@ -157,6 +165,9 @@ public:
     bool isInterrupted() const { return myPreInterruptionSlice != nullptr; }
     // A slice is running (not a past one under edit): the run marks itself alive.
     bool isTracking() const;
+    // The moment the running active slice began; invalid while idle or while a past slice is
+    // under edit. What its elapsed time counts from (see below).
+    QDateTime ActiveSliceStart();
     bool CanInterrupt() const;
     // The editor timer, made (and so ticking) when there is none.
     HMActiveSliceTimer& ActiveSliceTimer();
@@ -197,6 +208,12 @@ private:
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
     void noteRunningStarts();
+    // The moment the slice began, as held (see above); taken from its start when the session
+    // holds none for it or the start has changed since. Invalid for a start that cannot be read.
+    QDateTime heldStart(HMTimeSliceRecord& slice);
+    // Stops the running slice at the moment stop and saves it, counting its elapsed time from
+    // its held start.
+    void stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop);
 
     // The operations, inside a unit.
     void switchTag(const std::shared_ptr<HMTag>& tag, bool on);
@@ -212,6 +229,9 @@ private:
     // Stores the stop of a slice a killed run left running, which began at the moment start,
     // or deletes it when it has no tags.
     void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
+    // The same for one whose stored start (the text started) cannot be read.
+    void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
+                               const QDateTime& stop);
     void setEditableFlag(bool editable);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
@@ -239,6 +259,13 @@ private:
     QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
+    // The moments the session's slices began, by slice id, with the stored start they were
+    // held for.
+    struct HeldStart {
+        QDateTime moment;
+        QString text;
+    };
+    QMap<int, HeldStart> myHeldStarts;
     // The slice whose whole set of tags the listeners last heard (-1: none active).
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.
