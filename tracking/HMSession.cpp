@@ -193,8 +193,8 @@ template <typename Body> void HMSession::asUnit(Body&& body)
 
 HMSession::State HMSession::state() const
 {
-    return {myActiveSlice,          myActiveSliceIsEditable, myActiveSliceIsOld,
-            myPreInterruptionSlice, myInterruptionStart,     mySplitInterruptionParts};
+    return {myActiveSlice,       myActiveSliceIsEditable,  myActiveSliceIsOld, myPreInterruptionSlice,
+            myInterruptionStart, mySplitInterruptionParts, myStartedInWindow,  myOpenedOn};
 }
 
 void HMSession::restoreAfterRollback(const State& before)
@@ -215,6 +215,8 @@ void HMSession::restoreAfterRollback(const State& before)
         }
         myActiveSliceIsEditable = before.editable;
         myActiveSliceIsOld = before.old;
+        myStartedInWindow = before.startedInWindow;
+        myOpenedOn = before.openedOn;
     } catch (const std::exception&) {
         // Not even the state before the action can be read: the session starts idle.
         OVLog::process(std::current_exception(), QStringLiteral("HMSession.restoreAfterRollback"), false);
@@ -225,6 +227,7 @@ void HMSession::restoreAfterRollback(const State& before)
         myActiveSliceIsEditable = false;
         myActiveSliceIsOld = false;
     }
+    forgetOpening(idOf(myActiveSlice));
     if (!myPreInterruptionSlice)
         myInterruptionStart.reset();
     myActiveSliceTimer.reset();
@@ -347,11 +350,12 @@ QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
     // A row read again holds its start as text: while the text stays, the moment stays.
     const QVariant stored = slice.field(kStartField());
     const QString text = storedText(stored);
-    const auto held = myHeldStarts.constFind(slice.id());
-    if (held != myHeldStarts.cend() && held->text == text)
-        return held->moment;
+    auto& held = myHeldStarts[slice.id()];
+    const auto known = held.constFind(text);
+    if (known != held.cend())
+        return *known;
     const QDateTime moment = SliceTimes::readDate(stored).when;
-    myHeldStarts.insert(slice.id(), {moment, text});
+    held.insert(text, moment);
     return moment;
 }
 
@@ -462,6 +466,13 @@ void HMSession::CancelActiveSlice()
         throw OVException(QStringLiteral("A past time slice under edit cannot be cancelled."));
     activeSliceOrRaise("CancelActiveSlice");
     asUnit([this] {
+        if (ActiveSliceIsEditable() && myOpenedOn) {
+            // The slice ran before the window opened on it: what ran stays.
+            myOpenedOn->putBack(*myActiveSlice);
+            broadcastTagStatusChange(nullptr, false);
+            setEditableFlag(false);
+            return;
+        }
         allTagsOffInUnit();
         setEditableFlag(false);
         stopActiveSliceInUnit(QDateTime());
@@ -482,9 +493,9 @@ void HMSession::CancelInterruption()
             stopActiveSliceInUnit(QDateTime());
         }
         // Cancelling means the interruption never happened: the parts of it that a midnight
-        // split stored go too.
+        // split stored go too, but for a note typed into one, which stays with its part.
         for (const auto& part : std::as_const(mySplitInterruptionParts))
-            part->deleteRecord();
+            dropUnlessNoted(*part);
         mySplitInterruptionParts.clear();
         myInterruptionStart.reset();
         const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
@@ -628,6 +639,8 @@ void HMSession::startNewSliceInUnit()
     // Held while the record still holds the moment itself, before anything reads the row back.
     heldStart(*slice);
     setActiveSlice(slice);
+    forgetOpening();
+    myStartedInWindow = myActiveSlice->id();
     setEditableFlag(true);
 }
 
@@ -742,12 +755,12 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
     const QVariant stored = slice.field(kStartField());
     const QString started = shownText(stored);
     const QString name = describe(slice);
-    if (slice.TimeTags().isEmpty()) {
+    if (slice.isEmpty()) {
         slice.deleteRecord();
         OVLog::AddLogEntry(
-            QStringLiteral("The time slice %1, started %2, was still running without tags when "
-                           "the program last ended without quitting; it has been deleted, as "
-                           "a slice without tags is.")
+            QStringLiteral("The time slice %1, started %2, was still running without tags or a "
+                           "note when the program last ended without quitting; it has been "
+                           "deleted, as an empty slice is.")
                 .arg(name, started),
             OVLogLevel::Status);
         return;
@@ -798,6 +811,7 @@ void HMSession::stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& s
 void HMSession::setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
 {
     myActiveSlice = slice;
+    forgetOpening(idOf(slice));
     if (slice)
         listenToSlices();
     broadcast(valueEvent(kActiveSliceChanged, asValue(slice)));
@@ -825,6 +839,8 @@ void HMSession::setEditableFlag(bool editable)
     const bool wasEditable = myActiveSliceIsEditable;
     myActiveSliceIsEditable = editable;
     if (editable) {
+        if (!wasEditable)
+            windowOpens();
         if (!wasEditable && !myActiveSliceIsOld && !myPreInterruptionSlice)
             RestartEditorTimer();
     } else {
@@ -833,15 +849,48 @@ void HMSession::setEditableFlag(bool editable)
             // Dropping the timer may happen inside its own job; the schedule allows it.
             myActiveSliceTimer.reset();
         }
-        // Only the slice being tracked goes when its window closes untagged; a past slice
-        // under edit is stored data and stays whatever its tags.
-        if (myActiveSlice && !myActiveSliceIsOld && ActiveTags().isEmpty()) {
+        // Only a slice this window started goes when it closes empty: a slice that ran
+        // before is tracked time, and a past slice under edit is stored data.
+        if (startedInWindow() && myActiveSlice->isEmpty()) {
             myActiveSlice->deleteRecord();
             setActiveSlice(nullptr);
         }
+        forgetOpening();
     }
     if (wasEditable != editable)
         broadcast(valueEvent(kActiveSliceIsEditable, editable));
+}
+
+void HMSession::windowOpens()
+{
+    if (myActiveSlice && !myActiveSliceIsOld && !startedInWindow())
+        openedOnRunningSlice();
+}
+
+void HMSession::openedOnRunningSlice()
+{
+    myStartedInWindow = -1;
+    myOpenedOn = SliceSnapshot::of(*activeSliceOrRaise("openedOnRunningSlice"));
+}
+
+bool HMSession::startedInWindow() const
+{
+    return myActiveSlice && !myActiveSliceIsOld && myStartedInWindow == myActiveSlice->id();
+}
+
+void HMSession::forgetOpening(int keptID)
+{
+    if (myStartedInWindow != keptID)
+        myStartedInWindow = -1;
+    if (myOpenedOn && myOpenedOn->sliceID() != keptID)
+        myOpenedOn.reset();
+}
+
+void HMSession::dropUnlessNoted(HMTimeSliceRecord& slice)
+{
+    slice.setTagIDs({});
+    if (slice.isEmpty())
+        slice.deleteRecord();
 }
 
 void HMSession::setActiveSliceIsOld(bool old)
@@ -943,6 +992,10 @@ void HMSession::splitAtMidnight()
         // The interruption goes on in the new slice, as untimed as it was before.
         mySplitInterruptionParts.append(stopped);
         ActiveSliceTimer().setEnabled(false);
+    } else {
+        // The new day's slice goes on with tracked time: the window the split opens on it
+        // never drops it.
+        openedOnRunningSlice();
     }
     broadcastTagStatusChange(nullptr, false);
 }

@@ -44,6 +44,7 @@ TEST_F(StartMomentTest, ASliceReadBackInTheRepeatedHourCountsFromItsMomentOnEver
         QStringList stored; // start|stop|elapsed of the slice and those after it
     };
     const QString start = QStringLiteral("2026-10-25 02:05:02");
+    int id = -1;
     const auto alphaThen = [&](const char* stop, const char* elapsed) {
         return start + QLatin1Char('|') + QString::fromLatin1(stop) + QLatin1Char('|') +
                QString::fromLatin1(elapsed);
@@ -81,6 +82,16 @@ TEST_F(StartMomentTest, ASliceReadBackInTheRepeatedHourCountsFromItsMomentOnEver
              session->StopActiveSlice();
          },
          {alphaThen("2026-10-25 02:06:02", "60")}},
+        {"its start changed in the editor, then Cancel",
+         [&] {
+             session->EditSlice(storedSlice(id)); // the editor opens again on the running slice
+             const auto edited = storedSlice(id);
+             edited->setStart_time(now().addSecs(-100));
+             edited->save();
+             session->CancelActiveSlice(); // the start it had comes back
+             session->StopActiveSlice();
+         },
+         {alphaThen("2026-10-25 02:05:42", "40")}},
         {"the midnight split",
          [&] {
              clock->advance(QDateTime(QDate(2026, 10, 26), QTime(0, 0, 5)).toMSecsSinceEpoch() -
@@ -98,7 +109,7 @@ TEST_F(StartMomentTest, ASliceReadBackInTheRepeatedHourCountsFromItsMomentOnEver
         clock->setWallClock(secondPass().addSecs(-3));
         advanceSeconds(3); // the midnight timer takes the new date in
         session->setTagStatus(tag(QStringLiteral("Alpha")), true);
-        const int id = session->ActiveSlice()->id();
+        id = session->ActiveSlice()->id();
         ASSERT_EQ(row(id).start, start);
         advanceSeconds(4);
         saveAnotherCopy(id);
