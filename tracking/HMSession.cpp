@@ -95,17 +95,23 @@ struct LeftRunning {
     QDateTime start;
 };
 
-// The moment the slice began: the one its run noted, unless no clock could have shown the
-// stored start at that moment (its start was changed after the note, or the mark is damaged)
-// or the run was not yet known to run then; else its stored start read here.
-QDateTime believedStart(qint64 id, const QDateTime& stored, const HMSessionHooks::RunningStarts& noted,
+// The moment the slice began: the one its run noted, unless the run's clock did not show the
+// stored start at that moment (its start was changed after the note, or the mark is damaged;
+// a mark of an earlier version tells no offset: then unless no clock could have shown it) or
+// the run was not yet known to run then; else its stored start read here.
+QDateTime believedStart(qint64 id, const QVariant& storedValue, const HMSessionHooks::RunningStarts& noted,
                         const QDateTime& latest)
 {
+    const QDateTime stored = SliceTimes::readDate(storedValue).when;
     const auto known = noted.constFind(id);
-    if (known == noted.cend() || !stored.isValid() || *known > latest ||
-        std::abs(wallOffset(stored, *known)) > kLargestOffset)
+    if (known == noted.cend() || !stored.isValid() || *known > latest)
         return stored;
-    return *known;
+    // Told at an offset (UTC itself for an offset of 0), or in the local time an earlier
+    // version's line reads as.
+    const bool shownThen = known->timeSpec() != Qt::LocalTime
+                               ? platform::DateText::sqlDateTime(*known) == storedText(storedValue)
+                               : std::abs(wallOffset(stored, *known)) <= kLargestOffset;
+    return shownThen ? *known : stored;
 }
 
 // How a slice is named in a status entry: its id, and its tags when it has any.
@@ -715,7 +721,8 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSli
         for (auto& slice : table->SlicesWithoutStop()) {
             if (holds(slice->id()))
                 continue;
-            const QDateTime start = SliceTimes::readDate(slice->field(kStartField())).when;
+            const QVariant stored = slice->field(kStartField());
+            const QDateTime start = SliceTimes::readDate(stored).when;
             // A slice older than the run would get a made-up stop. The ids the file had at the
             // launch tell the run's slices whatever the clock did meanwhile; a start time only
             // serves where nothing better is known, and a start that cannot be read tells
@@ -727,7 +734,7 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSli
                 itsRuns = runKnown ? launched.isValid() && start >= launched
                                    : !table->StoppedSliceStartedAfter(start);
             if (itsRuns)
-                leftRunning.append({slice, believedStart(slice->id(), start, startedAt, latest)});
+                leftRunning.append({slice, believedStart(slice->id(), stored, startedAt, latest)});
         }
         if (!leftRunning.isEmpty() && lastAlive.isValid() && latest < lastAlive)
             OVLog::AddLogEntry(QStringLiteral("The program that ended without quitting was last marked alive "

@@ -436,11 +436,14 @@ TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
     };
-    // As the run notes a start: the line, then the mark's time set to the clock's now.
-    const auto noteStart = [this](const QString& mark, int slice, const QDateTime& when) {
+    // As the run notes a start: the line, with the offset of the clock or (an earlier
+    // version's) without, then the mark's time set to the clock's now.
+    const auto noteStart = [this](const QString& mark, int slice, const QDateTime& when,
+                                  bool withOffset = true) {
         QFile file(mark);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(QByteArray::number(slice) + ' ' + QByteArray::number(when.toSecsSinceEpoch()) + '\n');
+        file.write(QByteArray::number(slice) + ' ' + QByteArray::number(when.toSecsSinceEpoch()) +
+                   (withOffset ? ' ' + QByteArray::number(when.offsetFromUtc()) : QByteArray()) + '\n');
         ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(now(), QFileDevice::FileModificationTime));
     };
@@ -455,6 +458,14 @@ TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
          "2026-03-02 09:00:00|2026-03-02 10:00:07|3607"},
         {"a noted start 17 hours before the stored one",
          [&](const QString& mark, int slice) { noteStart(mark, slice, at("09:00:00").addSecs(-17 * 3600)); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:07|7"},
+        {"the same in an earlier version's line",
+         [&](const QString& mark, int slice) {
+             noteStart(mark, slice, at("09:00:00").addSecs(-17 * 3600), false);
+         },
+         "2026-03-02 09:00:00|2026-03-02 09:00:07|7"},
+        {"a noted start 3 seconds after the stored one",
+         [&](const QString& mark, int slice) { noteStart(mark, slice, at("09:00:03")); },
          "2026-03-02 09:00:00|2026-03-02 09:00:07|7"},
         {"a noted start after the last mark",
          [&](const QString& mark, int slice) { noteStart(mark, slice, at("09:10:00")); },
