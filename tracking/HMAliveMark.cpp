@@ -61,9 +61,6 @@ int setTime(const QString& path, const QDateTime& when)
 // A copy tracks a slice or two at once; a mark holding more than this is not one's.
 constexpr qint64 kLargestStarts = 4096;
 
-// No clock on earth runs further from UTC.
-constexpr int kLargestOffset = 14 * 3600;
-
 } // namespace
 
 HMAliveMark::HMAliveMark(const QString& trackerPath)
@@ -172,9 +169,10 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
         const qint64 seconds = match.captured(2).toLongLong();
         const int offset = match.captured(3).toInt();
         // Told at the offset it was shown at; an earlier version noted none.
-        const QDateTime began = match.hasCaptured(3) && std::abs(offset) <= kLargestOffset
-                                    ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
-                                    : QDateTime::fromSecsSinceEpoch(seconds);
+        const QDateTime began =
+            match.hasCaptured(3) && std::abs(offset) <= HMSessionHooks::kLargestOffsetSeconds
+                ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
+                : QDateTime::fromSecsSinceEpoch(seconds);
         if (began.isValid() && (!launched.isValid() || began >= launched))
             starts.insert(match.captured(1).toLongLong(), began);
     }

@@ -64,9 +64,6 @@ qint64 wallOffset(const QDateTime& wall, const QDateTime& moment)
            moment.toSecsSinceEpoch();
 }
 
-// No clock on earth runs further from UTC (from 12 hours behind to 14 ahead).
-constexpr qint64 kLargestOffset = qint64(14) * 3600;
-
 QString kStartField()
 {
     return QStringLiteral("start_time");
@@ -108,9 +105,10 @@ QDateTime believedStart(qint64 id, const QVariant& storedValue, const HMSessionH
         return stored;
     // Told at an offset (UTC itself for an offset of 0), or in the local time an earlier
     // version's line reads as.
-    const bool shownThen = known->timeSpec() != Qt::LocalTime
-                               ? platform::DateText::sqlDateTime(*known) == storedText(storedValue)
-                               : std::abs(wallOffset(stored, *known)) <= kLargestOffset;
+    const bool shownThen =
+        known->timeSpec() != Qt::LocalTime
+            ? platform::DateText::sqlDateTime(*known) == storedText(storedValue)
+            : std::abs(wallOffset(stored, *known)) <= HMSessionHooks::kLargestOffsetSeconds;
     return shownThen ? *known : stored;
 }
 
