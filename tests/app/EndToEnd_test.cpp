@@ -16,6 +16,7 @@
 #include "platform/GuiTestSupport.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
+#include "platform/MessageBox.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/Screens.h"
 #include "platform/SpecialFolder.h"
@@ -43,7 +44,6 @@
 #include "tracking/HMTagsTable.h"
 #include "tracking/Models.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -53,7 +53,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -612,11 +611,11 @@ TEST_F(EndToEndTest, AnUninstallThatCannotReachTheTrashLeavesEverythingForTheNex
 
     QStringList shown;
     platform::Dialogs::setModalAnswerer([&](QWidget& shownWindow) {
-        auto* box = qobject_cast<QMessageBox*>(&shownWindow);
+        auto* box = dynamic_cast<platform::MessageBox*>(&shownWindow);
         if (!box)
             return;
         shown << box->text();
-        for (QAbstractButton* button : box->buttons()) {
+        for (QPushButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("OK"))
                 button->click();
         }
