@@ -173,6 +173,18 @@ void ParagraphPieces::setText(const QString& text)
     rememberSelection();
 }
 
+void ParagraphPieces::startHistory()
+{
+    tidyPending();
+    m_history.setCharacters(m_history.characters());
+}
+
+bool ParagraphPieces::hasSelectedText() const
+{
+    const QTextCursor cursor = m_area.textCursor();
+    return textPosition(cursor.anchor()) != textPosition(cursor.position());
+}
+
 // ---- keys ----
 
 void ParagraphPieces::keyPress(QKeyEvent& event, const std::function<void(QKeyEvent&)>& handle)

@@ -42,6 +42,11 @@ public:
     // Replaces the text as setPlainText does: the undo history goes, the cursor stands at the
     // start, the change is reported once. Nothing changes when the area holds the text.
     void setText(const QString& text);
+    // The undo history goes, as setPlainText with the text the area holds would take it; the
+    // text, the pieces and the cursor stay, and nothing is reported.
+    void startHistory();
+    // Whether the area's selection holds any of the text.
+    bool hasSelectedText() const;
 
     // A key for the area; `handle` is the area's own handling (QPlainTextEdit::keyPressEvent).
     void keyPress(QKeyEvent& event, const std::function<void(QKeyEvent&)>& handle);
