@@ -288,6 +288,35 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheNoteBeingTyped)
     EXPECT_EQ(storedNotes(), QStringList{QString::number(slice) + QLatin1Char('|') + typed.mid(50)});
 }
 
+// The board's label editor is a text field too: its label selected, Cut, Copy and Clear are its
+// own, and its Undo is the Edit Label it stands for, which cancels the edit.
+TEST_F(MainWindowTest, TheEditMenuActsOnTheLabelBeingEdited)
+{
+    openWindow();
+    window->tagCanvas()->setFocus();
+    settle();
+    ASSERT_TRUE(choose("TagNew"));
+    ASSERT_TRUE(window->tagCanvas()->EditingLabel());
+    auto* label = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->hasSelectedText());
+    const QString untitled = label->text();
+    QGuiApplication::clipboard()->clear();
+    app.updateMenus();
+    for (const char* name : {"EditCut", "EditCopy", "EditClear"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo Edit Label"));
+    EXPECT_TRUE(choose("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), untitled);
+    EXPECT_TRUE(choose("EditClear"));
+    EXPECT_EQ(label->text(), QString());
+    app.updateMenus();
+    EXPECT_TRUE(item("EditPaste")->isEnabled());
+    EXPECT_FALSE(item("EditCut")->isEnabled());
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_FALSE(window->tagCanvas()->EditingLabel()) << "Undo Edit Label cancels the edit";
+}
+
 // A new slice's note starts a history of its own: Undo there never brings back what was typed
 // in another slice's note, even when both notes read the same (empty), and nothing of it is
 // stored for the new slice.

@@ -25,8 +25,7 @@ protected:
         application = std::make_unique<testsupport::TestApplication>();
         auto bar = std::make_shared<platform::MenuBar>();
         for (const char* name :
-             {"TagEdit", "TagRemove", "TagToggle", "TagNew", "TagsOff", "EditUndo", "EditRedo", "EditCut",
-              "EditCopy", "EditClear"})
+             {"TagEdit", "TagRemove", "TagToggle", "TagNew", "TagsOff", "EditUndo", "EditRedo"})
             bar->append(
                 std::make_shared<platform::MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name)));
         bar->find(QStringLiteral("TagRemove"))->setShortcut(QStringLiteral("bksp"));
@@ -172,12 +171,6 @@ TEST_F(EditorTest, MenusWhileTheFieldHasTheFocus)
         EXPECT_TRUE(item("TagEdit")->isEnabled());
         for (const char* name : {"TagRemove", "TagToggle", "TagNew", "TagsOff"})
             EXPECT_FALSE(item(name)->isEnabled()) << name;
-        // The label is selected: the editing commands are the field's, and act on it.
-        for (const char* name : {"EditCut", "EditCopy", "EditClear"})
-            EXPECT_TRUE(item(name)->isEnabled()) << name;
-        item("EditClear")->choose();
-        EXPECT_EQ(editor->Text(), QString());
-        editor->field()->setText(QStringLiteral("Alpha"));
     }
     // Backspace edits the text.
     editor->field()->setCursorPosition(5);
