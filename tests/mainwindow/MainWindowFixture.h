@@ -176,6 +176,16 @@ protected:
         QApplication::processEvents();
     }
 
+    // The notes of each slice in the file, as "slice|notes".
+    QStringList storedNotes() const
+    {
+        QStringList notes;
+        for (const QStringList& row : fileRows(
+                 QStringLiteral("select time_slice_id, notes from time_slice_notes order by time_slice_id")))
+            notes << row.join(QLatin1Char('|'));
+        return notes;
+    }
+
     guitest::RecordingApplication app;
     QPointer<MainWindow> window;
     QStringList askedMessages;
