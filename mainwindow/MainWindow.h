@@ -2,6 +2,7 @@
 
 #include "shell/OVSettingsWindow.h"
 
+#include <QPointer>
 #include <QSize>
 #include <memory>
 
@@ -105,7 +106,6 @@ private:
 
     // ---- control events ----
     void TimeList_Bind();
-    bool TimeList_CancelRemove(int row);
     void TimeList_contentsChangedEvent();
     bool ListButtonCanvas2_Action();
     void ReportsListDragger1_Bind();
@@ -140,5 +140,7 @@ private:
     ActiveSliceEditor* ActiveSliceEditor1 = nullptr;
     CustomMainToolbar* CustomMainToolbar1 = nullptr;
     bool myBoundsRestored = false;
+    // The control that had the keyboard when the window went inactive.
+    QPointer<QWidget> myKeyboardOwner;
     NoteEditor* NoteEditor1 = nullptr;
 };

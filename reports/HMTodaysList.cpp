@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kDescriptionCell = 4;
-
 int sliceID(const OVEvent& event, QLatin1String key)
 {
     const auto slice = OVRecordIO::fromVariant<HMTimeSliceRecord>(event.getNamedParameter(key));
@@ -97,6 +95,12 @@ void HMTodaysList::clearDescription(int row)
     // Emptying the cache is no edit of the user's: the list's item signals stay quiet.
     const QSignalBlocker quiet(this);
     setCell(row, kDescriptionCell, QString());
+}
+
+void HMTodaysList::describeAgain(int row)
+{
+    clearDescription(row);
+    redrawAll();
 }
 
 void HMTodaysList::selectActiveRow(int row)
