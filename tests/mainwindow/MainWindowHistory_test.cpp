@@ -96,6 +96,17 @@ public:
         session->EditSlice(storedSlice(id));
         ASSERT_TRUE(session->ActiveSliceIsOld());
     }
+    // The board open, and Meetings switched on in an old slice of Acme Website, then saved;
+    // answers the slice.
+    int meetingsSavedInAnOldSlice()
+    {
+        openOnBoard();
+        const int old = finishedSlice(QStringLiteral("Acme Website"));
+        editOldSlice(old);
+        click(QStringLiteral("Meetings"));
+        EXPECT_TRUE(choose("FileSave"));
+        return old;
+    }
 
     // What the file holds. Slices are numbered in the order of their ids (a redo of "+"
     // starts its slice under a new id); links and places are listed without their own ids,
@@ -316,11 +327,7 @@ TEST_F(HistoryTest, TheRunningSliceRemovedAndBroughtBackRunsOn)
 // it while it was edited as an old slice is switched back in it, after its removal was undone.
 TEST_F(HistoryTest, ASliceBroughtBackKeepsItsIdForTheActionsBeforeItsRemoval)
 {
-    openOnBoard();
-    const int old = finishedSlice(kAcme);
-    editOldSlice(old);
-    click(kMeetings);
-    ASSERT_TRUE(choose("FileSave"));
+    const int old = meetingsSavedInAnOldSlice();
     selectSlice(old);
     push("ListButtonCanvas1");
     ASSERT_EQ(row(old).id, -1);
@@ -337,11 +344,7 @@ TEST_F(HistoryTest, ASliceBroughtBackKeepsItsIdForTheActionsBeforeItsRemoval)
 // nothing; the history drops it, as it drops every action that fails.
 TEST_F(HistoryTest, UndoingASwitchInASliceThatIsGoneChangesNothing)
 {
-    openOnBoard();
-    const int old = finishedSlice(kAcme);
-    editOldSlice(old);
-    click(kMeetings);
-    ASSERT_TRUE(choose("FileSave"));
+    const int old = meetingsSavedInAnOldSlice();
     storedSlice(old)->deleteRecord();
     const QStringList before = fileState();
     // From the menu the error reaches the user as every failed command's does.

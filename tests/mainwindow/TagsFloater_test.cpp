@@ -1,3 +1,4 @@
+#include "SheetAnswers.h"
 #include "core/CommonStrings.h"
 #include "mainwindow/TagsFloater.h"
 #include "platform/Dialogs.h"
@@ -5,7 +6,6 @@
 #include "platform/WindowList.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
-#include "sheets/OVSheet.h"
 #include "shell/AppFixture.h"
 #include "shell/WindowMenuItem.h"
 #include "tagboard/HMTagListbox.h"
@@ -30,20 +30,7 @@ protected:
         TagListTest::TearDown();
     }
 
-    // Every sheet from now on is answered by pushing the button with that caption; what it
-    // said is kept.
-    void answerSheets(const QString& caption)
-    {
-        platform::Dialogs::setModalAnswerer([this, caption](QWidget& shown) {
-            auto* sheet = dynamic_cast<OVSheet*>(&shown);
-            ASSERT_NE(sheet, nullptr);
-            asked << sheet->dragText();
-            for (auto* button : sheet->optionButtons()) {
-                if (button->text() == caption)
-                    QTest::mouseClick(button, Qt::LeftButton);
-            }
-        });
-    }
+    void answerSheets(const QString& caption) { sheettest::answerSheets(caption, asked); }
     QStringList asked;
 
     TagsFloater& open()
