@@ -468,17 +468,10 @@ void MainWindow::Deactivate()
 
 void MainWindow::enableControls(bool on)
 {
-    // Qt hands the keyboard of a control it disables to the next one: the board's keys
-    // (Backspace removes tags) would reach today's list (where Backspace removes a slice)
-    // once the window is active again. The control that had it gets it back.
-    if (!on)
-        myKeyboardOwner = focusWidget();
     HMTagCanvas1->Enable(on);
     // The list passes its state on to the buttons bound to it.
     TimeList->setEnabled(on);
     CustomMainToolbar1->setEnabled(on);
-    if (on && myKeyboardOwner && myKeyboardOwner->isEnabled())
-        myKeyboardOwner->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool MainWindow::Help()

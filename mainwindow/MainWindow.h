@@ -2,7 +2,6 @@
 
 #include "shell/OVSettingsWindow.h"
 
-#include <QPointer>
 #include <QSize>
 #include <memory>
 
@@ -140,7 +139,5 @@ private:
     ActiveSliceEditor* ActiveSliceEditor1 = nullptr;
     CustomMainToolbar* CustomMainToolbar1 = nullptr;
     bool myBoundsRestored = false;
-    // The control that had the keyboard when the window went inactive.
-    QPointer<QWidget> myKeyboardOwner;
     NoteEditor* NoteEditor1 = nullptr;
 };

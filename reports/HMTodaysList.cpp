@@ -4,14 +4,17 @@
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "platform/Graphics.h"
+#include "platform/Keyboard.h"
 #include "platform/LocalizedText.h"
 #include "records/OVRecordIO.h"
 #include "reports/HMReportRecord.h"
+#include "tagboard/TypeSelector.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -101,6 +104,18 @@ void HMTodaysList::describeAgain(int row)
 {
     clearDescription(row);
     redrawAll();
+}
+
+void HMTodaysList::keyPressEvent(QKeyEvent* event)
+{
+    // The main window gives typing to the board, which selects the tags it names; a search of
+    // the rows by typed letters would take it, and Backspace, the board's key for removing
+    // the tags found, would then remove the slice found here.
+    if (!platform::Keyboard::commandKey() && TypeSelector::isTypeToSelectKey(event->text())) {
+        event->ignore();
+        return;
+    }
+    HMReportListbox::keyPressEvent(event);
 }
 
 void HMTodaysList::selectActiveRow(int row)

@@ -354,27 +354,31 @@ TEST_F(HistoryTest, UndoingASwitchInASliceThatIsGoneChangesNothing)
     EXPECT_EQ(session->ActiveSlice(), nullptr);
 }
 
-// The board's keys (Backspace removes its selected tags) stay the board's when the window goes
-// inactive and comes back: Qt hands the keyboard of a control it disables to the next one,
-// today's list, where Backspace removes the selected slice.
-TEST_F(HistoryTest, TheKeyboardStaysOnTheBoardAcrossADeactivation)
+// Typing selects tags on the board, and Backspace then removes them, also after a click on a
+// row of today's list: the list does not take the typed letters for a search of its rows,
+// which left it with the keyboard and a row of its own selected, so that the Backspace meant
+// for the board removed a slice.
+TEST_F(HistoryTest, TypingAfterAClickInTodaysListSelectsOnTheBoardAndBackspaceStaysThere)
 {
     openOnBoard();
     const int kept = finishedSlice(kAcme);
+    finishedSlice(kMeetings);
     selectSlice(kept);
-    board().setFocus();
+    list().setFocus();
     settle();
-    ASSERT_EQ(QApplication::focusWidget(), &board());
+    ASSERT_EQ(QApplication::focusWidget(), &list());
 
-    QWidget other;
-    other.show();
-    guitest::activate(other);
-    guitest::activate(*window);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Mee"));
     settle();
     EXPECT_EQ(QApplication::focusWidget(), &board());
+    ASSERT_EQ(board().SelectedTags().size(), 1);
+    EXPECT_EQ(board().SelectedTags().constFirst()->label(), kMeetings);
+    answerSheet(CommonStrings::cancelbutton());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     settle();
-    EXPECT_EQ(row(kept).id, kept);
+    EXPECT_EQ(askedMessages.size(), 1) << "the board asks before removing its tags";
+    EXPECT_EQ(slices().size(), 2);
+    EXPECT_EQ(list().listIndex(), list().rowOfID(kept));
 }
 
 } // namespace
