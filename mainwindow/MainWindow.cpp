@@ -330,6 +330,7 @@ void MainWindow::makeSliceEditor()
     EdgeLocks::of(*content()).setLocks(*ActiveSliceEditor1, kSidesAndBottom);
     ActiveSliceEditor1->installEventFilter(this);
     ActiveSliceEditor1->ViewChanged = [this](bool /*collapsed*/) { ActiveSliceEditor1_ViewChanged(); };
+    ActiveSliceEditor1->BeforeDoneOrCancel = [this] { NoteEditor1->storeTyping(); };
 }
 
 void MainWindow::makeToolbar()

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -125,6 +126,9 @@ void NoteEditor::Open()
         return;
     myListening = true;
     OVEventGlobals::ListenTo(this, Models::Session().get());
+    const auto notesModel = Models::TimeSliceNotes();
+    OVEventGlobals::ListenTo(this, notesModel.get());
+    myNotesModel = notesModel.get();
 }
 
 void NoteEditor::Close()
@@ -132,7 +136,14 @@ void NoteEditor::Close()
     if (!myListening)
         return;
     myListening = false;
+    myNotesModel = nullptr;
     OVEventGlobals::stopListening(this);
+}
+
+void NoteEditor::storeTyping()
+{
+    if (myNotes->typingPending())
+        commitUserChange();
 }
 
 int NoteEditor::EffectiveTop() const
@@ -181,8 +192,13 @@ void NoteEditor::showFeedback(const QString& text)
 
 // ---- the session ----
 
-void NoteEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
+void NoteEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
+    if (source == myNotesModel && myNotesModel) {
+        if (!mySaving)
+            NotesWritten();
+        return;
+    }
     const QVariant value = event.getNamedParameter(HMSession::kValueParameter);
     if (event.is(HMSession::kActiveSliceIsEditable))
         ActiveSliceIsEditable(value.toBool());
@@ -237,6 +253,16 @@ void NoteEditor::showNotes(const QString& text)
     showFeedback(text);
 }
 
+void NoteEditor::NotesWritten()
+{
+    if (myShownSliceID < 0)
+        return;
+    NotesRecord = Models::TimeSliceNotes()->Table()->GetBySlice(myShownSliceID);
+    const QString stored = NotesRecord ? NotesRecord->notes() : QString();
+    if (stored != myStoredText)
+        showNotes(stored);
+}
+
 // ---- the notes field ----
 
 void NoteEditor::notesInterface_TextChange(bool userTyping)
@@ -251,7 +277,7 @@ void NoteEditor::commitUserChange()
     const QString text = myNotes->text();
     if (text == myStoredText)
         return;
-    // The slice may have gone meanwhile (a slice left without tags is deleted with its notes).
+    // The slice may have gone meanwhile (an empty slice is deleted when its window closes).
     if (myShownSliceID < 0 || !sliceIsStored(myShownSliceID)) {
         OVLog::AddLogEntry(QStringLiteral("Notes typed without a time slice were not stored."));
         NotesRecord.reset();
@@ -263,6 +289,8 @@ void NoteEditor::commitUserChange()
         NotesRecord->setTime_slice_id(myShownSliceID);
     }
     NotesRecord->setNotes(text);
+    mySaving = true;
+    const auto saved = qScopeGuard([this] { mySaving = false; });
     NotesRecord->save();
     myLastSave = {myShownSliceID, text, myStoredText};
     myStoredText = text;

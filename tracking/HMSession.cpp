@@ -196,8 +196,8 @@ template <typename Body> void HMSession::asUnit(Body&& body)
 
 HMSession::State HMSession::state() const
 {
-    return {myActiveSlice,          myActiveSliceIsEditable, myActiveSliceIsOld,
-            myPreInterruptionSlice, myInterruptionStart,     mySplitInterruptionParts};
+    return {myActiveSlice,       myActiveSliceIsEditable,  myActiveSliceIsOld, myPreInterruptionSlice,
+            myInterruptionStart, mySplitInterruptionParts, myStartedInWindow,  myOpenedOn};
 }
 
 QList<int> HMSession::heldIDs() const
@@ -232,6 +232,8 @@ HMSession::Holding HMSession::holding() const
     held.interruptionStart = idOf(myInterruptionStart);
     for (const auto& part : mySplitInterruptionParts)
         held.splitParts.append(part->id());
+    held.startedInWindow = myStartedInWindow;
+    held.openedOn = myOpenedOn;
     return held;
 }
 
@@ -275,6 +277,8 @@ void HMSession::holdAgain(const Holding& held)
         if (auto part = stored(id))
             state.splitParts.append(std::move(part));
     }
+    state.startedInWindow = held.startedInWindow;
+    state.openedOn = held.openedOn;
     // The same taking up of a state, read again from the rows, as after a rollback.
     restoreAfterRollback(state);
 }
@@ -297,6 +301,8 @@ void HMSession::restoreAfterRollback(const State& before)
         }
         myActiveSliceIsEditable = before.editable;
         myActiveSliceIsOld = before.old;
+        myStartedInWindow = before.startedInWindow;
+        myOpenedOn = before.openedOn;
     } catch (const std::exception&) {
         // Not even the state before the action can be read: the session starts idle.
         OVLog::process(std::current_exception(), QStringLiteral("HMSession.restoreAfterRollback"), false);
@@ -307,6 +313,7 @@ void HMSession::restoreAfterRollback(const State& before)
         myActiveSliceIsEditable = false;
         myActiveSliceIsOld = false;
     }
+    forgetOpening(idOf(myActiveSlice));
     if (!myPreInterruptionSlice)
         myInterruptionStart.reset();
     myActiveSliceTimer.reset();
@@ -563,6 +570,13 @@ void HMSession::CancelActiveSlice()
         throw OVException(QStringLiteral("A past time slice under edit cannot be cancelled."));
     activeSliceOrRaise("CancelActiveSlice");
     asUnit([this] {
+        if (ActiveSliceIsEditable() && myOpenedOn) {
+            // The slice ran before the window opened on it: what ran stays.
+            myOpenedOn->putBack(*myActiveSlice);
+            broadcastTagStatusChange(nullptr, false);
+            setEditableFlag(false);
+            return;
+        }
         allTagsOffInUnit();
         setEditableFlag(false);
         stopActiveSliceInUnit(QDateTime());
@@ -583,9 +597,9 @@ void HMSession::CancelInterruption()
             stopActiveSliceInUnit(QDateTime());
         }
         // Cancelling means the interruption never happened: the parts of it that a midnight
-        // split stored go too.
+        // split stored go too, but for a note typed into one, which stays with its part.
         for (const auto& part : std::as_const(mySplitInterruptionParts))
-            part->deleteRecord();
+            dropUnlessNoted(*part);
         mySplitInterruptionParts.clear();
         myInterruptionStart.reset();
         const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
@@ -788,6 +802,8 @@ void HMSession::PutBack(const Snapshot& before)
 void HMSession::startNewSliceInUnit()
 {
     setActiveSlice(HMTimeSliceRecord::create());
+    forgetOpening();
+    myStartedInWindow = myActiveSlice->id();
     setEditableFlag(true);
 }
 
@@ -885,12 +901,12 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
     const QDateTime stored = slice.start_time();
     const QString started = platform::DateText::sqlDateTime(stored);
     const QString name = describe(slice);
-    if (slice.TimeTags().isEmpty()) {
+    if (slice.isEmpty()) {
         slice.deleteRecord();
         OVLog::AddLogEntry(
-            QStringLiteral("The time slice %1, started %2, was still running without tags when "
-                           "the program last ended without quitting; it has been deleted, as "
-                           "a slice without tags is.")
+            QStringLiteral("The time slice %1, started %2, was still running without tags or a "
+                           "note when the program last ended without quitting; it has been "
+                           "deleted, as an empty slice is.")
                 .arg(name, started),
             OVLogLevel::Status);
         return;
@@ -918,6 +934,7 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
 void HMSession::setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
 {
     myActiveSlice = slice;
+    forgetOpening(idOf(slice));
     if (slice)
         listenToSlices();
     broadcast(valueEvent(kActiveSliceChanged, asValue(slice)));
@@ -945,6 +962,8 @@ void HMSession::setEditableFlag(bool editable)
     const bool wasEditable = myActiveSliceIsEditable;
     myActiveSliceIsEditable = editable;
     if (editable) {
+        if (!wasEditable)
+            windowOpens();
         if (!wasEditable && !myActiveSliceIsOld && !myPreInterruptionSlice)
             RestartEditorTimer();
     } else {
@@ -953,15 +972,48 @@ void HMSession::setEditableFlag(bool editable)
             // Dropping the timer may happen inside its own job; the schedule allows it.
             myActiveSliceTimer.reset();
         }
-        // Only the slice being tracked goes when its window closes untagged; a past slice
-        // under edit is stored data and stays whatever its tags.
-        if (myActiveSlice && !myActiveSliceIsOld && ActiveTags().isEmpty()) {
+        // Only a slice this window started goes when it closes empty: a slice that ran
+        // before is tracked time, and a past slice under edit is stored data.
+        if (startedInWindow() && myActiveSlice->isEmpty()) {
             myActiveSlice->deleteRecord();
             setActiveSlice(nullptr);
         }
+        forgetOpening();
     }
     if (wasEditable != editable)
         broadcast(valueEvent(kActiveSliceIsEditable, editable));
+}
+
+void HMSession::windowOpens()
+{
+    if (myActiveSlice && !myActiveSliceIsOld && !startedInWindow())
+        openedOnRunningSlice();
+}
+
+void HMSession::openedOnRunningSlice()
+{
+    myStartedInWindow = -1;
+    myOpenedOn = SliceSnapshot::of(*activeSliceOrRaise("openedOnRunningSlice"));
+}
+
+bool HMSession::startedInWindow() const
+{
+    return myActiveSlice && !myActiveSliceIsOld && myStartedInWindow == myActiveSlice->id();
+}
+
+void HMSession::forgetOpening(int keptID)
+{
+    if (myStartedInWindow != keptID)
+        myStartedInWindow = -1;
+    if (myOpenedOn && myOpenedOn->sliceID() != keptID)
+        myOpenedOn.reset();
+}
+
+void HMSession::dropUnlessNoted(HMTimeSliceRecord& slice)
+{
+    slice.setTagIDs({});
+    if (slice.isEmpty())
+        slice.deleteRecord();
 }
 
 void HMSession::setActiveSliceIsOld(bool old)
@@ -1059,6 +1111,10 @@ void HMSession::splitAtMidnight()
         // The interruption goes on in the new slice, as untimed as it was before.
         mySplitInterruptionParts.append(stopped);
         ActiveSliceTimer().setEnabled(false);
+    } else {
+        // The new day's slice goes on with tracked time: the window the split opens on it
+        // never drops it.
+        openedOnRunningSlice();
     }
     broadcastTagStatusChange(nullptr, false);
 }

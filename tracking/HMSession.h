@@ -4,6 +4,7 @@
 #include "core/OVListenerInterface.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSliceCopy.h"
+#include "tracking/SliceSnapshot.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
@@ -38,7 +39,10 @@ class MidnightTimer;
 //   "EditorTimerRestarted"   (nothing)                    at every restart of the window
 //
 // A new slice stays editable for 30 seconds after its last change, so that quick clicks
-// shape one slice; a slice still without tags when that window closes is deleted. Events go
+// shape one slice; a slice the window started that is still empty (no tags, no note) when the
+// window closes is deleted. A slice that already ran is never dropped so: the window opened on
+// it again (by the menu, a list, the midnight split) is cancelled by putting back what the
+// slice held when it opened, and the slice runs on. Events go
 // out synchronously, in the middle of each operation, so listeners see every intermediate
 // state. A view of the active slice's tags needs no other event: when an operation leaves
 // another slice active than the one the views last heard the tags of (a stop, a new slice, a
@@ -117,6 +121,8 @@ public:
         int suspended = -1;
         int interruptionStart = -1;
         QList<int> splitParts;
+        int startedInWindow = -1;
+        std::optional<SliceSnapshot> openedOn;
     };
     // The rows of the slices an action may touch, as the action found them, and, when the
     // action changed what the session tracks, what the session held then. The copy of a
@@ -135,8 +141,11 @@ public:
     void AllTagsOff();
     // Sends "ActiveSliceTagsChanged"; without a tag it means "the whole set may have changed".
     void broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool on);
-    // Discards the active slice (in its editable window), or stops a closed one now and
-    // discards the empty follow-up. Refuses (OVException) an old slice under edit.
+    // Takes back what changed since the editable window opened, and nothing more. A slice
+    // that window started loses its tags and goes, unless it holds a note: then it stops
+    // now. A slice that already ran when the window opened on it gets back the start, tags
+    // and note it had then, and runs on. Without an editable window, the running slice stops
+    // now and the empty follow-up goes. Refuses (OVException) an old slice under edit.
     void CancelActiveSlice();
     // Deletes every slice of the interruption; the suspended slice runs on from its own
     // start. Raises NilObjectException when no interruption runs.
@@ -182,7 +191,7 @@ public:
     // For what a run that was killed or crashed left: each stored slice left without a stop by
     // that run ends at the run's last alive mark, or where the next such slice it made began
     // (the slice an interruption suspended), never before its own start, and a status entry
-    // names it; one without tags is deleted, as the run would have deleted it. That run's
+    // names it; an empty one is deleted, as the run would have deleted it. That run's
     // slices are those with an id above lastSliceBefore, the last one the file held at its
     // launch, and for a run that left only its launch time (an earlier version's mark),
     // those that began at or after it; knowing neither, those not older than a stopped slice.
@@ -236,6 +245,8 @@ private:
         std::shared_ptr<HMTimeSliceRecord> suspended;
         std::shared_ptr<HMTimeSliceRecord> interruptionStart;
         QList<std::shared_ptr<HMTimeSliceRecord>> splitParts;
+        int startedInWindow = -1;
+        std::optional<SliceSnapshot> openedOn;
     };
 
     // Runs the body as one unit (see above). Units nest: only the outermost commits.
@@ -273,9 +284,20 @@ private:
     void startNewSliceInUnit();
     void stopActiveSliceInUnit(const QDateTime& stop);
     // Stores the stop of a slice a killed run left running, which began at the moment start,
-    // or deletes it when it has no tags.
+    // or deletes it when it is empty.
     void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
     void setEditableFlag(bool editable);
+    // The editable window opens on the active slice: one it did not start itself is kept as it
+    // stands now, for Cancel to put back.
+    void windowOpens();
+    // The window opened on a slice that already ran: Cancel puts back what it holds now.
+    void openedOnRunningSlice();
+    bool startedInWindow() const;
+    // Forgets what the window opened on, unless it is the slice of that id.
+    void forgetOpening(int keptID = -1);
+    // Takes a slice back as if it never ran: its tags go, and the slice too unless it holds a
+    // note.
+    static void dropUnlessNoted(HMTimeSliceRecord& slice);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
     // new slice from today's first moment (00:00:00 wherever the day has a midnight).
@@ -302,6 +324,11 @@ private:
     QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
+    // The active slice when the editable window started it itself: that window's Cancel and
+    // close may drop it (-1: none).
+    int myStartedInWindow = -1;
+    // What the active slice held when the editable window opened on it after it had run.
+    std::optional<SliceSnapshot> myOpenedOn;
     // The slice whose whole set of tags the listeners last heard (-1: none active).
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.

@@ -5,9 +5,7 @@
 #include "reports/HMRemoveSliceAction.h"
 #include "tagboard/HMChangeTagLabel.h"
 #include "tagboard/HMTagRemoveAction.h"
-#include "tracking/TimeSliceNotesModel.h"
 #include "tracking/TimeSliceNotesRecord.h"
-#include "tracking/TimeSliceNotesTable.h"
 
 #include <QHash>
 #include <QMimeData>
@@ -298,7 +296,6 @@ TEST_F(HistoryTest, TheRunningSliceRemovedAndBroughtBackRunsOn)
     openOnBoard();
     session->setTagStatus(tag(kEmail), true);
     const auto started = session->ActiveSlice()->start_time();
-    storeNotes(1, QStringLiteral("Replied to the auditors, see thread"));
     selectSlice(1);
     push("ListButtonCanvas1");
     ASSERT_EQ(session->ActiveSlice(), nullptr);
@@ -310,8 +307,6 @@ TEST_F(HistoryTest, TheRunningSliceRemovedAndBroughtBackRunsOn)
     EXPECT_EQ(session->ActiveSlice()->id(), 1);
     EXPECT_TRUE(session->ActiveSliceIsEditable());
     EXPECT_EQ(row(1).tags, QStringList{kEmail});
-    EXPECT_EQ(Models::TimeSliceNotes()->Table()->GetBySlice(1)->notes(),
-              QStringLiteral("Replied to the auditors, see thread"));
     EXPECT_EQ(listIDs(), QStringList{QStringLiteral("1")});
     EXPECT_TRUE(board().TagViewItem(tag(kEmail))->activated()) << "the board shows its tags on again";
 

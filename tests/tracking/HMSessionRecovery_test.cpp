@@ -161,23 +161,46 @@ TEST_F(RecoveryTest, SlicesLeftRunningByAKilledRunEndAtItsLastAliveMark)
 
 // A normal run deletes a slice that its 30 seconds leave without tags; a killed run did not
 // get to, so the repair does, with the slice's notes.
-TEST_F(RecoveryTest, ASliceLeftRunningWithoutTagsIsDeleted)
+// What the run would have dropped goes: a slice with neither tags nor a note. A note typed into
+// a slice without tags is the user's, and stays with its slice.
+TEST_F(RecoveryTest, ASliceLeftRunningIsDeletedOnlyWhenEmpty)
 {
-    session->StartNewSlice();
-    const int untagged = session->ActiveSlice()->id();
-    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, 'draft')")
-                    .arg(untagged));
-    advanceSeconds(10);
-    killTheRun();
+    struct Case {
+        const char* name;
+        const char* note; // nullptr: no notes row
+        bool kept;
+    };
+    for (const Case& c : {Case{"no note", nullptr, false}, Case{"an emptied note", "", false},
+                          Case{"a note", "draft", true}}) {
+        SCOPED_TRACE(c.name);
+        session->StartNewSlice();
+        const int untagged = session->ActiveSlice()->id();
+        if (c.note)
+            fileExecute(
+                QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, '%2')")
+                    .arg(untagged)
+                    .arg(QString::fromLatin1(c.note)));
+        const QString started = row(untagged).start;
+        advanceSeconds(10);
+        killTheRun();
 
-    trackingtest::LogRecorder log;
-    log.setLevel(OVLogLevel::Status);
-    launchAgain();
+        trackingtest::LogRecorder log;
+        log.setLevel(OVLogLevel::Status);
+        launchAgain();
 
-    EXPECT_EQ(row(untagged).id, -1);
-    EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from time_slice_notes")),
-              QStringList{QStringLiteral("0")});
-    EXPECT_EQ(log.messages.filter(QStringLiteral("has been deleted")).size(), 1);
+        const QStringList notes = fileColumn(
+            QStringLiteral("select notes from time_slice_notes where time_slice_id = %1").arg(untagged));
+        if (c.kept) {
+            EXPECT_EQ(row(untagged).start, started);
+            EXPECT_NE(row(untagged).stop, QStringLiteral("NULL"));
+            EXPECT_EQ(notes, QStringList{QString::fromLatin1(c.note)});
+            EXPECT_EQ(log.messages.filter(QStringLiteral("now ends at")).size(), 1);
+        } else {
+            EXPECT_EQ(row(untagged).id, -1);
+            EXPECT_TRUE(notes.isEmpty());
+            EXPECT_EQ(log.messages.filter(QStringLiteral("has been deleted")).size(), 1);
+        }
+    }
 }
 
 // Two copies share the data. The one that dies first leaves its own last mark; the survivor,
