@@ -133,11 +133,10 @@ QString ElapsedTimeDisplay::kElapsedTimeDisplay()
 
 QDateTime ElapsedTimeDisplay::GetDate()
 {
+    // The moment the session counts from, not the stored text, which in the hour repeated
+    // when summer time ends names the first pass.
     const auto session = Models::Session();
-    const auto slice = session ? session->ActiveSlice() : nullptr;
-    if (!slice || session->ActiveSliceIsOld())
-        return {};
-    return slice->start_time();
+    return session ? session->ActiveSliceStart() : QDateTime();
 }
 
 void ElapsedTimeDisplay::myTimer_Action()

@@ -7,6 +7,7 @@
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
@@ -24,6 +25,7 @@
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 
 #include <QTimeZone>
 #include <algorithm>
@@ -62,19 +64,52 @@ qint64 wallOffset(const QDateTime& wall, const QDateTime& moment)
            moment.toSecsSinceEpoch();
 }
 
-// No clock on earth runs further from UTC.
-constexpr qint64 kLargestOffset = qint64(18) * 3600;
-
-// The moment the slice began: the one its run noted, unless no clock could have shown the
-// stored start at that moment (its start was changed after the note); else its stored start
-// read here.
-QDateTime startOf(HMTimeSliceRecord& slice, const HMSessionHooks::RunningStarts& noted)
+QString kStartField()
 {
-    const QDateTime stored = slice.start_time();
-    const auto known = noted.constFind(slice.id());
-    if (known == noted.cend() || !stored.isValid() || std::abs(wallOffset(stored, *known)) > kLargestOffset)
+    return QStringLiteral("start_time");
+}
+
+// A held date as the file holds it: a date's stored text, or the text itself.
+QString storedText(const QVariant& stored)
+{
+    return stored.typeId() == QMetaType::QDateTime ? platform::DateText::sqlDateTime(stored.toDateTime())
+                                                   : stored.toString();
+}
+
+// The same for the log, as far as a line shows it (another program may have written anything
+// there).
+QString shownText(const QVariant& stored)
+{
+    constexpr qsizetype kShown = 64;
+    const QString text = storedText(stored);
+    return text.size() > kShown ? text.left(kShown) + QStringLiteral("\u2026") : text;
+}
+
+// A slice a killed run left running, with the moment it began; invalid when its stored start
+// cannot be read.
+struct LeftRunning {
+    std::shared_ptr<HMTimeSliceRecord> slice;
+    QDateTime start;
+};
+
+// The moment the slice began: the one its run noted, unless the run's clock did not show the
+// stored start at that moment (its start was changed after the note, or the mark is damaged;
+// a mark of an earlier version tells no offset: then unless no clock could have shown it) or
+// the run was not yet known to run then; else its stored start read here.
+QDateTime believedStart(qint64 id, const QVariant& storedValue, const HMSessionHooks::RunningStarts& noted,
+                        const QDateTime& latest)
+{
+    const QDateTime stored = SliceTimes::readDate(storedValue).when;
+    const auto known = noted.constFind(id);
+    if (known == noted.cend() || !stored.isValid() || *known > latest)
         return stored;
-    return *known;
+    // Told at an offset (UTC itself for an offset of 0), or in the local time an earlier
+    // version's line reads as.
+    const bool shownThen =
+        known->timeSpec() != Qt::LocalTime
+            ? platform::DateText::sqlDateTime(*known) == storedText(storedValue)
+            : std::abs(wallOffset(stored, *known)) <= HMSessionHooks::kLargestOffsetSeconds;
+    return shownThen ? *known : stored;
 }
 
 // How a slice is named in a status entry: its id, and its tags when it has any.
@@ -412,25 +447,54 @@ void HMSession::updateAliveMark()
 
 void HMSession::noteRunningStarts()
 {
+    // Held for the slices that run, and for the one the interruption began with, where the
+    // suspended slice ends.
+    const auto running = myActiveSliceIsOld ? nullptr : myActiveSlice;
+    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), idOf(myInterruptionStart)};
+    myHeldStarts.removeIf([&kept](const auto& held) { return !kept.contains(held.key()); });
     HMSessionHooks::RunningStarts starts;
-    for (const auto& slice : {myActiveSliceIsOld ? nullptr : myActiveSlice, myPreInterruptionSlice}) {
+    for (const auto& slice : {running, myPreInterruptionSlice}) {
         if (!slice)
             continue;
-        const QDateTime held = slice->start_time();
-        if (!held.isValid())
-            continue;
-        // A row read again holds its start as text, which in the hour repeated when summer
-        // time ends names the first pass: while the text stays, the moment noted stays.
-        const auto noted = myNotedStarts.constFind(slice->id());
-        const bool same = noted != myNotedStarts.cend() &&
-                          (*noted == held || platform::DateText::sqlDateTime(noted->toLocalTime()) ==
-                                                 platform::DateText::sqlDateTime(held));
-        starts.insert(slice->id(), same ? *noted : held);
+        const QDateTime held = heldStart(*slice);
+        if (held.isValid())
+            starts.insert(slice->id(), held);
     }
     if (starts == myNotedStarts)
         return;
     myNotedStarts = starts;
     HMSessionHooks::noteRunningStarts(starts);
+}
+
+QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
+{
+    // A row read again holds its start as text: while the text stays, the moment stays.
+    const QVariant stored = slice.field(kStartField());
+    const QString text = storedText(stored);
+    auto& held = myHeldStarts[slice.id()];
+    const auto known = held.constFind(text);
+    if (known != held.cend())
+        return *known;
+    const QDateTime moment = SliceTimes::readDate(stored).when;
+    held.insert(text, moment);
+    return moment;
+}
+
+QDateTime HMSession::ActiveSliceStart()
+{
+    if (!myActiveSlice || myActiveSliceIsOld)
+        return {};
+    return heldStart(*myActiveSlice);
+}
+
+void HMSession::stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop)
+{
+    const QDateTime start = heldStart(slice);
+    slice.setStop_time(stop);
+    // What the slice ran, not the difference of two wall-clock texts.
+    if (start.isValid() && stop.isValid())
+        slice.setElapsed_time(start.secsTo(stop));
+    slice.save();
 }
 
 // ---- the tag switch ----
@@ -607,7 +671,7 @@ void HMSession::CancelInterruption()
         broadcastTagStatusChange(nullptr, false);
         // The suspended slice runs on from its own start; when that lies before today, the
         // day boundary it crossed while suspended is put in now.
-        if (suspended->start_time().date() < platform::Clock::current().now().date())
+        if (heldStart(*suspended).date() < platform::Clock::current().now().date())
             splitAtMidnight();
         setEditableFlag(true);
         setEditableFlag(false);
@@ -641,10 +705,8 @@ std::shared_ptr<HMTimeSliceRecord> HMSession::endSuspension()
     const auto interruption = myInterruptionStart ? myInterruptionStart : myActiveSlice;
     myInterruptionStart.reset();
     mySplitInterruptionParts.clear();
-    if (interruption) {
-        suspended->setStop_time(interruption->start_time());
-        suspended->save();
-    }
+    if (interruption)
+        stopRunningSlice(*suspended, heldStart(*interruption));
     return suspended;
 }
 
@@ -801,7 +863,10 @@ void HMSession::PutBack(const Snapshot& before)
 
 void HMSession::startNewSliceInUnit()
 {
-    setActiveSlice(HMTimeSliceRecord::create());
+    const auto slice = HMTimeSliceRecord::create();
+    // Held while the record still holds the moment itself, before anything reads the row back.
+    heldStart(*slice);
+    setActiveSlice(slice);
     forgetOpening();
     myStartedInWindow = myActiveSlice->id();
     setEditableFlag(true);
@@ -832,15 +897,17 @@ void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
     const auto slice = myActiveSlice;
     if (!slice)
         return;
-    if (stop.isValid())
-        slice->setStop_time(stop);
-    else if (myActiveSliceIsOld)
+    if (!myActiveSliceIsOld) {
+        stopRunningSlice(*slice, stop.isValid()
+                                     ? stop
+                                     : HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
+    } else {
         // An old slice keeps the stop it has, whatever form it is held in (a stored text,
         // or the NULL of a slice that was never stopped).
-        slice->setField(QStringLiteral("stop_time"), slice->field(QStringLiteral("stop_time")));
-    else
-        slice->setStop_time(HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
-    slice->save();
+        slice->setField(QStringLiteral("stop_time"),
+                        stop.isValid() ? QVariant(stop) : slice->field(QStringLiteral("stop_time")));
+        slice->save();
+    }
     setActiveSlice(nullptr);
     setEditableFlag(false);
     setActiveSliceIsOld(false);
@@ -867,39 +934,55 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSli
     asUnit([&] {
         const auto table = slicesTable();
         const bool runKnown = lastSliceBefore >= 0 || launched.isValid();
-        QList<std::shared_ptr<HMTimeSliceRecord>> leftRunning;
+        // No stop lies after this launch's now: a mark's time set ahead (a damaged file, or a
+        // clock put forward during the run) is no time the slice ran.
+        const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+        const QDateTime latest =
+            lastAlive.isValid() ? std::min(HMTimeSliceRecord::wholeSeconds(lastAlive), now) : now;
+        QList<LeftRunning> leftRunning;
         for (auto& slice : table->SlicesWithoutStop()) {
-            const QDateTime start = slice->start_time();
-            if (holds(slice->id()) || !start.isValid())
+            if (holds(slice->id()))
                 continue;
+            const QVariant stored = slice->field(kStartField());
+            const QDateTime start = SliceTimes::readDate(stored).when;
             // A slice older than the run would get a made-up stop. The ids the file had at the
             // launch tell the run's slices whatever the clock did meanwhile; a start time only
-            // serves where nothing better is known.
-            const bool itsRuns = runKnown ? (lastSliceBefore >= 0 && slice->id() > lastSliceBefore) ||
-                                                (launched.isValid() && start >= launched)
-                                          : !table->StoppedSliceStartedAfter(start);
+            // serves where nothing better is known, and a start that cannot be read tells
+            // nothing: such a slice is the run's unless its id says it is older.
+            bool itsRuns = lastSliceBefore >= 0 && slice->id() > lastSliceBefore;
+            if (!itsRuns && !start.isValid())
+                itsRuns = lastSliceBefore < 0 || launched.isValid();
+            else if (!itsRuns)
+                itsRuns = runKnown ? launched.isValid() && start >= launched
+                                   : !table->StoppedSliceStartedAfter(start);
             if (itsRuns)
-                leftRunning.append(slice);
+                leftRunning.append({slice, believedStart(slice->id(), stored, startedAt, latest)});
         }
+        if (!leftRunning.isEmpty() && lastAlive.isValid() && latest < lastAlive)
+            OVLog::AddLogEntry(QStringLiteral("The program that ended without quitting was last marked alive "
+                                              "at %1, after this launch (its clock was set ahead, or its "
+                                              "mark is damaged): its slices end no later than now.")
+                                   .arg(platform::DateText::sqlDateTime(lastAlive)),
+                               OVLogLevel::Status);
         // In the order the run made them, which is the order it started them in, whatever
         // the clock said: the slice an interruption suspended comes before the interruption's.
         std::sort(leftRunning.begin(), leftRunning.end(),
-                  [](const auto& a, const auto& b) { return a->id() < b->id(); });
+                  [](const auto& a, const auto& b) { return a.slice->id() < b.slice->id(); });
         for (qsizetype i = 0; i < leftRunning.size(); ++i) {
-            const QDateTime start = startOf(*leftRunning[i], startedAt);
-            QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive) : start;
+            const QDateTime& start = leftRunning[i].start;
+            QDateTime stop = lastAlive.isValid() || !start.isValid() ? latest : start;
             // A later slice left running began while this one was suspended by an interruption.
-            if (i + 1 < leftRunning.size())
-                stop = std::min(stop, startOf(*leftRunning[i + 1], startedAt));
-            stopSliceLeftRunning(*leftRunning[i], start, stop);
+            if (i + 1 < leftRunning.size() && leftRunning[i + 1].start.isValid())
+                stop = std::min(stop, leftRunning[i + 1].start);
+            stopSliceLeftRunning(*leftRunning[i].slice, start, stop);
         }
     });
 }
 
 void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop)
 {
-    const QDateTime stored = slice.start_time();
-    const QString started = platform::DateText::sqlDateTime(stored);
+    const QVariant stored = slice.field(kStartField());
+    const QString started = shownText(stored);
     const QString name = describe(slice);
     if (slice.isEmpty()) {
         slice.deleteRecord();
@@ -911,13 +994,18 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
             OVLogLevel::Status);
         return;
     }
+    if (!start.isValid()) {
+        stopSliceWithoutStart(slice, started, name, stop);
+        return;
+    }
     stop = std::max(stop, start);
     // The stop is told on the clock that told the start: the zone here, unless it shows
     // another time for the start's moment (the run kept another zone); then the offset that
     // run's clock had at the start.
     const bool sameClock = platform::DateText::sqlDateTime(start.toLocalTime()) == started;
     const QDateTime shown =
-        sameClock ? stop.toLocalTime() : stop.toOffsetFromUtc(int(wallOffset(stored, start)));
+        sameClock ? stop.toLocalTime()
+                  : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
     slice.setStop_time(shown);
     // What the slice ran, not the difference of two wall-clock texts.
     slice.setElapsed_time(start.secsTo(stop));
@@ -927,6 +1015,24 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
                                       "program was last known to run.")
                            .arg(name, started, platform::DateText::sqlDateTime(shown)),
                        OVLogLevel::Status);
+}
+
+void HMSession::stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
+                                      const QDateTime& stop)
+{
+    // Without a start there is no length to store, and a number made up here would count in
+    // every total as if it were tracked: the elapsed time stays NULL, which every report shows
+    // blank and counts as nothing, like its start, until the user corrects the start. The
+    // slice's own field writing would read the start to work out a length: bypassed.
+    slice.OVRecordIO::setField(QStringLiteral("stop_time"), stop);
+    slice.OVRecordIO::setField(QStringLiteral("elapsed_time"), QVariant());
+    slice.save();
+    OVLog::AddLogEntry(QStringLiteral("The time slice %1 was still running when the program last ended "
+                                      "without quitting; it now ends at %2. Its stored start \"%3\" "
+                                      "cannot be read, so how long it ran is unknown: it shows no time "
+                                      "and counts nothing until its start is corrected.")
+                           .arg(name, platform::DateText::sqlDateTime(stop), started),
+                       OVLogLevel::Warning);
 }
 
 // ---- properties ----
@@ -1088,7 +1194,7 @@ void HMSession::itsMidnight()
         return;
     // A slice that began today has no midnight in it: the test may come true a few seconds
     // after midnight, or later after a wake, when the slice began after 00:00.
-    if (myActiveSlice->start_time().date() >= platform::Clock::current().now().date())
+    if (heldStart(*myActiveSlice).date() >= platform::Clock::current().now().date())
         return;
     asUnit([this] {
         if (myActiveSlice && !myActiveSliceIsOld)
@@ -1100,12 +1206,16 @@ void HMSession::splitAtMidnight()
 {
     const auto stopped = myActiveSlice;
     const QDate today = platform::Clock::current().now().date();
-    stopActiveSliceInUnit(QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+    // The day's last second and the next one's first follow each other whatever the clocks
+    // do: not 23:59:59 and 00:00:00, which a day may lack, so that the split neither loses
+    // nor counts twice the time in between, also when it comes hours late, after a wake.
+    stopActiveSliceInUnit(platform::LocalDay::last(today.addDays(-1)));
     startNewSliceInUnit();
     const auto continued = activeSliceOrRaise("itsMidnight");
     // Stored at once: a kill, or a list reading the row, must see the day's first second.
-    continued->setStart_time(today.startOfDay());
+    continued->setStart_time(platform::LocalDay::first(today));
     continued->save();
+    heldStart(*continued);
     continued->CopyTagsFrom(stopped);
     if (myPreInterruptionSlice) {
         // The interruption goes on in the new slice, as untimed as it was before.

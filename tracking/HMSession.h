@@ -8,6 +8,7 @@
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -55,6 +56,12 @@ class MidnightTimer;
 // action, read again from the file, and tells its listeners. A slice whose row was deleted
 // by someone else (a list) counts as stopped: the session forgets it, logs a status entry
 // and goes on.
+//
+// A running slice's elapsed time counts from the moment it began, which the session holds from
+// when it first sees the slice's start and keeps for that stored start, on every road that
+// stops the slice: a start read back as text names the first pass of the hour repeated when
+// summer time ends, and another moment once the zone has changed. A start changed elsewhere
+// is held anew; one put back finds its moment again.
 //
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
@@ -190,15 +197,18 @@ public:
     void StopTracking();
     // For what a run that was killed or crashed left: each stored slice left without a stop by
     // that run ends at the run's last alive mark, or where the next such slice it made began
-    // (the slice an interruption suspended), never before its own start, and a status entry
-    // names it; an empty one is deleted, as the run would have deleted it. That run's
-    // slices are those with an id above lastSliceBefore, the last one the file held at its
-    // launch, and for a run that left only its launch time (an earlier version's mark),
-    // those that began at or after it; knowing neither, those not older than a stopped slice.
-    // A slice whose start the run noted (startedAt, see HMSessionHooks::noteRunningStarts)
-    // counts the time it ran from that moment, whatever the clocks or the zone did since;
-    // its stop is then told on the clock its start was told on. The slices this session
-    // holds stay as they are.
+    // (the slice an interruption suspended), never before its own start nor after now (a mark
+    // set ahead), and a status entry names it; an empty one is deleted, as the run would have
+    // deleted it. That run's slices are those with an id above lastSliceBefore, the last
+    // one the file held at its launch, and for a run that left only its launch time (an
+    // earlier version's mark), those that began at or after it; knowing neither, those not
+    // older than a stopped slice. A slice whose start the run noted (startedAt, see
+    // HMSessionHooks::noteRunningStarts) counts the time it ran from that moment, whatever the
+    // clocks or the zone did since, unless no clock could have shown its stored start then or
+    // the run was not yet known to run then; its stop is then told on the clock its start was
+    // told on. A slice whose stored start cannot be read (and which the ids do not tell older)
+    // ends at the last mark, or now without one, with no elapsed time, and a warning says why.
+    // The slices this session holds stay as they are.
     void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
                                const QDateTime& launched = QDateTime(),
                                const HMSessionHooks::RunningStarts& startedAt = {});
@@ -219,6 +229,9 @@ public:
     bool isInterrupted() const { return myPreInterruptionSlice != nullptr; }
     // A slice is running (not a past one under edit): the run marks itself alive.
     bool isTracking() const;
+    // The moment the running active slice began; invalid while idle or while a past slice is
+    // under edit. What its elapsed time counts from (see below).
+    QDateTime ActiveSliceStart();
     bool CanInterrupt() const;
     // The editor timer, made (and so ticking) when there is none.
     HMActiveSliceTimer& ActiveSliceTimer();
@@ -271,6 +284,12 @@ private:
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
     void noteRunningStarts();
+    // The moment the slice began, as held (see above); taken from its start when the session
+    // holds none for that start. Invalid for a start that cannot be read.
+    QDateTime heldStart(HMTimeSliceRecord& slice);
+    // Stops the running slice at the moment stop and saves it, counting its elapsed time from
+    // its held start.
+    void stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop);
 
     // The operations, inside a unit.
     void switchTag(const std::shared_ptr<HMTag>& tag, bool on);
@@ -286,6 +305,9 @@ private:
     // Stores the stop of a slice a killed run left running, which began at the moment start,
     // or deletes it when it is empty.
     void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
+    // The same for one whose stored start (the text started) cannot be read.
+    void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
+                               const QDateTime& stop);
     void setEditableFlag(bool editable);
     // The editable window opens on the active slice: one it did not start itself is kept as it
     // stands now, for Cancel to put back.
@@ -324,6 +346,9 @@ private:
     QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
+    // The moments the session's slices began, by slice id, under each stored start the slice
+    // has had: a start put back (a Cancel) finds the moment it was held for.
+    QMap<int, QHash<QString, QDateTime>> myHeldStarts;
     // The active slice when the editable window started it itself: that window's Cancel and
     // close may drop it (-1: none).
     int myStartedInWindow = -1;
