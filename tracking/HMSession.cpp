@@ -635,8 +635,9 @@ void HMSession::CancelActiveSlice()
     activeSliceOrRaise("CancelActiveSlice");
     asUnit([this] {
         if (ActiveSliceIsEditable() && myOpenedOn) {
-            // The slice ran before the window opened on it: what ran stays.
-            myOpenedOn->putBack(*myActiveSlice);
+            // The slice ran before the window opened on it: what ran stays, as it was then.
+            myOpenedOn->putBack();
+            myActiveSlice->reload();
             broadcastTagStatusChange(nullptr, false);
             setEditableFlag(false);
             return;
@@ -1099,7 +1100,7 @@ void HMSession::windowOpens()
 void HMSession::openedOnRunningSlice()
 {
     myStartedInWindow = -1;
-    myOpenedOn = SliceSnapshot::of(*activeSliceOrRaise("openedOnRunningSlice"));
+    myOpenedOn = HMSliceCopy::of(activeSliceOrRaise("openedOnRunningSlice")->id());
 }
 
 bool HMSession::startedInWindow() const
@@ -1111,7 +1112,7 @@ void HMSession::forgetOpening(int keptID)
 {
     if (myStartedInWindow != keptID)
         myStartedInWindow = -1;
-    if (myOpenedOn && myOpenedOn->sliceID() != keptID)
+    if (myOpenedOn && myOpenedOn->id() != keptID)
         myOpenedOn.reset();
 }
 

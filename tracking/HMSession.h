@@ -4,7 +4,6 @@
 #include "core/OVListenerInterface.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSliceCopy.h"
-#include "tracking/SliceSnapshot.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
@@ -129,7 +128,7 @@ public:
         int interruptionStart = -1;
         QList<int> splitParts;
         int startedInWindow = -1;
-        std::optional<SliceSnapshot> openedOn;
+        std::optional<HMSliceCopy> openedOn;
     };
     // The rows of the slices an action may touch, as the action found them, and, when the
     // action changed what the session tracks, what the session held then. The copy of a
@@ -259,7 +258,7 @@ private:
         std::shared_ptr<HMTimeSliceRecord> interruptionStart;
         QList<std::shared_ptr<HMTimeSliceRecord>> splitParts;
         int startedInWindow = -1;
-        std::optional<SliceSnapshot> openedOn;
+        std::optional<HMSliceCopy> openedOn;
     };
 
     // Runs the body as one unit (see above). Units nest: only the outermost commits.
@@ -353,7 +352,7 @@ private:
     // close may drop it (-1: none).
     int myStartedInWindow = -1;
     // What the active slice held when the editable window opened on it after it had run.
-    std::optional<SliceSnapshot> myOpenedOn;
+    std::optional<HMSliceCopy> myOpenedOn;
     // The slice whose whole set of tags the listeners last heard (-1: none active).
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.
