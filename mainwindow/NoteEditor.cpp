@@ -10,6 +10,7 @@
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
 #include "platform/ShownText.h"
+#include "platform/TextFieldCommands.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
@@ -231,10 +232,14 @@ void NoteEditor::ActiveSliceChanged(const QVariant& value)
         myFeedback->hide();
         return;
     }
+    const bool anotherSlice = slice->id() != myShownSliceID;
     myShownSliceID = slice->id();
     NotesRecord = Models::TimeSliceNotes()->Table()->GetBySlice(myShownSliceID);
     const QString stored = NotesRecord ? NotesRecord->notes() : QString();
     showNotes(stored);
+    // Another slice's notes, though they read the same, are never reached by Undo here.
+    if (anotherSlice)
+        platform::TextFieldCommands::startHistory(*myNotes);
     if (myShownSliceID == myLastSave.sliceID && stored == myLastSave.rowBefore && stored != myLastSave.text) {
         // The last save of these notes went back with the session's action it was made in (a
         // full disk failed that action), and the session shows its slice again: the notes the

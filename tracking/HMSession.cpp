@@ -120,6 +120,40 @@ QString describe(HMTimeSliceRecord& slice)
                           : QStringLiteral("%1 (%2)").arg(QString::number(slice.id()), tags);
 }
 
+// What is tracked, whichever slice that is when the switch is made again.
+class TrackedTags final : public hmTagStatusManager {
+public:
+    explicit TrackedTags(std::shared_ptr<HMSession> session) : mySession(std::move(session)) {}
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
+    {
+        mySession->setTrackedTagStatus(tag, on);
+    }
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override { return mySession->trackedTagStatus(tag); }
+
+private:
+    std::shared_ptr<HMSession> mySession;
+};
+
+// One stored slice, by its id.
+class SliceTags final : public hmTagStatusManager {
+public:
+    SliceTags(std::shared_ptr<HMSession> session, int sliceID) : mySession(std::move(session)), myID(sliceID)
+    {
+    }
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
+    {
+        mySession->setSliceTagStatus(myID, tag, on);
+    }
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override
+    {
+        return mySession->sliceTagStatus(myID, tag);
+    }
+
+private:
+    std::shared_ptr<HMSession> mySession;
+    int myID = -1;
+};
+
 } // namespace
 
 // ---- the registry's accessor ----
@@ -199,6 +233,89 @@ HMSession::State HMSession::state() const
 {
     return {myActiveSlice,       myActiveSliceIsEditable,  myActiveSliceIsOld, myPreInterruptionSlice,
             myInterruptionStart, mySplitInterruptionParts, myStartedInWindow,  myOpenedOn};
+}
+
+QList<int> HMSession::heldIDs() const
+{
+    QList<int> ids;
+    const auto note = [&ids](const std::shared_ptr<HMTimeSliceRecord>& slice) {
+        if (slice && !ids.contains(slice->id()))
+            ids.append(slice->id());
+    };
+    note(myActiveSlice);
+    note(myPreInterruptionSlice);
+    note(myInterruptionStart);
+    for (const auto& part : mySplitInterruptionParts)
+        note(part);
+    return ids;
+}
+
+bool HMSession::tracks(int id) const
+{
+    if (myActiveSlice && myActiveSlice->id() == id)
+        return !myActiveSliceIsOld;
+    return heldIDs().contains(id);
+}
+
+HMSession::Holding HMSession::holding() const
+{
+    Holding held;
+    held.active = idOf(myActiveSlice);
+    held.editable = myActiveSliceIsEditable;
+    held.old = myActiveSliceIsOld;
+    held.suspended = idOf(myPreInterruptionSlice);
+    held.interruptionStart = idOf(myInterruptionStart);
+    for (const auto& part : mySplitInterruptionParts)
+        held.splitParts.append(part->id());
+    held.startedInWindow = myStartedInWindow;
+    held.openedOn = myOpenedOn;
+    return held;
+}
+
+HMSession::Snapshot HMSession::snapshot(const QList<int>& slices, bool withHolding) const
+{
+    Snapshot taken;
+    QList<int> ids = slices;
+    if (withHolding) {
+        taken.holding = holding();
+        for (const int id : heldIDs()) {
+            if (!ids.contains(id))
+                ids.append(id);
+        }
+    }
+    for (const int id : std::as_const(ids))
+        taken.slices.append(HMSliceCopy::of(id));
+    return taken;
+}
+
+void HMSession::noteNewlyHeld(Snapshot& taken) const
+{
+    for (const int id : heldIDs()) {
+        const bool copied = std::any_of(taken.slices.cbegin(), taken.slices.cend(),
+                                        [id](const HMSliceCopy& copy) { return copy.id() == id; });
+        if (!copied)
+            taken.slices.append(HMSliceCopy::absent(id));
+    }
+}
+
+void HMSession::holdAgain(const Holding& held)
+{
+    const auto table = slicesTable();
+    const auto stored = [&table](int id) { return id >= 0 ? table->StoredSlice(id) : nullptr; };
+    State state;
+    state.active = stored(held.active);
+    state.editable = held.editable;
+    state.old = held.old;
+    state.suspended = stored(held.suspended);
+    state.interruptionStart = stored(held.interruptionStart);
+    for (const int id : held.splitParts) {
+        if (auto part = stored(id))
+            state.splitParts.append(std::move(part));
+    }
+    state.startedInWindow = held.startedInWindow;
+    state.openedOn = held.openedOn;
+    // The same taking up of a state, read again from the rows, as after a rollback.
+    restoreAfterRollback(state);
 }
 
 void HMSession::restoreAfterRollback(const State& before)
@@ -425,6 +542,53 @@ bool HMSession::TagStatus(const std::shared_ptr<HMTag>& tag)
     return slice->TagStatus(tag);
 }
 
+std::shared_ptr<hmTagStatusManager> HMSession::switchTarget()
+{
+    // Taking back a change of a past slice must change that slice, not what is tracked by
+    // then; taking back a change of what was tracked must never change a past slice.
+    if (myActiveSlice && myActiveSliceIsOld)
+        return std::make_shared<SliceTags>(shared_from_this(), myActiveSlice->id());
+    return std::make_shared<TrackedTags>(shared_from_this());
+}
+
+void HMSession::setTrackedTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
+{
+    asUnit([&] {
+        if (myActiveSlice && myActiveSliceIsOld)
+            stopActiveSliceInUnit(QDateTime());
+        switchTag(tag, on);
+    });
+}
+
+bool HMSession::trackedTagStatus(const std::shared_ptr<HMTag>& tag)
+{
+    return !myActiveSliceIsOld && TagStatus(tag);
+}
+
+void HMSession::setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on)
+{
+    asUnit([&] {
+        if (myActiveSlice && myActiveSlice->id() == sliceID) {
+            switchTag(tag, on);
+            return;
+        }
+        const std::shared_ptr<hmTagStatusManager> slice = slicesTable()->StoredSlice(sliceID);
+        if (!slice)
+            throw OVError(QStringLiteral("The time slice %1 has been deleted; its tags cannot be changed.")
+                              .arg(sliceID),
+                          false);
+        slice->setTagStatus(tag, on);
+    });
+}
+
+bool HMSession::sliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag)
+{
+    if (myActiveSlice && myActiveSlice->id() == sliceID)
+        return TagStatus(tag);
+    const std::shared_ptr<hmTagStatusManager> slice = slicesTable()->StoredSlice(sliceID);
+    return slice && slice->TagStatus(tag);
+}
+
 // ---- operations ----
 
 QList<std::shared_ptr<HMTimeTagRecord>> HMSession::ActiveTags()
@@ -471,8 +635,9 @@ void HMSession::CancelActiveSlice()
     activeSliceOrRaise("CancelActiveSlice");
     asUnit([this] {
         if (ActiveSliceIsEditable() && myOpenedOn) {
-            // The slice ran before the window opened on it: what ran stays.
-            myOpenedOn->putBack(*myActiveSlice);
+            // The slice ran before the window opened on it: what ran stays, as it was then.
+            myOpenedOn->putBack();
+            myActiveSlice->reload();
             broadcastTagStatusChange(nullptr, false);
             setEditableFlag(false);
             return;
@@ -635,6 +800,66 @@ void HMSession::StartInterruption()
 void HMSession::StartNewSlice()
 {
     asUnit([this] { startNewSliceInUnit(); });
+}
+
+HMSession::Snapshot HMSession::StopAndStartNewSlice()
+{
+    Snapshot before;
+    asUnit([&] {
+        before = snapshot({}, true);
+        stopActiveSliceInUnit(QDateTime());
+        startNewSliceInUnit();
+        noteNewlyHeld(before);
+    });
+    return before;
+}
+
+HMSession::Snapshot HMSession::RemoveSlice(int sliceID)
+{
+    Snapshot before;
+    asUnit([&] {
+        const bool tracked = tracks(sliceID);
+        before = snapshot({sliceID}, tracked);
+        if (tracked && myActiveSlice && myActiveSlice->id() == sliceID) {
+            // Cancelled as its own Cancel button cancels it: the time it ran past its editable
+            // window stays tracked, and a suspended slice runs on.
+            if (myPreInterruptionSlice)
+                CancelInterruption();
+            else
+                CancelActiveSlice();
+        } else {
+            // A past slice under edit stops being edited first, keeping its own stop.
+            if (myActiveSlice && myActiveSlice->id() == sliceID)
+                stopActiveSliceInUnit(QDateTime());
+            if (const auto slice = slicesTable()->StoredSlice(sliceID))
+                slice->deleteRecord();
+            mySplitInterruptionParts.removeIf([sliceID](const auto& part) { return part->id() == sliceID; });
+            // The slice an interruption suspended: the interruption goes on as an ordinary slice.
+            forgetVanishedSlices();
+        }
+        if (tracked)
+            noteNewlyHeld(before);
+    });
+    return before;
+}
+
+void HMSession::PutBack(const Snapshot& before)
+{
+    asUnit([&] {
+        if (before.holding) {
+            const auto copied = [&before](int id) {
+                return std::any_of(before.slices.cbegin(), before.slices.cend(),
+                                   [id](const HMSliceCopy& copy) { return copy.id() == id; });
+            };
+            const QList<int> held = heldIDs();
+            if (!std::all_of(held.cbegin(), held.cend(), copied))
+                StopTracking();
+        }
+        for (const HMSliceCopy& copy : before.slices)
+            copy.putBack();
+        if (before.holding)
+            holdAgain(*before.holding);
+    });
 }
 
 void HMSession::startNewSliceInUnit()
@@ -875,7 +1100,7 @@ void HMSession::windowOpens()
 void HMSession::openedOnRunningSlice()
 {
     myStartedInWindow = -1;
-    myOpenedOn = SliceSnapshot::of(*activeSliceOrRaise("openedOnRunningSlice"));
+    myOpenedOn = HMSliceCopy::of(activeSliceOrRaise("openedOnRunningSlice")->id());
 }
 
 bool HMSession::startedInWindow() const
@@ -887,7 +1112,7 @@ void HMSession::forgetOpening(int keptID)
 {
     if (myStartedInWindow != keptID)
         myStartedInWindow = -1;
-    if (myOpenedOn && myOpenedOn->sliceID() != keptID)
+    if (myOpenedOn && myOpenedOn->id() != keptID)
         myOpenedOn.reset();
 }
 

@@ -3,7 +3,7 @@
 #include "core/OVBroadcasterInterface.h"
 #include "core/OVListenerInterface.h"
 #include "tracking/HMSessionHooks.h"
-#include "tracking/SliceSnapshot.h"
+#include "tracking/HMSliceCopy.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
@@ -68,7 +68,10 @@ class MidnightTimer;
 //
 // State lives in memory only and starts idle at every launch. Everything runs on the main
 // thread; every failure passes to the caller.
-class HMSession final : public hmTagStatusManager, public OVBroadcasterInterface, public OVListenerInterface {
+class HMSession final : public hmTagStatusManager,
+                        public OVBroadcasterInterface,
+                        public OVListenerInterface,
+                        public std::enable_shared_from_this<HMSession> {
 public:
     // The events go out and are told apart by these names only, so a misspelt name does not compile.
     static constexpr QLatin1String kActiveSliceChanged{"ActiveSliceChanged"};
@@ -97,6 +100,43 @@ public:
     void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override;
     // Whether the tag is on in the active slice; false when idle.
     bool TagStatus(const std::shared_ptr<HMTag>& tag) override;
+    // What a switch made now changes, for an undoable action to change again whenever it is
+    // performed or undone: while a past slice is under edit, that slice (by its id), whether
+    // the session still edits it then or not; otherwise what is tracked, which never means a
+    // past slice (see setTrackedTagStatus).
+    std::shared_ptr<hmTagStatusManager> switchTarget() override;
+
+    // The tag switch of what is tracked: a past slice under edit is stored as it stands first
+    // (keeping its own stop, as opening another slice does), so the switch never changes it.
+    void setTrackedTagStatus(const std::shared_ptr<HMTag>& tag, bool on);
+    // Whether the tag is on in the slice being tracked; false when nothing is.
+    bool trackedTagStatus(const std::shared_ptr<HMTag>& tag);
+    // The tag switch of one stored slice: the session's own switch while it edits that slice,
+    // else the slice's own link, written in one unit. A slice whose row is gone raises OVError
+    // and nothing is written.
+    void setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on);
+    bool sliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag);
+
+    // ---- what an undo hands back ----
+
+    // Which slices the session holds, by id (-1: none), and its flags.
+    struct Holding {
+        int active = -1;
+        bool editable = false;
+        bool old = false;
+        int suspended = -1;
+        int interruptionStart = -1;
+        QList<int> splitParts;
+        int startedInWindow = -1;
+        std::optional<HMSliceCopy> openedOn;
+    };
+    // The rows of the slices an action may touch, as the action found them, and, when the
+    // action changed what the session tracks, what the session held then. The copy of a
+    // slice the action made is the copy of its absence.
+    struct Snapshot {
+        QList<HMSliceCopy> slices;
+        std::optional<Holding> holding;
+    };
 
     // ---- operations ----
 
@@ -131,6 +171,19 @@ public:
     void StartInterruption();
     // A new stored slice starting now becomes the active, editable slice.
     void StartNewSlice();
+    // What runs stops (a past slice under edit keeps its own stop) and a new slice starts
+    // now, as one unit. Answers what puts the session and its slices back as they were.
+    Snapshot StopAndStartNewSlice();
+    // Takes the slice out of today, as one unit: the slice being tracked is cancelled (by the
+    // interruption's cancel when it is the interruption's slice), so that a slice past its
+    // editable window is stopped now and kept; a past slice under edit ends its editing and
+    // goes, and so does any other slice, with its tags and notes. Answers what puts the
+    // session and the slice back as they were.
+    Snapshot RemoveSlice(int sliceID);
+    // Puts the slices of the snapshot back as they were, and, when the snapshot holds what the
+    // session held, holds those slices again; whatever the session tracks now that is none of
+    // them is stopped first, as at quit. One unit.
+    void PutBack(const Snapshot& before);
     // Switches on in the active slice every tag the given slice holds now (a recent tag set),
     // as one action; tags already on stay on. When no slice is editable, the running one (if
     // any) stops now and the tags go on in a new slice.
@@ -205,12 +258,22 @@ private:
         std::shared_ptr<HMTimeSliceRecord> interruptionStart;
         QList<std::shared_ptr<HMTimeSliceRecord>> splitParts;
         int startedInWindow = -1;
-        std::optional<SliceSnapshot> openedOn;
+        std::optional<HMSliceCopy> openedOn;
     };
 
     // Runs the body as one unit (see above). Units nest: only the outermost commits.
     template <typename Body> void asUnit(Body&& body);
     State state() const;
+    // The ids of the slices the session holds now.
+    QList<int> heldIDs() const;
+    // Whether the slice is one the session tracks (not a past slice under edit).
+    bool tracks(int id) const;
+    Holding holding() const;
+    // Copies of the slices, and with holding also of those the session holds and what it holds.
+    Snapshot snapshot(const QList<int>& slices, bool withHolding) const;
+    // Adds the copy of its absence for every slice the session holds now and the snapshot lacks.
+    void noteNewlyHeld(Snapshot& taken) const;
+    void holdAgain(const Holding& held);
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.
     void forgetVanishedSlices();
@@ -289,7 +352,7 @@ private:
     // close may drop it (-1: none).
     int myStartedInWindow = -1;
     // What the active slice held when the editable window opened on it after it had run.
-    std::optional<SliceSnapshot> myOpenedOn;
+    std::optional<HMSliceCopy> myOpenedOn;
     // The slice whose whole set of tags the listeners last heard (-1: none active).
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.

@@ -364,15 +364,18 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
               (QList<QStringList>{{"2", "first draft"}}));
 
     // Undo takes back the last switch: Reading joins the reopened slice again; Redo does
-    // the switch once more. The Edit menu names what each would do.
+    // the switch once more. The Edit menu names what each would do; while the notes have the
+    // keyboard it is theirs, and promises nothing of the board.
     const auto caption = [this](const char* name) {
         app->updateMenus();
         const auto item = app->menuBar()->find(QString::fromLatin1(name));
         return item ? item->caption() : QString();
     };
+    EXPECT_EQ(caption("EditUndo"), QStringLiteral("Undo"));
+    canvas().setFocus();
+    settle();
     const QString switchName = caption("EditUndo");
     EXPECT_TRUE(switchName.startsWith(QStringLiteral("Undo "))) << switchName.toStdString();
-    canvas().setFocus();
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
     EXPECT_EQ(slices().last(), QStringLiteral("2 Writing+Reading 1"));
