@@ -103,8 +103,9 @@ TEST_F(MainWindowTest, UndoAndRedoTakeTheirCaptionsFromTheHistory)
     EXPECT_TRUE(item("EditUndo")->isEnabled());
     EXPECT_FALSE(item("EditRedo")->isEnabled());
 
+    // The switch started the slice from idle: undone, nothing runs.
     EXPECT_TRUE(choose("EditUndo"));
-    EXPECT_TRUE(session->ActiveTags().isEmpty());
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
     app.updateMenus();
     EXPECT_EQ(item("EditRedo")->caption(), QStringLiteral("Redo ") + action);
     EXPECT_TRUE(item("EditRedo")->isEnabled());
