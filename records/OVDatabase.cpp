@@ -472,11 +472,6 @@ OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql)
     return engine().sqlSelect(sql);
 }
 
-void OVDatabase::dbCommit()
-{
-    engine().commit();
-}
-
 bool OVDatabase::dbError()
 {
     return engine().error();
@@ -522,10 +517,9 @@ void OVDatabase::beginTransaction()
 
 void OVDatabase::commitTransaction()
 {
-    if (myTransactionDepth == 0) {
-        engine().sqlExecute(QStringLiteral("COMMIT"));
+    // Nothing was begun: every statement has committed itself already.
+    if (myTransactionDepth == 0)
         return;
-    }
     if (myTransactionDepth > 1) {
         engine().sqlExecute(QStringLiteral("RELEASE ") + savepointName(myTransactionDepth - 1));
         raiseOnEngineError();

@@ -88,7 +88,6 @@ public:
     virtual void dbSQLExecute(const QString& sql);
     // Runs one read-only statement under the insert-and-select lock; null when refused.
     virtual Cursor dbSQLSelect(const QString& sql);
-    virtual void dbCommit();
     virtual bool dbError();
     virtual int dbErrorCode();
     virtual int dbExtendedErrorCode();
@@ -100,7 +99,7 @@ public:
     // Transactions, which nest: the first begin opens one and each later begin only counts
     // (a savepoint, so that an inner rollback undoes only its own part); the commit that
     // matches the first begin writes everything to the file at once. A commit with no begin
-    // open is harmless: every statement has committed itself already. A failed begin or
+    // open does nothing: every statement has committed itself already. A failed begin or
     // commit raises; after a failed commit the caller rolls back. Rollback never raises.
     //
     // What a part that is rolled back announced to the views no longer holds: while a
