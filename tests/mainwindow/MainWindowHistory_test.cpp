@@ -8,9 +8,9 @@
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/TimeSliceNotesRecord.h"
 
-#include <QSet>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 
