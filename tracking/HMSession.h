@@ -189,8 +189,11 @@ public:
     // becomes as in to, slices under their own ids and the session holding what to held; what
     // they agree on stays as it stands now (a note typed since, a time corrected). A slice to
     // lacks goes, but an undo keeps one that holds a note, without the change's tags. A slice
-    // that runs now and that to does not hold stops now, first. Afterwards from is the side as
-    // it stood when turned, and to as it stands.
+    // that runs now and that to does not hold stops now, first; but once the session has taken
+    // up a slice from does not hold (an interruption, the midnight split), the turn never
+    // starts, stops or drops what runs: only the change's tags and texts turn there, and a
+    // slice that would have to run again raises OVError. Afterwards from is the side as it
+    // stood when turned, and to as it stands.
     void Turn(Snapshot& to, Snapshot& from, bool undoing);
     // Switches on in the active slice every tag the given slice holds now (a recent tag set),
     // as one action; tags already on stay on. When no slice is editable, the running one (if

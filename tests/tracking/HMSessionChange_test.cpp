@@ -102,3 +102,24 @@ TEST_F(SessionChangeTest, ATurnLeavesWhatTheSessionTookUpSinceAlone)
         EXPECT_EQ(row(running).tags, runningRow.tags);
     }
 }
+
+// The running slice removed, then another started: bringing the slice back would make it run
+// beside the other, so the undo says so and changes nothing.
+TEST_F(SessionChangeTest, AnUndoThatWouldRunASliceBesideOneTakenUpSinceChangesNothing)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const int removed = session->ActiveSlice()->id();
+    const auto made = session->RemoveSlice(removed);
+    ASSERT_EQ(row(removed).id, -1);
+    session->setTagStatus(tag(QStringLiteral("Beta")), true);
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    const int running = session->ActiveSlice()->id();
+    const auto runningRow = row(running);
+
+    EXPECT_THROW(made->undo(), OVError);
+    EXPECT_EQ(row(removed).id, -1);
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), running);
+    EXPECT_EQ(row(running).tags, runningRow.tags);
+    EXPECT_EQ(row(running).stop, QStringLiteral("NULL"));
+}
