@@ -189,7 +189,8 @@ TEST_P(FirstRunBesideUserSettings, FillsOnlyWhatTheUsersSettingsFileDoesNotHold)
     launch();
 
     QString whyNot;
-    EXPECT_TRUE(shelltest::holdsTheUsersSettings(*stored(QStringLiteral("Settings")), whyNot)) << whyNot.toStdString();
+    EXPECT_TRUE(shelltest::holdsTheUsersSettings(*stored(QStringLiteral("Settings")), whyNot))
+        << whyNot.toStdString();
     EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).toString(),
               QStringLiteral("27"));
     EXPECT_TRUE(calls.contains(QStringLiteral("tour"))) << "a first run still";
@@ -209,9 +210,9 @@ TEST_F(AppTest, DisplaySettingsThatLostTheirDefaultsMarkKeepTheUsersChoices)
     launch();
 
     const auto display = stored(QStringLiteral("Display Settings"));
-    const QList<std::pair<const char*, const char*>> expected{{"BeepOnError", "false"},  {"ErrorWindowLevel", "5"},
-                                                              {"RidezuTourShown", "true"}, {"alertInBG", "true"},
-                                                              {"DebugMode", "false"},      {"DefaultsSet", "true"}};
+    const QList<std::pair<const char*, const char*>> expected{
+        {"BeepOnError", "false"}, {"ErrorWindowLevel", "5"}, {"RidezuTourShown", "true"},
+        {"alertInBG", "true"},    {"DebugMode", "false"},    {"DefaultsSet", "true"}};
     for (const auto& [key, value] : expected)
         EXPECT_EQ(display->OVValue(QString::fromLatin1(key)).toString(), QString::fromLatin1(value)) << key;
     EXPECT_FALSE(calls.contains(QStringLiteral("tour")));

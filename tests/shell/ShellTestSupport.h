@@ -9,7 +9,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <memory>
 #include <utility>
 
@@ -68,7 +67,8 @@ inline bool holdsTheUsersSettings(const OVModel& settings, QString& whyNot)
     for (const auto& [key, value] : expected) {
         const QString held = settings.OVValue(key).toString();
         if (held != value)
-            whyNot += key + QStringLiteral(" is ") + held + QStringLiteral(", not ") + value + QLatin1Char(' ');
+            whyNot +=
+                key + QStringLiteral(" is ") + held + QStringLiteral(", not ") + value + QLatin1Char(' ');
     }
     return whyNot.isEmpty();
 }
