@@ -11,6 +11,7 @@
 #include "platform/LocalizedText.h"
 #include "platform/ShownText.h"
 #include "platform/TextFieldCommands.h"
+#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <utility>
 
 namespace {
 
@@ -240,13 +242,12 @@ void NoteEditor::ActiveSliceChanged(const QVariant& value)
     // Another slice's notes, though they read the same, are never reached by Undo here.
     if (anotherSlice)
         platform::TextFieldCommands::startHistory(*myNotes);
-    if (myShownSliceID == myLastSave.sliceID && stored == myLastSave.rowBefore && stored != myLastSave.text) {
-        // The last save of these notes went back with the session's action it was made in (a
-        // full disk failed that action), and the session shows its slice again: the notes the
-        // user typed were never stored, and stay in the field to be stored.
-        myNotes->setText(myLastSave.text);
-        showFeedback(myLastSave.text);
-        myLastSave = {};
+    // The session tells what stands after an action the file refused: notes stored within it
+    // went back with it, and what the user typed stays in the field to be stored again.
+    const Refused refused = std::exchange(myRefused, {});
+    if (refused.sliceID == myShownSliceID && refused.text != stored) {
+        myNotes->setText(refused.text);
+        showFeedback(refused.text);
     }
     myFeedback->setVisible(!Models::Session()->ActiveSliceIsEditable());
 }
@@ -297,7 +298,8 @@ void NoteEditor::commitUserChange()
     mySaving = true;
     const auto saved = qScopeGuard([this] { mySaving = false; });
     NotesRecord->save();
-    myLastSave = {myShownSliceID, text, myStoredText};
+    myRefused = {};
+    keepIfRolledBack(myShownSliceID, text);
     myStoredText = text;
     // Today's list and the other views refresh the running slice as a whole; notes stored
     // for a slice that is no longer active have no such view to refresh.
@@ -305,6 +307,17 @@ void NoteEditor::commitUserChange()
     const auto active = session->ActiveSlice();
     if (active && active->id() == myShownSliceID)
         session->broadcastTagStatusChange(nullptr, false);
+}
+
+void NoteEditor::keepIfRolledBack(int sliceID, const QString& text)
+{
+    const auto database = Models::Database();
+    if (!database || database->transactionDepth() == 0)
+        return;
+    database->whenRolledBack([pane = QPointer<NoteEditor>(this), sliceID, text] {
+        if (pane)
+            pane->myRefused = {sliceID, text};
+    });
 }
 
 bool NoteEditor::notesInterface_KeyDown(int key)

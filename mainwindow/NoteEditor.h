@@ -70,6 +70,8 @@ private:
     void NotesWritten();
     // Stores the field's text for the shown slice when the user changed it.
     void commitUserChange();
+    // A save made within an open action is the user's again when that action is rolled back.
+    void keepIfRolledBack(int sliceID, const QString& text);
     // Shows the notes in the one-line label, as far as it can show them.
     void showFeedback(const QString& text);
     void raiseSizeChanged();
@@ -91,11 +93,11 @@ private:
     QString myStoredText;
     // The whole of what the label shows the start of.
     QString myFeedbackText;
-    // The last notes stored, for which slice, and what its row held before: a row found
-    // holding that again means the save was undone with the action it was made in.
-    struct LastSave {
+    // Notes whose save went back with the action it was stored in, for which slice: the
+    // file refused that action, and the text is the user's to store again. Only a rollback
+    // sets it; the session's next word on the active slice takes it.
+    struct Refused {
         int sliceID = -1;
         QString text;
-        QString rowBefore;
-    } myLastSave;
+    } myRefused;
 };

@@ -63,6 +63,46 @@ void handOnActivation(QWidget& hidden)
         next->activateWindow();
 }
 
+// The window a window belongs to, through its owners, up to the one that has none.
+const QWidget& rootOwner(const QWidget& window)
+{
+    const QWidget* root = &window;
+    while (root->parentWidget())
+        root = root->parentWidget()->window();
+    return *root;
+}
+
+bool isOwnedBy(const QWidget& window, const QWidget& owner)
+{
+    for (const QWidget* at = &window; at; at = at->parentWidget() ? at->parentWidget()->window() : nullptr) {
+        if (at == &owner)
+            return true;
+    }
+    return false;
+}
+
+// The modal window in front that keeps the keyboard from the window: an application-modal
+// one blocks every window, a window-modal one the windows of the family it belongs to; the
+// windows of its own are not blocked.
+QWidget* modalBlocking(const QWidget& window)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || isOwnedBy(window, *modal))
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal || &rootOwner(*modal) == &rootOwner(window))
+        return modal;
+    return nullptr;
+}
+
+// A window manager may activate a window that a modal one blocks (the user clicked it): the
+// keys would reach nothing there, so the modal window in front takes the activation back, as
+// the window manager does for the program's modal windows where it knows them.
+void handOnToModal(const QWidget& activated)
+{
+    if (QWidget* modal = modalBlocking(activated))
+        modal->activateWindow();
+}
+
 bool isModifierKey(int key)
 {
     return key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Alt || key == Qt::Key_Meta ||
@@ -366,6 +406,9 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Hide && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow())
         handOnActivation(*static_cast<QWidget*>(watched));
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+        handOnToModal(*static_cast<QWidget*>(watched));
     // Items are enabled on demand: before Qt looks for the shortcut's action, the enabling
     // code decides whether that action may fire.
     if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {

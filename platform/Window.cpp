@@ -8,7 +8,9 @@
 #include "platform/WindowList.h"
 #include "platform/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
@@ -341,12 +343,31 @@ bool Window::askCancelClose()
 
 void Window::finishClose()
 {
+    closeOpenMenus();
     m_closed = true;
     WindowList::remove(*this);
     guardedCall([this] { onClose(); }, "Window.Close");
     emit windowClosed();
     if (Application* app = Application::instance())
         app->noteWindowClosed(*this);
+}
+
+// The menus a window's bar opens belong to the menu model, which every window shows: one left
+// open would float on after its window, its items acting on nothing, and hold the program in
+// the menu's mode, where no window can become active.
+void Window::closeOpenMenus()
+{
+    auto* bar = qobject_cast<QMenuBar*>(menuWidget());
+    const QAction* opened = bar ? bar->activeAction() : nullptr;
+    const QMenu* menu = opened ? opened->menu() : nullptr;
+    if (!menu || !menu->isVisible())
+        return;
+    // The popups above the menu are its submenus, the last opened in front.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (popup == menu || QApplication::activePopupWidget() == popup)
+            break;
+    }
 }
 
 void Window::changeEvent(QEvent* event)

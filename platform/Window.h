@@ -120,6 +120,7 @@ private:
     void activateForClick();
     bool askCancelClose();
     void finishClose();
+    void closeOpenMenus();
     void setHint(Qt::WindowType hint, bool on);
     void showMenuBarView(const std::shared_ptr<MenuBar>& wanted);
     void carryMenuBar(const std::shared_ptr<MenuBar>& wanted);

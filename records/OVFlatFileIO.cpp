@@ -308,8 +308,10 @@ void OVFlatFileIO::loadAllValues()
 
 void OVFlatFileIO::keyloaded(const QString& key, const QVariant& value)
 {
+    const QString decoded = OVNewlineEncoder::newlineDecode(key);
     platform::deref(myModel, "flat file's model")
-        .setOVValue(OVNewlineEncoder::newlineDecode(key), OVNewlineEncoder::newlineDecode(valueText(value)));
+        .setOVValue(decoded, OVNewlineEncoder::newlineDecode(valueText(value)));
+    myReadKeys.setValue(decoded, true);
 }
 
 void OVFlatFileIO::readFromFile()
@@ -318,6 +320,7 @@ void OVFlatFileIO::readFromFile()
         return;
     OVModel& model = platform::deref(myModel, "flat file's model");
     myKeptFromSaving = false;
+    myReadKeys.clear();
     const QFileInfo info(myFile);
     if (!info.exists())
         return;

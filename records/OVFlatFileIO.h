@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/TextDictionary.h"
 #include "records/OVIOManager.h"
 
 #include <QString>
@@ -62,6 +63,8 @@ public:
     QVariant Key(const QVariant&) override { return {}; }
     void loadValue(const QVariant&) override {}
     std::shared_ptr<OVRecordSet> query(const QString&) override { return nullptr; }
+    // What the file held when it was last read, kept aside or not.
+    bool heldWhenRead(const QString& key) const override { return myReadKeys.hasKey(key); }
     // Kept for callers that set it; every save writes the file regardless.
     void setMaximumSaveFrequency(double seconds) { myMaxSaveFrequency = seconds; }
 
@@ -84,4 +87,6 @@ private:
     bool myKeptFromSaving = false;
     // The keys whose entries were left out for their length, each told once.
     QStringList myRefusedKeys;
+    // The keys the last read loaded, compared as the model compares them.
+    platform::TextDictionary myReadKeys;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 #include <memory>
 
@@ -30,6 +31,9 @@ public:
     virtual void loadAllValues() = 0;
     // Refreshes one key from the store.
     virtual void loadValue(const QVariant& key) = 0;
+    // Whether the store held a value for the key when the model was filled from it: a value
+    // of the user's, which no default replaces. A store that is not read whole holds none.
+    virtual bool heldWhenRead(const QString& /*key*/) const { return false; }
 
 protected:
     OVIOManager() = default;

@@ -53,6 +53,17 @@ void OVModel::setOVValue(const QVariant& key, const QVariant& value)
     ValueChanged(text, value);
 }
 
+void OVModel::setDefaultValue(const QString& key, const QVariant& value)
+{
+    if (!heldWhenRead(key))
+        setOVValue(key, value);
+}
+
+bool OVModel::heldWhenRead(const QString& key) const
+{
+    return myIO && myIO->heldWhenRead(key);
+}
+
 void OVModel::ValueChanged(const QString& key, const QVariant& value)
 {
     OVEvent event(kModelKeyChanged);

@@ -49,6 +49,11 @@ public:
     // Records the old value for undo while ready for the user, caches the new one and
     // reacts through ValueChanged. Equal values are not skipped.
     void setOVValue(const QVariant& key, const QVariant& value);
+    // A default: set as setOVValue sets it, unless the back end held a value of its own for
+    // the key when it was read. A first run that finds the user's settings keeps them.
+    void setDefaultValue(const QString& key, const QVariant& value);
+    // Whether the back end held a value for the key when it was read.
+    bool heldWhenRead(const QString& key) const;
     // Saves (save mode 1) or marks the model modified while ready for the user, then
     // broadcasts "ModelKeyChanged" with "key" and "value".
     virtual void ValueChanged(const QString& key, const QVariant& value);

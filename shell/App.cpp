@@ -151,25 +151,29 @@ void App::attachSettingsFiles()
     OVLog::setBugReportAddress(BuildSettings::errorReportAddress());
 }
 
+// A first run may find the user's settings beside it (the display settings lost, or a damaged
+// file kept aside and what could be read of it written back): the defaults fill only what the
+// files did not hold.
 void App::writeFirstRunValues()
 {
-    setErrorWindowLevel(3);
-    if (BuildSettings::version().isPreRelease())
+    const auto prefs = displayPrefs();
+    if (!prefs->heldWhenRead(QStringLiteral("ErrorWindowLevel")))
+        setErrorWindowLevel(3);
+    if (BuildSettings::version().isPreRelease() && !prefs->heldWhenRead(QStringLiteral("debugMode")))
         OVLog::setDebugMode(true);
 
     const auto settings = DesktopAppGlobals::framework().settingsModel(true);
-    settings->setOVValue(QStringLiteral("TagTextSize"), kFirstRunTagTextSize);
+    settings->setDefaultValue(QStringLiteral("TagTextSize"), kFirstRunTagTextSize);
     // Light blue (BAE2F5) for a tag that is off, stronger blue (3F7CF0) for one that is on.
-    settings->setOVValue(QStringLiteral("TagColorOff"), quint32(12247797));
-    settings->setOVValue(QStringLiteral("TagColorOn"), quint32(4160752));
-    settings->setOVValue(QStringLiteral("interruptOnScreenSaver"), false);
-    settings->setOVValue(QStringLiteral("StopTagsOnSleep"), true);
+    settings->setDefaultValue(QStringLiteral("TagColorOff"), quint32(12247797));
+    settings->setDefaultValue(QStringLiteral("TagColorOn"), quint32(4160752));
+    settings->setDefaultValue(QStringLiteral("interruptOnScreenSaver"), false);
+    settings->setDefaultValue(QStringLiteral("StopTagsOnSleep"), true);
 
-    const auto prefs = displayPrefs();
-    prefs->setOVValue(QStringLiteral("RidezuTourShown"), false);
-    prefs->setOVValue(QStringLiteral("toolbar_Hourmark"), true);
-    prefs->setOVValue(QStringLiteral("weeksUnused"), 8);
-    prefs->setOVValue(QStringLiteral("NotesHeight"), 27);
+    prefs->setDefaultValue(QStringLiteral("RidezuTourShown"), false);
+    prefs->setDefaultValue(QStringLiteral("toolbar_Hourmark"), true);
+    prefs->setDefaultValue(QStringLiteral("weeksUnused"), 8);
+    prefs->setDefaultValue(QStringLiteral("NotesHeight"), 27);
 }
 
 // Only a launch without any display settings is a first run: a file that exists but cannot

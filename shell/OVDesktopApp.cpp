@@ -152,14 +152,17 @@ void OVDesktopApp::SetStandardErrorHandling()
     OVLog::setBugReportAddress(BuildSettings::errorReportAddress());
 }
 
+// A file that lost its "DefaultsSet" (kept aside for a damaged line) still holds the user's
+// other choices: the defaults fill only what it did not hold.
 void OVDesktopApp::SetDisplayDefaults()
 {
     if (prefIsTrue(kDefaultsSet))
         return;
-    setPref(kErrorWindowLevel, 3);
-    setPref(QStringLiteral("DebugMode"), false);
-    setPref(QStringLiteral("BeepOnError"), true);
-    setPref(QStringLiteral("alertInBG"), true);
+    const auto prefs = OVModelGlobals::displayPrefsModel();
+    prefs->setDefaultValue(kErrorWindowLevel, 3);
+    prefs->setDefaultValue(QStringLiteral("DebugMode"), false);
+    prefs->setDefaultValue(QStringLiteral("BeepOnError"), true);
+    prefs->setDefaultValue(QStringLiteral("alertInBG"), true);
     setPref(kDefaultsSet, true);
 }
 

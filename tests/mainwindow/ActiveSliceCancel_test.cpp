@@ -300,3 +300,77 @@ TEST_F(ActiveSliceCancelTest, EscapeInAStoredSlicesNotesChangesNothing)
     EXPECT_TRUE(session->ActiveSliceIsOld());
     EXPECT_TRUE(session->ActiveSliceIsEditable());
 }
+
+// A note taken back by Cancel is gone from the notes pane on every road back into it: the pane
+// shows what the file holds, Done stores nothing, and the next slice does not take the
+// cancelled words along.
+TEST_F(ActiveSliceCancelTest, ANoteTakenBackByCancelStaysGoneOnEveryRoadBackIntoTheNotes)
+{
+    struct Road {
+        const char* name;
+        std::function<void(int)> open;
+    };
+    const QList<Road> roads = {
+        {"the row clicked, then its pencil",
+         [this](int id) {
+             QTest::mouseClick(list().viewport(), Qt::LeftButton, {},
+                               list().visualItemRect(list().topLevelItem(list().rowOfID(id))).center());
+             push("ListButtonCanvas3");
+         }},
+        {"Edit Current Slice", [this](int) { EXPECT_TRUE(choose("EditSlice")); }},
+        {"a double click on the row",
+         [this](int id) {
+             QTest::mouseDClick(list().viewport(), Qt::LeftButton, {},
+                                list().visualItemRect(list().topLevelItem(list().rowOfID(id))).center());
+             QApplication::processEvents();
+         }},
+    };
+    const QString original = QStringLiteral("orig note");
+    openWindow();
+    QDate day(2026, 3, 2);
+    for (const Road& road : roads) {
+        for (const Key key : {Key::EscapeInTheNotes, Key::CancelButton}) {
+            for (const bool typeAfter : {false, true}) {
+                SCOPED_TRACE(std::string(road.name) + ", " + name(key) + (typeAfter ? ", then a key" : ""));
+                day = day.addDays(1);
+                clock->setWallClock(QDateTime(day, QTime(9, 0)));
+                switchTag(QStringLiteral("Email"), true);
+                const int id = activeID();
+                type(original);
+                push("donebutton");
+                ASSERT_EQ(held(id).notes, QStringList{original});
+                EXPECT_TRUE(choose("EditSlice"));
+                switchTag(QStringLiteral("Meetings"), true);
+                type(QStringLiteral(" two"));
+                advanceSeconds(1);
+                ASSERT_EQ(held(id).notes, QStringList{original + QStringLiteral(" two")});
+                cancel(key);
+                const Held cancelled = held(id);
+                ASSERT_EQ(cancelled.notes, QStringList{original});
+                ASSERT_EQ(cancelled.tags, QStringList{QStringLiteral("Email")});
+
+                road.open(id);
+                ASSERT_EQ(activeID(), id);
+                ASSERT_TRUE(session->ActiveSliceIsEditable());
+                EXPECT_EQ(notes().text(), original) << "what the file holds";
+                QString expected = original;
+                if (typeAfter) {
+                    type(QStringLiteral("X"));
+                    expected += QStringLiteral("X");
+                }
+                push("donebutton");
+                EXPECT_EQ(held(id).notes, QStringList{expected});
+                EXPECT_EQ(window->noteEditor()->feedback().text(), expected);
+
+                // The next tag switch ends the slice: what it stores of the note is what showed.
+                switchTag(QStringLiteral("Meetings"), true);
+                ASSERT_NE(activeID(), id);
+                EXPECT_EQ(held(id).notes, QStringList{expected});
+                EXPECT_TRUE(held(activeID()).notes.isEmpty()) << "the new slice takes no note";
+                EXPECT_EQ(list().cell(list().rowOfID(id), 4), QStringLiteral("Email : ") + expected);
+                session->StopActiveSlice();
+                advanceSeconds(60);
+            }
+        }
+    }
+}

@@ -519,6 +519,25 @@ TEST_F(MenuDispatchTest, ShortcutsReachAWindowWithoutABarWithNoBarShown)
     delete tool;
 }
 
+// The menus of a bar belong to the model that every window shows: a window closed by a key
+// while one of its menus is open takes the menu along, and the program is out of the menu's
+// mode, where no window could become active.
+TEST_F(MenuDispatchTest, AWindowClosedWhileItsMenuIsOpenLeavesNoMenuBehind)
+{
+    const QPointer<ProbeWindow> closing = window;
+    window->bindMenuHandler(QStringLiteral("FileClose"), [&] { return closing->close(); });
+    QMenuBar* menuBar = window->menuBar();
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(fileMenu->action()).center());
+    QMenu* menu = fileMenu->submenu();
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+
+    QTest::keyClick(menu, Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(closing && closing->isClosed());
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST_F(MenuDispatchTest, AModalWindowCarriesNoShortcuts)
 {
     QStringList log;

@@ -5,6 +5,7 @@
 #include "platform/Screens.h"
 #include "platform/WindowList.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
@@ -328,6 +329,34 @@ TEST_F(WindowTest, AWindowThatClosesHandsTheKeyboardToTheFrontWindow)
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), main);
     EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+// A modal window keeps the keyboard while it blocks others: a window under it that a window
+// manager activates (for a click on it) hands the activation on to the modal window, where
+// the keys are answered. Each kind of modal: the framework's sheet, a window-modal dialog and
+// an application-modal one over an unrelated window.
+TEST_F(WindowTest, AWindowBlockedByAModalOneHandsItTheKeyboard)
+{
+    ProbeWindow* main = open(QStringLiteral("Main"));
+    ProbeWindow* other = open(QStringLiteral("Other"));
+    const QList<std::pair<QWidget*, ProbeWindow*>> cases{
+        {new ProbeWindow(log, QStringLiteral("Sheet"), Window::Kind::Sheet, main), main},
+        {new QDialog(main), main},
+        {new QDialog, other},
+    };
+    for (const auto& [modal, blocked] : cases) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+        modal->show();
+        guitest::activate(*modal);
+        ASSERT_EQ(QApplication::activeWindow(), modal);
+
+        guitest::activate(*blocked);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), modal) << blocked->title().toStdString();
+        delete modal;
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -176,6 +176,48 @@ INSTANTIATE_TEST_SUITE_P(
                             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A first run that finds the user's settings (the display settings lost, or a damaged settings
+// file kept aside with what could be read of it written back) keeps every value it read: the
+// first-run values fill only the keys the files did not hold.
+class FirstRunBesideUserSettings : public AppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstRunBesideUserSettings, FillsOnlyWhatTheUsersSettingsFileDoesNotHold)
+{
+    testsupport::writeFile(settingsFile(QStringLiteral("Settings")),
+                           shelltest::kUsersSettings + (GetParam() ? shelltest::kNotTextLine : QByteArray()));
+
+    launch();
+
+    QString whyNot;
+    EXPECT_TRUE(shelltest::holdsTheUsersSettings(*stored(QStringLiteral("Settings")), whyNot))
+        << whyNot.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).toString(),
+              QStringLiteral("27"));
+    EXPECT_TRUE(calls.contains(QStringLiteral("tour"))) << "a first run still";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstRunBesideUserSettings, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "damaged" : "intact"); });
+
+// Display settings that lost "DefaultsSet" with a damaged line keep the user's error-display
+// choices; the defaults fill the rest.
+TEST_F(AppTest, DisplaySettingsThatLostTheirDefaultsMarkKeepTheUsersChoices)
+{
+    testsupport::writeFile(settingsFile(QStringLiteral("Display Settings")),
+                           "Installed\ntrue\nLastInstalledVersion\n1.3\nRidezuTourShown\ntrue\n"
+                           "BeepOnError\nfalse\nErrorWindowLevel\n5\nDefaultsSet\ntr\xff\n");
+
+    launch();
+
+    const auto display = stored(QStringLiteral("Display Settings"));
+    const QList<std::pair<const char*, const char*>> expected{
+        {"BeepOnError", "false"}, {"ErrorWindowLevel", "5"}, {"RidezuTourShown", "true"},
+        {"alertInBG", "true"},    {"DebugMode", "false"},    {"DefaultsSet", "true"}};
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(display->OVValue(QString::fromLatin1(key)).toString(), QString::fromLatin1(value)) << key;
+    EXPECT_FALSE(calls.contains(QStringLiteral("tour")));
+}
+
 // The starter database is copied whenever the data file is missing or empty at launch: one
 // failed copy, or an empty file it left, must not leave the user without board and tags.
 struct DataFileCase {

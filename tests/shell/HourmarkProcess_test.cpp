@@ -1,3 +1,4 @@
+#include "ShellTestSupport.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
 #include "support/TestHome.h"
@@ -308,6 +309,32 @@ TEST_F(HourmarkProcessTest, WhatADamagedSettingsFileHeldThatCouldBeReadOutlastsT
                   QVariant(QStringLiteral("true")));
     }
     EXPECT_EQ(read(logFile).count("It was kept as "), 3);
+}
+
+// The display settings lost while the user's settings stay: the first run that follows keeps
+// every value it could read of them, whole or kept aside for a damaged line, and fills in only
+// what they lacked.
+TEST_F(HourmarkProcessTest, AFirstRunKeepsTheSettingsItFinds)
+{
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "a damaged line" : "intact");
+        const QString someHome = testsupport::makeScratchFolder(QStringLiteral("first-run-home"));
+        const QString path = someHome + QLatin1Char('/') + settings;
+        testsupport::writeFile(path, "ApplicationServer\nhttp://127.0.0.1:1\n" + shelltest::kUsersSettings +
+                                         (damaged ? shelltest::kNotTextLine : QByteArray()));
+
+        auto process = start(someHome);
+        ASSERT_TRUE(waitFor(*process, [&] { return QFile::exists(someHome + QLatin1Char('/') + tracker); }));
+        terminate(*process);
+
+        OVModel model;
+        model.setIo(std::make_shared<OVFlatFileIO>(path));
+        QString whyNot;
+        EXPECT_TRUE(shelltest::holdsTheUsersSettings(model, whyNot)) << whyNot.toStdString();
+        QFile display(someHome + QLatin1Char('/') + displaySettings);
+        ASSERT_TRUE(display.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(display.readAll().contains("DefaultsSet\ntrue\n"));
+    }
 }
 
 // Two launches at once on one home: exactly one runs, the other is the second copy, asks,

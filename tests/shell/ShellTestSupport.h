@@ -6,9 +6,9 @@
 #include "records/OVModelGlobals.h"
 #include "shell/BuildSettings.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <memory>
 #include <utility>
 
@@ -47,6 +47,30 @@ inline std::shared_ptr<OVModel> freshDisplayPrefs()
 inline BuildSettings::Version build(int major, int minor, int bugFix, int stage, int nonRelease = 0)
 {
     return BuildSettings::Version{major, minor, bugFix, stage, nonRelease};
+}
+
+// A user's own settings, as a first run may find them beside it, and a line that is not text
+// to append when the file is to be damaged.
+inline const QByteArray kUsersSettings =
+    "TagTextSize\n24\nTagColorOff\n255\nTagColorOn\n65280\nStopTagsOnSleep\nfalse\n";
+inline const QByteArray kNotTextLine = "City\nCaf\xe9\n";
+
+// Whether a settings model holds the user's own settings, with the first-run value where the
+// user had none.
+inline bool holdsTheUsersSettings(const OVModel& settings, QString& whyNot)
+{
+    const QList<std::pair<QString, QString>> expected{{"TagTextSize", "24"},
+                                                      {"TagColorOff", "255"},
+                                                      {"TagColorOn", "65280"},
+                                                      {"StopTagsOnSleep", "false"},
+                                                      {"interruptOnScreenSaver", "false"}};
+    for (const auto& [key, value] : expected) {
+        const QString held = settings.OVValue(key).toString();
+        if (held != value)
+            whyNot +=
+                key + QStringLiteral(" is ") + held + QStringLiteral(", not ") + value + QLatin1Char(' ');
+    }
+    return whyNot.isEmpty();
 }
 
 } // namespace shelltest
