@@ -28,41 +28,106 @@ bool isBareCommit(const QByteArray& text)
 
 // The engine writes a REAL as text with 15 significant digits, which can lose the last
 // bits; then the shortest text that reads back as the same number is given instead.
-QString realText(sqlite3_stmt* statement, int column)
+QByteArray realText(double value, const unsigned char* engineText, int bytes)
 {
-    const double value = sqlite3_column_double(statement, column);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const QString engineText = QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    const QByteArray text(reinterpret_cast<const char*>(engineText), bytes);
     bool ok = false;
-    if (engineText.toDouble(&ok) == value && ok)
-        return engineText;
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (text.toDouble(&ok) == value && ok)
+        return text;
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
+
+// Hands take the value's UTF-8 text as every query hands values back: an integer in plain
+// decimal (as the engine writes it, without its conversion), a REAL as realText, text and a
+// blob's bytes as they are; SQL NULL as a size of -1. Both the cells of a query and the
+// arguments of a function are read so. The text lives only for the call.
+template <typename Value, typename Take> void withValueText(const Value& value, const Take& take)
+{
+    switch (value.type()) {
+    case SQLITE_NULL:
+        take(nullptr, -1);
+        break;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value.integer()).ptr;
+        take(digits, static_cast<int>(end - digits));
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double number = value.real();
+        const QByteArray text = realText(number, value.text(), value.bytes());
+        take(text.constData(), static_cast<int>(text.size()));
+        break;
+    }
+    default: {
+        // The text before its size, as the engine asks.
+        const auto* text = reinterpret_cast<const char*>(value.text());
+        take(text, value.bytes());
+        break;
+    }
+    }
+}
+
+struct ColumnValue {
+    sqlite3_stmt* statement;
+    int column;
+    int type() const { return sqlite3_column_type(statement, column); }
+    sqlite3_int64 integer() const { return sqlite3_column_int64(statement, column); }
+    double real() const { return sqlite3_column_double(statement, column); }
+    const unsigned char* text() const { return sqlite3_column_text(statement, column); }
+    int bytes() const { return sqlite3_column_bytes(statement, column); }
+};
+
+struct ArgumentValue {
+    sqlite3_value* value;
+    int type() const { return sqlite3_value_type(value); }
+    sqlite3_int64 integer() const { return sqlite3_value_int64(value); }
+    double real() const { return sqlite3_value_double(value); }
+    const unsigned char* text() const { return sqlite3_value_text(value); }
+    int bytes() const { return sqlite3_value_bytes(value); }
+};
 
 // Appends one cell's value as UTF-8 text. A blob's bytes are taken as text.
 void appendCell(sqlite3_stmt* statement, int column, SQLiteRecordSet::Builder& rows)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        rows.appendNull();
-        break;
-    case SQLITE_INTEGER: { // plain decimal, as the engine writes it, without its conversion
-        char digits[24];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column)).ptr;
-        rows.appendCell(digits, static_cast<int>(end - digits));
-        break;
-    }
-    case SQLITE_FLOAT: {
-        const QByteArray text = realText(statement, column).toUtf8();
-        rows.appendCell(text.constData(), static_cast<int>(text.size()));
-        break;
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        rows.appendCell(text, sqlite3_column_bytes(statement, column));
-        break;
-    }
+    withValueText(ColumnValue{statement, column}, [&rows](const char* text, int size) {
+        if (size < 0)
+            rows.appendNull();
+        else
+            rows.appendCell(text, size);
+    });
+}
+
+QVariant argument(sqlite3_value* value)
+{
+    QVariant result;
+    withValueText(ArgumentValue{value}, [&result](const char* text, int size) {
+        if (size >= 0)
+            result = QString::fromUtf8(text ? text : "", size);
+    });
+    return result;
+}
+
+// Runs a defined function for the engine; what it raises becomes the statement's error.
+void callFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const auto& function = *static_cast<const SQLiteDatabase::Function*>(sqlite3_user_data(context));
+    try {
+        QVariantList arguments;
+        arguments.reserve(count);
+        for (int i = 0; i < count; ++i)
+            arguments.append(argument(values[i]));
+        const QVariant result = function(arguments);
+        if (result.isNull()) {
+            sqlite3_result_null(context);
+        } else if (result.typeId() == QMetaType::LongLong || result.typeId() == QMetaType::Int) {
+            sqlite3_result_int64(context, result.toLongLong());
+        } else {
+            const QByteArray text = result.toString().toUtf8();
+            sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
     }
 }
 
@@ -121,7 +186,33 @@ bool SQLiteDatabase::configure(Journal journal)
         takeError();
         return false;
     }
+    for (const auto& [name, defined] : m_functions) {
+        if (!install(name, defined)) {
+            takeError();
+            return false;
+        }
+    }
     return journal == Journal::AsItIs || useWriteAheadLog();
+}
+
+bool SQLiteDatabase::install(const QString& name, const DefinedFunction& defined)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return sqlite3_create_function_v2(m_db, utf8.constData(), defined.argumentCount,
+                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC, defined.function.get(),
+                                      &callFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SQLiteDatabase::defineFunction(const QString& name, int argumentCount, Function function)
+{
+    clearError();
+    DefinedFunction defined{argumentCount, std::make_shared<Function>(std::move(function))};
+    m_functions.insert_or_assign(name, defined);
+    if (m_db && !install(name, defined)) {
+        takeError();
+        return false;
+    }
+    return true;
 }
 
 // WAL makes each commit one append to the log instead of a rewrite of the journal. Switching

@@ -3,7 +3,9 @@
 #include "platform/SQLiteStatementCache.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 
 struct sqlite3;
@@ -83,13 +85,28 @@ public:
     QString databaseName;
     QString password;
 
+    // A function that the SQL text of this connection calls by name with that many arguments,
+    // defined for every connection the object opens from now on. Each argument comes as a
+    // query hands values back (text, nil for SQL NULL); a whole number it answers goes to the
+    // engine as an integer, nil as SQL NULL, anything else as text. Equal arguments must give
+    // equal answers, and what it raises fails the statement.
+    using Function = std::function<QVariant(const QVariantList& arguments)>;
+    bool defineFunction(const QString& name, int argumentCount, Function function);
+
     // Receives every statement text exactly as it is handed to the engine (a COMMIT with no
     // transaction open and a text the binding refuses are not).
     using StatementObserver = std::function<void(const QString&)>;
     void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
 private:
+    struct DefinedFunction {
+        int argumentCount = 0;
+        // Shared, so the engine's pointer stays valid whatever happens to the map.
+        std::shared_ptr<Function> function;
+    };
+
     bool open(int flags, Journal journal);
+    bool install(const QString& name, const DefinedFunction& defined);
     bool configure(Journal journal);
     void clearError();
     void takeError();
@@ -108,6 +125,7 @@ private:
     QString m_errorMessage;
     StatementObserver m_observer;
     SQLiteStatementCache m_statements;
+    std::map<QString, DefinedFunction> m_functions;
 };
 
 } // namespace platform
