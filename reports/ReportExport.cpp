@@ -69,12 +69,10 @@ struct Line {
 // Reads the slice's stored times once, for its count and for its line.
 Line exportLine(HMTimeSliceRecord& slice)
 {
-    const QVariant storedStart = slice.field(QStringLiteral("start_time"));
-    const QVariant storedStop = slice.field(QStringLiteral("stop_time"));
-    const SliceTimes::Count counted =
-        SliceTimes::count(storedStart, storedStop, slice.field(QStringLiteral("elapsed_time")));
-    const QDateTime start = SliceTimes::readDate(storedStart).when;
-    const QDateTime stop = SliceTimes::readDate(storedStop).when;
+    const SliceTimes::Times times = SliceTimes::read(slice);
+    const SliceTimes::Count& counted = times.counted;
+    const QDateTime& start = times.start.when;
+    const QDateTime& stop = times.stop.when;
     const bool counts = counted.fault == SliceTimes::Fault::None;
     // A slice without both times (the running one) has no line to give. One whose stored times
     // cannot be read has its line, with what cannot be read and its time left empty, as the

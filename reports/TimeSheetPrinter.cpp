@@ -42,10 +42,10 @@ void TimeSheetPrinter::SetUpColumns()
     // A first pass over the slices for the widths, a second one draws: neither holds them all,
     // so a sheet of a million slices prints in the memory of one.
     myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) {
-        const SliceTimes::Count counted = SliceTimes::count(slice);
+        const SliceTimes::Times times = SliceTimes::read(slice);
         for (int column = 0; column < 4; ++column) {
             const int width =
-                static_cast<int>(myGraphics->stringWidth(cellText(slice, counted, column)) + kColumnPadding);
+                static_cast<int>(myGraphics->stringWidth(cellText(slice, times, column)) + kColumnPadding);
             columnWidths[column] = std::max(columnWidths[column], width);
         }
     });
@@ -95,41 +95,31 @@ void TimeSheetPrinter::PrintRows()
     myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
 }
 
-QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted,
-                                   int column) const
+QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::Times& times, int column) const
 {
-    if (counted.fault == SliceTimes::Fault::None || column == 4)
-        return slice.formattedField(columns[column]);
     // A slice whose stored times cannot be read shows the times that can, and no total of its own.
-    if (column == 3)
-        return {};
-    const QDateTime when = SliceTimes::readDate(slice.field(column == 2 ? QStringLiteral("stop_time")
-                                                                        : QStringLiteral("start_time")))
-                               .when;
-    if (!when.isValid())
-        return {};
-    return column == 0 ? platform::DateText::shortDate(when) : platform::DateText::shortTime(when);
+    return slice.formattedField(columns[column], times);
 }
 
 void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
 {
-    const SliceTimes::Count counted = SliceTimes::count(slice);
-    const double height = myGraphics->stringHeight(cellText(slice, counted, 4), columnWidths[4]);
+    const SliceTimes::Times times = SliceTimes::read(slice);
+    const double height = myGraphics->stringHeight(cellText(slice, times, 4), columnWidths[4]);
     if (myGraphics->height() < y + height + kRowGap) {
         myGraphics->nextPage();
         y = 0;
     }
     int x = kMargin;
     for (int column = 0; column < 5; ++column) {
-        myGraphics->drawString(cellText(slice, counted, column), x, y + myGraphics->textAscent(),
+        myGraphics->drawString(cellText(slice, times, column), x, y + myGraphics->textAscent(),
                                columnWidths[column]);
         x += columnWidths[column];
     }
     // The total adds up the rows as drawn: a slice stopped after the selection was made (at
     // midnight, or by another copy while the print dialog was open) is drawn with its time, and
     // the total must say so too.
-    myTotalSeconds.add(counted.seconds);
-    myUncounted.add(counted.fault);
+    myTotalSeconds.add(times.counted.seconds);
+    myUncounted.add(times.counted.fault);
     y += height + kRowGap;
 }
 

@@ -37,8 +37,8 @@ private:
     void DrawLine();
     void PrintRows();
     void DrawRow(HMTimeSliceRecord& slice);
-    // The text of the slice's cell in the column, as it counts.
-    QString cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted, int column) const;
+    // The text of the slice's cell in the column, from its times read once for the row.
+    QString cellText(HMTimeSliceRecord& slice, const SliceTimes::Times& times, int column) const;
     void printTotal();
 
     static constexpr int kMargin = 72;

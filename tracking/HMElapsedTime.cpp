@@ -1,8 +1,5 @@
 #include "tracking/HMElapsedTime.h"
 
-#include "core/NumberText.h"
-
-#include <QStringView>
 #include <cmath>
 
 namespace HMGlobals {
@@ -19,15 +16,6 @@ QString ElapsedTimeAsString(double seconds)
     const qint64 whole = static_cast<qint64>(size);
     return sign + QString::number(whole / 3600) + QLatin1Char(':') +
            QStringLiteral("%1").arg(whole / 60 % 60, 2, 10, QLatin1Char('0'));
-}
-
-double ElapsedSeconds(const QString& stored)
-{
-    const QStringView text(stored);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const bool hasSign = negative || text.startsWith(QLatin1Char('+'));
-    const double size = std::trunc(NumberText::leadingNumber(text.mid(hasSign ? 1 : 0).toString()));
-    return negative ? -size : size;
 }
 
 double ElapsedTimeInDecimalHours(double seconds)

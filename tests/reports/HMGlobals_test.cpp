@@ -15,19 +15,13 @@ TEST(HMGlobalsTest, ElapsedTimeAsHoursAndMinutes)
         EXPECT_EQ(HMGlobals::ElapsedTimeAsString(seconds), QString::fromLatin1(text)) << seconds;
 }
 
-// A stored elapsed_time comes back from the file as text, perhaps damaged or edited by hand.
-TEST(HMGlobalsTest, StoredElapsedTimesReadAsWholeSecondsOfAnySize)
+// A damaged file's times can be of any size: they still show as hours and minutes.
+TEST(HMGlobalsTest, TimesOfAnySizeShowAsHoursAndMinutes)
 {
-    const QList<std::pair<const char*, double>> cases{
-        {"3725", 3725},   {"-300", -300},  {"+60", 60},          {"3725.9", 3725},
-        {"12abc", 12},    {"NULL", 0},     {"", 0},              {"-", 0},
-        {"6311347200", 6311347200.0}, {"-6311347200", -6311347200.0}};
-    for (const auto& [stored, seconds] : cases)
-        EXPECT_EQ(HMGlobals::ElapsedSeconds(QString::fromLatin1(stored)), seconds) << stored;
     EXPECT_EQ(HMGlobals::ElapsedTimeAsString(6311347200.0), QStringLiteral("1753152:00"));
     EXPECT_EQ(HMGlobals::ElapsedTimeAsString(-6311347200.0), QStringLiteral("-1753152:00"));
     // More seconds than 64 bits hold: still hours and minutes, never an undefined conversion.
-    const QString beyond = HMGlobals::ElapsedTimeAsString(HMGlobals::ElapsedSeconds(QString(30, QLatin1Char('9'))));
+    const QString beyond = HMGlobals::ElapsedTimeAsString(1e30);
     EXPECT_TRUE(beyond.startsWith(QStringLiteral("2777777777777777"))) << beyond.toStdString();
     EXPECT_TRUE(beyond.endsWith(QStringLiteral(":00"))) << beyond.toStdString();
 }
