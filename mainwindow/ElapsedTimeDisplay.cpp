@@ -5,10 +5,11 @@
 #include "platform/Clock.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
-#include "reports/HMGlobals.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -137,7 +138,8 @@ QDateTime ElapsedTimeDisplay::GetDate()
     const auto slice = session ? session->ActiveSlice() : nullptr;
     if (!slice || session->ActiveSliceIsOld())
         return {};
-    return slice->start_time();
+    // A start that cannot be read counts nothing: the display rests, as with no slice.
+    return SliceTimes::readDate(slice->field(QStringLiteral("start_time"))).when;
 }
 
 void ElapsedTimeDisplay::myTimer_Action()
