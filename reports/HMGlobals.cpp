@@ -12,11 +12,9 @@
 #include "shell/App.h"
 #include "shell/OVPageSetup.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <cmath>
 
 namespace HMGlobals {
 
@@ -42,23 +40,12 @@ PrinterChooser& printerChooser()
 
 } // namespace
 
-QString DecimalText(double value)
-{
-    QString text = QString::number(value, 'f', 3);
-    // Trailing zeros go, but one decimal always stays: "25.000" is "25.0".
-    while (text.endsWith(QLatin1Char('0')) && text.at(text.size() - 2) != QLatin1Char('.'))
-        text.chop(1);
-    if (text == QLatin1String("-0.0"))
-        text = QStringLiteral("0.0");
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
-
 void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
 {
     if (!report)
         return;
     // One selection serves the check and the file: the slices themselves are read when written.
-    HMReportQuery query(*report);
+    const HMReportQuery query(*report);
     const HMReportQuery::Selection selection = query.select();
     if (selection.ids.isEmpty())
         throw ReportError();
@@ -72,7 +59,7 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
 {
     if (!report)
         return;
-    HMReportQuery query(*report);
+    const HMReportQuery query(*report);
     const HMReportQuery::Selection selection = query.select();
     if (selection.ids.isEmpty())
         throw ReportError();

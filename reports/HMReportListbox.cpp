@@ -4,9 +4,9 @@
 #include "platform/Graphics.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
-#include "reports/HMGlobals.h"
 #include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
@@ -191,6 +191,7 @@ void HMReportListbox::Open()
 
 void HMReportListbox::clearRows()
 {
+    myPagedQuery.reset();
     myUnfetched.clear();
     myCounted.clear();
     myUnfetchedSeconds = {};
@@ -211,7 +212,7 @@ void HMReportListbox::runSearch()
     clearRows();
     {
         const LoadingFlag searching(loading);
-        // A preset such as Today means the day of the search.
+        // A preset such as Today means the day of the search, on the row as in the query.
         myReport->SetDateFields();
         const QList<std::shared_ptr<HMTimeSliceRecord>> found = HMReportQuery(*myReport).slices();
         for (const auto& slice : found)
@@ -229,7 +230,9 @@ void HMReportListbox::runPagedSearch()
     SliceTimes::Tally uncounted;
     {
         const LoadingFlag searching(loading);
-        HMReportQuery::Selection selection = HMReportQuery(*myReport).select();
+        myReport->SetDateFields();
+        myPagedQuery.emplace(*myReport);
+        HMReportQuery::Selection selection = myPagedQuery->select();
         myUnfetched = std::move(selection.ids);
         myCounted = std::move(selection.seconds);
         for (const qint64 seconds : std::as_const(myCounted))
@@ -243,7 +246,7 @@ void HMReportListbox::runPagedSearch()
 
 void HMReportListbox::fetchMore()
 {
-    if (!canFetchMore() || !myReport)
+    if (!canFetchMore() || !myPagedQuery)
         return;
     const qsizetype first = myFetched;
     const QList<int> page = myUnfetched.mid(first, kRowsAtOnce);
@@ -252,7 +255,7 @@ void HMReportListbox::fetchMore()
         const LoadingFlag searching(loading);
         // A slice read now may hold another time than when it was selected (stopped since, or
         // gone): the total follows the rows as shown, which count themselves as they come.
-        const QList<std::shared_ptr<HMTimeSliceRecord>> found = HMReportQuery(*myReport).slicesOf(page);
+        const QList<std::shared_ptr<HMTimeSliceRecord>> found = myPagedQuery->slicesOf(page);
         for (qsizetype i = 0; i < page.size(); ++i)
             myUnfetchedSeconds.remove(myCounted.value(first + i));
         for (const auto& slice : found)

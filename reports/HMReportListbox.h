@@ -1,12 +1,14 @@
 #pragma once
 
 #include "editors/OVQueryListbox.h"
+#include "reports/HMReportQuery.h"
 #include "tracking/SliceTimes.h"
 
 #include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HMReportRecord;
 
@@ -106,8 +108,9 @@ private:
     static constexpr int kElapsedCell = 3;
 
     std::shared_ptr<HMReportRecord> myReport;
-    // The ids of the last paged search, their seconds as selected, and how many of them have
-    // their row.
+    // The query of the last paged search, the ids it selected, their seconds as selected, and
+    // how many of them have their row.
+    std::optional<HMReportQuery> myPagedQuery;
     QList<int> myUnfetched;
     QList<qint64> myCounted;
     qsizetype myFetched = 0;

@@ -110,11 +110,10 @@ QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& requi
     return ids;
 }
 
-// A condition that keeps only slices carrying a tag of every required label: no other slice can
-// match (the exact count is still checked on the rows), and reading every slice of a year to
-// drop most of them costs seconds. Within a date range each slice the start-time index finds
-// is tested; reading the first label's whole history instead would grow a month's report with
-// the years. Over all dates the slices of the first label lead, found through the tag index.
+// A condition that keeps only slices carrying a tag of every required label, for the planner:
+// no other slice can be in the report. Within a date range each slice the start-time index
+// finds is tested; reading the first label's whole history instead would grow a month's report
+// with the years. Over all dates the slices of the first label lead, found through the tag index.
 QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
 {
     QString condition;
@@ -150,23 +149,13 @@ QString selectionText(const QString& moreColumns, QStringList conditions)
 
 } // namespace
 
-HMReportQuery::HMReportQuery(HMReportRecord& report) : myReport(&report)
+HMReportQuery::HMReportQuery(HMReportRecord& report) : myName(report.name()), myRequired(report.tag_names())
 {
-}
-
-QString HMReportQuery::name() const
-{
-    return myReport->name();
-}
-
-QDateTime HMReportQuery::startDate() const
-{
-    return myReport->startDate();
-}
-
-QDateTime HMReportQuery::endDate() const
-{
-    return myReport->endDate();
+    const HMReportRecord::Range range = report.limits();
+    myStart = range.start;
+    myEnd = range.end;
+    if (!myRequired.isEmpty())
+        myRequiredIDs = requiredTagIDs(platform::deref(Models::Database().get(), "database"), myRequired);
 }
 
 QString HMReportQuery::sql() const
@@ -178,50 +167,58 @@ QStringList HMReportQuery::dateConditions() const
 {
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList conditions;
-    if (const QDateTime start = myReport->startLimit(); start.isValid()) {
+    if (myStart.isValid()) {
         conditions << QStringLiteral("time_slices.start_time >= ") +
-                          HMTableQueries::quoted(database, platform::LocalDay::firstTextFrom(start));
+                          HMTableQueries::quoted(database, platform::LocalDay::firstTextFrom(myStart));
     }
-    if (const QDateTime end = myReport->endLimit(); end.isValid()) {
+    if (myEnd.isValid()) {
         conditions << QStringLiteral("time_slices.stop_time <=") +
-                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(end));
+                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(myEnd));
     }
     return conditions;
 }
 
+QString HMReportQuery::inTheReport(bool testedOneByOne) const
+{
+    // Only slices carrying a tag of every required label can be in it: found first, through
+    // the indexes, reading every slice of a year to drop most of them costs seconds.
+    const QString narrowed = carryingEveryRequiredLabel(myRequiredIDs, testedOneByOne);
+    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.time_slice_id = "
+                                         "time_slices.id AND time_tags.tag_id = tags.id");
+    if (myRequired.isEmpty())
+        return narrowed + QStringLiteral(" AND EXISTS (select 1 %1)").arg(links);
+    QStringList anyRequired;
+    for (const QStringList& each : myRequiredIDs)
+        anyRequired += each;
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    // As many of its links as the report requires labels name a tag of a required label: a
+    // label the report holds twice is carried twice.
+    return narrowed + QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
+                          .arg(links, anyRequired.join(QLatin1Char(',')),
+                               HMTableQueries::quoted(database, myRequired.size()));
+}
+
 QString HMReportQuery::selectionSql() const
 {
-    return selectionSql(myReport->tag_names());
+    return selectionText(kSliceColumns, dateConditions()) + inTheReport(myStart.isValid());
 }
 
-QString HMReportQuery::selectionSql(const QStringList& required) const
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slices() const
 {
-    OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    return selectionText(kSliceColumns, dateConditions()) +
-           carryingEveryRequiredLabel(requiredTagIDs(database, required), startDate().isValid());
+    return slicesFrom(Models::TimeSlicesModel()->Table()->query(selectionSql()));
 }
 
-QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slices()
+double HMReportQuery::totalOf(const QList<std::shared_ptr<HMTimeSliceRecord>>& slices)
 {
-    myReport->SetDateFields();
-    // The required labels are asked once per selection, not once per label tested.
-    const QStringList required = myReport->tag_names();
-    const auto table = Models::TimeSlicesModel()->Table();
-    QList<std::shared_ptr<HMTimeSliceRecord>> result =
-        matchingSlices(table->query(selectionSql(required)), required);
     SliceTimes::Total total;
-    for (const auto& slice : result)
+    for (const auto& slice : slices)
         total.add(SliceTimes::count(*slice).seconds);
-    myTotal = total.seconds();
-    return result;
+    return total.seconds();
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>>
-HMReportQuery::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const QStringList& required)
+HMReportQuery::slicesFrom(const std::shared_ptr<OVRecordSet>& rows) const
 {
-    const auto isRequired = [&required](const QString& label) {
-        return required.contains(label, Qt::CaseInsensitive);
-    };
     QList<std::shared_ptr<HMTimeSliceRecord>> result;
     const auto table = Models::TimeSlicesModel()->Table();
     if (!rows || rows->eof())
@@ -230,16 +227,11 @@ HMReportQuery::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const QS
     // By ascending slice id, which is the order slices were recorded in.
     QMap<int, SliceRows> groups = groupBySlice(*rows, table->primaryKeyName(), columns);
     for (auto group = groups.begin(); group != groups.end(); ++group) {
-        qsizetype matched = 0;
         QStringList others;
-        for (const QString& label : group->labels) {
-            if (isRequired(label))
-                ++matched;
-            else
+        for (const QString& label : std::as_const(group->labels)) {
+            if (!myRequired.contains(label, Qt::CaseInsensitive))
                 others.append(label);
         }
-        if (matched != required.size())
-            continue;
         auto slice = std::make_shared<HMTimeSliceRecord>(table, std::move(group->row));
         // A slice carrying only required tags is described by them, as its own labels: the
         // selection read them already, in the order reading them by slice gives.
@@ -250,25 +242,8 @@ HMReportQuery::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const QS
     return result;
 }
 
-HMReportQuery::Selection HMReportQuery::select()
+HMReportQuery::Selection HMReportQuery::select() const
 {
-    myReport->SetDateFields();
-    const QStringList required = myReport->tag_names();
-    OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    const QList<QStringList> ids = requiredTagIDs(database, required);
-    // A slice matches when as many of its links name a tag of a required label as there are
-    // required tags: the count the rows of a full selection give, asked of the file instead.
-    QStringList anyRequired;
-    for (const QStringList& each : ids)
-        anyRequired += each;
-    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.time_slice_id = "
-                                         "time_slices.id AND time_tags.tag_id = tags.id");
-    const QString matching =
-        required.isEmpty()
-            ? QStringLiteral(" AND EXISTS (select 1 %1)").arg(links)
-            : QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
-                  .arg(links, anyRequired.join(QLatin1Char(',')),
-                       HMTableQueries::quoted(database, required.size()));
     const QStringList conditions = dateConditions();
     const QString where = conditions.isEmpty()
                               ? QStringLiteral(" where 1")
@@ -279,7 +254,7 @@ HMReportQuery::Selection HMReportQuery::select()
         QStringLiteral("select time_slices.id as id, time_slices.start_time as start_time, "
                        "time_slices.stop_time as stop_time, time_slices.elapsed_time as elapsed_time "
                        "from time_slices") +
-        where + carryingEveryRequiredLabel(ids, startDate().isValid()) + matching);
+        where + inTheReport(myStart.isValid()));
     QList<std::pair<int, SliceTimes::Count>> counted;
     for (; rows && !rows->eof(); rows->moveNext()) {
         counted.append({rows->field(QStringLiteral("id")).toInt(),
@@ -299,27 +274,10 @@ HMReportQuery::Selection HMReportQuery::select()
         total.add(count.seconds);
     }
     found.total = total.seconds();
-    myTotal = found.total;
-    return found;
-}
-
-HMReportQuery::Required HMReportQuery::required() const
-{
-    Required found;
-    found.labels = myReport->tag_names();
-    found.tagIDs = requiredTagIDs(platform::deref(Models::Database().get(), "database"), found.labels);
     return found;
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slicesOf(const QList<int>& ids) const
-{
-    if (ids.isEmpty())
-        return {};
-    return slicesOf(ids, required());
-}
-
-QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slicesOf(const QList<int>& ids,
-                                                                  const Required& required) const
 {
     if (ids.isEmpty())
         return {};
@@ -328,19 +286,18 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slicesOf(const QList<in
     literals.reserve(ids.size());
     for (const int id : ids)
         literals.append(HMTableQueries::quoted(database, id));
+    // The range is not asked again: a slice selected and since stopped or moved is shown as it
+    // is now. Its tags are: one that lost a required tag is no longer in the report.
     const QString sql = selectionText(kSliceColumns, {QStringLiteral("time_slices.id IN (") +
-                                                      literals.join(QLatin1Char(',')) + QLatin1Char(')')}) +
-                        carryingEveryRequiredLabel(required.tagIDs, true);
-    return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required.labels);
+                                                      literals.join(QLatin1Char(',')) + QLatin1Char(')')});
+    return slicesFrom(Models::TimeSlicesModel()->Table()->query(sql + inTheReport(true)));
 }
 
 void HMReportQuery::forEachSlice(const Selection& selection,
                                  const std::function<void(HMTimeSliceRecord& slice)>& visit) const
 {
-    // The required tags are read once for the whole walk, not once for each part of it.
-    const Required tags = selection.ids.isEmpty() ? Required() : required();
     for (qsizetype first = 0; first < selection.ids.size(); first += kSlicesAtOnce) {
-        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce), tags))
+        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce)))
             visit(*slice);
     }
 }

@@ -7,8 +7,8 @@
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
-#include "reports/HMGlobals.h"
 #include "reports/ReportError.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <QDir>
@@ -96,7 +96,7 @@ Line exportLine(HMTimeSliceRecord& slice)
 
 } // namespace
 
-QByteArray exportText(HMReportQuery query)
+QByteArray exportText(const HMReportQuery& query)
 {
     return exportText(query, query.select());
 }
@@ -129,7 +129,7 @@ QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection
     return text.toUtf8();
 }
 
-void Export(const platform::FolderItem& file, HMReportQuery query)
+void Export(const platform::FolderItem& file, const HMReportQuery& query)
 {
     Export(file, query, query.select());
 }

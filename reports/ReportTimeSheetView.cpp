@@ -5,9 +5,9 @@
 #include "platform/EdgeLocks.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
-#include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
 #include "reports/HMReportRecord.h"
+#include "tracking/HMElapsedTime.h"
 
 #include <QLabel>
 

@@ -4,13 +4,13 @@
 #include "platform/DateText.h"
 #include "platform/Graphics.h"
 #include "platform/LocalizedText.h"
-#include "reports/HMGlobals.h"
 #include "reports/ReportError.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <algorithm>
 
-void TimeSheetPrinter::Print(HMReportQuery query, platform::Graphics& g)
+void TimeSheetPrinter::Print(const HMReportQuery& query, platform::Graphics& g)
 {
     Print(query, query.select(), g);
 }

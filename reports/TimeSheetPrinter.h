@@ -22,7 +22,7 @@ class Graphics;
 class TimeSheetPrinter final {
 public:
     // Raises ReportError when the query selects no slice.
-    void Print(HMReportQuery query, platform::Graphics& g);
+    void Print(const HMReportQuery& query, platform::Graphics& g);
     // The same for a selection the caller made for its check, which raises when it holds no
     // slice: the query is not run again.
     void Print(const HMReportQuery& query, const HMReportQuery::Selection& selection, platform::Graphics& g);

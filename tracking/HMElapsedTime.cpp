@@ -1,5 +1,6 @@
 #include "tracking/HMElapsedTime.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace HMGlobals {
@@ -21,6 +22,17 @@ QString ElapsedTimeAsString(double seconds)
 double ElapsedTimeInDecimalHours(double seconds)
 {
     return seconds / 3600;
+}
+
+QString DecimalText(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    // Trailing zeros go, but one decimal always stays: "25.000" is "25.0".
+    while (text.endsWith(QLatin1Char('0')) && text.at(text.size() - 2) != QLatin1Char('.'))
+        text.chop(1);
+    if (text == QLatin1String("-0.0"))
+        text = QStringLiteral("0.0");
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 } // namespace HMGlobals

@@ -11,5 +11,8 @@ namespace HMGlobals {
 QString ElapsedTimeAsString(double seconds);
 // The duration in hours, unrounded: 5400 seconds give 1.5.
 double ElapsedTimeInDecimalHours(double seconds);
+// A number as "0.0##": rounded at the third decimal, at least one decimal, the locale's
+// decimal separator and no grouping (1.5, 1.035, 25.0, 0.017).
+QString DecimalText(double value);
 
 } // namespace HMGlobals

@@ -38,7 +38,7 @@ TEST_F(HMReportRecordTest, ANewReportIsUntitledTodayAndRequiresNothing)
     EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
     EXPECT_EQ(report.id(), -1);
     EXPECT_TRUE(report.tag_names().isEmpty());
-    EXPECT_EQ(HMReportQuery(report).totalElapsedTime(), 0);
+    EXPECT_EQ(HMReportQuery::totalOf(HMReportQuery(report).slices()), 0);
 
     HMReportTagRecord link;
     EXPECT_EQ(link.id(), -1);
@@ -188,8 +188,7 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     const auto aLowerB = slice(at(2026, 12, 3, 9), at(2026, 12, 3, 9, 1), {a, tag(QStringLiteral("b"))});
 
     const auto both = report(HMReportRecord::kDateAny, {a, b});
-    HMReportQuery bothQuery(*both);
-    EXPECT_EQ(bothQuery.totalElapsedTime(), 0);
+    const HMReportQuery bothQuery(*both);
     const auto found = bothQuery.slices();
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), aLowerB->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
@@ -198,7 +197,7 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     QStringList own = found[1]->Tags().split(QStringLiteral(" \u00B7 "));
     own.sort();
     EXPECT_EQ(own, (QStringList{"A", "B"}));
-    EXPECT_EQ(bothQuery.totalElapsedTime(), 3600 + 1800 + 60);
+    EXPECT_EQ(HMReportQuery::totalOf(found), 3600 + 1800 + 60);
     EXPECT_TRUE(both->IsARequiredTag(QStringLiteral("a")));
     EXPECT_FALSE(both->IsARequiredTag(QStringLiteral("C")));
 
@@ -207,9 +206,8 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
 
     // The same tag required twice wants two of its labels, which no slice has.
     const auto twice = report(HMReportRecord::kDateAny, {a, a});
-    HMReportQuery twiceQuery(*twice);
-    EXPECT_TRUE(twiceQuery.slices().isEmpty());
-    EXPECT_EQ(twiceQuery.totalElapsedTime(), 0);
+    EXPECT_TRUE(HMReportQuery(*twice).slices().isEmpty());
+    EXPECT_EQ(HMReportQuery(*twice).select().total, 0);
 }
 
 // A month's report requiring tags walks the month by start time, whatever the tags' history
@@ -239,7 +237,7 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
     const auto found = monthQuery.slices();
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), lastMinute->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
-    EXPECT_EQ(monthQuery.totalElapsedTime(), 3600 + 1800 + 1799);
+    EXPECT_EQ(HMReportQuery::totalOf(found), 3600 + 1800 + 1799);
 
     QStringList plan;
     for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + monthQuery.selectionSql()))
@@ -315,10 +313,11 @@ TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
     slice(at(2025, 9, 7, 11), at(2025, 9, 7, 12));
     setNow(at(2025, 9, 8, 12));
     const auto yesterday = report(HMReportRecord::kDateYesterday, {design});
-    HMReportQuery yesterdayQuery(*yesterday);
-    EXPECT_EQ(idsOf(yesterdayQuery.slices()), QList<int>{morning->id()});
-    EXPECT_EQ(sqlText(yesterday->startDate()), QStringLiteral("2025-09-07 01:00:00"));
-    EXPECT_EQ(yesterdayQuery.totalElapsedTime(), 3600);
+    const HMReportQuery query(*yesterday);
+    const auto found = query.slices();
+    EXPECT_EQ(idsOf(found), QList<int>{morning->id()});
+    EXPECT_EQ(sqlText(query.startDate()), QStringLiteral("2025-09-07 01:00:00"));
+    EXPECT_EQ(HMReportQuery::totalOf(found), 3600);
 }
 
 // A slice stored at a wall time the clocks skip at midnight (written in another zone, under
@@ -431,7 +430,8 @@ TEST_F(HMReportRecordTest, AStoredLimitInTheSkippedHourStillLimits)
     HMReportQuery readQuery(*read);
     EXPECT_EQ(idsOf(readQuery.slices()), (QList<int>{morning->id(), afternoon->id()}));
     EXPECT_EQ(readQuery.select().ids, (QList<int>{morning->id(), afternoon->id()}));
-    EXPECT_EQ(readQuery.totalElapsedTime(), 5400);
+    EXPECT_EQ(HMReportQuery::totalOf(readQuery.slices()), 5400);
+    EXPECT_EQ(readQuery.select().total, 5400);
 
     // A stored limit that is no date at all stops the report rather than drop the limit.
     fileExecute(QStringLiteral("update reports set start_date = 'Sept 7' where id = %1").arg(saved->id()));
@@ -441,6 +441,33 @@ TEST_F(HMReportRecordTest, AStoredLimitInTheSkippedHourStillLimits)
     EXPECT_THROW(HMReportQuery(*damaged).select(), OVException);
 }
 
+// A query is a value made from the row as it stands: a preset's limits for the moment it is
+// made, the row left as it is, and the same selection from a copy after the row has gone.
+TEST_F(HMReportRecordTest, AQueryIsMadeFromTheRowsLimitsAndLeavesTheRowAsItIs)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {a});
+    const auto monday = slice(at(2026, 12, 14, 9), at(2026, 12, 14, 10), {a});
+    const int id = report(HMReportRecord::kDateToday, {a})->id();
+    setNow(at(2026, 12, 14, 12));
+    auto stored = std::dynamic_pointer_cast<HMReportRecord>(Models::ReportsModel()->Table()->getRecord(id));
+    ASSERT_TRUE(stored);
+
+    std::optional<HMReportQuery> copy;
+    {
+        const HMReportQuery query(*stored);
+        EXPECT_EQ(sqlText(query.startDate()), QStringLiteral("2026-12-14 00:00:00"));
+        EXPECT_EQ(idsOf(query.slices()), QList<int>{monday->id()});
+        EXPECT_EQ(query.select().ids, QList<int>{monday->id()});
+        copy = query;
+    }
+    EXPECT_EQ(sqlText(stored->startDate()), QStringLiteral("2026-12-13 00:00:00"));
+    EXPECT_EQ(fileColumn(QStringLiteral("select start_date from reports where id = %1").arg(id)),
+              QStringList{QStringLiteral("2026-12-13 00:00:00")});
+    stored.reset();
+    EXPECT_EQ(copy->select().total, 3600);
+}
+
 TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
 {
     const auto a = tag(QStringLiteral("A"));
@@ -448,20 +475,19 @@ TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
     const auto running = slice(at(2026, 12, 13, 9, 30), {}, {a});
 
     const auto today = report(HMReportRecord::kDateToday);
-    HMReportQuery todayQuery(*today);
-    EXPECT_EQ(idsOf(todayQuery.slices()), (QList<int>{done->id(), running->id()}));
-    EXPECT_EQ(todayQuery.totalElapsedTime(), 3600); // the running slice adds nothing yet
+    const auto found = HMReportQuery(*today).slices();
+    EXPECT_EQ(idsOf(found), (QList<int>{done->id(), running->id()}));
+    EXPECT_EQ(HMReportQuery::totalOf(found), 3600); // the running slice adds nothing yet
 
     const auto custom = report(HMReportRecord::kDateCustom);
     custom->setStartDate(at(2026, 12, 13));
     custom->setEndDate(at(2026, 12, 13, 23, 59, 59));
-    HMReportQuery customQuery(*custom);
-    EXPECT_EQ(idsOf(customQuery.slices()), QList<int>{done->id()});
+    EXPECT_EQ(idsOf(HMReportQuery(*custom).slices()), QList<int>{done->id()});
 
     // A range that ends before it starts matches nothing.
     custom->setEndDate(at(2026, 12, 12));
-    EXPECT_TRUE(customQuery.slices().isEmpty());
-    EXPECT_EQ(customQuery.totalElapsedTime(), 0);
+    EXPECT_TRUE(HMReportQuery(*custom).slices().isEmpty());
+    EXPECT_EQ(HMReportQuery(*custom).select().total, 0);
 }
 
 TEST_F(HMReportRecordTest, StoredDatesThatAreNoDatesReadAsNil)

@@ -161,7 +161,7 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
     const auto all = report(HMReportRecord::kDateAny, {design});
     HMReportQuery query(*all);
     const auto expected = query.slices();
-    const double expectedTotal = query.totalElapsedTime();
+    const double expectedTotal = HMReportQuery::totalOf(expected);
     ASSERT_EQ(expected.size(), 10000);
 
     auto* view = new ReportTimeSheetView(all, host.get());

@@ -1,11 +1,11 @@
-#include "reports/HMGlobals.h"
+#include "tracking/HMElapsedTime.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(HMGlobalsTest, ElapsedTimeAsHoursAndMinutes)
+TEST(HMElapsedTimeTest, ElapsedTimeAsHoursAndMinutes)
 {
     const QList<std::pair<double, const char*>> cases{{0, "0:00"},        {59, "0:00"},     {60, "0:01"},
                                                       {3599, "0:59"},     {3600, "1:00"},   {3725, "1:02"},
@@ -16,7 +16,7 @@ TEST(HMGlobalsTest, ElapsedTimeAsHoursAndMinutes)
 }
 
 // A damaged file's times can be of any size: they still show as hours and minutes.
-TEST(HMGlobalsTest, TimesOfAnySizeShowAsHoursAndMinutes)
+TEST(HMElapsedTimeTest, TimesOfAnySizeShowAsHoursAndMinutes)
 {
     EXPECT_EQ(HMGlobals::ElapsedTimeAsString(6311347200.0), QStringLiteral("1753152:00"));
     EXPECT_EQ(HMGlobals::ElapsedTimeAsString(-6311347200.0), QStringLiteral("-1753152:00"));
@@ -26,7 +26,7 @@ TEST(HMGlobalsTest, TimesOfAnySizeShowAsHoursAndMinutes)
     EXPECT_TRUE(beyond.endsWith(QStringLiteral(":00"))) << beyond.toStdString();
 }
 
-TEST(HMGlobalsTest, DecimalHours)
+TEST(HMElapsedTimeTest, DecimalHours)
 {
     EXPECT_EQ(HMGlobals::ElapsedTimeInDecimalHours(5400), 1.5);
     EXPECT_EQ(HMGlobals::ElapsedTimeInDecimalHours(3725), 1.0347222222222223);
