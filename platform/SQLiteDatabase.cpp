@@ -5,16 +5,12 @@
 #include <QByteArray>
 #include <QLocale>
 #include <charconv>
+#include <limits>
 #include <sqlite3.h>
 
 namespace platform {
 
 namespace {
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // COMMIT and its synonyms, alone in the text.
 bool isBareCommit(const QByteArray& text)
@@ -108,6 +104,35 @@ QVariant argument(sqlite3_value* value)
     return result;
 }
 
+QStringList columnNames(sqlite3_stmt* statement)
+{
+    const int columns = sqlite3_column_count(statement);
+    QStringList names;
+    names.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    return names;
+}
+
+// Steps the statement for at most that many rows, appending their cells; the rows read, or -1
+// when the engine failed (its error then stands on the connection).
+int stepRows(sqlite3_stmt* statement, int most, SQLiteRecordSet::Builder& rows)
+{
+    const int columns = sqlite3_column_count(statement);
+    int read = 0;
+    while (read < most) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return -1;
+        for (int i = 0; i < columns; ++i)
+            appendCell(statement, i, rows);
+        ++read;
+    }
+    return read;
+}
+
 // Runs a defined function for the engine; what it raises becomes the statement's error.
 void callFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
@@ -139,6 +164,11 @@ QString quotedIdentifier(const QString& name)
 }
 
 } // namespace
+
+void SQLiteDatabase::StatementFinalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
 
 SQLiteDatabase::SQLiteDatabase() = default;
 
@@ -328,17 +358,9 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::sqlSelect(const QString& sql)
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool readOnlyOnly)
 {
-    clearError();
-    if (!m_db) {
-        setError(SQLITE_MISUSE, QStringLiteral("no database connection"));
+    QByteArray text;
+    if (!checkText(sql, text))
         return nullptr;
-    }
-    const QByteArray text = sql.toUtf8();
-    if (text.contains('\0')) {
-        setError(SQLITE_ERROR, QStringLiteral("statement text holds a NUL byte"));
-        return nullptr;
-    }
-    notify(sql);
     if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
         if (readOnlyOnly && !sqlite3_stmt_readonly(cached.get())) {
             setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
@@ -346,13 +368,35 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
         }
         return collectRows(cached.get());
     }
+    const Statement statement = prepareQuery(text, readOnlyOnly);
+    return statement ? collectRows(statement.get()) : nullptr;
+}
+
+bool SQLiteDatabase::checkText(const QString& sql, QByteArray& text)
+{
+    clearError();
+    if (!m_db) {
+        setError(SQLITE_MISUSE, QStringLiteral("no database connection"));
+        return false;
+    }
+    text = sql.toUtf8();
+    if (text.contains('\0')) {
+        setError(SQLITE_ERROR, QStringLiteral("statement text holds a NUL byte"));
+        return false;
+    }
+    notify(sql);
+    return true;
+}
+
+SQLiteDatabase::Statement SQLiteDatabase::prepareQuery(const QByteArray& text, bool readOnlyOnly)
+{
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {
         takeError();
         return nullptr;
     }
-    const Statement statement(raw);
+    Statement statement(raw);
     if (!statement) {
         setError(SQLITE_ERROR, QStringLiteral("not an SQL statement"));
         return nullptr;
@@ -365,7 +409,44 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
         setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
         return nullptr;
     }
-    return collectRows(statement.get());
+    return statement;
+}
+
+std::unique_ptr<SQLiteDatabase::Walk> SQLiteDatabase::sqlSelectWalk(const QString& sql)
+{
+    QByteArray text;
+    if (!checkText(sql, text))
+        return nullptr;
+    // A statement of its own, never the cache's: a walk may last while other queries of the
+    // same shape run.
+    Statement statement = prepareQuery(text, true);
+    if (!statement)
+        return nullptr;
+    return std::unique_ptr<Walk>(new Walk(*this, std::move(statement)));
+}
+
+SQLiteDatabase::Walk::Walk(SQLiteDatabase& database, Statement statement)
+    : m_database(database), m_statement(std::move(statement)), m_names(columnNames(m_statement.get()))
+{
+}
+
+SQLiteDatabase::Walk::~Walk() = default;
+
+std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::Walk::next(int rowsAtOnce)
+{
+    if (m_done)
+        return nullptr;
+    m_database.clearError();
+    SQLiteRecordSet::Builder rows;
+    const int read = stepRows(m_statement.get(), rowsAtOnce, rows);
+    if (read < rowsAtOnce) {
+        m_done = true;
+        if (read < 0) {
+            m_database.takeError();
+            return nullptr;
+        }
+    }
+    return read > 0 ? rows.finish(m_names) : nullptr;
 }
 
 // Whether the rest of a text after its first statement holds no further statement.
@@ -381,22 +462,12 @@ bool SQLiteDatabase::isOnlyStatement(const char* tail, const char* end)
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::collectRows(sqlite3_stmt* statement)
 {
-    const int columns = sqlite3_column_count(statement);
-    QStringList names;
-    names.reserve(columns);
-    for (int i = 0; i < columns; ++i)
-        names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
     SQLiteRecordSet::Builder rows;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < columns; ++i)
-            appendCell(statement, i, rows);
-    }
-    if (rc != SQLITE_DONE) {
+    if (stepRows(statement, std::numeric_limits<int>::max(), rows) < 0) {
         takeError();
         return nullptr;
     }
-    return rows.finish(std::move(names));
+    return rows.finish(columnNames(statement));
 }
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::tableSchema()

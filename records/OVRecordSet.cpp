@@ -14,9 +14,19 @@ OVRecordSet::~OVRecordSet() = default;
 
 QVariant OVRecordSet::field(const QString& name)
 {
+    return myRecordSet ? fieldAt(myRecordSet->columnIndex(name)) : QVariant();
+}
+
+int OVRecordSet::columnIndex(const QString& name) const
+{
+    return myRecordSet ? myRecordSet->columnIndex(name) : -1;
+}
+
+QVariant OVRecordSet::fieldAt(int index) const
+{
     if (!myRecordSet || myRecordSet->eof())
         return {};
-    const QString text = myRecordSet->text(myRecordSet->columnIndex(name));
+    const QString text = myRecordSet->text(index);
     if (text.isNull())
         return {};
     return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;

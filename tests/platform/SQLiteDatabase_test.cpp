@@ -235,4 +235,32 @@ TEST_F(SQLiteDatabaseTest, DefinedFunctionsSeeValuesAsQueriesGiveThemAndStayAcro
     EXPECT_EQ(scalar(QStringLiteral("select seen('b', 1)")), QStringLiteral("b!"));
 }
 
+// A walk hands the rows over a batch at a time, reading on only when asked, and its
+// statement is its own: a query of the same text run between two batches changes nothing in
+// it. It refuses what a query refuses.
+TEST_F(SQLiteDatabaseTest, AWalkReadsTheRowsABatchAtATime)
+{
+    for (int id = 1; id <= 5; ++id)
+        database.sqlExecute(QStringLiteral("insert into t (id, name) values (%1, 'n%1')").arg(id));
+    const QString text = QStringLiteral("select id, name from t where id > '0' order by id");
+    const auto walk = database.sqlSelectWalk(text);
+    ASSERT_TRUE(walk) << database.errorMessage().toStdString();
+    QList<QStringList> batches;
+    while (const auto rows = walk->next(2)) {
+        QStringList names;
+        for (; !rows->eof(); rows->moveNext())
+            names << rows->field(QStringLiteral("name")).toString();
+        batches << names;
+        EXPECT_EQ(scalar(text), QStringLiteral("1"));
+    }
+    EXPECT_EQ(batches, (QList<QStringList>{{"n1", "n2"}, {"n3", "n4"}, {"n5"}}));
+    EXPECT_FALSE(walk->next(2));
+    EXPECT_FALSE(database.error());
+
+    EXPECT_FALSE(database.sqlSelectWalk(QStringLiteral("delete from t")));
+    EXPECT_TRUE(database.error());
+    EXPECT_FALSE(database.sqlSelectWalk(QStringLiteral("select nothing from nowhere")));
+    EXPECT_TRUE(database.error());
+}
+
 } // namespace
