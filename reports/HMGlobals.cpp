@@ -44,15 +44,14 @@ void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent
 {
     if (!report)
         return;
-    // One selection serves the check and the file: the slices themselves are read when written.
+    // The check asks the file for one slice; the slices themselves are read as they are written.
     const HMReportQuery query(*report);
-    const HMReportQuery::Selection selection = query.select();
-    if (selection.ids.isEmpty())
+    if (!query.hasSlices())
         throw ReportError();
     ExportDialog dialog;
     dialog.setSuggestedFileName(ExportDialog::fileNameFor(report->name()));
     if (const auto file = dialog.GetFile(parent))
-        ReportExport::Export(*file, query, selection);
+        ReportExport::Export(*file, query);
 }
 
 void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
@@ -60,8 +59,7 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
     if (!report)
         return;
     const HMReportQuery query(*report);
-    const HMReportQuery::Selection selection = query.select();
-    if (selection.ids.isEmpty())
+    if (!query.hasSlices())
         throw ReportError();
     const PrinterChooser& chooser = printerChooser();
     const std::unique_ptr<QPrinter> printer = chooser ? chooser(parent) : askThePrintDialog(parent);
@@ -78,7 +76,7 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
         platform::Graphics g(painter, static_cast<int>(page.width()), static_cast<int>(page.height()),
                              [&printer] { return printer->newPage(); });
         try {
-            TimeSheetPrinter().Print(query, selection, g);
+            TimeSheetPrinter().Print(query, g);
         } catch (...) {
             // Half a time sheet is no time sheet: the job is cancelled and the error goes on.
             printer->abort();

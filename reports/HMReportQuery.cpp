@@ -4,16 +4,16 @@
 #include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "records/OVNullEncoder.h"
 #include "records/OVRecordSet.h"
 #include "reports/HMReportRecord.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
 
-#include <QMap>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -21,73 +21,113 @@ const QString kLabelField = QStringLiteral("label");
 
 // The slice's notes as reading its notes row by itself gives them: the first row's text, the
 // empty text for a row without one, nil without a row. Read with the selection, they cost one
-// index probe per row instead of one query per slice.
+// index probe per slice instead of one query.
 const QString kKeptNotes = QStringLiteral("kept_notes");
 const QString kNotesColumn = QStringLiteral(
     ", (select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
     "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1) as kept_notes");
-// The link's row id orders a slice's labels as its tags were switched on: the slice's index of
-// links gives them by tag id instead, and sorting the few labels of each slice here costs less
-// than an ORDER BY over the whole selection. The id is in that index, so no row is read for it.
-const QString kLinkID = QStringLiteral("link_id");
-const QString kSliceColumns = QStringLiteral(", time_tags.id as link_id") + kNotesColumn;
+// The labels of the slice's tags, each after its link's row id and a blank, which orders them
+// as the tags were switched on: "12 Design<NUL>14 Client A". The slice's index of links gives them
+// by tag id; sorting a slice's few labels here costs less than a sort in the query. No stored
+// text holds a NUL (the record layer encodes it), so it parts the labels. One row per slice
+// instead of one per link halves what is read.
+const QString kKeptLabels = QStringLiteral("kept_labels");
+const QString kLabelsColumn = QStringLiteral(
+    ", (select group_concat(time_tags.id || ' ' || coalesce(tags.label, ''), X'00') from time_tags "
+    "cross join tags "
+    "where time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id) as kept_labels");
+// What sql() gives for each pair of a slice and a tag.
+const QString kListColumns =
+    QStringLiteral("time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, tags.label");
 
-// One slice of the selection: its row and notes as its first row gave them, and the labels of
-// all its rows in the order its links were made.
-struct SliceRows {
-    platform::TextDictionary row;
-    QVariant notes;
-    QStringList labels;
-    QList<qint64> linkIDs;
-};
-
-void orderByLink(SliceRows& slice)
+// The labels of kept_labels in the order of their links, each read as the record layer reads
+// a stored text. Most slices' links come in that order already.
+QStringList labelsByLink(const QString& kept)
 {
-    if (std::is_sorted(slice.linkIDs.cbegin(), slice.linkIDs.cend()))
-        return;
-    QList<qsizetype> order(slice.labels.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&slice](qsizetype a, qsizetype b) { return slice.linkIDs[a] < slice.linkIDs[b]; });
     QStringList labels;
-    labels.reserve(order.size());
+    QList<qint64> links;
+    for (qsizetype at = 0; at < kept.size();) {
+        qint64 link = 0;
+        for (; at < kept.size() && kept[at].unicode() >= u'0' && kept[at].unicode() <= u'9'; ++at)
+            link = link * 10 + (kept[at].unicode() - u'0');
+        if (at >= kept.size() || kept[at] != u' ')
+            break;
+        const qsizetype end = kept.indexOf(u'\0', ++at);
+        const qsizetype stop = end < 0 ? kept.size() : end;
+        labels.append(OVNullEncoder::nullDecode(kept.mid(at, stop - at)));
+        links.append(link);
+        at = stop + 1;
+    }
+    if (std::is_sorted(links.cbegin(), links.cend()))
+        return labels;
+    QList<qsizetype> order(links.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&links](qsizetype a, qsizetype b) { return links[a] < links[b]; });
+    QStringList ordered;
+    ordered.reserve(order.size());
     for (const qsizetype i : order)
-        labels.append(slice.labels[i]);
-    slice.labels = std::move(labels);
+        ordered.append(labels[i]);
+    return ordered;
 }
 
-// The selection's rows grouped by slice id, in ascending id order, each slice's row held as
+// Makes the slices of a selection from its rows, one row per slice. Each slice's row is held as
 // loading it by id would hold it: the selection already read every column of time_slices, so
 // reading the row again per slice would only double the work (and read a second, possibly
-// newer, state of the file). Only the slice's own columns and the label are read: the grouping
-// of the record layer would copy every column of every row into a dictionary, which costs more
-// than the query itself. Every row starts as a copy of one row of empty values, so the slices
-// share its index of column names and only their values are their own.
-QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QString& keyName, const QStringList& columns)
-{
-    platform::TextDictionary empty;
-    empty.setValue(keyName, QVariant());
-    for (const QString& column : columns)
-        empty.setValue(column, QVariant());
-    QMap<int, SliceRows> groups;
-    for (; !rows.eof(); rows.moveNext()) {
-        const int id = rows.field(QStringLiteral("id")).toInt();
-        auto group = groups.find(id);
-        if (group == groups.end()) {
-            group = groups.insert(id, {empty, rows.field(kKeptNotes), {}, {}});
-            group->row.setValue(keyName, id);
-            for (const QString& column : columns) {
-                const QVariant value = rows.field(column);
-                group->row.setValue(column, value.isNull() ? QStringLiteral("") : value.toString());
+// newer, state of the file). Each column is found once per batch of rows; every row starts as a
+// copy of one row of empty values, so the slices share its index of column names and only their
+// values are their own.
+class SliceMaker final {
+public:
+    explicit SliceMaker(const QStringList& required)
+        : myTable(Models::TimeSlicesModel()->Table()), myRequired(required)
+    {
+        myEmpty.setValue(myTable->primaryKeyName(), QVariant());
+        for (const QString& column : myTable->fieldNamesAndTypes().keys()) {
+            if (!myEmpty.hasKey(column)) {
+                myEmpty.setValue(column, QVariant());
+                myColumns.append(column);
             }
         }
-        group->labels.append(rows.field(kLabelField).toString());
-        group->linkIDs.append(rows.field(kLinkID).toLongLong());
     }
-    for (SliceRows& group : groups)
-        orderByLink(group);
-    return groups;
-}
+
+    void make(OVRecordSet& rows, const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn)
+    {
+        QList<int> columnAt;
+        for (const QString& column : std::as_const(myColumns))
+            columnAt.append(rows.columnIndex(column));
+        const int idAt = rows.columnIndex(myTable->primaryKeyName());
+        const int notesAt = rows.columnIndex(kKeptNotes);
+        const int labelsAt = rows.columnIndex(kKeptLabels);
+        for (; !rows.eof(); rows.moveNext()) {
+            platform::TextDictionary row = myEmpty;
+            row.setValueAt(0, rows.fieldAt(idAt).toInt());
+            for (qsizetype i = 0; i < columnAt.size(); ++i) {
+                const QVariant value = rows.fieldAt(columnAt[i]);
+                row.setValueAt(int(i) + 1, value.isNull() ? QStringLiteral("") : value.toString());
+            }
+            const QStringList labels = labelsByLink(rows.fieldAt(labelsAt).toString());
+            QStringList others;
+            for (const QString& label : labels) {
+                if (!myRequired.contains(label, Qt::CaseInsensitive))
+                    others.append(label);
+            }
+            auto slice = std::make_shared<HMTimeSliceRecord>(myTable, std::move(row));
+            // A slice carrying only required tags is described by them, as its own labels: the
+            // selection read them already, in the order reading them by slice gives.
+            slice->TimeTagLabels = others.isEmpty() ? labels : others;
+            slice->keepNotes(rows.fieldAt(notesAt));
+            handOn(std::move(slice));
+        }
+    }
+
+private:
+    std::shared_ptr<HMTimeSlicesTable> myTable;
+    const QStringList& myRequired;
+    platform::TextDictionary myEmpty;
+    QStringList myColumns;
+};
 
 // The ids of the tags of each distinct required label, the labels compared as the matching
 // compares them.
@@ -110,40 +150,23 @@ QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& requi
     return ids;
 }
 
-// A condition that keeps only slices carrying a tag of every required label, for the planner:
-// no other slice can be in the report. Within a date range each slice the start-time index
-// finds is tested; reading the first label's whole history instead would grow a month's report
-// with the years. Over all dates the slices of the first label lead, found through the tag index.
-QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
+// Each slice under the conditions, one row each, with its labels and notes.
+QString slicesText(const QStringList& conditions)
 {
-    QString condition;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const QString tagIDs = ids[i].join(QLatin1Char(','));
-        if (i == 0 && !ranged) {
-            condition +=
-                QStringLiteral(
-                    " AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
-                    .arg(tagIDs);
-        } else {
-            condition += QStringLiteral(" AND EXISTS (select 1 from time_tags carried where "
-                                        "carried.time_slice_id = time_slices.id AND carried.tag_id IN (%1))")
-                             .arg(tagIDs);
-        }
-    }
-    return condition;
+    return QStringLiteral("select time_slices.*") + kLabelsColumn + kNotesColumn +
+           QStringLiteral(" from time_slices where ") +
+           (conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND ")));
 }
 
-// sql() with further columns (each with its leading comma) after the label, and the conditions
-// given in place of the dates.
-QString selectionText(const QString& moreColumns, QStringList conditions)
+// The columns of each pair of a slice in range and one of its tags, under the conditions.
+QString selectionText(const QString& columns, QStringList conditions)
 {
     conditions << QStringLiteral("time_tags.time_slice_id = time_slices.id")
                << QStringLiteral("time_tags.tag_id = tags.id");
     // The slices come first so that a date range walks the start-time index; left to itself
     // the planner reads every tag link of the file, which grows a day's list with the years.
-    return QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                          "tags.label") +
-           moreColumns + QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
+    return QStringLiteral("select ") + columns +
+           QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
            conditions.join(QStringLiteral(" AND "));
 }
 
@@ -160,7 +183,7 @@ HMReportQuery::HMReportQuery(HMReportRecord& report) : myName(report.name()), my
 
 QString HMReportQuery::sql() const
 {
-    return selectionText(QString(), dateConditions());
+    return selectionText(kListColumns, dateConditions());
 }
 
 QStringList HMReportQuery::dateConditions() const
@@ -180,32 +203,88 @@ QStringList HMReportQuery::dateConditions() const
 
 QString HMReportQuery::inTheReport(bool testedOneByOne) const
 {
-    // Only slices carrying a tag of every required label can be in it: found first, through
-    // the indexes, reading every slice of a year to drop most of them costs seconds.
-    const QString narrowed = carryingEveryRequiredLabel(myRequiredIDs, testedOneByOne);
-    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.time_slice_id = "
-                                         "time_slices.id AND time_tags.tag_id = tags.id");
+    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.tag_id = tags.id");
+    const QString ofTheSlice = QStringLiteral(" AND time_tags.time_slice_id = time_slices.id");
     if (myRequired.isEmpty())
-        return narrowed + QStringLiteral(" AND EXISTS (select 1 %1)").arg(links);
+        return QStringLiteral(" AND EXISTS (select 1 %1%2)").arg(links, ofTheSlice);
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList anyRequired;
     for (const QStringList& each : myRequiredIDs)
         anyRequired += each;
-    OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    // As many of its links as the report requires labels name a tag of a required label: a
-    // label the report holds twice is carried twice.
-    return narrowed + QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
-                          .arg(links, anyRequired.join(QLatin1Char(',')),
-                               HMTableQueries::quoted(database, myRequired.size()));
+    const QString required = anyRequired.join(QLatin1Char(','));
+    const QString count = HMTableQueries::quoted(database, myRequired.size());
+    // A tag of every required label, each asked of the slice's own links; with one label, the
+    // count below asks it too.
+    QString condition;
+    for (const QStringList& ids : myRequiredIDs) {
+        if (myRequiredIDs.size() > 1 || testedOneByOne) {
+            condition += QStringLiteral(" AND EXISTS (select 1 from time_tags carried where "
+                                        "carried.time_slice_id = time_slices.id AND carried.tag_id IN (%1))")
+                             .arg(ids.join(QLatin1Char(',')));
+        }
+    }
+    // As many of its links as the report requires labels name a tag of a required label: a label
+    // the report holds twice is carried twice. Within a range each slice the start-time index
+    // finds is counted; counting the whole history of the required tags instead would grow a
+    // month's report with the years. Over all dates the slices come from that count, made once
+    // through the tags' index: counting the links of each slice one by one costs more.
+    if (testedOneByOne) {
+        condition += QStringLiteral(" AND (select count(*) %1%2 AND tags.id IN (%3)) = cast(%4 as integer)")
+                         .arg(links, ofTheSlice, required, count);
+    } else {
+        condition +=
+            QStringLiteral(" AND time_slices.id IN (select time_tags.time_slice_id %1 AND tags.id IN "
+                           "(%2) group by time_tags.time_slice_id having count(*) = cast(%3 as integer))")
+                .arg(links, required, count);
+    }
+    return condition;
 }
 
 QString HMReportQuery::selectionSql() const
 {
-    return selectionText(kSliceColumns, dateConditions()) + inTheReport(myStart.isValid());
+    return slicesText(dateConditions()) + inTheReport(myStart.isValid()) + byID();
+}
+
+QString HMReportQuery::byID() const
+{
+    // Over all dates the slices come by id anyway; within a range by their start, and the
+    // planner must not walk the whole table by id to spare itself the sort.
+    return myStart.isValid() || myEnd.isValid() ? QStringLiteral(" order by +time_slices.id")
+                                                : QStringLiteral(" order by time_slices.id");
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slices() const
 {
-    return slicesFrom(Models::TimeSlicesModel()->Table()->query(selectionSql()));
+    QList<std::shared_ptr<HMTimeSliceRecord>> found;
+    walkSlices(selectionSql(),
+               [&found](std::shared_ptr<HMTimeSliceRecord> slice) { found.append(std::move(slice)); });
+    return found;
+}
+
+void HMReportQuery::forEachSlice(const std::function<void(HMTimeSliceRecord& slice)>& visit) const
+{
+    walkSlices(selectionSql(), [&visit](const std::shared_ptr<HMTimeSliceRecord>& slice) { visit(*slice); });
+}
+
+void HMReportQuery::walkSlices(const QString& sql,
+                               const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn) const
+{
+    SliceMaker maker(myRequired);
+    const auto walk = Models::TimeSlicesModel()->Table()->walk(sql);
+    while (const auto rows = walk ? walk->next(kRowsAtOnce) : nullptr)
+        maker.make(*rows, handOn);
+}
+
+bool HMReportQuery::hasSlices() const
+{
+    const QStringList conditions = dateConditions();
+    const QString where = conditions.isEmpty()
+                              ? QStringLiteral(" where 1")
+                              : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
+    const auto rows = Models::TimeSlicesModel()->Table()->query(
+        QStringLiteral("select 1 as found from time_slices") + where + inTheReport(myStart.isValid()) +
+        QStringLiteral(" limit 1"));
+    return rows && !rows->eof();
 }
 
 double HMReportQuery::totalOf(const QList<std::shared_ptr<HMTimeSliceRecord>>& slices)
@@ -214,32 +293,6 @@ double HMReportQuery::totalOf(const QList<std::shared_ptr<HMTimeSliceRecord>>& s
     for (const auto& slice : slices)
         total.add(SliceTimes::count(*slice).seconds);
     return total.seconds();
-}
-
-QList<std::shared_ptr<HMTimeSliceRecord>>
-HMReportQuery::slicesFrom(const std::shared_ptr<OVRecordSet>& rows) const
-{
-    QList<std::shared_ptr<HMTimeSliceRecord>> result;
-    const auto table = Models::TimeSlicesModel()->Table();
-    if (!rows || rows->eof())
-        return result;
-    const QStringList columns = table->fieldNamesAndTypes().keys();
-    // By ascending slice id, which is the order slices were recorded in.
-    QMap<int, SliceRows> groups = groupBySlice(*rows, table->primaryKeyName(), columns);
-    for (auto group = groups.begin(); group != groups.end(); ++group) {
-        QStringList others;
-        for (const QString& label : std::as_const(group->labels)) {
-            if (!myRequired.contains(label, Qt::CaseInsensitive))
-                others.append(label);
-        }
-        auto slice = std::make_shared<HMTimeSliceRecord>(table, std::move(group->row));
-        // A slice carrying only required tags is described by them, as its own labels: the
-        // selection read them already, in the order reading them by slice gives.
-        slice->TimeTagLabels = others.isEmpty() ? group->labels : others;
-        slice->keepNotes(group->notes);
-        result.append(std::move(slice));
-    }
-    return result;
 }
 
 HMReportQuery::Selection HMReportQuery::select() const
@@ -256,11 +309,16 @@ HMReportQuery::Selection HMReportQuery::select() const
                        "from time_slices") +
         where + inTheReport(myStart.isValid()));
     QList<std::pair<int, SliceTimes::Count>> counted;
-    for (; rows && !rows->eof(); rows->moveNext()) {
-        counted.append({rows->field(QStringLiteral("id")).toInt(),
-                        SliceTimes::count(rows->field(QStringLiteral("start_time")),
-                                          rows->field(QStringLiteral("stop_time")),
-                                          rows->field(QStringLiteral("elapsed_time")))});
+    if (rows) {
+        const int idAt = rows->columnIndex(QStringLiteral("id"));
+        const int startAt = rows->columnIndex(QStringLiteral("start_time"));
+        const int stopAt = rows->columnIndex(QStringLiteral("stop_time"));
+        const int elapsedAt = rows->columnIndex(QStringLiteral("elapsed_time"));
+        for (; !rows->eof(); rows->moveNext()) {
+            counted.append(
+                {rows->fieldAt(idAt).toInt(),
+                 SliceTimes::count(rows->fieldAt(startAt), rows->fieldAt(stopAt), rows->fieldAt(elapsedAt))});
+        }
     }
     std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     Selection found;
@@ -288,16 +346,10 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slicesOf(const QList<in
         literals.append(HMTableQueries::quoted(database, id));
     // The range is not asked again: a slice selected and since stopped or moved is shown as it
     // is now. Its tags are: one that lost a required tag is no longer in the report.
-    const QString sql = selectionText(kSliceColumns, {QStringLiteral("time_slices.id IN (") +
-                                                      literals.join(QLatin1Char(',')) + QLatin1Char(')')});
-    return slicesFrom(Models::TimeSlicesModel()->Table()->query(sql + inTheReport(true)));
-}
-
-void HMReportQuery::forEachSlice(const Selection& selection,
-                                 const std::function<void(HMTimeSliceRecord& slice)>& visit) const
-{
-    for (qsizetype first = 0; first < selection.ids.size(); first += kSlicesAtOnce) {
-        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce)))
-            visit(*slice);
-    }
+    const QString sql = slicesText(
+        {QStringLiteral("time_slices.id IN (") + literals.join(QLatin1Char(',')) + QLatin1Char(')')});
+    QList<std::shared_ptr<HMTimeSliceRecord>> found;
+    walkSlices(sql + inTheReport(true) + QStringLiteral(" order by time_slices.id"),
+               [&found](std::shared_ptr<HMTimeSliceRecord> slice) { found.append(std::move(slice)); });
+    return found;
 }

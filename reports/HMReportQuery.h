@@ -11,7 +11,6 @@
 
 class HMReportRecord;
 class HMTimeSliceRecord;
-class OVRecordSet;
 
 // The slices one report selects, asked of the data file: those in the report's date range
 // that carry every tag it requires, and their total. It is a value made from the report's row
@@ -45,7 +44,8 @@ public:
     // that begins at the first moment after a forward jump of the clocks begins with the texts
     // of the skipped hour, which read past the jump.
     QString sql() const;
-    // The query slices runs: sql() with each slice's notes, narrowed to the slices in the report.
+    // The query slices runs: one row per slice in the report, with the labels of its tags and
+    // its notes, by ascending id.
     QString selectionSql() const;
     // The matching slices by ascending id. A slice is in the report when it lies in the range,
     // carries a tag, and as many of its tags bear a required label as the report requires
@@ -62,22 +62,29 @@ public:
     // The slices of those ids that are still in the report, by ascending id, each read as
     // slices gives it, in one query.
     QList<std::shared_ptr<HMTimeSliceRecord>> slicesOf(const QList<int>& ids) const;
-    // Hands over the selection's slices by ascending id, reading only a few hundred at a time.
-    void forEachSlice(const Selection& selection,
-                      const std::function<void(HMTimeSliceRecord& slice)>& visit) const;
+    // Hands over the slices of slices, in its order, from one query whose rows are read a few
+    // hundred at a time, so that a report of a million slices is written or printed in the
+    // memory of a few hundred.
+    void forEachSlice(const std::function<void(HMTimeSliceRecord& slice)>& visit) const;
+    // Whether any slice is in the report, asked of the file for one.
+    bool hasSlices() const;
 
 private:
     // The conditions of the dates, each on time_slices.
     QStringList dateConditions() const;
     // The one rule for a slice of the range being in the report, as conditions on
-    // time_slices. testedOneByOne: the other conditions find few slices (a range, a list of
-    // ids), each tested for the required tags; else the slices of the first required label
-    // are found through the tags' index.
+    // time_slices: it carries a tag of every required label, and as many links to such tags as
+    // the report requires labels; without required labels, a tag. testedOneByOne: the other
+    // conditions find few slices (a range, a list of ids), each tested; else the slices are
+    // found through the tags' index.
     QString inTheReport(bool testedOneByOne) const;
-    // The slices of the rows of a selection, by ascending id.
-    QList<std::shared_ptr<HMTimeSliceRecord>> slicesFrom(const std::shared_ptr<OVRecordSet>& rows) const;
+    // The order of the slices of a selection: by ascending id.
+    QString byID() const;
+    // The slices of the rows the selection text gives, ordered by slice id, each handed on.
+    void walkSlices(const QString& sql,
+                    const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn) const;
 
-    static constexpr qsizetype kSlicesAtOnce = 500;
+    static constexpr int kRowsAtOnce = 500;
 
     QString myName;
     QDateTime myStart;

@@ -98,20 +98,13 @@ Line exportLine(HMTimeSliceRecord& slice)
 
 QByteArray exportText(const HMReportQuery& query)
 {
-    return exportText(query, query.select());
-}
-
-QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection& found)
-{
-    if (found.ids.isEmpty())
-        throw ReportError();
     QString text = kExportHeader() + QLatin1Char('\n');
-    // The total is that of the lines written, as each slice reads now: one stopped or removed
-    // since the selection (at midnight, or by another copy while the file dialog was open)
-    // must not make the total line disagree with the lines above it.
+    // The total is that of the lines written, as each slice reads when it is written.
     SliceTimes::Total total;
     SliceTimes::Tally uncounted;
-    query.forEachSlice(found, [&text, &total, &uncounted](HMTimeSliceRecord& slice) {
+    bool any = false;
+    query.forEachSlice([&text, &total, &uncounted, &any](HMTimeSliceRecord& slice) {
+        any = true;
         try {
             const Line line = exportLine(slice);
             text += line.text;
@@ -123,6 +116,8 @@ QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection
                                  QString::fromUtf8(error.what()));
         }
     });
+    if (!any)
+        throw ReportError();
     text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(total.seconds()),
                           HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(total.seconds()))});
     SliceTimes::tell(query.name(), uncounted);
@@ -131,13 +126,7 @@ QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection
 
 void Export(const platform::FolderItem& file, const HMReportQuery& query)
 {
-    Export(file, query, query.select());
-}
-
-void Export(const platform::FolderItem& file, const HMReportQuery& query,
-            const HMReportQuery::Selection& selection)
-{
-    const QByteArray content = exportText(query, selection);
+    const QByteArray content = exportText(query);
     try {
         platform::SafeFile::write(file.path(), content);
     } catch (const platform::IOException& error) {

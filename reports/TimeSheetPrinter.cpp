@@ -12,23 +12,16 @@
 
 void TimeSheetPrinter::Print(const HMReportQuery& query, platform::Graphics& g)
 {
-    Print(query, query.select(), g);
-}
-
-void TimeSheetPrinter::Print(const HMReportQuery& query, const HMReportQuery::Selection& selection,
-                             platform::Graphics& g)
-{
     myQuery = &query;
-    if (selection.ids.isEmpty())
-        throw ReportError();
     myTotalSeconds = {};
     myUncounted = {};
     myGraphics = &g;
     availableWidth = g.width() - 2 * kMargin;
     columns =
         QStringLiteral("start_date,start_time,stop_time,elapsed_time,tagsandnotes").split(QLatin1Char(','));
-    mySelection = &selection;
-    SetUpColumns();
+    // Nothing is drawn for a report that selects no slice.
+    if (!SetUpColumns())
+        throw ReportError();
     y = 20;
     printHeader();
     PrintRows();
@@ -36,12 +29,14 @@ void TimeSheetPrinter::Print(const HMReportQuery& query, const HMReportQuery::Se
     SliceTimes::tell(myQuery->name(), myUncounted);
 }
 
-void TimeSheetPrinter::SetUpColumns()
+bool TimeSheetPrinter::SetUpColumns()
 {
     columnWidths.fill(0);
+    bool any = false;
     // A first pass over the slices for the widths, a second one draws: neither holds them all,
-    // so a sheet of a million slices prints in the memory of one.
-    myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) {
+    // so a sheet of a million slices prints in the memory of a few hundred.
+    myQuery->forEachSlice([this, &any](HMTimeSliceRecord& slice) {
+        any = true;
         const SliceTimes::Times times = SliceTimes::read(slice);
         for (int column = 0; column < 4; ++column) {
             const int width =
@@ -52,6 +47,7 @@ void TimeSheetPrinter::SetUpColumns()
     // The last column takes what the first four leave of the width between the margins.
     columnWidths[4] =
         availableWidth - (columnWidths[0] + columnWidths[1] + columnWidths[2] + columnWidths[3]);
+    return any;
 }
 
 void TimeSheetPrinter::printHeader()
@@ -92,7 +88,7 @@ void TimeSheetPrinter::DrawLine()
 
 void TimeSheetPrinter::PrintRows()
 {
-    myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
+    myQuery->forEachSlice([this](HMTimeSliceRecord& slice) { DrawRow(slice); });
 }
 
 QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::Times& times, int column) const

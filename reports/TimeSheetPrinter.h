@@ -23,15 +23,13 @@ class TimeSheetPrinter final {
 public:
     // Raises ReportError when the query selects no slice.
     void Print(const HMReportQuery& query, platform::Graphics& g);
-    // The same for a selection the caller made for its check, which raises when it holds no
-    // slice: the query is not run again.
-    void Print(const HMReportQuery& query, const HMReportQuery::Selection& selection, platform::Graphics& g);
 
     static QString kTotal();
     static QString kUndefinedStart();
 
 private:
-    void SetUpColumns();
+    // False when the query selects no slice.
+    bool SetUpColumns();
     void printHeader();
     void printCentered(const QString& text);
     void DrawLine();
@@ -49,10 +47,9 @@ private:
     QStringList columns;
     std::array<int, 5> columnWidths{};
     platform::Graphics* myGraphics = nullptr;
-    // The query and its selection, walked once for the widths and once to draw; both live for
-    // the whole of Print.
+    // The query, its slices walked once for the widths and once to draw; it lives for the
+    // whole of Print.
     const HMReportQuery* myQuery = nullptr;
-    const HMReportQuery::Selection* mySelection = nullptr;
     // The seconds of the rows drawn so far, and those that count nothing.
     SliceTimes::Total myTotalSeconds;
     SliceTimes::Tally myUncounted;

@@ -28,7 +28,8 @@ const QString kTagsSeparator = QStringLiteral(" \u00B7 ");
 
 bool is(const QString& name, const QString& wanted)
 {
-    return name.compare(wanted, Qt::CaseInsensitive) == 0;
+    // Most names asked for are none of the computed ones: their length tells at once.
+    return name.size() == wanted.size() && name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // A held value as a date, read by the one reader of stored times: a date itself, or the

@@ -246,10 +246,12 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
     EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
                 plan.first().contains(QStringLiteral("start_time")))
         << plan.join(QStringLiteral(" | ")).toStdString();
-    // The links come from their index, the labels' order costs no sort of the selection.
-    for (const char* never : {"SCAN time_tags", "TEMP B-TREE"})
-        EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QLatin1String(never)))
-            << plan.join(QStringLiteral(" | ")).toStdString();
+    // The links come from their index, the labels' order costs no sort of the selection; one
+    // sort puts the month's slices in the order of their ids.
+    EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QLatin1String("SCAN time_tags")))
+        << plan.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(plan.join(QLatin1Char('|')).count(QLatin1String("TEMP B-TREE")), 1)
+        << plan.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(HMReportRecordTest, ARequiredTagThatWasDeletedNoLongerCounts)
