@@ -35,6 +35,13 @@ void CompositionRoot::registerViewItemMaker()
 void CompositionRoot::installServices(AppServices& services)
 {
     services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
+    services.recordInMainWindow = [](const std::shared_ptr<ovUserAction>& action) {
+        MainWindow* main = MainWindow::existing();
+        if (!main)
+            return false;
+        main->Perform(action);
+        return true;
+    };
     TagsFloater::install(services);
     services.showReportsWindow = [] { ReportsWindow::instance().bringToFront(); };
     ReportsWindow::installAsReportEditor();

@@ -2,12 +2,14 @@
 
 #include "core/OVLog.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 
 namespace DateText = platform::DateText;
+namespace LocalDay = platform::LocalDay;
 
 namespace {
 
@@ -19,8 +21,6 @@ const QStringList kMonths =
         .split(u',');
 const QStringList kMonthAbbreviations =
     QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec").split(u',');
-
-constexpr double kDay = 86400;
 
 QString weekdayName(const QDateTime& date)
 {
@@ -137,8 +137,10 @@ QString OVDate::relativeDateString(bool longTime) const
     const QDateTime& date = held();
     const QString time = longTime ? DateText::longTime(date) : DateText::shortTime(date);
     const QDateTime now = DateText::now();
-    const QDateTime yesterday = DateText::fromTotalSeconds(DateText::totalSeconds(now) - kDay);
-    const QDateTime startOfToday = now.date().startOfDay();
+    // Calendar days, not 86400 seconds: a day of 23 or 25 hours would take a time of today
+    // for yesterday's, or one of the day before.
+    const QDateTime yesterday = LocalDay::first(now.date().addDays(-1));
+    const QDateTime weekBefore = LocalDay::first(now.date().addDays(-7));
 
     // Compared as the texts the user sees, as the program always did.
     const QString day = DateText::shortDate(date);
@@ -146,7 +148,7 @@ QString OVDate::relativeDateString(bool longTime) const
         return QStringLiteral("Today, ") + time;
     if (day == DateText::shortDate(yesterday))
         return QStringLiteral("Yesterday, ") + time;
-    if (DateText::totalSeconds(startOfToday) - DateText::totalSeconds(date) < 7 * kDay)
+    if (date > weekBefore)
         return weekdayName(date) + QStringLiteral(", ") + time;
     return DateText::abbreviatedDate(date) + QStringLiteral(", ") + time;
 }

@@ -119,10 +119,15 @@ const platform::RuntimeException* OVException::originalRuntimeException() const
 
 QString OVException::originalMessage() const
 {
-    if (!originalException)
+    return messageOf(originalException);
+}
+
+QString OVException::messageOf(const std::exception_ptr& error)
+{
+    if (!error)
         return {};
     try {
-        std::rethrow_exception(originalException);
+        std::rethrow_exception(error);
     } catch (const platform::RuntimeException& e) {
         return e.message();
     } catch (const std::exception& e) {

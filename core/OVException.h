@@ -44,6 +44,9 @@ public:
     const platform::RuntimeException* originalRuntimeException() const;
     // The wrapped exception's message; "" when nothing is wrapped.
     QString originalMessage() const;
+    // What a failure says of itself: the message of the framework's kinds and ours, the text of
+    // a standard exception; "" for anything else or nothing.
+    static QString messageOf(const std::exception_ptr& error);
     bool wrapsQuittingNow() const;
 
     static QString errMessage();

@@ -170,7 +170,7 @@ std::optional<FolderItem> MoveFileSafelyTo(const FolderItem& file, const FolderI
     return target;
 }
 
-std::optional<FolderItem> TrashThisFile(const FolderItem& file)
+FolderItem TrashThisFile(const FolderItem& file)
 {
     return platform::Trash::moveToTrash(file);
 }

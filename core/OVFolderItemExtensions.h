@@ -49,7 +49,8 @@ bool isEmpty(const platform::FolderItem& folder);
 std::optional<platform::FolderItem> MoveFileSafelyTo(const platform::FolderItem& file,
                                                      const platform::FolderItem& destination,
                                                      const QString& newName = {});
-// Moves the file to the user's Trash; answers where it now lies, nil when it could not go.
-std::optional<platform::FolderItem> TrashThisFile(const platform::FolderItem& file);
+// Moves the file to the user's Trash and answers where it now lies. When it cannot go it stays
+// where it was, and platform::IOException names it and the cause.
+platform::FolderItem TrashThisFile(const platform::FolderItem& file);
 
 } // namespace OVFolderItemExtensions

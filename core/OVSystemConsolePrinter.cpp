@@ -123,7 +123,10 @@ void OVSystemConsolePrinter::rotateLogs()
     if (inTransit.exists() || !moving.moveTo(inTransit))
         return;
     renumberRotatedFiles(folder);
-    moving.rename(stem + QStringLiteral(".log"));
+    // A file left under the mover's name would stop every later rotation: one that cannot
+    // take its own name goes back to being the current file.
+    if (!moving.rename(stem + QStringLiteral(".log")))
+        moving.moveTo(current);
 }
 
 void OVSystemConsolePrinter::renumberRotatedFiles(const platform::FolderItem& folder)

@@ -8,15 +8,16 @@
 #include "core/QuittingNow.h"
 #include "platform/Application.h"
 #include "platform/LocalizedText.h"
+#include "platform/SafeFile.h"
 #include "platform/SpecialFolder.h"
-#include "platform/TextOutputStream.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <optional>
 
 namespace Ext = OVFolderItemExtensions;
 using platform::FolderItem;
@@ -48,25 +49,105 @@ QString kStepPublisherFolders()
     return platform::localized("OVUninstaller.kStepPublisherFolders", "deleting the empty publisher folders");
 }
 
+// The steps that failed, in order, each named once with the causes of its failures.
+class FailedSteps final {
+public:
+    // An empty cause adds only the step.
+    void add(const QString& step, const QString& cause)
+    {
+        auto known = std::find_if(m_steps.begin(), m_steps.end(),
+                                  [&](const auto& entry) { return entry.first == step; });
+        if (known == m_steps.end())
+            known = m_steps.insert(m_steps.end(), {step, {}});
+        if (!cause.isEmpty())
+            known->second.append(cause);
+    }
+    bool isEmpty() const { return m_steps.isEmpty(); }
+    // "step (cause; cause), step (cause)".
+    QString text() const
+    {
+        QStringList parts;
+        for (const auto& [name, causes] : m_steps) {
+            parts << (causes.isEmpty() ? name
+                                       : OVLog::fillintheBlanks(
+                                             platform::localized("OVUninstaller.kFailedStep", "\\1 (\\2)"),
+                                             {name, causes.join(QStringLiteral("; "))}));
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+
+private:
+    QList<std::pair<QString, QStringList>> m_steps;
+};
+
 // Runs one step of the flow on its own, so that a failing step never stops the next ones;
-// the failure is remembered for the user.
-template <typename Step> bool runStep(const QString& name, QStringList& failed, Step&& step)
+// the failure and its cause are remembered for the user.
+template <typename Step> void runStep(const QString& name, FailedSteps& failed, Step&& step)
 {
     try {
         step();
-        return true;
     } catch (...) {
-        if (!failed.contains(name))
-            failed.append(name);
-        return false;
+        failed.add(name, OVException::messageOf(std::current_exception()));
     }
 }
 
 void createFolder(const FolderItem& folder)
 {
     if (!folder.createAsFolder())
-        throw platform::IOException(QStringLiteral("Cannot create the folder %1 (error %2).")
-                                        .arg(folder.path(), QString::number(folder.lastErrorCode())));
+        throw platform::IOException(OVLog::fillintheBlanks(
+            platform::localized("OVUninstaller.kCannotMakeFolder", "could not make the folder \\1: \\2"),
+            {folder.path(), qt_error_string(folder.lastErrorCode())}));
+}
+
+// A folder that the uninstaller moved into its holder: where it was and where it is now.
+struct MovedFolder {
+    FolderItem from;
+    FolderItem now;
+};
+
+// Moves the folder into the subfolder of the holder. A move that fails says why among the
+// problems and leaves the folder where it was, save across file systems when the original
+// could not be deleted whole after its copy: the copy is the whole folder then, and goes on.
+std::optional<MovedFolder> moveInto(const FolderItem& folder, const FolderItem& subfolder,
+                                    QStringList& problems)
+{
+    createFolder(subfolder);
+    FolderItem moving = folder;
+    if (moving.moveTo(subfolder))
+        return MovedFolder{folder, moving};
+    problems << OVLog::fillintheBlanks(
+        platform::localized("OVUninstaller.kCannotMove", "could not move \\1 into \\2: \\3"),
+        {folder.path(), subfolder.path(), qt_error_string(moving.lastErrorCode())});
+    const FolderItem copy = subfolder.child(folder.name());
+    if (copy.exists())
+        return MovedFolder{folder, copy};
+    subfolder.remove();
+    return std::nullopt;
+}
+
+// Moves every moved folder back where it was, last moved first, then takes the holder away.
+// Answers what the user has to know: that all is back, or what stayed in the holder and why.
+QString putBack(const QList<MovedFolder>& moved, const FolderItem& holder)
+{
+    QStringList stayed;
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+        // An empty folder made in its place meanwhile gives way; anything else is never replaced.
+        if (it->from.isFolder() && it->from.items().isEmpty())
+            it->from.remove();
+        FolderItem moving = it->now;
+        const bool back = !it->from.exists() && moving.moveTo(it->from);
+        if (!back) {
+            const int error = it->from.exists() ? EEXIST : moving.lastErrorCode();
+            stayed << OVLog::fillintheBlanks(
+                platform::localized("OVUninstaller.kNotPutBack",
+                                    "\\1 could not be put back (\\2) and is in \\3"),
+                {it->from.path(), qt_error_string(error), it->now.path()});
+        }
+    }
+    if (!stayed.isEmpty())
+        return stayed.join(QStringLiteral("; "));
+    holder.removeTree();
+    return platform::localized("OVUninstaller.kPutBack", "what it had moved is back where it was");
 }
 
 // Closing the last document window quits the program from the next turn of the event loop,
@@ -102,7 +183,7 @@ bool OVUninstaller::uninstall()
         return false;
 
     const AutoQuitHeld autoQuitHeld;
-    QStringList failed;
+    FailedSteps failed;
     bool windowsClosed = true;
     runStep(kStepWindows(), failed, [&] {
         if (m_services.closeAllWindows)
@@ -126,8 +207,7 @@ bool OVUninstaller::uninstall()
     if (failed.isEmpty())
         tell(UninstallCompleteMessage());
     else
-        tell(OVLog::fillintheBlanks(kIncomplete(),
-                                    {AppIdentity::ofProcess().name(), failed.join(QStringLiteral(", "))}));
+        tell(OVLog::fillintheBlanks(kIncomplete(), {AppIdentity::ofProcess().name(), failed.text()}));
 
     if (m_services.uninstallHelp)
         m_services.uninstallHelp();
@@ -153,6 +233,9 @@ QString OVUninstaller::readMeData()
     return text;
 }
 
+// Every folder that moves goes to the Trash with the Read Me, or back where it was: a Read Me
+// or a Trash that fails must not leave the user's data in a folder the next launch does not
+// look in. A folder that cannot move stays where it is, and the others go on.
 void OVUninstaller::removePreferencesFolder()
 {
     const QString holderName =
@@ -164,15 +247,17 @@ void OVUninstaller::removePreferencesFolder()
     QByteArray pattern =
         QFile::encodeName(platform::SpecialFolder::preferences().path()) + "/.uninstall-XXXXXX";
     if (!::mkdtemp(pattern.data()))
-        throw platform::IOException(QStringLiteral("Cannot make a folder in %1: %2")
-                                        .arg(platform::SpecialFolder::preferences().path(),
-                                             QString::fromLocal8Bit(std::strerror(errno))));
+        throw platform::IOException(
+            QStringLiteral("Cannot make a folder in %1: %2")
+                .arg(platform::SpecialFolder::preferences().path(), qt_error_string(errno)));
     const FolderItem fresh(QFile::decodeName(pattern));
     const std::optional<FolderItem> holder =
         Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName);
-    if (!holder)
+    if (!holder) {
+        fresh.remove();
         throw platform::IOException(
             QStringLiteral("Cannot move %1 into the preferences folder.").arg(fresh.path()));
+    }
 
     const struct {
         std::function<FolderItem()> folder;
@@ -182,39 +267,38 @@ void OVUninstaller::removePreferencesFolder()
         {[] { return OVFolders::appSupportFolder(); }, "In OV Folder in App Support"},
         {[] { return OVFolders::dataFolder(); }, "In OV Folder in Library"},
     };
-    bool anyMoved = false;
+    QList<MovedFolder> moved;
     QStringList notMoved;
     for (const auto& move : moves) {
-        const FolderItem subfolder = holder->child(QString::fromLatin1(move.subfolder));
-        const bool moved = runStep(QString::fromLatin1(move.subfolder), notMoved, [&] {
-            const FolderItem folder = move.folder();
-            createFolder(subfolder);
-            if (!Ext::MoveFileSafelyTo(folder, subfolder))
-                throw platform::IOException(QStringLiteral("Cannot move %1.").arg(folder.path()));
-        });
-        if (moved)
-            anyMoved = true;
-        else if (subfolder.exists())
-            subfolder.removeTree();
+        try {
+            if (const auto folder =
+                    moveInto(move.folder(), holder->child(QString::fromLatin1(move.subfolder)), notMoved))
+                moved.append(*folder);
+        } catch (const platform::IOException& error) {
+            notMoved << error.message();
+        }
     }
 
-    if (anyMoved) {
-        auto readMe = platform::TextOutputStream::create(holder->child(QStringLiteral("Read Me.txt")));
-        readMe->write(readMeText);
-        readMe->close();
-        if (readMe->lastErrorCode() != 0)
-            throw platform::IOException(
-                QStringLiteral("Cannot write the Read Me in %1.").arg(holder->path()));
-        const std::optional<FolderItem> trashed = Ext::TrashThisFile(*holder);
-        if (!trashed)
-            throw platform::IOException(QStringLiteral("Cannot move %1 to the Trash.").arg(holder->path()));
-        m_trashedFolderName = trashed->name();
-    } else {
+    if (moved.isEmpty()) {
         Ext::deleteRecursively(*holder);
+    } else {
+        try {
+            const FolderItem readMe = holder->child(QStringLiteral("Read Me.txt"));
+            try {
+                platform::SafeFile::write(readMe.path(), readMeText.toUtf8());
+            } catch (const platform::IOException& error) {
+                throw platform::IOException(OVLog::fillintheBlanks(
+                    platform::localized("OVUninstaller.kCannotWriteReadMe", "could not write \\1: \\2"),
+                    {readMe.path(), error.message()}));
+            }
+            m_trashedFolderName = Ext::TrashThisFile(*holder).name();
+        } catch (const platform::IOException& error) {
+            notMoved << error.message() + QStringLiteral("; ") + putBack(moved, *holder);
+        }
     }
     // The folders that stayed behind make this step a failure the user has to hear of.
     if (!notMoved.isEmpty())
-        throw OVException(QStringLiteral("Not moved: ") + notMoved.join(QStringLiteral(", ")));
+        throw platform::IOException(notMoved.join(QStringLiteral("; ")));
 }
 
 void OVUninstaller::removeLogFiles()
@@ -222,7 +306,9 @@ void OVUninstaller::removeLogFiles()
     OVLog::RemoveHandler(QStringLiteral("SystemConsolePrinter"));
     const FolderItem logFile = OVFolders::logFile();
     if (logFile.exists() && !logFile.remove())
-        throw platform::IOException(QStringLiteral("Cannot delete %1.").arg(logFile.path()));
+        throw platform::IOException(OVLog::fillintheBlanks(
+            platform::localized("OVUninstaller.kCannotDelete", "could not delete \\1: \\2"),
+            {logFile.path(), qt_error_string(logFile.lastErrorCode())}));
 }
 
 void OVUninstaller::removePublisherFolders()

@@ -4,6 +4,7 @@
 #include "editors/OVEditFieldTimer.h"
 #include "platform/Attention.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 
 #include <QKeyEvent>
@@ -39,8 +40,10 @@ QVariant OVDateComboBox::OVValue()
         }
     }
     QDateTime date = parsed.value_or(myOldValue);
+    // Not 23:59:59 set on the day: on a day whose clocks jump from 23:00 into the next one that
+    // time does not exist, and an invalid date would be stored as no limit at all.
     if (Midnight)
-        date.setTime(QTime(23, 59, 59));
+        date = platform::LocalDay::last(date.date());
     if (shortDate(date).compare(text, Qt::CaseInsensitive) != 0)
         setBoxText(abbreviatedDate(date));
     return date;

@@ -14,7 +14,8 @@ public:
     explicit OVDateComboBox(QWidget* parent = nullptr);
     ~OVDateComboBox() override;
 
-    // The value read carries the time 23:59:59.
+    // The value read is the day's last second (23:59:59 wherever the day has it), so that a
+    // range ending on the day shown holds all of that day.
     bool Midnight = false;
 
     // Nil for an empty field; readable text is rewritten in the abbreviated form unless it

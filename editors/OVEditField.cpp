@@ -5,11 +5,9 @@
 #include "editors/OVModelEditorGlobals.h"
 #include "platform/ChangeEvents.h"
 #include "platform/ControlLifecycle.h"
-#include "platform/MenuItem.h"
 #include "platform/RuntimeException.h"
 #include "records/OVModel.h"
 #include "shell/BuildSettings.h"
-#include "shell/MenuItemGetters.h"
 
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
@@ -173,10 +171,4 @@ bool OVEditField::EditSelectAllAction()
 {
     selectAll();
     return false;
-}
-
-void OVEditField::onEnableMenuItems()
-{
-    if (const auto item = MenuItemGetters::EditSelectAll())
-        item->setEnabled(true);
 }

@@ -17,7 +17,8 @@ class ControlLifecycle;
 // The single-line text field of the bound editors. Typed text is committed at once under
 // save mode 2, otherwise when typing pauses for 750 ms, when the field loses the focus and
 // when it closes. It can show a grey cue text while it is empty and unfocused; the cue is
-// never part of the value.
+// never part of the value. The Edit menu's commands act on it through the framework, as on
+// every text field that has the keyboard (platform::TextFieldCommands).
 class OVEditField : public QLineEdit,
                     public OVModelEditorInterface,
                     public ovTypingTarget,
@@ -67,7 +68,6 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void onEnableMenuItems() override;
 
 private:
     void handleOpen();

@@ -10,8 +10,10 @@
 #include "editors/OVRecordSetRect.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/RuntimeException.h"
+#include "platform/TextFieldCommands.h"
 #include "records/OVModel.h"
 #include "records/OVRecordIO.h"
+#include "records/OVTable.h"
 #include "records/OVTableIO.h"
 
 #include <QApplication>
@@ -23,6 +25,17 @@ namespace {
 std::shared_ptr<OVModel> referTo(OVModel* model)
 {
     return model ? std::shared_ptr<OVModel>(std::shared_ptr<void>(), model) : nullptr;
+}
+
+// Records are copies: a fresh copy of the row shown is the same record, a new one never is.
+bool sameRow(const std::shared_ptr<OVRecordIO>& shown, const std::shared_ptr<OVRecordIO>& given)
+{
+    if (!shown || !given)
+        return false;
+    if (shown == given)
+        return true;
+    return shown->table && given->table && shown->table->tableName() == given->table->tableName() &&
+           shown->exists() && given->exists() && shown->id() == given->id();
 }
 
 } // namespace
@@ -148,12 +161,16 @@ void OVRecordRect::removeControls()
     }
 }
 
-void OVRecordRect::updateAllControls()
+void OVRecordRect::updateAllControls(bool anotherRecord)
 {
     for (OVModelEditorInterface* editor : controls()) {
         editor->setReadyForUser(false);
         if (myRecord) {
             editor->setOVValue(field(editor->OVkey()));
+            // What was typed for the record before must never be undone into this one, though
+            // the text shown be the same.
+            if (anotherRecord)
+                platform::TextFieldCommands::startHistory(*editor->editorWidget());
             OVModel& model = platform::deref(editor->OVmodel().get(), "editor's model");
             if (model.undoManager()) {
                 const OVModel::NotReadyScope loading(model, true);
@@ -162,6 +179,7 @@ void OVRecordRect::updateAllControls()
             editor->setReadyForUser(true);
         } else {
             editor->setOVValue(QVariant());
+            platform::TextFieldCommands::startHistory(*editor->editorWidget());
         }
     }
     setEnabled(myRecord != nullptr);
@@ -216,12 +234,13 @@ std::shared_ptr<OVRecordIO> OVRecordRect::record()
 
 void OVRecordRect::setRecord(std::shared_ptr<OVRecordIO> record)
 {
+    const bool another = !sameRow(myRecord, record);
     myRecord = std::move(record);
     if (!myModel && myRecord) {
         const std::shared_ptr<OVTableIO> table = myRecord->tableIO();
         setModel(referTo(platform::deref(table.get(), "record's table").model()));
     }
-    updateAllControls();
+    updateAllControls(another);
     setModified(false);
     if (myRelatedRecordSetRect)
         showRelatedRecords();

@@ -121,7 +121,9 @@ protected:
     // The model's record of that id.
     std::shared_ptr<OVRecordIO> getRecord(int id) const;
     void showRelatedRecords();
-    void updateAllControls();
+    // Every editor shows the record's value; given another record than before, each text field
+    // starts a history of its own.
+    void updateAllControls(bool anotherRecord);
 
     // The editors still alive, in registration order.
     QList<OVModelEditorInterface*> controls() const;

@@ -4,8 +4,6 @@
 #include "editors/OVEditFieldTimer.h"
 #include "platform/ChangeEvents.h"
 #include "platform/ControlLifecycle.h"
-#include "platform/MenuItem.h"
-#include "shell/MenuItemGetters.h"
 
 #include <QFocusEvent>
 
@@ -115,10 +113,4 @@ void OVTextField::handleClose()
         myTimer->destroy();
         myTimer.reset();
     }
-}
-
-void OVTextField::onEnableMenuItems()
-{
-    if (const auto item = MenuItemGetters::EditSelectAll())
-        item->setEnabled(true);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editors/ovTypingTarget.h"
-#include "platform/MenuCommandTarget.h"
 #include "platform/PiecedTextArea.h"
 
 #include <QPointer>
@@ -19,10 +18,9 @@ class ControlLifecycle;
 // of typing once, when typing pauses for 750 ms or the focus leaves (userTyping true), and a
 // change made while it is not focused at once (userTyping false). The cue is an overlay, never
 // part of the text. A long paragraph is held in pieces (platform::PiecedTextArea), so that
-// typing into a note of a megabyte stays quick.
-class OVTextField : public platform::PiecedTextArea,
-                    public ovTypingTarget,
-                    public platform::MenuCommandTarget {
+// typing into a note of a megabyte stays quick. The Edit menu's commands act on it through the
+// framework, as on every text field that has the keyboard (platform::TextFieldCommands).
+class OVTextField : public platform::PiecedTextArea, public ovTypingTarget {
 public:
     explicit OVTextField(QWidget* parent = nullptr);
     ~OVTextField() override;
@@ -45,7 +43,6 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void onEnableMenuItems() override;
 
 private:
     void ShowCueText();

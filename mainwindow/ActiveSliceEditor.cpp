@@ -428,19 +428,26 @@ void ActiveSliceEditor::markWindowFromSession()
 
 // ---- Done and Cancel ----
 
+void ActiveSliceEditor::storeOtherPanes()
+{
+    // The owner may replace its handler while it runs.
+    const auto beforeDoneOrCancel = BeforeDoneOrCancel;
+    if (beforeDoneOrCancel)
+        beforeDoneOrCancel();
+}
+
 void ActiveSliceEditor::Done()
 {
+    storeOtherPanes();
     const auto session = Models::Session();
-    if (session->ActiveSliceIsOld()) {
+    if (session->ActiveSliceIsOld())
         // An old slice keeps its own stored stop.
         session->StopActiveSlice(QDateTime());
-        return;
-    }
-    if (session->isInterrupted()) {
+    else if (session->isInterrupted())
         session->FinishInterruption();
-        return;
-    }
-    session->setActiveSliceIsEditable(false);
+    else
+        session->setActiveSliceIsEditable(false);
+    keyboardToAShownControl();
 }
 
 void ActiveSliceEditor::pushDone()
@@ -459,10 +466,31 @@ void ActiveSliceEditor::cancelButton_Action()
     // Nothing to drop.
     if (!session->ActiveSlice())
         return;
+    storeOtherPanes();
     if (session->PreInterruptionSlice())
         session->CancelInterruption();
     else
         session->CancelActiveSlice();
+    keyboardToAShownControl();
+}
+
+void ActiveSliceEditor::keyboardToAShownControl()
+{
+    // A text area keeps the keyboard when it hides, and the keys would change notes or times
+    // that nobody sees: they go on to the next control that takes them, as Qt moves them from
+    // any other control that hides.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || focused->isVisible())
+        return;
+    for (QWidget* next = focused->nextInFocusChain(); next && next != focused;
+         next = next->nextInFocusChain()) {
+        if (next->window() == window() && next->isVisible() && next->isEnabled() &&
+            (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    focused->clearFocus();
 }
 
 void ActiveSliceEditor::escapePressed()

@@ -35,6 +35,10 @@ public:
 
     // Raised after each "ActiveSliceIsEditable", so the owner can lay out its other panes.
     std::function<void(bool collapsed)> ViewChanged;
+    // Raised before Done or Cancel acts, so the owner can have its other panes store what they
+    // hold unsaved: Done then finds it in the slice, Cancel takes it back with the rest, and
+    // nothing stored late undoes either.
+    std::function<void()> BeforeDoneOrCancel;
 
     // Subscribes to the session, which replays its state at once; then the full height and
     // a stopped dial.
@@ -89,6 +93,9 @@ private:
     void donebutton_Action();
     void cancelButton_Action();
     void escapePressed();
+    void storeOtherPanes();
+    // After Done or Cancel: the keyboard leaves a control that the editor's collapse hid.
+    void keyboardToAShownControl();
 
     void ActiveSliceIsEditable(bool editable);
     void ActiveSliceChanged(const QVariant& value);

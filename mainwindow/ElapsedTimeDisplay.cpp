@@ -9,7 +9,6 @@
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
-#include "tracking/SliceTimes.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -134,12 +133,10 @@ QString ElapsedTimeDisplay::kElapsedTimeDisplay()
 
 QDateTime ElapsedTimeDisplay::GetDate()
 {
+    // The moment the session counts from, not the stored text, which in the hour repeated
+    // when summer time ends names the first pass.
     const auto session = Models::Session();
-    const auto slice = session ? session->ActiveSlice() : nullptr;
-    if (!slice || session->ActiveSliceIsOld())
-        return {};
-    // A start that cannot be read counts nothing: the display rests, as with no slice.
-    return SliceTimes::readDate(slice->field(QStringLiteral("start_time"))).when;
+    return session ? session->ActiveSliceStart() : QDateTime();
 }
 
 void ElapsedTimeDisplay::myTimer_Action()

@@ -21,6 +21,7 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
+#include "reports/HMNewSliceAction.h"
 #include "reports/HMTodaysList.h"
 #include "sheets/OVSheet.h"
 #include "shell/App.h"
@@ -260,7 +261,11 @@ void MainWindow::makeTimeList()
     TimeList->loadInThread = false;
     TimeList->setHasFocusRing(false);
     TimeList->editorHandlers.Bind = [this] { TimeList_Bind(); };
-    TimeList->queryHandlers.CancelRemove = [this](int row) { return TimeList_CancelRemove(row); };
+    // Removing a row removes its slice as an action of the window's history.
+    TimeList->reportHandlers.PerformUserAction = [this](const std::shared_ptr<ovUserAction>& action) {
+        Perform(action);
+        return true;
+    };
     TimeList->handlers.contentsChangedEvent = [this] { TimeList_contentsChangedEvent(); };
 
     // The note lies on the list, not on its rows, so it stays put when the rows scroll.
@@ -325,6 +330,7 @@ void MainWindow::makeSliceEditor()
     EdgeLocks::of(*content()).setLocks(*ActiveSliceEditor1, kSidesAndBottom);
     ActiveSliceEditor1->installEventFilter(this);
     ActiveSliceEditor1->ViewChanged = [this](bool /*collapsed*/) { ActiveSliceEditor1_ViewChanged(); };
+    ActiveSliceEditor1->BeforeDoneOrCancel = [this] { NoteEditor1->storeTyping(); };
 }
 
 void MainWindow::makeToolbar()
@@ -612,28 +618,6 @@ void MainWindow::TimeList_Bind()
     ListButtonCanvas3->enable(selected);
 }
 
-bool MainWindow::TimeList_CancelRemove(int row)
-{
-    // The row's id, not its record: a row whose slice has gone meanwhile simply goes too.
-    const int id = TimeList->IDofRow(row);
-    const auto session = Models::Session();
-    const auto active = session->ActiveSlice();
-    if (!active || active->id() != id)
-        return false;
-    if (!session->ActiveSliceIsOld()) {
-        // The interruption's slice goes as its Cancel button takes it: the slice it suspended
-        // runs on, rather than staying suspended behind nothing.
-        if (session->isInterrupted())
-            session->CancelInterruption();
-        else
-            session->CancelActiveSlice();
-        return true;
-    }
-    // The session must not go on editing a slice the list is about to delete.
-    session->StopActiveSlice();
-    return false;
-}
-
 void MainWindow::TimeList_contentsChangedEvent()
 {
     reportsnote->setVisible(TimeList->listCount() == 0);
@@ -641,9 +625,7 @@ void MainWindow::TimeList_contentsChangedEvent()
 
 bool MainWindow::ListButtonCanvas2_Action()
 {
-    const auto session = Models::Session();
-    session->StopActiveSlice();
-    session->StartNewSlice();
+    Perform(std::make_shared<HMNewSliceAction>());
     return false;
 }
 

@@ -105,7 +105,6 @@ private:
 
     // ---- control events ----
     void TimeList_Bind();
-    bool TimeList_CancelRemove(int row);
     void TimeList_contentsChangedEvent();
     bool ListButtonCanvas2_Action();
     void ReportsListDragger1_Bind();

@@ -10,6 +10,7 @@
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
 #include "platform/ShownText.h"
+#include "platform/TextFieldCommands.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -125,6 +127,9 @@ void NoteEditor::Open()
         return;
     myListening = true;
     OVEventGlobals::ListenTo(this, Models::Session().get());
+    const auto notesModel = Models::TimeSliceNotes();
+    OVEventGlobals::ListenTo(this, notesModel.get());
+    myNotesModel = notesModel.get();
 }
 
 void NoteEditor::Close()
@@ -132,7 +137,14 @@ void NoteEditor::Close()
     if (!myListening)
         return;
     myListening = false;
+    myNotesModel = nullptr;
     OVEventGlobals::stopListening(this);
+}
+
+void NoteEditor::storeTyping()
+{
+    if (myNotes->typingPending())
+        commitUserChange();
 }
 
 int NoteEditor::EffectiveTop() const
@@ -181,8 +193,13 @@ void NoteEditor::showFeedback(const QString& text)
 
 // ---- the session ----
 
-void NoteEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
+void NoteEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
 {
+    if (source == myNotesModel && myNotesModel) {
+        if (!mySaving)
+            NotesWritten();
+        return;
+    }
     const QVariant value = event.getNamedParameter(HMSession::kValueParameter);
     if (event.is(HMSession::kActiveSliceIsEditable))
         ActiveSliceIsEditable(value.toBool());
@@ -215,10 +232,14 @@ void NoteEditor::ActiveSliceChanged(const QVariant& value)
         myFeedback->hide();
         return;
     }
+    const bool anotherSlice = slice->id() != myShownSliceID;
     myShownSliceID = slice->id();
     NotesRecord = Models::TimeSliceNotes()->Table()->GetBySlice(myShownSliceID);
     const QString stored = NotesRecord ? NotesRecord->notes() : QString();
     showNotes(stored);
+    // Another slice's notes, though they read the same, are never reached by Undo here.
+    if (anotherSlice)
+        platform::TextFieldCommands::startHistory(*myNotes);
     if (myShownSliceID == myLastSave.sliceID && stored == myLastSave.rowBefore && stored != myLastSave.text) {
         // The last save of these notes went back with the session's action it was made in (a
         // full disk failed that action), and the session shows its slice again: the notes the
@@ -237,6 +258,16 @@ void NoteEditor::showNotes(const QString& text)
     showFeedback(text);
 }
 
+void NoteEditor::NotesWritten()
+{
+    if (myShownSliceID < 0)
+        return;
+    NotesRecord = Models::TimeSliceNotes()->Table()->GetBySlice(myShownSliceID);
+    const QString stored = NotesRecord ? NotesRecord->notes() : QString();
+    if (stored != myStoredText)
+        showNotes(stored);
+}
+
 // ---- the notes field ----
 
 void NoteEditor::notesInterface_TextChange(bool userTyping)
@@ -251,7 +282,7 @@ void NoteEditor::commitUserChange()
     const QString text = myNotes->text();
     if (text == myStoredText)
         return;
-    // The slice may have gone meanwhile (a slice left without tags is deleted with its notes).
+    // The slice may have gone meanwhile (an empty slice is deleted when its window closes).
     if (myShownSliceID < 0 || !sliceIsStored(myShownSliceID)) {
         OVLog::AddLogEntry(QStringLiteral("Notes typed without a time slice were not stored."));
         NotesRecord.reset();
@@ -263,6 +294,8 @@ void NoteEditor::commitUserChange()
         NotesRecord->setTime_slice_id(myShownSliceID);
     }
     NotesRecord->setNotes(text);
+    mySaving = true;
+    const auto saved = qScopeGuard([this] { mySaving = false; });
     NotesRecord->save();
     myLastSave = {myShownSliceID, text, myStoredText};
     myStoredText = text;

@@ -26,9 +26,13 @@ public:
     std::function<int()> MaximumHeight;
     std::function<void()> SizeChanged;
 
-    // Subscribes to the session, which replays its state to the pane; Close ends it.
+    // Subscribes to the session, which replays its state to the pane, and to the notes, so that
+    // notes written by anyone else show as the file holds them; Close ends both.
     void Open();
     void Close();
+
+    // Stores now what the user typed and the field has not reported yet.
+    void storeTyping();
 
     // The notes row of the shown slice; null while that slice has none.
     std::shared_ptr<TimeSliceNotesRecord> NotesRecord;
@@ -61,6 +65,9 @@ private:
     void pulltab_MouseDrag(int y);
     // Shows the text as the stored notes of the shown slice: never taken for the user's.
     void showNotes(const QString& text);
+    // The notes were written by someone else: the shown slice's notes as the file holds them
+    // now replace what the field shows, typing not yet stored included.
+    void NotesWritten();
     // Stores the field's text for the shown slice when the user changed it.
     void commitUserChange();
     // Shows the notes in the one-line label, as far as it can show them.
@@ -72,6 +79,10 @@ private:
     QPointer<QLabel> myFeedback;
     QPointer<OVTextField> myNotes;
     int startY = 0;
+    // The notes model while the pane listens to it.
+    OVBroadcasterInterface* myNotesModel = nullptr;
+    // The pane's own save is under way: its events are no news to the pane.
+    bool mySaving = false;
     bool myDragging = false;
     bool myListening = false;
     // The slice whose notes the field shows (-1 for none yet), and the text last loaded or

@@ -264,11 +264,18 @@ void Application::updateMenus()
         MenuCommandTarget& window = *front;
         guardedCall([&] { window.onEnableMenuItems(); }, "Window.EnableMenuItems");
     }
-    // A plain Qt text field has no handlers of its own; our controls still have the last word.
+    // The containers of the control in focus, from the nearest outwards; then the text field
+    // that has the keyboard, whose editing commands no window or container decides; then the
+    // control in focus itself, which has the last word.
+    const std::vector<FocusTarget> controls = focusTargets(front);
+    for (const FocusTarget& control : controls) {
+        if (control.widget && control.widget != QApplication::focusWidget())
+            guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");
+    }
     if (const auto bar = front ? front->menuBarModel() : m_menuBar)
         TextFieldCommands::enableItems(*bar, focusField(front));
-    for (const FocusTarget& control : focusTargets(front)) {
-        if (control.widget)
+    for (const FocusTarget& control : controls) {
+        if (control.widget && control.widget == QApplication::focusWidget())
             guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");
     }
 }
@@ -276,11 +283,17 @@ void Application::updateMenus()
 bool Application::dispatchMenuCommand(const QString& itemName)
 {
     const QPointer<Window> front = frontWindow();
+    QWidget* const field = focusField(front);
+    // While a text field has the keyboard its editing commands are its own: the control in
+    // focus may answer them, none of its containers.
+    const bool fieldsOwn = field && TextFieldCommands::isFieldCommand(itemName);
     for (const FocusTarget& control : focusTargets(front)) {
+        if (fieldsOwn && control.widget != QApplication::focusWidget())
+            continue;
         if (control.widget && control.target->handleMenuCommand(itemName))
             return true;
     }
-    if (TextFieldCommands::perform(focusField(front), itemName))
+    if (TextFieldCommands::perform(field, itemName))
         return true;
     if (front && front->handleMenuCommand(itemName))
         return true;
@@ -292,11 +305,6 @@ QWidget* Application::focusField(const Window* front) const
     QWidget* focus = QApplication::focusWidget();
     if (!focus || (front && focus->window() != front))
         return nullptr;
-    // Our own controls answer the editing commands through the chain themselves.
-    for (QWidget* widget = focus; widget && !widget->isWindow(); widget = widget->parentWidget()) {
-        if (dynamic_cast<MenuCommandTarget*>(widget))
-            return nullptr;
-    }
     return TextFieldCommands::fieldFor(focus);
 }
 

@@ -72,12 +72,15 @@ public:
     // one of ours, else the front visible window of the window list; nullptr when none.
     Window* frontWindow() const;
     // A menu update for the bar the front window shows: each item's automatic enabling and
-    // own hook, then EnableMenuItems of the application, the front window and the controls
-    // from the one in focus outwards. Runs before a menu opens and before a shortcut fires.
+    // own hook, then EnableMenuItems of the application, the front window and the containers
+    // of the control in focus from the nearest outwards; then the text field that has the
+    // keyboard sets its editing commands (TextFieldCommands), and the control in focus itself
+    // has the last word. Runs before a menu opens and before a shortcut fires.
     void updateMenus();
     // Offers a chosen item's command to the control in focus and its containers, then (for
-    // the standard editing commands) to a plain text field in focus, then the front window,
-    // then the application; the first handler answering true ends it.
+    // the editing commands) to the text field that has the keyboard, then the front window,
+    // then the application; the first handler answering true ends it. While a text field has
+    // the keyboard its editing commands reach only the control in focus and the field itself.
     // True when some handler handled it.
     bool dispatchMenuCommand(const QString& itemName);
 
@@ -107,7 +110,7 @@ private:
     struct FocusTarget;
     std::vector<FocusTarget> focusTargets(const Window* front) const;
     std::shared_ptr<MenuBar> frontMenuBar() const;
-    // The plain text field in focus inside the front window, or nullptr.
+    // The text field that has the keyboard inside the front window, or nullptr.
     QWidget* focusField(const Window* front) const;
     bool opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const;
     void handleUnhandledException(std::exception_ptr error);

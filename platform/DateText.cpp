@@ -1,6 +1,7 @@
 #include "platform/DateText.h"
 
 #include "platform/Clock.h"
+#include "platform/LocalDay.h"
 
 #include <QLocale>
 #include <cmath>
@@ -118,13 +119,13 @@ std::optional<QDateTime> parseDate(const QString& text)
         // A two-digit year is read into the century around now: "08" is 2008, not 1908.
         if (i == 0 && twoDigitYear && date.year() < 1950)
             date = date.addYears(100);
-        return date.startOfDay();
+        return LocalDay::first(date);
     }
     const QString loose = loosened(trimmed);
     for (const QString& format : monthNameFormats(locale)) {
         const QDate date = locale.toDate(loose, format);
         if (date.isValid())
-            return date.startOfDay();
+            return LocalDay::first(date);
     }
     return std::nullopt;
 }
@@ -242,7 +243,7 @@ QDateTime fromSqlDateTime(const QString& text)
     if (!date.isValid()) {
         const QDate day = QDate::fromString(text, kSqlDateFormat);
         if (day.isValid())
-            date = day.startOfDay();
+            date = LocalDay::first(day);
     }
     if (!date.isValid())
         throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));

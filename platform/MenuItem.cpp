@@ -42,7 +42,7 @@ std::unique_ptr<QAction> makeAction()
 } // namespace
 
 MenuItem::MenuItem(const QString& name, const QString& caption, const QString& shortcut)
-    : m_name(name), m_action(makeAction())
+    : m_name(name), m_madeCaption(caption), m_action(makeAction())
 {
     // Shortcuts work in every window of ours that is not blocked by a modal window, as the
     // one menu bar of the original did; the command then goes to whichever window is in front.

@@ -28,6 +28,9 @@ public:
     void setName(const QString& name) { m_name = name; }
     const QString& caption() const { return m_caption; }
     void setCaption(const QString& caption);
+    // The caption the item was made with, for code that put another in its place for a while
+    // ("Undo Change Tag State") to give back.
+    const QString& madeCaption() const { return m_madeCaption; }
     bool isSeparator() const;
     // The shortcut in the framework's text, kept as given ("Cmd+Shift+S", "cmd-T").
     const QString& shortcut() const { return m_shortcut; }
@@ -98,6 +101,7 @@ private:
 
     QString m_name;
     QString m_caption;
+    QString m_madeCaption;
     QString m_shortcut;
     QKeySequence m_keySequence;
     QStringList m_alternateShortcuts;

@@ -7,8 +7,10 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <climits>
 #include <iterator>
 #include <memory>
@@ -31,17 +33,25 @@ QTextCharFormat pieceEndFormat()
     return format;
 }
 
-bool startsAPair(const QString& text, qsizetype at)
+// Whether a letter ends at the position, as the caret sees letters: no mark, no second half of a
+// pair, nothing that joins the letter before starts there. A few letters on each side decide.
+bool endsALetter(QStringView text, qsizetype at)
 {
-    const QChar letter = text.at(at);
-    return letter.isLowSurrogate() || letter.category() == QChar::Mark_NonSpacing ||
-           letter.category() == QChar::Mark_SpacingCombining || letter.category() == QChar::Mark_Enclosing;
+    if (at <= 0 || at >= text.size())
+        return true;
+    constexpr qsizetype kContext = 32;
+    const qsizetype from = std::max<qsizetype>(0, at - kContext);
+    QTextBoundaryFinder letters(QTextBoundaryFinder::Grapheme,
+                                text.mid(from, std::min(text.size(), at + kContext) - from));
+    letters.setPosition(at - from);
+    return letters.isAtBoundary();
 }
 
 // Where a paragraph longer than a piece is cut: into whole pieces, but the last two, which share
 // what is left, so that no piece is left with a few letters; each piece ends after a blank in
-// its last quarter where there is one, so that a piece of words ends with a word, else never
-// inside a letter.
+// its last quarter where there is one, so that a piece of words ends with a word, and never
+// inside a letter, so that the caret and the keys take each letter whole. A paragraph with no
+// end of a letter where it should be cut is left whole from there.
 QList<qsizetype> pieceEnds(const QString& paragraph)
 {
     constexpr qsizetype piece = ParagraphPieces::kPieceLength;
@@ -53,13 +63,20 @@ QList<qsizetype> pieceEnds(const QString& paragraph)
         qsizetype end = start + length;
         const qsizetype earliest = start + length * 3 / 4;
         qsizetype blank = end;
-        while (blank > earliest && !paragraph.at(blank - 1).isSpace())
+        while (blank > earliest && !(paragraph.at(blank - 1).isSpace() && endsALetter(paragraph, blank)))
             --blank;
         if (blank > earliest) {
             end = blank;
         } else {
-            while (end > start + 1 && startsAPair(paragraph, end))
+            while (end > start && !endsALetter(paragraph, end))
                 --end;
+            if (end == start) {
+                end = start + length;
+                while (end < paragraph.size() && !endsALetter(paragraph, end))
+                    ++end;
+                if (end == paragraph.size())
+                    break;
+            }
         }
         ends.append(end);
         start = end;
@@ -80,15 +97,34 @@ bool erasesForward(const QKeyEvent& event)
     return !erasesBackward(event) && event.matches(QKeySequence::Delete);
 }
 
-// The keys that move the caret by a letter or a word, which should not stop where one piece
-// ends and the next starts: the text has the same place on both sides.
+// The keys that move the caret by a letter, which should not stop where one piece ends and the
+// next starts: the text has the same place on both sides.
 bool movesInLine(const QKeyEvent& event)
 {
     static const QKeySequence::StandardKey keys[] = {
-        QKeySequence::MoveToNextChar,     QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
-        QKeySequence::SelectPreviousChar, QKeySequence::MoveToNextWord,     QKeySequence::MoveToPreviousWord,
-        QKeySequence::SelectNextWord,     QKeySequence::SelectPreviousWord};
+        QKeySequence::MoveToNextChar, QKeySequence::MoveToPreviousChar, QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar};
     return std::any_of(std::begin(keys), std::end(keys), [&event](auto key) { return event.matches(key); });
+}
+
+// The keys that move the caret or erase by a word. Where a word ends is the text's to say: a word
+// goes on across the end of a piece.
+enum class WordKey { None, Right, Left, SelectRight, SelectLeft, EraseForward, EraseBackward };
+
+WordKey wordKey(const QKeyEvent& event)
+{
+    static const std::pair<QKeySequence::StandardKey, WordKey> keys[] = {
+        {QKeySequence::MoveToNextWord, WordKey::Right},
+        {QKeySequence::MoveToPreviousWord, WordKey::Left},
+        {QKeySequence::SelectNextWord, WordKey::SelectRight},
+        {QKeySequence::SelectPreviousWord, WordKey::SelectLeft},
+        {QKeySequence::DeleteEndOfWord, WordKey::EraseForward},
+        {QKeySequence::DeleteStartOfWord, WordKey::EraseBackward}};
+    for (const auto& [sequence, key] : keys) {
+        if (event.matches(sequence))
+            return key;
+    }
+    return WordKey::None;
 }
 
 // The text the area's own handling types for the key, as QWidgetTextControl tells a key that
@@ -173,6 +209,18 @@ void ParagraphPieces::setText(const QString& text)
     rememberSelection();
 }
 
+void ParagraphPieces::startHistory()
+{
+    tidyPending();
+    m_history.setCharacters(m_history.characters());
+}
+
+bool ParagraphPieces::hasSelectedText() const
+{
+    const QTextCursor cursor = m_area.textCursor();
+    return textPosition(cursor.anchor()) != textPosition(cursor.position());
+}
+
 // ---- keys ----
 
 void ParagraphPieces::keyPress(QKeyEvent& event, const std::function<void(QKeyEvent&)>& handle)
@@ -183,7 +231,8 @@ void ParagraphPieces::keyPress(QKeyEvent& event, const std::function<void(QKeyEv
     }
     tidyPending();
     collapseEmptySelection();
-    if (handleEditingKey(event))
+    if (handleEditingKey(event) || moveByWord(event, handle) || !selectWordToErase(event) ||
+        newLineOverSelection(event))
         return;
     Key key;
     const bool selecting = m_area.textCursor().hasSelection();
@@ -219,9 +268,9 @@ void ParagraphPieces::keyPress(QKeyEvent& event, const std::function<void(QKeyEv
 
 int ParagraphPieces::stepOverBreak(QKeyEvent& event, int position) const
 {
-    if ((erasesBackward(event) || event.matches(QKeySequence::DeleteStartOfWord)) && isBreak(position - 1))
+    if (erasesBackward(event) && isBreak(position - 1))
         return position - 1;
-    if ((erasesForward(event) || event.matches(QKeySequence::DeleteEndOfWord)) && isBreak(position))
+    if (erasesForward(event) && isBreak(position))
         return position + 1;
     return position;
 }
@@ -238,6 +287,90 @@ bool ParagraphPieces::handleEditingKey(QKeyEvent& event)
         return false;
     event.accept();
     return true;
+}
+
+bool ParagraphPieces::moveByWord(QKeyEvent& event, const std::function<void(QKeyEvent&)>& handle)
+{
+    const WordKey key = wordKey(event);
+    const bool selecting = key == WordKey::SelectRight || key == WordKey::SelectLeft;
+    if (!selecting && key != WordKey::Right && key != WordKey::Left)
+        return false;
+    const qsizetype from = textPosition(m_area.textCursor().position());
+    // Right is forward in a paragraph that runs from left to right.
+    const bool right = key == WordKey::Right || key == WordKey::SelectRight;
+    const qsizetype to = wordStep(from, right != rightToLeft(from));
+    // The area's own handling first, for all it does beside moving the caret.
+    handle(event);
+    QTextCursor cursor = m_area.textCursor();
+    if (textPosition(cursor.position()) != to) {
+        cursor.setPosition(areaPosition(int(to)),
+                           selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        m_area.setTextCursor(cursor);
+    }
+    rememberSelection();
+    return true;
+}
+
+// Ctrl+Delete and Ctrl+Backspace with nothing selected erase to the end or the start of the word
+// in the text: the word is selected for the area's own handling, which erases a selection. False
+// when there is nothing to erase, and the key is spent.
+bool ParagraphPieces::selectWordToErase(QKeyEvent& event)
+{
+    const WordKey key = wordKey(event);
+    QTextCursor cursor = m_area.textCursor();
+    if ((key != WordKey::EraseForward && key != WordKey::EraseBackward) || cursor.hasSelection())
+        return true;
+    const qsizetype from = textPosition(cursor.position());
+    const qsizetype to = wordStep(from, key == WordKey::EraseForward);
+    if (to == from) {
+        event.accept();
+        return false;
+    }
+    cursor.setPosition(areaPosition(int(to)), QTextCursor::KeepAnchor);
+    m_area.setTextCursor(cursor);
+    return true;
+}
+
+// As QTextCursor moves by a word (NextWord, PreviousWord): over a paragraph's end to the next
+// paragraph, else as the paragraph's own layout moves, over the text around the place, taken
+// as far as the step may reach.
+qsizetype ParagraphPieces::wordStep(qsizetype position, bool forward) const
+{
+    constexpr qsizetype kReach = 256;
+    if (forward) {
+        if (position >= m_history.size())
+            return m_history.size();
+        const qsizetype end = m_history.paragraphEnd(position);
+        if (end == position)
+            return position + 1;
+        for (qsizetype reach = kReach;; reach *= 2) {
+            const qsizetype to = std::min(end, position + reach);
+            const QTextLayout words(m_history.characters(position, to));
+            const qsizetype step = words.nextCursorPosition(0, QTextLayout::SkipWords);
+            if (position + step < to || to == end)
+                return position + step;
+        }
+    }
+    if (position <= 0)
+        return 0;
+    const qsizetype start = m_history.paragraphStart(position);
+    if (start == position)
+        return position - 1;
+    for (qsizetype reach = kReach;; reach *= 2) {
+        const qsizetype from = std::max(start, position - reach);
+        const QTextLayout words(m_history.characters(from, position));
+        const qsizetype step = words.previousCursorPosition(int(position - from), QTextLayout::SkipWords);
+        if (step > 0 || from == start)
+            return from + step;
+    }
+}
+
+// Whether the paragraph at the place runs from right to left, as its first piece says.
+bool ParagraphPieces::rightToLeft(qsizetype position) const
+{
+    const QTextBlock first =
+        m_area.document()->findBlock(areaPosition(int(m_history.paragraphStart(position))));
+    return first.textDirection() == Qt::RightToLeft;
 }
 
 // The end of a line is the end of its paragraph, not of the piece the caret is in.
@@ -267,8 +400,12 @@ QMimeData* ParagraphPieces::mimeDataFromSelection() const
 void ParagraphPieces::adaptContextMenu(QMenu& menu)
 {
     for (QAction* action : menu.actions()) {
-        const bool undoing = action->objectName() == QLatin1String("edit-undo");
-        if (!undoing && action->objectName() != QLatin1String("edit-redo"))
+        const QString name = action->objectName();
+        if (name == QLatin1String("edit-cut") || name == QLatin1String("edit-copy") ||
+            name == QLatin1String("edit-delete"))
+            action->setEnabled(action->isEnabled() && hasSelectedText());
+        const bool undoing = name == QLatin1String("edit-undo");
+        if (!undoing && name != QLatin1String("edit-redo"))
             continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, [this, undoing] { undoing ? undo() : redo(); });
@@ -416,6 +553,35 @@ void ParagraphPieces::recordChange(qsizetype from, qsizetype to, const QString& 
         m_history.replace(start, stop, inserted, !typed);
 }
 
+// Return with a selection, the caret on an empty line: a plain text area sets the format of the
+// paragraphs the selection touches, then that of the selected characters, each a step of its
+// own, before the new line goes in place of the selection (QWidgetTextControl's
+// insertParagraphSeparator). The text's history takes the two steps as it would; the area
+// must not set the characters' format itself, which would take the marks of the pieces' ends.
+bool ParagraphPieces::newLineOverSelection(QKeyEvent& event)
+{
+    QTextCursor cursor = m_area.textCursor();
+    if (!event.matches(QKeySequence::InsertParagraphSeparator) || !cursor.hasSelection())
+        return false;
+    const qsizetype caret = textPosition(cursor.position());
+    if (m_history.paragraphStart(caret) != m_history.paragraphEnd(caret))
+        return false;
+    const qsizetype from = textPosition(cursor.selectionStart());
+    const qsizetype to = textPosition(cursor.selectionEnd());
+    m_history.restyle(from, to);
+    m_history.restyleCharacters(from, to);
+    Key key;
+    m_key = &key;
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    m_key = nullptr;
+    m_area.setTextCursor(cursor);
+    m_area.ensureCursorVisible();
+    tidyPending();
+    rememberSelection();
+    event.accept();
+    return true;
+}
+
 // The characters of the text between two positions of the document; the positions of the
 // breaks between pieces there go to `breaks`.
 QString ParagraphPieces::charactersBetween(int from, int to, QList<int>& breaks) const
@@ -554,7 +720,8 @@ void ParagraphPieces::tidy(int from, int to)
         if (next.isValid() && isBreak(next.position() - 1)) {
             const int length = block.length() - 1;
             const int nextLength = next.length() - 1;
-            if (length == 0 || nextLength == 0 || length + nextLength <= kJoinLength) {
+            if (length == 0 || nextLength == 0 || length + nextLength <= kJoinLength ||
+                !endsALetterAt(block, next)) {
                 const int start = block.position();
                 joinAt(next.position() - 1);
                 if (limit > start)
@@ -601,6 +768,15 @@ void ParagraphPieces::tidyPending()
     const int to = m_untidyTo;
     m_untidyFrom = m_untidyTo = -1;
     tidy(from, to);
+}
+
+// Whether a letter ends where the piece ends and the next begins: a mark typed or left at the
+// start of a piece belongs to the letter before it, and the two pieces become one again.
+bool ParagraphPieces::endsALetterAt(const QTextBlock& piece, const QTextBlock& next)
+{
+    constexpr int kContext = 32;
+    const QString before = piece.text().right(kContext);
+    return endsALetter(before + next.text().left(kContext), before.size());
 }
 
 // Cuts the block into pieces; answers the last.

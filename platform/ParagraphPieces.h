@@ -25,7 +25,8 @@ namespace platform {
 // every key, paste, cut, undo and redo changes the text as it changes a plain text area's, the
 // document follows each change of the text, and the pieces are cut anew and joined as the
 // paragraphs change, outside the history. The caret crosses the start of a piece as it crosses
-// a letter, and Backspace and Delete there take the letter beside it.
+// a letter, and Backspace and Delete there take the letter beside it; a piece never ends inside
+// a letter (a mark stays with its letter), and a word goes on across a piece's end.
 //
 // The area's own undo history is off. Its owner (PiecedTextArea) sends its keys, its pastes,
 // its context menu, what it copies and its undo and redo through here, and sets and reads its
@@ -42,6 +43,11 @@ public:
     // Replaces the text as setPlainText does: the undo history goes, the cursor stands at the
     // start, the change is reported once. Nothing changes when the area holds the text.
     void setText(const QString& text);
+    // The undo history goes, as setPlainText with the text the area holds would take it; the
+    // text, the pieces and the cursor stay, and nothing is reported.
+    void startHistory();
+    // Whether the area's selection holds any of the text.
+    bool hasSelectedText() const;
 
     // A key for the area; `handle` is the area's own handling (QPlainTextEdit::keyPressEvent).
     void keyPress(QKeyEvent& event, const std::function<void(QKeyEvent&)>& handle);
@@ -49,7 +55,8 @@ public:
     QMimeData* mimeDataFromSelection() const;
     // A paste: the text of the data in place of the selection.
     void insertFromMimeData(const QMimeData& source);
-    // The area's standard context menu, its Undo and Redo turned to the text's history.
+    // The area's standard context menu, its Undo and Redo turned to the text's history, and
+    // what needs a selection enabled by the text it holds.
     void adaptContextMenu(QMenu& menu);
     void undo();
     void redo();
@@ -75,6 +82,7 @@ private:
     };
 
     void documentChanged(int from, int removed, int added);
+    bool newLineOverSelection(QKeyEvent& event);
     void recordChange(qsizetype from, qsizetype to, const QString& characters);
     QString charactersBetween(int from, int to, QList<int>& breaks) const;
     std::tuple<int, int, int> applyChange(const PlainTextHistory::Change& change);
@@ -83,6 +91,10 @@ private:
     void rememberSelection();
     void collapseEmptySelection();
     bool handleEditingKey(QKeyEvent& event);
+    bool moveByWord(QKeyEvent& event, const std::function<void(QKeyEvent&)>& handle);
+    bool selectWordToErase(QKeyEvent& event);
+    qsizetype wordStep(qsizetype position, bool forward) const;
+    bool rightToLeft(qsizetype position) const;
     void deleteToParagraphEnd();
     int stepOverBreak(QKeyEvent& event, int position) const;
 
@@ -95,6 +107,7 @@ private:
     void tidyLater(int from, int to);
     void tidyPending();
     QTextBlock cutIntoPieces(const QTextBlock& block);
+    static bool endsALetterAt(const QTextBlock& piece, const QTextBlock& next);
     void joinAt(int areaPosition);
 
     QPlainTextEdit& m_area;

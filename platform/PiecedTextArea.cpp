@@ -36,6 +36,26 @@ void PiecedTextArea::redo()
     m_pieces->redo();
 }
 
+bool PiecedTextArea::isUndoAvailable() const
+{
+    return m_pieces->isUndoAvailable();
+}
+
+bool PiecedTextArea::isRedoAvailable() const
+{
+    return m_pieces->isRedoAvailable();
+}
+
+void PiecedTextArea::startHistory()
+{
+    m_pieces->startHistory();
+}
+
+bool PiecedTextArea::hasSelectedText() const
+{
+    return m_pieces->hasSelectedText();
+}
+
 void PiecedTextArea::keyPressEvent(QKeyEvent* event)
 {
     m_pieces->keyPress(*event, [this](QKeyEvent& key) { QPlainTextEdit::keyPressEvent(&key); });

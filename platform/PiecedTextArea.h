@@ -21,6 +21,13 @@ public:
     // The text's undo and redo; QPlainTextEdit's own act on the document, which keeps none.
     void undo();
     void redo();
+    bool isUndoAvailable() const;
+    bool isRedoAvailable() const;
+    // The history starts here, as after setText, whatever the text.
+    void startHistory();
+    // Whether the selection holds any of the text: a selection of only the place where one
+    // piece ends and the next begins holds none.
+    bool hasSelectedText() const;
     ParagraphPieces& pieces() const { return *m_pieces; }
 
 protected:

@@ -105,11 +105,54 @@ void PlainTextHistory::replace(qsizetype from, qsizetype to, const QString& char
     endStep();
 }
 
-void PlainTextHistory::restyle(qsizetype position)
+// As QTextCursor::setBlockFormat: a record for each paragraph, the one that holds the second
+// position included.
+void PlainTextHistory::restyle(qsizetype from, qsizetype to)
 {
     beginStep();
-    record({Command::Restyled, paragraphStart(position), 1, 0, true, false});
+    for (qsizetype start = paragraphStart(from);;) {
+        record({Command::Restyled, start, 1, 0, true, false});
+        const qsizetype end = paragraphEnd(start);
+        if (end >= to || end >= m_size)
+            break;
+        start = end + 1;
+    }
     endStep();
+}
+
+void PlainTextHistory::restyleCharacters(qsizetype from, qsizetype to)
+{
+    beginStep();
+    setCharacterFormat(from, to, true);
+    endStep();
+}
+
+// As QTextDocumentPrivate::setCharFormat: a record for each of QTextDocument's fragments between
+// the positions, a separator being one of its own; the fragment before them and the one after
+// them then join the next where they may.
+void PlainTextHistory::setCharacterFormat(qsizetype from, qsizetype to, bool recorded)
+{
+    const qsizetype first = splitAt(from);
+    const qsizetype end = splitAt(to);
+    qsizetype position = from;
+    for (qsizetype index = first; index < end; ++index) {
+        const Fragment fragment = m_fragments.at(index);
+        for (qsizetype offset = 0; offset < fragment.length;) {
+            qsizetype length = 1;
+            if (!isSeparator(m_store.at(fragment.source + offset))) {
+                while (offset + length < fragment.length &&
+                       !isSeparator(m_store.at(fragment.source + offset + length)))
+                    ++length;
+            }
+            if (recorded)
+                record({Command::CharactersRestyled, position, length, 0, true, false});
+            position += length;
+            offset += length;
+        }
+    }
+    changeFormat(from, to - from);
+    joinFragments(first - 1);
+    joinFragments(splitAt(to));
 }
 
 qsizetype PlainTextHistory::undo(const Listener& changed)
@@ -444,6 +487,13 @@ qsizetype PlainTextHistory::takeStep(bool undo, const Listener& changed)
             break;
         case Command::Restyled:
             changeFormat(paragraphStart(record.position), paragraphLength(record.position));
+            editPosition = -1;
+            break;
+        case Command::CharactersRestyled:
+            // Each is an edit of its own there, which starts the sum of the changes anew: the
+            // cursor ends after the last one taken.
+            m_changeFrom = -1;
+            setCharacterFormat(record.position, record.position + record.length, false);
             editPosition = -1;
             break;
         }

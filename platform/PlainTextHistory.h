@@ -35,8 +35,10 @@ public:
     qsizetype size() const { return m_size; }
     QString characters() const { return characters(0, m_size); }
     QString characters(qsizetype from, qsizetype to) const;
-    // Where the paragraph that holds the position ends: the next separator, or the end.
+    // Where the paragraph that holds the position ends: the next separator, or the end; and
+    // where it starts: after the separator before, or at 0.
     qsizetype paragraphEnd(qsizetype position) const;
+    qsizetype paragraphStart(qsizetype position) const;
 
     // The characters set anew, with no history, as QPlainTextEdit::setPlainText sets them.
     void setCharacters(const QString& characters);
@@ -50,8 +52,13 @@ public:
     // typed text replacing a selection (QTextCursor::insertText).
     void replace(qsizetype from, qsizetype to, const QString& characters, bool pasted);
     // The format of the paragraph at the position set again (Return on an empty line does so):
-    // a step that changes no character.
-    void restyle(qsizetype position);
+    // a step that changes no character. With two positions, the format of every paragraph from
+    // the one at the first to the one at the second, as one step.
+    void restyle(qsizetype position) { restyle(position, position); }
+    void restyle(qsizetype from, qsizetype to);
+    // The format of the characters between the two positions set again, as one step (Return on
+    // an empty line with a selection sets it, QTextCursor::setCharFormat).
+    void restyleCharacters(qsizetype from, qsizetype to);
 
     bool isUndoAvailable() const { return m_done > 0; }
     bool isRedoAvailable() const { return m_done < m_records.size(); }
@@ -65,7 +72,14 @@ public:
     qsizetype redo(const Listener& changed);
 
 private:
-    enum class Command { Inserted, Removed, SeparatorInserted, SeparatorRemoved, Restyled };
+    enum class Command {
+        Inserted,
+        Removed,
+        SeparatorInserted,
+        SeparatorRemoved,
+        Restyled,
+        CharactersRestyled
+    };
     // One undo record, as QTextDocument keeps it: the characters' place in the document and in
     // the store of every character ever put in, whose order decides what joins.
     struct Record {
@@ -104,7 +118,7 @@ private:
     qsizetype takeStep(bool undo, const Listener& changed);
     void changeCharacters(qsizetype position, qsizetype delta);
     void changeFormat(qsizetype position, qsizetype length);
-    qsizetype paragraphStart(qsizetype position) const;
+    void setCharacterFormat(qsizetype from, qsizetype to, bool recorded);
     qsizetype paragraphLength(qsizetype position) const;
 
     // The text is its fragments, in order: no character is moved as the text is edited.

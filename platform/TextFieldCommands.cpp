@@ -1,6 +1,7 @@
 #include "platform/TextFieldCommands.h"
 
 #include "platform/MenuBar.h"
+#include "platform/PiecedTextArea.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -14,18 +15,17 @@ namespace platform::TextFieldCommands {
 
 namespace {
 
-enum class Command { Cut, Copy, Paste, Clear, SelectAll, None };
+enum class Command { Undo, Redo, Cut, Copy, Paste, Clear, SelectAll, None };
 
 Command commandNamed(const QString& name)
 {
     static const struct {
         const char* name;
         Command command;
-    } names[] = {{"EditCut", Command::Cut},
-                 {"EditCopy", Command::Copy},
-                 {"EditPaste", Command::Paste},
-                 {"EditClear", Command::Clear},
-                 {"EditSelectAll", Command::SelectAll}};
+    } names[] = {
+        {"EditUndo", Command::Undo},          {"EditRedo", Command::Redo},   {"EditCut", Command::Cut},
+        {"EditCopy", Command::Copy},          {"EditPaste", Command::Paste}, {"EditClear", Command::Clear},
+        {"EditSelectAll", Command::SelectAll}};
     for (const auto& entry : names) {
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return entry.command;
@@ -39,25 +39,45 @@ bool clipboardHasText()
     return data && data->hasText();
 }
 
-// What the field allows, read the same way for the three kinds of field.
+// What the field allows, read the same way for every kind of field.
 struct State {
     bool readOnly = false;
     bool hasSelection = false;
     bool hasText = false;
     // A password field gives nothing away.
     bool mayCopy = true;
+    bool undo = false;
+    bool redo = false;
 };
 
 template <class Edit> State documentState(const Edit& edit)
 {
-    return {edit.isReadOnly(), edit.textCursor().hasSelection(), !edit.document()->isEmpty(), true};
+    const bool editable = !edit.isReadOnly();
+    return {edit.isReadOnly(),
+            edit.textCursor().hasSelection(),
+            !edit.document()->isEmpty(),
+            true,
+            editable && edit.document()->isUndoAvailable(),
+            editable && edit.document()->isRedoAvailable()};
 }
 
 State stateOf(QWidget* field)
 {
     if (auto* line = qobject_cast<QLineEdit*>(field))
-        return {line->isReadOnly(), line->hasSelectedText(), !line->text().isEmpty(),
-                line->echoMode() == QLineEdit::Normal};
+        return {line->isReadOnly(),      line->hasSelectedText(),
+                !line->text().isEmpty(), line->echoMode() == QLineEdit::Normal,
+                line->isUndoAvailable(), line->isRedoAvailable()};
+    // A selection of nothing but the place where one piece of a long paragraph ends and the
+    // next begins selects no text.
+    if (auto* pieced = dynamic_cast<PiecedTextArea*>(field)) {
+        const bool editable = !pieced->isReadOnly();
+        return {pieced->isReadOnly(),
+                pieced->hasSelectedText(),
+                !pieced->document()->isEmpty(),
+                true,
+                editable && pieced->isUndoAvailable(),
+                editable && pieced->isRedoAvailable()};
+    }
     if (auto* text = qobject_cast<QTextEdit*>(field))
         return documentState(*text);
     if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
@@ -68,6 +88,10 @@ State stateOf(QWidget* field)
 bool allowed(Command command, const State& state)
 {
     switch (command) {
+    case Command::Undo:
+        return state.undo;
+    case Command::Redo:
+        return state.redo;
     case Command::Cut:
         return !state.readOnly && state.hasSelection && state.mayCopy;
     case Command::Copy:
@@ -87,6 +111,12 @@ bool allowed(Command command, const State& state)
 template <class Edit> void run(Edit& edit, Command command)
 {
     switch (command) {
+    case Command::Undo:
+        edit.undo();
+        break;
+    case Command::Redo:
+        edit.redo();
+        break;
     case Command::Cut:
         edit.cut();
         break;
@@ -122,6 +152,11 @@ QWidget* fieldFor(QWidget* focus)
     return nullptr;
 }
 
+bool isFieldCommand(const QString& itemName)
+{
+    return commandNamed(itemName) != Command::None;
+}
+
 void enableItems(const MenuBar& bar, QWidget* field)
 {
     if (!field)
@@ -129,8 +164,11 @@ void enableItems(const MenuBar& bar, QWidget* field)
     const State state = stateOf(field);
     for (const auto& item : bar.descendants()) {
         const Command command = commandNamed(item->name());
-        if (command != Command::None)
-            item->setEnabled(allowed(command, state));
+        if (command == Command::None)
+            continue;
+        item->setEnabled(allowed(command, state));
+        if (command == Command::Undo || command == Command::Redo)
+            item->setCaption(item->madeCaption());
     }
 }
 
@@ -144,6 +182,8 @@ bool perform(QWidget* field, const QString& itemName)
         return true;
     if (auto* line = qobject_cast<QLineEdit*>(field))
         run(*line, command);
+    else if (auto* pieced = dynamic_cast<PiecedTextArea*>(field))
+        run(*pieced, command);
     else if (auto* text = qobject_cast<QTextEdit*>(field))
         run(*text, command);
     else if (auto* plain = qobject_cast<QPlainTextEdit*>(field))
@@ -151,6 +191,21 @@ bool perform(QWidget* field, const QString& itemName)
     else
         return false;
     return true;
+}
+
+void startHistory(QWidget& field)
+{
+    QWidget* text = fieldFor(&field);
+    if (auto* line = qobject_cast<QLineEdit*>(text)) {
+        // A line edit keeps no history across a text set anew, the same text included.
+        line->setText(line->text());
+    } else if (auto* pieced = dynamic_cast<PiecedTextArea*>(text)) {
+        pieced->startHistory();
+    } else if (auto* edit = qobject_cast<QTextEdit*>(text)) {
+        edit->document()->clearUndoRedoStacks();
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(text)) {
+        plain->document()->clearUndoRedoStacks();
+    }
 }
 
 } // namespace platform::TextFieldCommands

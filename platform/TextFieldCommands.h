@@ -8,19 +8,27 @@ namespace platform {
 
 class MenuBar;
 
-// The standard editing commands of the Edit menu (EditCut, EditCopy, EditPaste, EditClear,
-// EditSelectAll) on the plain Qt text field in focus: line edits, text edits, plain text
-// edits and editable combo boxes. Our own controls answer these commands themselves through
-// the command chain; a plain field has no handler of its own, so the framework answers for
-// it, as the original framework did for its edit fields.
+// The standard editing commands of the Edit menu (EditUndo, EditRedo, EditCut, EditCopy,
+// EditPaste, EditClear, EditSelectAll) on the text field that has the keyboard: line edits,
+// text edits, plain text edits (those that hold their text in pieces included) and editable
+// combo boxes, the program's own fields as much as plain Qt ones. As on every desktop, while a
+// field has the keyboard these commands are the field's: they act on its text and are enabled
+// by its state, and no window's history is reached through them.
 namespace TextFieldCommands {
 
 // The text field behind the widget in focus, or nullptr when it is none.
 QWidget* fieldFor(QWidget* focus);
-// Enables or disables the five items of the bar as the field's state allows.
+// Whether the item is one of the field's commands.
+bool isFieldCommand(const QString& itemName);
+// Enables or disables the seven items of the bar as the field's state allows; Undo and Redo
+// get back the captions they were made with, which promise nothing of a window's history.
 void enableItems(const MenuBar& bar, QWidget* field);
-// Runs the command on the field; false when it is not one of the five.
+// Runs the command on the field; false when there is no field or it is not one of the seven.
+// A command the field's state does not allow does nothing, and counts as handled.
 bool perform(QWidget* field, const QString& itemName);
+// The field's undo history starts here, as for a text set anew, whatever text it holds: what
+// was typed before, for something else, can no longer be undone into what it shows now.
+void startHistory(QWidget& field);
 
 } // namespace TextFieldCommands
 

@@ -1,6 +1,7 @@
 #include "records/OVDatabase.h"
 
 #include "core/OVLog.h"
+#include "platform/LocalDay.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteDatabase.h"
@@ -408,7 +409,7 @@ QString OVDatabase::asString(const QVariant& value)
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QDate:
-        return value.toDate().startOfDay().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return platform::LocalDay::first(value.toDate()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QColor:
         throw OVDatabaseException(QStringLiteral("don't know how to represent a color in a string"));
     default:

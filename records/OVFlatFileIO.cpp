@@ -3,6 +3,7 @@
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "platform/Clock.h"
+#include "platform/FolderItem.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
@@ -17,8 +18,8 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -50,12 +51,18 @@ QString lineProblem(const char* key, const char* english, qsizetype lineNumber)
     return OVLog::fillintheBlanks(platform::localized(key, english), {QString::number(lineNumber)});
 }
 
-QString overlongProblem(qsizetype lineNumber)
+// A problem of one line that names the bound as well.
+QString boundProblem(const char* key, const char* english, qsizetype lineNumber)
 {
     return OVLog::fillintheBlanks(
-        platform::localized("OVFlatFileIO.kLineTooLong",
-                            "line \\1 is longer than \\2 bytes and its entry was skipped"),
+        platform::localized(key, english),
         {QString::number(lineNumber), QString::number(OVFlatFileIO::kMaxLineBytes)});
+}
+
+QString overlongProblem(qsizetype lineNumber)
+{
+    return boundProblem("OVFlatFileIO.kLineTooLong",
+                        "line \\1 is longer than \\2 bytes and its entry was skipped", lineNumber);
 }
 
 // One line of the file without its line end; a line past the bound keeps none of its bytes.
@@ -178,6 +185,96 @@ QString valueText(const QVariant& value)
     return value.toString();
 }
 
+// The line a text takes in the file: its newline encoding where it needs one, as UTF-8.
+QByteArray fileLine(const QString& text)
+{
+    return OVNewlineEncoder::newlineEncode(text).toUtf8();
+}
+
+// Whether the line that a save writes for the text is one the reader takes whole.
+bool fitsALine(const QString& text)
+{
+    return fileLine(text).size() <= OVFlatFileIO::kMaxLineBytes;
+}
+
+// What a save writes: the key line and the value line of every entry that reads back whole.
+struct FileContent {
+    QByteArray bytes;
+    // The keys whose entries were left out, a line of theirs being past the bound.
+    QStringList refused;
+};
+
+FileContent fileContent(const platform::TextDictionary& data)
+{
+    FileContent content;
+    QByteArrayList lines;
+    for (int i = 0; i < data.count(); ++i) {
+        QByteArray key = fileLine(data.key(i));
+        QByteArray value = fileLine(valueText(data.valueAt(i)));
+        if (key.size() > OVFlatFileIO::kMaxLineBytes || value.size() > OVFlatFileIO::kMaxLineBytes) {
+            content.refused.append(data.key(i));
+            continue;
+        }
+        lines << std::move(key) << std::move(value);
+    }
+    // Lines that all end in a carriage return read as a file edited with CR LF line ends, which
+    // loses them; written with CR LF ends, every line keeps its own.
+    const bool allEndInReturn =
+        !lines.isEmpty() &&
+        std::all_of(lines.cbegin(), lines.cend(), [](const auto& line) { return line.endsWith('\r'); });
+    const QByteArray lineEnd =
+        allEndInReturn ? QByteArray("\r\n") : QByteArray(1, OVNewlineEncoder::kLineEnd);
+    for (const QByteArray& line : std::as_const(lines)) {
+        content.bytes += line;
+        content.bytes += lineEnd;
+    }
+    return content;
+}
+
+// The damaged file under its aside name. A file whose bytes could be read gets its aside name
+// as a second link and stays in its place until the new file replaces it, so that no moment
+// passes without a settings file there, which the next launch would take for a first run.
+// Anything else (a folder, a symbolic link, a file that could not be read, which the new
+// file must not inherit the modes of) is moved.
+class AsideKeeping final {
+public:
+    AsideKeeping(QString file, QString aside) : m_file(std::move(file)), m_aside(std::move(aside)) {}
+
+    // False when the file could be neither linked nor moved; error() then tells why.
+    bool keep(bool linkFirst)
+    {
+        struct stat info {};
+        if (linkFirst && ::lstat(QFile::encodeName(m_file).constData(), &info) == 0 &&
+            S_ISREG(info.st_mode) &&
+            ::link(QFile::encodeName(m_file).constData(), QFile::encodeName(m_aside).constData()) == 0) {
+            m_linked = true;
+            return true;
+        }
+        platform::FolderItem moving(m_file);
+        if (moving.rename(QFileInfo(m_aside).fileName()))
+            return true;
+        m_error = moving.lastErrorCode();
+        return false;
+    }
+
+    // Undoes keep(), so the file is where and as it was; false when that failed.
+    bool putBack() const
+    {
+        if (m_linked)
+            return ::unlink(QFile::encodeName(m_aside).constData()) == 0;
+        platform::FolderItem moved(m_aside);
+        return moved.rename(QFileInfo(m_file).fileName());
+    }
+
+    QString error() const { return qt_error_string(m_error); }
+
+private:
+    QString m_file;
+    QString m_aside;
+    bool m_linked = false;
+    int m_error = 0;
+};
+
 } // namespace
 
 OVFlatFileIO::OVFlatFileIO(const QString& file)
@@ -231,9 +328,10 @@ void OVFlatFileIO::readFromFile()
     else
         lines = readLines(myFile, unreadable);
     if (!unreadable.isEmpty()) {
-        keepAside(OVLog::fillintheBlanks(
-            platform::localized("OVFlatFileIO.kCannotRead", "Could not read the settings file \\1: \\2."),
-            {myFile, unreadable}));
+        keepAside(OVLog::fillintheBlanks(platform::localized("OVFlatFileIO.kCannotRead",
+                                                             "Could not read the settings file \\1: \\2."),
+                                         {myFile, unreadable}),
+                  false);
         return;
     }
     LoadProblems problems;
@@ -258,6 +356,16 @@ void OVFlatFileIO::readFromFile()
                                          key ? i + 2 : i + 1));
                 continue;
             }
+            // A damaged encoding is written again encoded, and so longer than it was read.
+            const bool keyFits = fitsALine(OVNewlineEncoder::newlineDecode(*key));
+            if (!keyFits || !fitsALine(OVNewlineEncoder::newlineDecode(*value))) {
+                problems.add(
+                    boundProblem("OVFlatFileIO.kTooLongWhenWritten",
+                                 "line \\1 would be longer than \\2 bytes when written again and its "
+                                 "entry was skipped",
+                                 keyFits ? i + 2 : i + 1));
+                continue;
+            }
             if (isDamagedEncoding(*key) || isDamagedEncoding(*value)) {
                 problems.add(
                     lineProblem("OVFlatFileIO.kDamagedEncoding",
@@ -268,31 +376,54 @@ void OVFlatFileIO::readFromFile()
         }
     }
     if (!problems.isEmpty()) {
-        keepAside(OVLog::fillintheBlanks(
-            platform::localized("OVFlatFileIO.kLoadProblems", "The settings file \\1 is damaged: \\2."),
-            {myFile, problems.summary()}));
+        keepAside(OVLog::fillintheBlanks(platform::localized("OVFlatFileIO.kLoadProblems",
+                                                             "The settings file \\1 is damaged: \\2."),
+                                         {myFile, problems.summary()}),
+                  true);
     }
 }
 
-// The next save would replace what could not be read with what could, so the file moves
-// out of the way first, under a name that says what happened and when. A file that cannot be
-// moved is never written over: saves fail until it reads again.
-void OVFlatFileIO::keepAside(const QString& problem)
+// A save would replace what could not be read with what could, so the file is kept out of
+// the way under a name that says what happened and when, and what could be read is written at
+// once to a new file of its name: waiting for the next change would lose it to a run that
+// changes nothing. A file that cannot be kept aside, or whose new file cannot be written, is
+// left as it was and never written over: saves fail until it reads again.
+void OVFlatFileIO::keepAside(const QString& problem, bool wasRead)
 {
     const QString aside = asideName();
+    AsideKeeping keeping(myFile, aside);
     QString outcome;
-    if (::rename(QFile::encodeName(myFile).constData(), QFile::encodeName(aside).constData()) == 0) {
-        outcome = OVLog::fillintheBlanks(
-            platform::localized("OVFlatFileIO.kKeptAside",
-                                "It was kept as \\1, and a new one is written at the next change."),
-            {aside});
-    } else {
+    const auto notKept = [this](const QString& cause) {
         myKeptFromSaving = true;
-        outcome = OVLog::fillintheBlanks(
+        return OVLog::fillintheBlanks(
             platform::localized("OVFlatFileIO.kNotKeptAside",
                                 "It could not be kept aside (\\1), so it is not overwritten and changes to "
                                 "these settings are not saved."),
-            {qt_error_string(errno)});
+            {cause});
+    };
+    if (!keeping.keep(wasRead)) {
+        outcome = notKept(keeping.error());
+    } else {
+        try {
+            const std::lock_guard<std::mutex> lock(myCriticalSection);
+            writeModel();
+            outcome = OVLog::fillintheBlanks(
+                platform::localized(
+                    "OVFlatFileIO.kKeptAside",
+                    "It was kept as \\1, and what could be read from it was written to a new one."),
+                {aside});
+        } catch (const platform::IOException& error) {
+            if (keeping.putBack()) {
+                outcome = notKept(error.message());
+            } else {
+                outcome = OVLog::fillintheBlanks(
+                    platform::localized(
+                        "OVFlatFileIO.kKeptNotWritten",
+                        "It was kept as \\1, but what could be read from it could not be written "
+                        "to a new one (\\2); it is written at the next change."),
+                    {aside, error.message()});
+            }
+        }
     }
     OVLog::AddLogEntry(problem + QLatin1Char(' ') + outcome, OVLogLevel::Warning);
 }
@@ -339,22 +470,32 @@ void OVFlatFileIO::writeToFile()
         if (myKeptFromSaving)
             raiseSaveError(platform::localized("OVFlatFileIO.kUnreadableKept",
                                                "(it could not be read and is kept as it is)"));
-        const platform::TextDictionary& data = platform::deref(myModel, "flat file's model").data();
-        QByteArray content;
-        for (int i = 0; i < data.count(); ++i) {
-            content += OVNewlineEncoder::newlineEncode(data.key(i)).toUtf8();
-            content += OVNewlineEncoder::kLineEnd;
-            content += OVNewlineEncoder::newlineEncode(valueText(data.valueAt(i))).toUtf8();
-            content += OVNewlineEncoder::kLineEnd;
-        }
         try {
-            platform::SafeFile::write(myFile, content);
+            writeModel();
         } catch (const platform::IOException& error) {
             raiseSaveError(error.message());
         }
     } catch (...) {
         OVLog::reraise(std::current_exception(), QStringLiteral("OVFlatFileIO.writeToFile"));
     }
+}
+
+void OVFlatFileIO::writeModel()
+{
+    const FileContent content = fileContent(platform::deref(myModel, "flat file's model").data());
+    platform::SafeFile::write(myFile, content.bytes);
+    // Told once for each key, not at every save while the model holds the value.
+    for (const QString& key : content.refused) {
+        if (!myRefusedKeys.contains(key)) {
+            OVLog::AddLogEntry(
+                OVLog::fillintheBlanks(platform::localized("OVFlatFileIO.kEntryRefused",
+                                                           "The setting \\1 was not saved in \\2: "
+                                                           "its line would be longer than \\3 bytes."),
+                                       {key, myFile, QString::number(kMaxLineBytes)}),
+                OVLogLevel::Warning);
+        }
+    }
+    myRefusedKeys = content.refused;
 }
 
 void OVFlatFileIO::raiseSaveError(const QString& message) const

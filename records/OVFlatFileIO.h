@@ -3,6 +3,7 @@
 #include "records/OVIOManager.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <mutex>
 
@@ -14,9 +15,13 @@
 // one.
 //
 // A file that exists but cannot be read whole (no permission, a folder, damaged bytes, a line
-// past kMaxLineBytes) is never written over: it is renamed "<name> (damaged <date>).<extension>"
-// beside itself and the log says so; whatever could be read is loaded. When it cannot be
-// renamed either, saves fail until it reads again.
+// past kMaxLineBytes) is never written over: it is kept as "<name> (damaged <date>).<extension>"
+// beside itself, whatever could be read is loaded and at once written to a new file of the
+// old name, and the log says so. When it cannot be kept aside, or the new file cannot be
+// written, it stays as it is and saves fail until it reads again.
+//
+// What is written reads back whole: an entry whose line would pass kMaxLineBytes is left out
+// of the file, and the log says so once.
 class OVFlatFileIO final : public OVIOManager {
 public:
     // The longest key or value line that is read, in bytes. Every setting the program keeps is
@@ -62,9 +67,13 @@ public:
 
 private:
     void readFromFile();
-    void keepAside(const QString& problem);
+    // wasRead: the file's bytes could be read, so it may stay where it is while a copy of it
+    // is kept aside.
+    void keepAside(const QString& problem, bool wasRead);
     QString asideName() const;
     void writeToFile();
+    // The model's entries, safely; raises platform::IOException.
+    void writeModel();
     [[noreturn]] void raiseSaveError(const QString& message) const;
 
     QString myFile;
@@ -73,4 +82,6 @@ private:
     double myMaxSaveFrequency = 0;
     // The file could not be read nor moved aside; a save would destroy what it holds.
     bool myKeptFromSaving = false;
+    // The keys whose entries were left out for their length, each told once.
+    QStringList myRefusedKeys;
 };

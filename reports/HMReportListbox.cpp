@@ -1,14 +1,21 @@
 #include "reports/HMReportListbox.h"
 
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
 #include "platform/DateText.h"
 #include "platform/Graphics.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "records/OVRecordIO.h"
+#include "reports/HMRemoveSliceAction.h"
 #include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
 #include "tracking/HMElapsedTime.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
+#include "tracking/HMTimeTagRecord.h"
+#include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
 
@@ -185,8 +192,74 @@ void HMReportListbox::Open()
 {
     // The model first: the owner's Open handler, raised by the base's open, may search.
     setModel(Models::TimeSlicesModel());
+    // The base stops every subscription of the list when it closes.
+    OVEventGlobals::ListenTo(this, Models::TimeTagsModel().get());
     OVQueryListbox::Open();
     ReportOpen();
+}
+
+void HMReportListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source)
+{
+    // The links are no rows of this list: the base must not take them for slices.
+    if (source == Models::TimeTagsModel().get()) {
+        followLink(event);
+        return;
+    }
+    OVQueryListbox::handleOVEvent(event, source);
+}
+
+void HMReportListbox::followLink(const OVEvent& event)
+{
+    int sliceID = -1;
+    if (event.is(OVRecordIO::kRecordAdded)) {
+        if (const auto link = OVRecordIO::fromVariant<HMTimeTagRecord>(
+                event.getNamedParameter(OVRecordIO::kRecordParameter)))
+            sliceID = link->time_slice_id();
+    } else if (event.is(OVRecordIO::kRecordDeleted)) {
+        const QVariant named = event.getNamedParameter(HMTimeTagRecord::kSliceParameter);
+        // A deletion announced without its slice (a rolled-back link): any row may have lost it.
+        if (!named.isValid()) {
+            for (int row = 0; row < listCount(); ++row)
+                describeAgain(row);
+            return;
+        }
+        sliceID = named.toInt();
+    } else {
+        return;
+    }
+    const int row = rowOfID(sliceID);
+    if (row >= 0)
+        describeAgain(row);
+}
+
+void HMReportListbox::describeAgain(int row)
+{
+    const auto slice = std::dynamic_pointer_cast<HMTimeSliceRecord>(recordOfRow(row));
+    setCell(row, kDescriptionCell, slice ? slice->TagsAndNotes() : QString());
+}
+
+bool HMReportListbox::dontShow(OVRecord& record)
+{
+    if (myRemovedSlices.contains(record.id()))
+        return false;
+    return OVQueryListbox::dontShow(record);
+}
+
+bool HMReportListbox::CancelRemove(int row)
+{
+    if (OVQueryListbox::CancelRemove(row))
+        return true;
+    const int id = IDofRow(row);
+    myRemovedSlices.insert(id);
+    const auto action = std::make_shared<HMRemoveSliceAction>(id);
+    const auto owner = reportHandlers.PerformUserAction;
+    if (!owner || !owner(action))
+        action->Perform();
+    // A slice that was gone already announces nothing: its row goes here.
+    const int left = rowOfID(id);
+    if (left >= 0 && !Models::TimeSlicesModel()->Table()->HasSlice(id))
+        RemoveRow(left, true);
+    return true;
 }
 
 void HMReportListbox::clearRows()

@@ -5,12 +5,14 @@
 #include "tracking/SliceTimes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class HMReportRecord;
+class ovUserAction;
 
 namespace platform {
 class Graphics;
@@ -25,7 +27,12 @@ class Graphics;
 // model's record events; the total follows the rows, each row counted as it comes, goes or
 // changes. A row whose stored times cannot be read, or whose elapsed time is negative, shows
 // no elapsed time and counts nothing (see SliceTimes); a search tells the user of such rows.
-// A press on a heading never sorts.
+// A press on a heading never sorts. A row's description follows the links of its slice to
+// tags as the time-tags model announces them, whoever changed them.
+//
+// Removing a row (Backspace, Clear, a bound "remove" button) removes its slice as one
+// undoable action (HMRemoveSliceAction), handed to the owner through PerformUserAction; the
+// row then follows the slice's own record events.
 class HMReportListbox : public OVQueryListbox {
     Q_OBJECT
 public:
@@ -36,6 +43,9 @@ public:
         std::function<void()> Open;
         // When a page of a paged search changes total().
         std::function<void()> TotalChanged;
+        // The removal of a row's slice; true when the owner performed and recorded the
+        // action. Otherwise the list performs it, unrecorded.
+        std::function<bool(const std::shared_ptr<ovUserAction>& action)> PerformUserAction;
     };
 
     explicit HMReportListbox(QWidget* parent = nullptr);
@@ -71,11 +81,25 @@ public:
     virtual QString StopTime(int row) const;
     virtual QString ElapsedTime(int row) const;
 
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
+
 protected:
+    // The cell of a row that holds its slice's description.
+    static constexpr int kDescriptionCell = 4;
+
     // The list's own events for a subclass; the defaults raise reportHandlers.
     virtual bool ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y);
     virtual void ReportOpen();
     virtual void ReportTotalChanged();
+
+    // The slice's tags changed: the row's description is read again.
+    virtual void describeAgain(int row);
+    // After the owner's own answer: the slice goes through the action, never by the base's
+    // deletion of the row's record.
+    bool CancelRemove(int row) override;
+    // A slice this list removed comes back with its row when its removal is undone, whatever
+    // the owner shows of slices added since.
+    bool dontShow(OVRecord& record) override;
 
     void Open() override;
     bool HeaderPressed(int column) override;
@@ -106,6 +130,12 @@ private:
     static constexpr int kStartCell = 1;
     static constexpr int kStopCell = 2;
     static constexpr int kElapsedCell = 3;
+
+    // A link of a slice to a tag came or went.
+    void followLink(const OVEvent& event);
+
+    // The slices whose rows the list's own removal took.
+    QSet<int> myRemovedSlices;
 
     std::shared_ptr<HMReportRecord> myReport;
     // The query of the last paged search, the ids it selected, their seconds as selected, and

@@ -4,21 +4,22 @@
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "platform/Graphics.h"
+#include "platform/Keyboard.h"
 #include "platform/LocalizedText.h"
 #include "records/OVRecordIO.h"
 #include "reports/HMReportRecord.h"
+#include "tagboard/TypeSelector.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
-
-constexpr int kDescriptionCell = 4;
 
 int sliceID(const OVEvent& event, QLatin1String key)
 {
@@ -97,6 +98,24 @@ void HMTodaysList::clearDescription(int row)
     // Emptying the cache is no edit of the user's: the list's item signals stay quiet.
     const QSignalBlocker quiet(this);
     setCell(row, kDescriptionCell, QString());
+}
+
+void HMTodaysList::describeAgain(int row)
+{
+    clearDescription(row);
+    redrawAll();
+}
+
+void HMTodaysList::keyPressEvent(QKeyEvent* event)
+{
+    // The main window gives typing to the board, which selects the tags it names; a search of
+    // the rows by typed letters would take it, and Backspace, the board's key for removing
+    // the tags found, would then remove the slice found here.
+    if (!platform::Keyboard::commandKey() && TypeSelector::isTypeToSelectKey(event->text())) {
+        event->ignore();
+        return;
+    }
+    HMReportListbox::keyPressEvent(event);
 }
 
 void HMTodaysList::selectActiveRow(int row)

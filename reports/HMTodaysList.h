@@ -24,6 +24,10 @@ protected:
     void ReceivedEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
     bool CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column) override;
     bool ReportCellTextPaint(platform::Graphics& g, int row, int column, int x, int y) override;
+    // The description is read again when the row is next painted.
+    void describeAgain(int row) override;
+    // Typed characters are not the list's: they go on to its window.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void clearDescription(int row);

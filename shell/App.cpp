@@ -174,6 +174,7 @@ void App::writeFirstRunValues()
 
 // Only a launch without any display settings is a first run: a file that exists but cannot
 // be read is kept aside when it is attached, and must not cost the user every other setting.
+// What could be read of it is written anew at once, so no later launch is a first run either.
 bool App::isFirstRun()
 {
     const QFileInfo display(settingsFile(QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile)));

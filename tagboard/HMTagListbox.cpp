@@ -1,5 +1,6 @@
 #include "tagboard/HMTagListbox.h"
 
+#include "core/CommonStrings.h"
 #include "core/OVDate.h"
 #include "core/OVEvent.h"
 #include "core/OVLog.h"
@@ -9,12 +10,15 @@
 #include "platform/Picture.h"
 #include "platform/RuntimeException.h"
 #include "records/OVRecordSet.h"
+#include "sheets/OVSheet.h"
 #include "tagboard/HMTagPicture.h"
 #include "tagboard/HMTagStatusActionNEW.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/HMTimeTagsTable.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
@@ -400,6 +404,58 @@ void HMTagListbox::rebuildTypeSelectCache()
         mCachedRows.insert(mid, text);
         mCachedRowIndices.insert(mid, row);
     }
+}
+
+// ---- deleting tags ----
+
+QString HMTagListbox::kDeleteUsedTags()
+{
+    return platform::localized("HMTagListbox.kDeleteUsedTags",
+                               "Are you sure you want to delete the selected tags from your history?");
+}
+
+QString HMTagListbox::kCarriedBySlice()
+{
+    return platform::localized("HMTagListbox.kCarriedBySlice",
+                               "1 time slice carries them. Deleting them takes them out of that time slice, "
+                               "and your historical reports will no longer show them.");
+}
+
+QString HMTagListbox::kCarriedBySlices()
+{
+    return platform::localized("HMTagListbox.kCarriedBySlices",
+                               "\\1 time slices carry them. Deleting them takes them out of those time "
+                               "slices, and your historical reports will no longer show them.");
+}
+
+bool HMTagListbox::CancelRemove(int row)
+{
+    if (OVQueryListbox::CancelRemove(row))
+        return true;
+    return !confirmDeletion();
+}
+
+bool HMTagListbox::confirmDeletion()
+{
+    // One removal takes every selected row, so the question counts them all.
+    QList<int> ids;
+    const int count = listCount();
+    for (int row = 0; row < count; ++row) {
+        if (isRowSelected(row))
+            ids.append(IDofRow(row));
+    }
+    const int carrying = Models::TimeTagsModel()->Table()->SlicesCarrying(ids);
+    if (carrying == 0)
+        return true;
+    // Never skipped: the past slices' tags are the user's record.
+    auto* sheet = new OVSheet(window());
+    sheet->setButtons(CommonStrings::kRemove() + QStringLiteral("|D:C:") + CommonStrings::cancelbutton());
+    sheet->setMessage(kDeleteUsedTags());
+    sheet->setExplanation(carrying == 1
+                              ? kCarriedBySlice()
+                              : OVLog::fillintheBlanks(kCarriedBySlices(), {QString::number(carrying)}));
+    const QString answer = sheet->ShowSheet(window());
+    return answer.compare(CommonStrings::kRemove(), Qt::CaseInsensitive) == 0;
 }
 
 // ---- events ----

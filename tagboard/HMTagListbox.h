@@ -82,6 +82,11 @@ public:
     // that is no date.
     static QString lastUsedText(const QString& sqlDateTime);
 
+    // The question before deleting tags that time slices carry.
+    static QString kDeleteUsedTags();
+    static QString kCarriedBySlice();
+    static QString kCarriedBySlices();
+
 protected:
     std::shared_ptr<HMTag> TagOfRow(int row);
 
@@ -90,6 +95,9 @@ protected:
     virtual bool CellClick(int row, int column, int x, int y);
     virtual bool KeyDown(const QString& key);
     virtual bool PerformUserAction(const std::shared_ptr<ovUserAction>& action);
+    // After the owner's own answer: tags that time slices carry are deleted only when the
+    // user says so, told how many slices would lose them.
+    bool CancelRemove(int row) override;
 
     void Open() override;
     bool keyDown(int key, const QString& text) override;
@@ -107,6 +115,8 @@ private:
     int pillRowHeight() const;
     void paintPill(QPainter& g, const QString& label);
     static qint64 ticks();
+    // Whether the tags of the selected rows may go; asks when slices carry them.
+    bool confirmDeletion();
 
     QString myLastSQL;
     QString mTypeBuffer;

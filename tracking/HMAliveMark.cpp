@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,9 +88,12 @@ void HMAliveMark::operator()()
 void HMAliveMark::holdStarts(const HMSessionHooks::RunningStarts& starts)
 {
     QByteArray lines;
+    // With the offset the clock showed the moment at, so that the stored start's text can be
+    // checked against the moment: a start changed since, or a damaged line, does not match.
     for (auto start = starts.cbegin(); start != starts.cend(); ++start)
         lines += QByteArray::number(start.key()) + ' ' +
-                 QByteArray::number(start.value().toSecsSinceEpoch()) + '\n';
+                 QByteArray::number(start.value().toSecsSinceEpoch()) + ' ' +
+                 QByteArray::number(start.value().offsetFromUtc()) + '\n';
     // Written in place: the lock is held on this very file. A mark that is gone stays gone.
     QFile mark(myPath);
     if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) ||
@@ -152,13 +156,25 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
     if (!mark.open(QIODevice::ReadOnly))
         return starts;
     const QList<QByteArray> lines = mark.read(kLargestStarts).split('\n');
-    const QRegularExpression line(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})$"));
+    const QRegularExpression line(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})(?: (-?\\d{1,5}))?$"));
+    // The copy began no slice before its launch, on its own clock: a moment before it is a
+    // damaged line, which would give the slice time it never ran, or a start the user moved
+    // back, which the stored start tells as well.
+    const QDateTime launched = launchOf(markPath);
     // The last piece follows the last line end: empty, or a line not written whole.
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const auto match = line.match(QString::fromLatin1(lines[i]));
-        if (match.hasMatch())
-            starts.insert(match.captured(1).toLongLong(),
-                          QDateTime::fromSecsSinceEpoch(match.captured(2).toLongLong()));
+        if (!match.hasMatch())
+            continue;
+        const qint64 seconds = match.captured(2).toLongLong();
+        const int offset = match.captured(3).toInt();
+        // Told at the offset it was shown at; an earlier version noted none.
+        const QDateTime began =
+            match.hasCaptured(3) && std::abs(offset) <= HMSessionHooks::kLargestOffsetSeconds
+                ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
+                : QDateTime::fromSecsSinceEpoch(seconds);
+        if (began.isValid() && (!launched.isValid() || began >= launched))
+            starts.insert(match.captured(1).toLongLong(), began);
     }
     return starts;
 }

@@ -22,9 +22,9 @@ class LockFile;
 // the slices that copy left running can be told apart from older ones: they have greater
 // ids. Their start times cannot tell it, since the clock may have been set back, or the
 // slice begun in the hour repeated when summer time ends. Nor can they tell how long such a
-// slice ran: the mark holds, as lines of "<slice id> <seconds since the epoch>", the moments
-// at which the slices the copy tracks began. Marks made by earlier versions carry only the
-// launch time.
+// slice ran: the mark holds, as lines of "<slice id> <seconds since the epoch> <seconds its
+// clock ran ahead of UTC>", the moments at which the slices the copy tracks began. Marks made
+// by earlier versions carry only the launch time, or lines without the offset.
 class HMAliveMark final {
 public:
     // Makes and holds the mark of a copy launched now, set to the clock's now, after the
@@ -58,7 +58,8 @@ public:
     static QDateTime lastMark(const QString& path);
     // The moments at which the mark's copy noted its running slices began; none when it
     // noted none (an earlier version) or the mark cannot be read. A line cut short by a kill
-    // in the middle of a write is left out.
+    // in the middle of a write is left out, and so is a moment before the copy's launch. A
+    // moment is told at the offset its copy showed it at (UTC+offset), where the line says.
     static HMSessionHooks::RunningStarts startsIn(const QString& markPath);
 
 private:

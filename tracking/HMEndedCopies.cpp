@@ -5,8 +5,11 @@
 #include "platform/Timer.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMSession.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +29,13 @@ bool HMEndedCopies::putInOrder()
     qint64 lastSliceBefore = -1;
     QDateTime launched;
     HMSessionHooks::RunningStarts startedAt;
+    // Ids only grow: a mark naming one the file never reached is damaged, and tells nothing.
+    std::optional<qint64> lastSliceNow;
+    const auto reached = [&lastSliceNow](qint64 id) {
+        if (!lastSliceNow)
+            lastSliceNow = Models::TimeSlicesModel()->Table()->LastSliceId();
+        return id <= *lastSliceNow;
+    };
     for (const QString& mark : HMAliveMark::marksBeside(myTrackerPath)) {
         if (mark == myOwnMark)
             continue;
@@ -44,7 +54,8 @@ bool HMEndedCopies::putInOrder()
         if (!lastAlive.isValid() || itsMark > lastAlive)
             lastAlive = itsMark;
         // The earliest launch among them: their slices together are those made after it.
-        if (const qint64 itsLastSlice = HMAliveMark::lastSliceBefore(mark); itsLastSlice >= 0) {
+        if (const qint64 itsLastSlice = HMAliveMark::lastSliceBefore(mark);
+            itsLastSlice >= 0 && reached(itsLastSlice)) {
             if (lastSliceBefore < 0 || itsLastSlice < lastSliceBefore)
                 lastSliceBefore = itsLastSlice;
         } else if (const QDateTime itsLaunch = HMAliveMark::launchOf(mark);

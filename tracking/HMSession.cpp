@@ -7,6 +7,7 @@
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
@@ -24,6 +25,7 @@
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/MidnightTimer.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 
 #include <QTimeZone>
 #include <algorithm>
@@ -62,19 +64,52 @@ qint64 wallOffset(const QDateTime& wall, const QDateTime& moment)
            moment.toSecsSinceEpoch();
 }
 
-// No clock on earth runs further from UTC.
-constexpr qint64 kLargestOffset = qint64(18) * 3600;
-
-// The moment the slice began: the one its run noted, unless no clock could have shown the
-// stored start at that moment (its start was changed after the note); else its stored start
-// read here.
-QDateTime startOf(HMTimeSliceRecord& slice, const HMSessionHooks::RunningStarts& noted)
+QString kStartField()
 {
-    const QDateTime stored = slice.start_time();
-    const auto known = noted.constFind(slice.id());
-    if (known == noted.cend() || !stored.isValid() || std::abs(wallOffset(stored, *known)) > kLargestOffset)
+    return QStringLiteral("start_time");
+}
+
+// A held date as the file holds it: a date's stored text, or the text itself.
+QString storedText(const QVariant& stored)
+{
+    return stored.typeId() == QMetaType::QDateTime ? platform::DateText::sqlDateTime(stored.toDateTime())
+                                                   : stored.toString();
+}
+
+// The same for the log, as far as a line shows it (another program may have written anything
+// there).
+QString shownText(const QVariant& stored)
+{
+    constexpr qsizetype kShown = 64;
+    const QString text = storedText(stored);
+    return text.size() > kShown ? text.left(kShown) + QStringLiteral("\u2026") : text;
+}
+
+// A slice a killed run left running, with the moment it began; invalid when its stored start
+// cannot be read.
+struct LeftRunning {
+    std::shared_ptr<HMTimeSliceRecord> slice;
+    QDateTime start;
+};
+
+// The moment the slice began: the one its run noted, unless the run's clock did not show the
+// stored start at that moment (its start was changed after the note, or the mark is damaged;
+// a mark of an earlier version tells no offset: then unless no clock could have shown it) or
+// the run was not yet known to run then; else its stored start read here.
+QDateTime believedStart(qint64 id, const QVariant& storedValue, const HMSessionHooks::RunningStarts& noted,
+                        const QDateTime& latest)
+{
+    const QDateTime stored = SliceTimes::readDate(storedValue).when;
+    const auto known = noted.constFind(id);
+    if (known == noted.cend() || !stored.isValid() || *known > latest)
         return stored;
-    return *known;
+    // Told at an offset (UTC itself for an offset of 0), or in the local time an earlier
+    // version's line reads as.
+    const bool shownThen =
+        known->timeSpec() != Qt::LocalTime
+            ? platform::DateText::sqlDateTime(*known) == storedText(storedValue)
+            : std::abs(wallOffset(stored, *known)) <= HMSessionHooks::kLargestOffsetSeconds;
+    return shownThen ? *known : stored;
 }
 
 // How a slice is named in a status entry: its id, and its tags when it has any.
@@ -84,6 +119,40 @@ QString describe(HMTimeSliceRecord& slice)
     return tags.isEmpty() ? QString::number(slice.id())
                           : QStringLiteral("%1 (%2)").arg(QString::number(slice.id()), tags);
 }
+
+// What is tracked, whichever slice that is when the switch is made again.
+class TrackedTags final : public hmTagStatusManager {
+public:
+    explicit TrackedTags(std::shared_ptr<HMSession> session) : mySession(std::move(session)) {}
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
+    {
+        mySession->setTrackedTagStatus(tag, on);
+    }
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override { return mySession->trackedTagStatus(tag); }
+
+private:
+    std::shared_ptr<HMSession> mySession;
+};
+
+// One stored slice, by its id.
+class SliceTags final : public hmTagStatusManager {
+public:
+    SliceTags(std::shared_ptr<HMSession> session, int sliceID) : mySession(std::move(session)), myID(sliceID)
+    {
+    }
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
+    {
+        mySession->setSliceTagStatus(myID, tag, on);
+    }
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override
+    {
+        return mySession->sliceTagStatus(myID, tag);
+    }
+
+private:
+    std::shared_ptr<HMSession> mySession;
+    int myID = -1;
+};
 
 } // namespace
 
@@ -162,8 +231,91 @@ template <typename Body> void HMSession::asUnit(Body&& body)
 
 HMSession::State HMSession::state() const
 {
-    return {myActiveSlice,          myActiveSliceIsEditable, myActiveSliceIsOld,
-            myPreInterruptionSlice, myInterruptionStart,     mySplitInterruptionParts};
+    return {myActiveSlice,       myActiveSliceIsEditable,  myActiveSliceIsOld, myPreInterruptionSlice,
+            myInterruptionStart, mySplitInterruptionParts, myStartedInWindow,  myOpenedOn};
+}
+
+QList<int> HMSession::heldIDs() const
+{
+    QList<int> ids;
+    const auto note = [&ids](const std::shared_ptr<HMTimeSliceRecord>& slice) {
+        if (slice && !ids.contains(slice->id()))
+            ids.append(slice->id());
+    };
+    note(myActiveSlice);
+    note(myPreInterruptionSlice);
+    note(myInterruptionStart);
+    for (const auto& part : mySplitInterruptionParts)
+        note(part);
+    return ids;
+}
+
+bool HMSession::tracks(int id) const
+{
+    if (myActiveSlice && myActiveSlice->id() == id)
+        return !myActiveSliceIsOld;
+    return heldIDs().contains(id);
+}
+
+HMSession::Holding HMSession::holding() const
+{
+    Holding held;
+    held.active = idOf(myActiveSlice);
+    held.editable = myActiveSliceIsEditable;
+    held.old = myActiveSliceIsOld;
+    held.suspended = idOf(myPreInterruptionSlice);
+    held.interruptionStart = idOf(myInterruptionStart);
+    for (const auto& part : mySplitInterruptionParts)
+        held.splitParts.append(part->id());
+    held.startedInWindow = myStartedInWindow;
+    held.openedOn = myOpenedOn;
+    return held;
+}
+
+HMSession::Snapshot HMSession::snapshot(const QList<int>& slices, bool withHolding) const
+{
+    Snapshot taken;
+    QList<int> ids = slices;
+    if (withHolding) {
+        taken.holding = holding();
+        for (const int id : heldIDs()) {
+            if (!ids.contains(id))
+                ids.append(id);
+        }
+    }
+    for (const int id : std::as_const(ids))
+        taken.slices.append(HMSliceCopy::of(id));
+    return taken;
+}
+
+void HMSession::noteNewlyHeld(Snapshot& taken) const
+{
+    for (const int id : heldIDs()) {
+        const bool copied = std::any_of(taken.slices.cbegin(), taken.slices.cend(),
+                                        [id](const HMSliceCopy& copy) { return copy.id() == id; });
+        if (!copied)
+            taken.slices.append(HMSliceCopy::absent(id));
+    }
+}
+
+void HMSession::holdAgain(const Holding& held)
+{
+    const auto table = slicesTable();
+    const auto stored = [&table](int id) { return id >= 0 ? table->StoredSlice(id) : nullptr; };
+    State state;
+    state.active = stored(held.active);
+    state.editable = held.editable;
+    state.old = held.old;
+    state.suspended = stored(held.suspended);
+    state.interruptionStart = stored(held.interruptionStart);
+    for (const int id : held.splitParts) {
+        if (auto part = stored(id))
+            state.splitParts.append(std::move(part));
+    }
+    state.startedInWindow = held.startedInWindow;
+    state.openedOn = held.openedOn;
+    // The same taking up of a state, read again from the rows, as after a rollback.
+    restoreAfterRollback(state);
 }
 
 void HMSession::restoreAfterRollback(const State& before)
@@ -184,6 +336,8 @@ void HMSession::restoreAfterRollback(const State& before)
         }
         myActiveSliceIsEditable = before.editable;
         myActiveSliceIsOld = before.old;
+        myStartedInWindow = before.startedInWindow;
+        myOpenedOn = before.openedOn;
     } catch (const std::exception&) {
         // Not even the state before the action can be read: the session starts idle.
         OVLog::process(std::current_exception(), QStringLiteral("HMSession.restoreAfterRollback"), false);
@@ -194,6 +348,7 @@ void HMSession::restoreAfterRollback(const State& before)
         myActiveSliceIsEditable = false;
         myActiveSliceIsOld = false;
     }
+    forgetOpening(idOf(myActiveSlice));
     if (!myPreInterruptionSlice)
         myInterruptionStart.reset();
     myActiveSliceTimer.reset();
@@ -292,25 +447,54 @@ void HMSession::updateAliveMark()
 
 void HMSession::noteRunningStarts()
 {
+    // Held for the slices that run, and for the one the interruption began with, where the
+    // suspended slice ends.
+    const auto running = myActiveSliceIsOld ? nullptr : myActiveSlice;
+    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), idOf(myInterruptionStart)};
+    myHeldStarts.removeIf([&kept](const auto& held) { return !kept.contains(held.key()); });
     HMSessionHooks::RunningStarts starts;
-    for (const auto& slice : {myActiveSliceIsOld ? nullptr : myActiveSlice, myPreInterruptionSlice}) {
+    for (const auto& slice : {running, myPreInterruptionSlice}) {
         if (!slice)
             continue;
-        const QDateTime held = slice->start_time();
-        if (!held.isValid())
-            continue;
-        // A row read again holds its start as text, which in the hour repeated when summer
-        // time ends names the first pass: while the text stays, the moment noted stays.
-        const auto noted = myNotedStarts.constFind(slice->id());
-        const bool same = noted != myNotedStarts.cend() &&
-                          (*noted == held || platform::DateText::sqlDateTime(noted->toLocalTime()) ==
-                                                 platform::DateText::sqlDateTime(held));
-        starts.insert(slice->id(), same ? *noted : held);
+        const QDateTime held = heldStart(*slice);
+        if (held.isValid())
+            starts.insert(slice->id(), held);
     }
     if (starts == myNotedStarts)
         return;
     myNotedStarts = starts;
     HMSessionHooks::noteRunningStarts(starts);
+}
+
+QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
+{
+    // A row read again holds its start as text: while the text stays, the moment stays.
+    const QVariant stored = slice.field(kStartField());
+    const QString text = storedText(stored);
+    auto& held = myHeldStarts[slice.id()];
+    const auto known = held.constFind(text);
+    if (known != held.cend())
+        return *known;
+    const QDateTime moment = SliceTimes::readDate(stored).when;
+    held.insert(text, moment);
+    return moment;
+}
+
+QDateTime HMSession::ActiveSliceStart()
+{
+    if (!myActiveSlice || myActiveSliceIsOld)
+        return {};
+    return heldStart(*myActiveSlice);
+}
+
+void HMSession::stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop)
+{
+    const QDateTime start = heldStart(slice);
+    slice.setStop_time(stop);
+    // What the slice ran, not the difference of two wall-clock texts.
+    if (start.isValid() && stop.isValid())
+        slice.setElapsed_time(start.secsTo(stop));
+    slice.save();
 }
 
 // ---- the tag switch ----
@@ -358,6 +542,53 @@ bool HMSession::TagStatus(const std::shared_ptr<HMTag>& tag)
     return slice->TagStatus(tag);
 }
 
+std::shared_ptr<hmTagStatusManager> HMSession::switchTarget()
+{
+    // Taking back a change of a past slice must change that slice, not what is tracked by
+    // then; taking back a change of what was tracked must never change a past slice.
+    if (myActiveSlice && myActiveSliceIsOld)
+        return std::make_shared<SliceTags>(shared_from_this(), myActiveSlice->id());
+    return std::make_shared<TrackedTags>(shared_from_this());
+}
+
+void HMSession::setTrackedTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
+{
+    asUnit([&] {
+        if (myActiveSlice && myActiveSliceIsOld)
+            stopActiveSliceInUnit(QDateTime());
+        switchTag(tag, on);
+    });
+}
+
+bool HMSession::trackedTagStatus(const std::shared_ptr<HMTag>& tag)
+{
+    return !myActiveSliceIsOld && TagStatus(tag);
+}
+
+void HMSession::setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on)
+{
+    asUnit([&] {
+        if (myActiveSlice && myActiveSlice->id() == sliceID) {
+            switchTag(tag, on);
+            return;
+        }
+        const std::shared_ptr<hmTagStatusManager> slice = slicesTable()->StoredSlice(sliceID);
+        if (!slice)
+            throw OVError(QStringLiteral("The time slice %1 has been deleted; its tags cannot be changed.")
+                              .arg(sliceID),
+                          false);
+        slice->setTagStatus(tag, on);
+    });
+}
+
+bool HMSession::sliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag)
+{
+    if (myActiveSlice && myActiveSlice->id() == sliceID)
+        return TagStatus(tag);
+    const std::shared_ptr<hmTagStatusManager> slice = slicesTable()->StoredSlice(sliceID);
+    return slice && slice->TagStatus(tag);
+}
+
 // ---- operations ----
 
 QList<std::shared_ptr<HMTimeTagRecord>> HMSession::ActiveTags()
@@ -403,6 +634,14 @@ void HMSession::CancelActiveSlice()
         throw OVException(QStringLiteral("A past time slice under edit cannot be cancelled."));
     activeSliceOrRaise("CancelActiveSlice");
     asUnit([this] {
+        if (ActiveSliceIsEditable() && myOpenedOn) {
+            // The slice ran before the window opened on it: what ran stays, as it was then.
+            myOpenedOn->putBack();
+            myActiveSlice->reload();
+            broadcastTagStatusChange(nullptr, false);
+            setEditableFlag(false);
+            return;
+        }
         allTagsOffInUnit();
         setEditableFlag(false);
         stopActiveSliceInUnit(QDateTime());
@@ -423,9 +662,9 @@ void HMSession::CancelInterruption()
             stopActiveSliceInUnit(QDateTime());
         }
         // Cancelling means the interruption never happened: the parts of it that a midnight
-        // split stored go too.
+        // split stored go too, but for a note typed into one, which stays with its part.
         for (const auto& part : std::as_const(mySplitInterruptionParts))
-            part->deleteRecord();
+            dropUnlessNoted(*part);
         mySplitInterruptionParts.clear();
         myInterruptionStart.reset();
         const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
@@ -433,7 +672,7 @@ void HMSession::CancelInterruption()
         broadcastTagStatusChange(nullptr, false);
         // The suspended slice runs on from its own start; when that lies before today, the
         // day boundary it crossed while suspended is put in now.
-        if (suspended->start_time().date() < platform::Clock::current().now().date())
+        if (heldStart(*suspended).date() < platform::Clock::current().now().date())
             splitAtMidnight();
         setEditableFlag(true);
         setEditableFlag(false);
@@ -467,10 +706,8 @@ std::shared_ptr<HMTimeSliceRecord> HMSession::endSuspension()
     const auto interruption = myInterruptionStart ? myInterruptionStart : myActiveSlice;
     myInterruptionStart.reset();
     mySplitInterruptionParts.clear();
-    if (interruption) {
-        suspended->setStop_time(interruption->start_time());
-        suspended->save();
-    }
+    if (interruption)
+        stopRunningSlice(*suspended, heldStart(*interruption));
     return suspended;
 }
 
@@ -565,9 +802,74 @@ void HMSession::StartNewSlice()
     asUnit([this] { startNewSliceInUnit(); });
 }
 
+HMSession::Snapshot HMSession::StopAndStartNewSlice()
+{
+    Snapshot before;
+    asUnit([&] {
+        before = snapshot({}, true);
+        stopActiveSliceInUnit(QDateTime());
+        startNewSliceInUnit();
+        noteNewlyHeld(before);
+    });
+    return before;
+}
+
+HMSession::Snapshot HMSession::RemoveSlice(int sliceID)
+{
+    Snapshot before;
+    asUnit([&] {
+        const bool tracked = tracks(sliceID);
+        before = snapshot({sliceID}, tracked);
+        if (tracked && myActiveSlice && myActiveSlice->id() == sliceID) {
+            // Cancelled as its own Cancel button cancels it: the time it ran past its editable
+            // window stays tracked, and a suspended slice runs on.
+            if (myPreInterruptionSlice)
+                CancelInterruption();
+            else
+                CancelActiveSlice();
+        } else {
+            // A past slice under edit stops being edited first, keeping its own stop.
+            if (myActiveSlice && myActiveSlice->id() == sliceID)
+                stopActiveSliceInUnit(QDateTime());
+            if (const auto slice = slicesTable()->StoredSlice(sliceID))
+                slice->deleteRecord();
+            mySplitInterruptionParts.removeIf([sliceID](const auto& part) { return part->id() == sliceID; });
+            // The slice an interruption suspended: the interruption goes on as an ordinary slice.
+            forgetVanishedSlices();
+        }
+        if (tracked)
+            noteNewlyHeld(before);
+    });
+    return before;
+}
+
+void HMSession::PutBack(const Snapshot& before)
+{
+    asUnit([&] {
+        if (before.holding) {
+            const auto copied = [&before](int id) {
+                return std::any_of(before.slices.cbegin(), before.slices.cend(),
+                                   [id](const HMSliceCopy& copy) { return copy.id() == id; });
+            };
+            const QList<int> held = heldIDs();
+            if (!std::all_of(held.cbegin(), held.cend(), copied))
+                StopTracking();
+        }
+        for (const HMSliceCopy& copy : before.slices)
+            copy.putBack();
+        if (before.holding)
+            holdAgain(*before.holding);
+    });
+}
+
 void HMSession::startNewSliceInUnit()
 {
-    setActiveSlice(HMTimeSliceRecord::create());
+    const auto slice = HMTimeSliceRecord::create();
+    // Held while the record still holds the moment itself, before anything reads the row back.
+    heldStart(*slice);
+    setActiveSlice(slice);
+    forgetOpening();
+    myStartedInWindow = myActiveSlice->id();
     setEditableFlag(true);
 }
 
@@ -596,15 +898,17 @@ void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
     const auto slice = myActiveSlice;
     if (!slice)
         return;
-    if (stop.isValid())
-        slice->setStop_time(stop);
-    else if (myActiveSliceIsOld)
+    if (!myActiveSliceIsOld) {
+        stopRunningSlice(*slice, stop.isValid()
+                                     ? stop
+                                     : HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
+    } else {
         // An old slice keeps the stop it has, whatever form it is held in (a stored text,
         // or the NULL of a slice that was never stopped).
-        slice->setField(QStringLiteral("stop_time"), slice->field(QStringLiteral("stop_time")));
-    else
-        slice->setStop_time(HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
-    slice->save();
+        slice->setField(QStringLiteral("stop_time"),
+                        stop.isValid() ? QVariant(stop) : slice->field(QStringLiteral("stop_time")));
+        slice->save();
+    }
     setActiveSlice(nullptr);
     setEditableFlag(false);
     setActiveSliceIsOld(false);
@@ -631,48 +935,68 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSli
     asUnit([&] {
         const auto table = slicesTable();
         const bool runKnown = lastSliceBefore >= 0 || launched.isValid();
-        QList<std::shared_ptr<HMTimeSliceRecord>> leftRunning;
+        // No stop lies after this launch's now: a mark's time set ahead (a damaged file, or a
+        // clock put forward during the run) is no time the slice ran.
+        const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+        const QDateTime latest =
+            lastAlive.isValid() ? std::min(HMTimeSliceRecord::wholeSeconds(lastAlive), now) : now;
+        QList<LeftRunning> leftRunning;
         for (auto& slice : table->SlicesWithoutStop()) {
-            const QDateTime start = slice->start_time();
-            if (holds(slice->id()) || !start.isValid())
+            if (holds(slice->id()))
                 continue;
+            const QVariant stored = slice->field(kStartField());
+            const QDateTime start = SliceTimes::readDate(stored).when;
             // A slice older than the run would get a made-up stop. The ids the file had at the
             // launch tell the run's slices whatever the clock did meanwhile; a start time only
-            // serves where nothing better is known.
-            const bool itsRuns = runKnown ? (lastSliceBefore >= 0 && slice->id() > lastSliceBefore) ||
-                                                (launched.isValid() && start >= launched)
-                                          : !table->StoppedSliceStartedAfter(start);
+            // serves where nothing better is known, and a start that cannot be read tells
+            // nothing: such a slice is the run's unless its id says it is older.
+            bool itsRuns = lastSliceBefore >= 0 && slice->id() > lastSliceBefore;
+            if (!itsRuns && !start.isValid())
+                itsRuns = lastSliceBefore < 0 || launched.isValid();
+            else if (!itsRuns)
+                itsRuns = runKnown ? launched.isValid() && start >= launched
+                                   : !table->StoppedSliceStartedAfter(start);
             if (itsRuns)
-                leftRunning.append(slice);
+                leftRunning.append({slice, believedStart(slice->id(), stored, startedAt, latest)});
         }
+        if (!leftRunning.isEmpty() && lastAlive.isValid() && latest < lastAlive)
+            OVLog::AddLogEntry(QStringLiteral("The program that ended without quitting was last marked alive "
+                                              "at %1, after this launch (its clock was set ahead, or its "
+                                              "mark is damaged): its slices end no later than now.")
+                                   .arg(platform::DateText::sqlDateTime(lastAlive)),
+                               OVLogLevel::Status);
         // In the order the run made them, which is the order it started them in, whatever
         // the clock said: the slice an interruption suspended comes before the interruption's.
         std::sort(leftRunning.begin(), leftRunning.end(),
-                  [](const auto& a, const auto& b) { return a->id() < b->id(); });
+                  [](const auto& a, const auto& b) { return a.slice->id() < b.slice->id(); });
         for (qsizetype i = 0; i < leftRunning.size(); ++i) {
-            const QDateTime start = startOf(*leftRunning[i], startedAt);
-            QDateTime stop = lastAlive.isValid() ? HMTimeSliceRecord::wholeSeconds(lastAlive) : start;
+            const QDateTime& start = leftRunning[i].start;
+            QDateTime stop = lastAlive.isValid() || !start.isValid() ? latest : start;
             // A later slice left running began while this one was suspended by an interruption.
-            if (i + 1 < leftRunning.size())
-                stop = std::min(stop, startOf(*leftRunning[i + 1], startedAt));
-            stopSliceLeftRunning(*leftRunning[i], start, stop);
+            if (i + 1 < leftRunning.size() && leftRunning[i + 1].start.isValid())
+                stop = std::min(stop, leftRunning[i + 1].start);
+            stopSliceLeftRunning(*leftRunning[i].slice, start, stop);
         }
     });
 }
 
 void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop)
 {
-    const QDateTime stored = slice.start_time();
-    const QString started = platform::DateText::sqlDateTime(stored);
+    const QVariant stored = slice.field(kStartField());
+    const QString started = shownText(stored);
     const QString name = describe(slice);
-    if (slice.TimeTags().isEmpty()) {
+    if (slice.isEmpty()) {
         slice.deleteRecord();
         OVLog::AddLogEntry(
-            QStringLiteral("The time slice %1, started %2, was still running without tags when "
-                           "the program last ended without quitting; it has been deleted, as "
-                           "a slice without tags is.")
+            QStringLiteral("The time slice %1, started %2, was still running without tags or a "
+                           "note when the program last ended without quitting; it has been "
+                           "deleted, as an empty slice is.")
                 .arg(name, started),
             OVLogLevel::Status);
+        return;
+    }
+    if (!start.isValid()) {
+        stopSliceWithoutStart(slice, started, name, stop);
         return;
     }
     stop = std::max(stop, start);
@@ -681,7 +1005,8 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
     // run's clock had at the start.
     const bool sameClock = platform::DateText::sqlDateTime(start.toLocalTime()) == started;
     const QDateTime shown =
-        sameClock ? stop.toLocalTime() : stop.toOffsetFromUtc(int(wallOffset(stored, start)));
+        sameClock ? stop.toLocalTime()
+                  : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
     slice.setStop_time(shown);
     // What the slice ran, not the difference of two wall-clock texts.
     slice.setElapsed_time(start.secsTo(stop));
@@ -693,11 +1018,30 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
                        OVLogLevel::Status);
 }
 
+void HMSession::stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
+                                      const QDateTime& stop)
+{
+    // Without a start there is no length to store, and a number made up here would count in
+    // every total as if it were tracked: the elapsed time stays NULL, which every report shows
+    // blank and counts as nothing, like its start, until the user corrects the start. The
+    // slice's own field writing would read the start to work out a length: bypassed.
+    slice.OVRecordIO::setField(QStringLiteral("stop_time"), stop);
+    slice.OVRecordIO::setField(QStringLiteral("elapsed_time"), QVariant());
+    slice.save();
+    OVLog::AddLogEntry(QStringLiteral("The time slice %1 was still running when the program last ended "
+                                      "without quitting; it now ends at %2. Its stored start \"%3\" "
+                                      "cannot be read, so how long it ran is unknown: it shows no time "
+                                      "and counts nothing until its start is corrected.")
+                           .arg(name, platform::DateText::sqlDateTime(stop), started),
+                       OVLogLevel::Warning);
+}
+
 // ---- properties ----
 
 void HMSession::setActiveSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
 {
     myActiveSlice = slice;
+    forgetOpening(idOf(slice));
     if (slice)
         listenToSlices();
     broadcast(valueEvent(kActiveSliceChanged, asValue(slice)));
@@ -725,6 +1069,8 @@ void HMSession::setEditableFlag(bool editable)
     const bool wasEditable = myActiveSliceIsEditable;
     myActiveSliceIsEditable = editable;
     if (editable) {
+        if (!wasEditable)
+            windowOpens();
         if (!wasEditable && !myActiveSliceIsOld && !myPreInterruptionSlice)
             RestartEditorTimer();
     } else {
@@ -733,15 +1079,48 @@ void HMSession::setEditableFlag(bool editable)
             // Dropping the timer may happen inside its own job; the schedule allows it.
             myActiveSliceTimer.reset();
         }
-        // Only the slice being tracked goes when its window closes untagged; a past slice
-        // under edit is stored data and stays whatever its tags.
-        if (myActiveSlice && !myActiveSliceIsOld && ActiveTags().isEmpty()) {
+        // Only a slice this window started goes when it closes empty: a slice that ran
+        // before is tracked time, and a past slice under edit is stored data.
+        if (startedInWindow() && myActiveSlice->isEmpty()) {
             myActiveSlice->deleteRecord();
             setActiveSlice(nullptr);
         }
+        forgetOpening();
     }
     if (wasEditable != editable)
         broadcast(valueEvent(kActiveSliceIsEditable, editable));
+}
+
+void HMSession::windowOpens()
+{
+    if (myActiveSlice && !myActiveSliceIsOld && !startedInWindow())
+        openedOnRunningSlice();
+}
+
+void HMSession::openedOnRunningSlice()
+{
+    myStartedInWindow = -1;
+    myOpenedOn = HMSliceCopy::of(activeSliceOrRaise("openedOnRunningSlice")->id());
+}
+
+bool HMSession::startedInWindow() const
+{
+    return myActiveSlice && !myActiveSliceIsOld && myStartedInWindow == myActiveSlice->id();
+}
+
+void HMSession::forgetOpening(int keptID)
+{
+    if (myStartedInWindow != keptID)
+        myStartedInWindow = -1;
+    if (myOpenedOn && myOpenedOn->id() != keptID)
+        myOpenedOn.reset();
+}
+
+void HMSession::dropUnlessNoted(HMTimeSliceRecord& slice)
+{
+    slice.setTagIDs({});
+    if (slice.isEmpty())
+        slice.deleteRecord();
 }
 
 void HMSession::setActiveSliceIsOld(bool old)
@@ -816,7 +1195,7 @@ void HMSession::itsMidnight()
         return;
     // A slice that began today has no midnight in it: the test may come true a few seconds
     // after midnight, or later after a wake, when the slice began after 00:00.
-    if (myActiveSlice->start_time().date() >= platform::Clock::current().now().date())
+    if (heldStart(*myActiveSlice).date() >= platform::Clock::current().now().date())
         return;
     asUnit([this] {
         if (myActiveSlice && !myActiveSliceIsOld)
@@ -828,17 +1207,25 @@ void HMSession::splitAtMidnight()
 {
     const auto stopped = myActiveSlice;
     const QDate today = platform::Clock::current().now().date();
-    stopActiveSliceInUnit(QDateTime(today.addDays(-1), QTime(23, 59, 59)));
+    // The day's last second and the next one's first follow each other whatever the clocks
+    // do: not 23:59:59 and 00:00:00, which a day may lack, so that the split neither loses
+    // nor counts twice the time in between, also when it comes hours late, after a wake.
+    stopActiveSliceInUnit(platform::LocalDay::last(today.addDays(-1)));
     startNewSliceInUnit();
     const auto continued = activeSliceOrRaise("itsMidnight");
     // Stored at once: a kill, or a list reading the row, must see the day's first second.
-    continued->setStart_time(today.startOfDay());
+    continued->setStart_time(platform::LocalDay::first(today));
     continued->save();
+    heldStart(*continued);
     continued->CopyTagsFrom(stopped);
     if (myPreInterruptionSlice) {
         // The interruption goes on in the new slice, as untimed as it was before.
         mySplitInterruptionParts.append(stopped);
         ActiveSliceTimer().setEnabled(false);
+    } else {
+        // The new day's slice goes on with tracked time: the window the split opens on it
+        // never drops it.
+        openedOnRunningSlice();
     }
     broadcastTagStatusChange(nullptr, false);
 }

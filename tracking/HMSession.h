@@ -3,12 +3,15 @@
 #include "core/OVBroadcasterInterface.h"
 #include "core/OVListenerInterface.h"
 #include "tracking/HMSessionHooks.h"
+#include "tracking/HMSliceCopy.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Timer;
@@ -36,7 +39,10 @@ class MidnightTimer;
 //   "EditorTimerRestarted"   (nothing)                    at every restart of the window
 //
 // A new slice stays editable for 30 seconds after its last change, so that quick clicks
-// shape one slice; a slice still without tags when that window closes is deleted. Events go
+// shape one slice; a slice the window started that is still empty (no tags, no note) when the
+// window closes is deleted. A slice that already ran is never dropped so: the window opened on
+// it again (by the menu, a list, the midnight split) is cancelled by putting back what the
+// slice held when it opened, and the slice runs on. Events go
 // out synchronously, in the middle of each operation, so listeners see every intermediate
 // state. A view of the active slice's tags needs no other event: when an operation leaves
 // another slice active than the one the views last heard the tags of (a stop, a new slice, a
@@ -50,13 +56,22 @@ class MidnightTimer;
 // by someone else (a list) counts as stopped: the session forgets it, logs a status entry
 // and goes on.
 //
+// A running slice's elapsed time counts from the moment it began, which the session holds from
+// when it first sees the slice's start and keeps for that stored start, on every road that
+// stops the slice: a start read back as text names the first pass of the hour repeated when
+// summer time ends, and another moment once the zone has changed. A start changed elsewhere
+// is held anew; one put back finds its moment again.
+//
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
 // without a stop that last mark as their stop.
 //
 // State lives in memory only and starts idle at every launch. Everything runs on the main
 // thread; every failure passes to the caller.
-class HMSession final : public hmTagStatusManager, public OVBroadcasterInterface, public OVListenerInterface {
+class HMSession final : public hmTagStatusManager,
+                        public OVBroadcasterInterface,
+                        public OVListenerInterface,
+                        public std::enable_shared_from_this<HMSession> {
 public:
     // The events go out and are told apart by these names only, so a misspelt name does not compile.
     static constexpr QLatin1String kActiveSliceChanged{"ActiveSliceChanged"};
@@ -85,6 +100,43 @@ public:
     void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override;
     // Whether the tag is on in the active slice; false when idle.
     bool TagStatus(const std::shared_ptr<HMTag>& tag) override;
+    // What a switch made now changes, for an undoable action to change again whenever it is
+    // performed or undone: while a past slice is under edit, that slice (by its id), whether
+    // the session still edits it then or not; otherwise what is tracked, which never means a
+    // past slice (see setTrackedTagStatus).
+    std::shared_ptr<hmTagStatusManager> switchTarget() override;
+
+    // The tag switch of what is tracked: a past slice under edit is stored as it stands first
+    // (keeping its own stop, as opening another slice does), so the switch never changes it.
+    void setTrackedTagStatus(const std::shared_ptr<HMTag>& tag, bool on);
+    // Whether the tag is on in the slice being tracked; false when nothing is.
+    bool trackedTagStatus(const std::shared_ptr<HMTag>& tag);
+    // The tag switch of one stored slice: the session's own switch while it edits that slice,
+    // else the slice's own link, written in one unit. A slice whose row is gone raises OVError
+    // and nothing is written.
+    void setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on);
+    bool sliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag);
+
+    // ---- what an undo hands back ----
+
+    // Which slices the session holds, by id (-1: none), and its flags.
+    struct Holding {
+        int active = -1;
+        bool editable = false;
+        bool old = false;
+        int suspended = -1;
+        int interruptionStart = -1;
+        QList<int> splitParts;
+        int startedInWindow = -1;
+        std::optional<HMSliceCopy> openedOn;
+    };
+    // The rows of the slices an action may touch, as the action found them, and, when the
+    // action changed what the session tracks, what the session held then. The copy of a
+    // slice the action made is the copy of its absence.
+    struct Snapshot {
+        QList<HMSliceCopy> slices;
+        std::optional<Holding> holding;
+    };
 
     // ---- operations ----
 
@@ -95,8 +147,11 @@ public:
     void AllTagsOff();
     // Sends "ActiveSliceTagsChanged"; without a tag it means "the whole set may have changed".
     void broadcastTagStatusChange(const std::shared_ptr<HMTag>& tag, bool on);
-    // Discards the active slice (in its editable window), or stops a closed one now and
-    // discards the empty follow-up. Refuses (OVException) an old slice under edit.
+    // Takes back what changed since the editable window opened, and nothing more. A slice
+    // that window started loses its tags and goes, unless it holds a note: then it stops
+    // now. A slice that already ran when the window opened on it gets back the start, tags
+    // and note it had then, and runs on. Without an editable window, the running slice stops
+    // now and the empty follow-up goes. Refuses (OVException) an old slice under edit.
     void CancelActiveSlice();
     // Deletes every slice of the interruption; the suspended slice runs on from its own
     // start. Raises NilObjectException when no interruption runs.
@@ -116,6 +171,19 @@ public:
     void StartInterruption();
     // A new stored slice starting now becomes the active, editable slice.
     void StartNewSlice();
+    // What runs stops (a past slice under edit keeps its own stop) and a new slice starts
+    // now, as one unit. Answers what puts the session and its slices back as they were.
+    Snapshot StopAndStartNewSlice();
+    // Takes the slice out of today, as one unit: the slice being tracked is cancelled (by the
+    // interruption's cancel when it is the interruption's slice), so that a slice past its
+    // editable window is stopped now and kept; a past slice under edit ends its editing and
+    // goes, and so does any other slice, with its tags and notes. Answers what puts the
+    // session and the slice back as they were.
+    Snapshot RemoveSlice(int sliceID);
+    // Puts the slices of the snapshot back as they were, and, when the snapshot holds what the
+    // session held, holds those slices again; whatever the session tracks now that is none of
+    // them is stopped first, as at quit. One unit.
+    void PutBack(const Snapshot& before);
     // Switches on in the active slice every tag the given slice holds now (a recent tag set),
     // as one action; tags already on stay on. When no slice is editable, the running one (if
     // any) stops now and the tags go on in a new slice.
@@ -128,15 +196,18 @@ public:
     void StopTracking();
     // For what a run that was killed or crashed left: each stored slice left without a stop by
     // that run ends at the run's last alive mark, or where the next such slice it made began
-    // (the slice an interruption suspended), never before its own start, and a status entry
-    // names it; one without tags is deleted, as the run would have deleted it. That run's
-    // slices are those with an id above lastSliceBefore, the last one the file held at its
-    // launch, and for a run that left only its launch time (an earlier version's mark),
-    // those that began at or after it; knowing neither, those not older than a stopped slice.
-    // A slice whose start the run noted (startedAt, see HMSessionHooks::noteRunningStarts)
-    // counts the time it ran from that moment, whatever the clocks or the zone did since;
-    // its stop is then told on the clock its start was told on. The slices this session
-    // holds stay as they are.
+    // (the slice an interruption suspended), never before its own start nor after now (a mark
+    // set ahead), and a status entry names it; an empty one is deleted, as the run would have
+    // deleted it. That run's slices are those with an id above lastSliceBefore, the last
+    // one the file held at its launch, and for a run that left only its launch time (an
+    // earlier version's mark), those that began at or after it; knowing neither, those not
+    // older than a stopped slice. A slice whose start the run noted (startedAt, see
+    // HMSessionHooks::noteRunningStarts) counts the time it ran from that moment, whatever the
+    // clocks or the zone did since, unless no clock could have shown its stored start then or
+    // the run was not yet known to run then; its stop is then told on the clock its start was
+    // told on. A slice whose stored start cannot be read (and which the ids do not tell older)
+    // ends at the last mark, or now without one, with no elapsed time, and a warning says why.
+    // The slices this session holds stay as they are.
     void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
                                const QDateTime& launched = QDateTime(),
                                const HMSessionHooks::RunningStarts& startedAt = {});
@@ -157,6 +228,9 @@ public:
     bool isInterrupted() const { return myPreInterruptionSlice != nullptr; }
     // A slice is running (not a past one under edit): the run marks itself alive.
     bool isTracking() const;
+    // The moment the running active slice began; invalid while idle or while a past slice is
+    // under edit. What its elapsed time counts from (see below).
+    QDateTime ActiveSliceStart();
     bool CanInterrupt() const;
     // The editor timer, made (and so ticking) when there is none.
     HMActiveSliceTimer& ActiveSliceTimer();
@@ -183,11 +257,23 @@ private:
         std::shared_ptr<HMTimeSliceRecord> suspended;
         std::shared_ptr<HMTimeSliceRecord> interruptionStart;
         QList<std::shared_ptr<HMTimeSliceRecord>> splitParts;
+        int startedInWindow = -1;
+        std::optional<HMSliceCopy> openedOn;
     };
 
     // Runs the body as one unit (see above). Units nest: only the outermost commits.
     template <typename Body> void asUnit(Body&& body);
     State state() const;
+    // The ids of the slices the session holds now.
+    QList<int> heldIDs() const;
+    // Whether the slice is one the session tracks (not a past slice under edit).
+    bool tracks(int id) const;
+    Holding holding() const;
+    // Copies of the slices, and with holding also of those the session holds and what it holds.
+    Snapshot snapshot(const QList<int>& slices, bool withHolding) const;
+    // Adds the copy of its absence for every slice the session holds now and the snapshot lacks.
+    void noteNewlyHeld(Snapshot& taken) const;
+    void holdAgain(const Holding& held);
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.
     void forgetVanishedSlices();
@@ -197,6 +283,12 @@ private:
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
     void noteRunningStarts();
+    // The moment the slice began, as held (see above); taken from its start when the session
+    // holds none for that start. Invalid for a start that cannot be read.
+    QDateTime heldStart(HMTimeSliceRecord& slice);
+    // Stops the running slice at the moment stop and saves it, counting its elapsed time from
+    // its held start.
+    void stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop);
 
     // The operations, inside a unit.
     void switchTag(const std::shared_ptr<HMTag>& tag, bool on);
@@ -210,9 +302,23 @@ private:
     void startNewSliceInUnit();
     void stopActiveSliceInUnit(const QDateTime& stop);
     // Stores the stop of a slice a killed run left running, which began at the moment start,
-    // or deletes it when it has no tags.
+    // or deletes it when it is empty.
     void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
+    // The same for one whose stored start (the text started) cannot be read.
+    void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
+                               const QDateTime& stop);
     void setEditableFlag(bool editable);
+    // The editable window opens on the active slice: one it did not start itself is kept as it
+    // stands now, for Cancel to put back.
+    void windowOpens();
+    // The window opened on a slice that already ran: Cancel puts back what it holds now.
+    void openedOnRunningSlice();
+    bool startedInWindow() const;
+    // Forgets what the window opened on, unless it is the slice of that id.
+    void forgetOpening(int keptID = -1);
+    // Takes a slice back as if it never ran: its tags go, and the slice too unless it holds a
+    // note.
+    static void dropUnlessNoted(HMTimeSliceRecord& slice);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
     // new slice from today's first moment (00:00:00 wherever the day has a midnight).
@@ -239,6 +345,14 @@ private:
     QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
+    // The moments the session's slices began, by slice id, under each stored start the slice
+    // has had: a start put back (a Cancel) finds the moment it was held for.
+    QMap<int, QHash<QString, QDateTime>> myHeldStarts;
+    // The active slice when the editable window started it itself: that window's Cancel and
+    // close may drop it (-1: none).
+    int myStartedInWindow = -1;
+    // What the active slice held when the editable window opened on it after it had run.
+    std::optional<HMSliceCopy> myOpenedOn;
     // The slice whose whole set of tags the listeners last heard (-1: none active).
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.

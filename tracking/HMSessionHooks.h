@@ -62,6 +62,9 @@ void markAlive();
 // whenever they change, so that after a kill the slice gets the time it really ran. Does
 // nothing until the application installs it.
 using RunningStarts = QMap<qint64, QDateTime>;
+// No clock on earth runs further from UTC than this, ahead or behind: a moment told at a
+// greater offset is damage.
+constexpr int kLargestOffsetSeconds = 14 * 3600;
 void installRunningStarts(std::function<void(const RunningStarts&)> note);
 void noteRunningStarts(const RunningStarts& starts);
 

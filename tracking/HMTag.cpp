@@ -5,8 +5,12 @@
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
+#include "records/OVUnitOfWork.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMTable.h"
+#include "tracking/HMTimeTagRecord.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/HMTimeTagsTable.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
 
@@ -62,10 +66,17 @@ void HMTag::deleteRecord()
         return;
     const auto viewItems = Models::ViewItemsModel()->Table();
     OVDatabase& database = platform::deref(viewItems->db.get(), "database");
+    OVUnitOfWork unit(&database);
     database.dbSQLExecute(QStringLiteral("delete from view_items where tag_id = ") +
                           HMTableQueries::quoted(database, id()));
     database.raiseOnEngineError();
+    // A link to a tag that is gone would name nothing, and every report would describe its
+    // slice without the tag while still counting the link: the slices lose the tag with it,
+    // each announced, so the lists of slices show them as they are now.
+    for (const auto& link : Models::TimeTagsModel()->Table()->LinksOf(id()))
+        link->deleteRecord();
     HMTagRecord::deleteRecord();
+    unit.commit();
 }
 
 QString HMTag::kUntitled()

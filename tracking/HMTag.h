@@ -26,9 +26,11 @@ public:
     // Nil for "last_used" and "total", which the tag lists compute; the column otherwise.
     QVariant field(const QString& name) override;
 
-    // Takes the tag off every view, then deletes its row ("RecordDeleted" from the tags
-    // model). Its time slices and reports keep their links: callers delete only tags that
-    // is_used answers false for.
+    // Deletes the tag from the file, in one transaction: it leaves every view, every time
+    // slice that carries it loses it (its links go, each announced), and its row goes
+    // ("RecordDeleted" from the tags model). Reports keep their links. What the past slices
+    // carry changes, so callers delete a tag that slices carry only when the user said so
+    // (the board deletes only tags that is_used answers false for).
     void deleteRecord() override;
 
     static QString kUntitled();

@@ -326,6 +326,41 @@ void HMTimeSliceRecord::CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& o
         link(tagID)->save();
 }
 
+QList<int> HMTimeSliceRecord::TagIDs()
+{
+    const auto links = Models::TimeTagsModel()->Table();
+    const std::shared_ptr<OVRecordSet> rows =
+        links->query(QStringLiteral("select tag_id from %1 where time_slice_id = %2 order by id")
+                         .arg(links->tableName(), idLiteral(links, id())));
+    if (!rows)
+        platform::deref(links->db.get(), "database").raiseOnEngineError();
+    QList<int> tagIDs;
+    for (; rows && !rows->eof(); rows->moveNext())
+        tagIDs.append(rows->field(QStringLiteral("tag_id")).toInt());
+    return tagIDs;
+}
+
+void HMTimeSliceRecord::setTagIDs(const QList<int>& tagIDs)
+{
+    if (TagIDs() == tagIDs)
+        return;
+    // Made again from the first, so that the tags show in the order given.
+    for (const auto& stored : TimeTags())
+        stored->deleteRecord();
+    if (!tagIDs.isEmpty() && !exists())
+        throw OVException(QStringLiteral("a tag cannot be switched on in a time slice that is not stored"));
+    for (const int tagID : tagIDs)
+        link(tagID)->save();
+}
+
+bool HMTimeSliceRecord::isEmpty()
+{
+    if (!TagIDs().isEmpty())
+        return false;
+    const auto notes = Models::TimeSliceNotes()->Table()->GetBySlice(id());
+    return !notes || notes->notes().isEmpty();
+}
+
 void HMTimeSliceRecord::deleteRecord()
 {
     // A slice without a row has no links; id -1 would name the links of no slice.

@@ -78,6 +78,14 @@ public:
     // Switches on here every tag linked to the other slice; a link to a tag whose row is gone
     // is skipped.
     void CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other);
+    // The ids of the linked tags, in the order they were switched on.
+    QList<int> TagIDs();
+    // Links exactly these tags, in this order; nothing is written when the slice has them so.
+    void setTagIDs(const QList<int>& tagIDs);
+
+    // Neither a tag nor a note: nothing the user gave the slice but its times. Only such a
+    // slice is ever dropped as empty; a note of empty text is no note.
+    bool isEmpty();
     // Has no effect; nothing calls it.
     void AllTagsOff() {}
 

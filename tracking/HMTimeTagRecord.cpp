@@ -1,5 +1,6 @@
 #include "tracking/HMTimeTagRecord.h"
 
+#include "core/OVEvent.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
 
@@ -29,4 +30,16 @@ int HMTimeTagRecord::time_slice_id()
 void HMTimeTagRecord::setTime_slice_id(int value)
 {
     setField(QStringLiteral("time_slice_id"), value);
+}
+
+void HMTimeTagRecord::broadcastEventFromModel(const OVEvent& event)
+{
+    if (!event.is(kRecordDeleted)) {
+        OVRecordIO::broadcastEventFromModel(event);
+        return;
+    }
+    // The row is gone: the slice it linked is known only here.
+    OVEvent named = event;
+    named.addNamedParameter(kSliceParameter, time_slice_id());
+    OVRecordIO::broadcastEventFromModel(named);
 }

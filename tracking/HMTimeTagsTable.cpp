@@ -1,6 +1,10 @@
 #include "tracking/HMTimeTagsTable.h"
 
+#include "platform/RuntimeException.h"
+#include "records/OVDatabase.h"
 #include "tracking/HMTimeTagRecord.h"
+
+#include <QStringList>
 
 HMTimeTagsTable::HMTimeTagsTable()
 {
@@ -28,4 +32,33 @@ std::shared_ptr<OVRecord> HMTimeTagsTable::getNewRecordEvent()
 std::shared_ptr<OVRecord> HMTimeTagsTable::getRecordEvent(int id)
 {
     return storedRecordOf<HMTimeTagRecord>(id);
+}
+
+int HMTimeTagsTable::SlicesCarrying(const QList<int>& tagIDs)
+{
+    if (tagIDs.isEmpty())
+        return 0;
+    OVDatabase& database = platform::deref(db.get(), "database");
+    QStringList ids;
+    for (const int id : tagIDs)
+        ids.append(HMTableQueries::quoted(database, id));
+    const auto rows = query(QStringLiteral("select count(distinct time_slice_id) as carrying from time_tags "
+                                           "where tag_id in (%1)")
+                                .arg(ids.join(QLatin1Char(','))));
+    if (!rows)
+        database.raiseOnEngineError();
+    if (!HMTableQueries::hasRow(rows))
+        throw platform::IOException(
+            QStringLiteral("the time tags table did not answer how many slices carry tags"));
+    return rows->field(QStringLiteral("carrying")).toInt();
+}
+
+QList<std::shared_ptr<HMTimeTagRecord>> HMTimeTagsTable::LinksOf(int tagID)
+{
+    OVDatabase& database = platform::deref(db.get(), "database");
+    const auto rows = query(QStringLiteral("select * from time_tags where tag_id = ") +
+                            HMTableQueries::quoted(database, tagID));
+    if (!rows)
+        database.raiseOnEngineError();
+    return HMTableQueries::records<HMTimeTagRecord>(rows);
 }

@@ -11,7 +11,9 @@ MidnightTimer::MidnightTimer() : OVSchedule(QStringLiteral("MidnightAlarm"))
 bool MidnightTimer::GetTestResult()
 {
     const QDateTime now = platform::Clock::current().now();
-    if (now.date().day() == myDay.date().day())
+    // The whole date: a sleep of a month, or a clock set a month on, lands on the same day of
+    // the month, and the day changed all the same.
+    if (now.date() == myDay.date())
         return false;
     myDay = now;
     return true;

@@ -14,6 +14,9 @@ public:
     virtual void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) = 0;
     // Whether the tag is on.
     virtual bool TagStatus(const std::shared_ptr<HMTag>& tag) = 0;
+    // What an undoable switch made now acts on, each time it is performed or undone; null
+    // (the default) for this manager itself.
+    virtual std::shared_ptr<hmTagStatusManager> switchTarget() { return nullptr; }
 
 protected:
     hmTagStatusManager() = default;

@@ -17,9 +17,12 @@
 #include "platform/MenuItem.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/Screens.h"
+#include "platform/SpecialFolder.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
+#include "records/OVModel.h"
+#include "records/OVModelGlobals.h"
 #include "reports/HMTodaysList.h"
 #include "reports/ReportsWindow.h"
 #include "sheets/OVErrorWindow.h"
@@ -38,7 +41,9 @@
 #include "tracking/HMTagsTable.h"
 #include "tracking/Models.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
@@ -46,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -355,15 +361,18 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
               (QList<QStringList>{{"2", "first draft"}}));
 
     // Undo takes back the last switch: Reading joins the reopened slice again; Redo does
-    // the switch once more. The Edit menu names what each would do.
+    // the switch once more. The Edit menu names what each would do; while the notes have the
+    // keyboard it is theirs, and promises nothing of the board.
     const auto caption = [this](const char* name) {
         app->updateMenus();
         const auto item = app->menuBar()->find(QString::fromLatin1(name));
         return item ? item->caption() : QString();
     };
+    EXPECT_EQ(caption("EditUndo"), QStringLiteral("Undo"));
+    canvas().setFocus();
+    settle();
     const QString switchName = caption("EditUndo");
     EXPECT_TRUE(switchName.startsWith(QStringLiteral("Undo "))) << switchName.toStdString();
-    canvas().setFocus();
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
     EXPECT_EQ(slices().last(), QStringLiteral("2 Writing+Reading 1"));
@@ -576,6 +585,62 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
     settle();
     EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
               (QList<QStringList>{{"2", "lost? no"}}));
+}
+
+// An uninstall whose Trash cannot take the settings puts back everything it moved and says
+// where and why: the next launch finds the user's tags, slices and settings, and is no first run.
+TEST_F(EndToEndTest, AnUninstallThatCannotReachTheTrashLeavesEverythingForTheNextLaunch)
+{
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing")});
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(60 * 1000);
+    clickTag(QStringLiteral("Writing"));
+    // The slice that all tags off started is dropped when its window closes, empty.
+    clock->advance(31 * 1000);
+    settle();
+    OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("RidezuTourShown"), true);
+    const QStringList stored = slices();
+    ASSERT_EQ(stored, QStringList{"1 Writing 0"});
+    // A plain file where the Trash belongs.
+    const platform::FolderItem trash = platform::SpecialFolder::xdgDataHome().child(QStringLiteral("Trash"));
+    QDir(trash.path()).removeRecursively();
+    testsupport::writeFile(trash.path(), "not a folder");
+
+    QStringList shown;
+    platform::Dialogs::setModalAnswerer([&](QWidget& shownWindow) {
+        auto* box = qobject_cast<QMessageBox*>(&shownWindow);
+        if (!box)
+            return;
+        shown << box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("OK"))
+                button->click();
+        }
+    });
+    {
+        const testsupport::ExpectedUnhandledExceptions quitting;
+        QMetaObject::invokeMethod(
+            app, [this] { app->menuBar()->find(QStringLiteral("FileUninstallMenu"))->choose(); },
+            Qt::QueuedConnection);
+        QApplication::exec();
+    }
+    const QString holder =
+        platform::SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).path();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1],
+              QStringLiteral("Hourmark could not be uninstalled completely. These steps failed: moving "
+                             "the settings to the Trash (could not move %1 to the Trash: its folder %2 "
+                             "could not be made: %3; what it had moved is back where it was). Hourmark "
+                             "will now quit.")
+                  .arg(holder, trash.path(), qt_error_string(EEXIST)));
+    EXPECT_FALSE(QFileInfo::exists(holder));
+    quitAndRelease();
+
+    launch();
+    EXPECT_EQ(platform::WindowList::frontToBack().size(), 1) << "no tour: this is no first run";
+    EXPECT_EQ(slices(), stored);
+    EXPECT_NE(tag(QStringLiteral("Writing")), nullptr);
 }
 
 // A newer version's data file: its time_slices has a column this version does not know, NOT

@@ -2,6 +2,7 @@
 #include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 #include "platform/VirtualClock.h"
+#include "support/LocalZone.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -83,6 +84,37 @@ TEST_F(OVDateTest, RelativeFormNamesTodayYesterdayAndThePastWeek)
     for (const auto& c : cases)
         EXPECT_EQ(shown(std::make_shared<QDateTime>(c.date), 1), QString::fromLatin1(c.expected))
             << c.expected;
+}
+
+// Yesterday is the calendar day before today, and the past week the seven days before, also
+// when a day between has 23 or 25 hours.
+TEST_F(OVDateTest, YesterdayIsTheDayBeforeAlsoWhenTheClocksJump)
+{
+    const struct {
+        const char* zone;
+        QDate today;
+        QTime now;
+        QDate shownDay;
+        QTime shownTime;
+        const char* expected;
+    } cases[] = {
+        {"Europe/Berlin", QDate(2026, 10, 25), QTime(23, 30), QDate(2026, 10, 24), QTime(10, 0),
+         "Yesterday, 10:00 AM"},
+        {"America/Nuuk", QDate(2025, 3, 30), QTime(0, 30), QDate(2025, 3, 29), QTime(10, 0),
+         "Yesterday, 10:00 AM"},
+        {"America/Nuuk", QDate(2025, 3, 30), QTime(0, 30), QDate(2025, 3, 28), QTime(10, 0),
+         "Friday, 10:00 AM"},
+        {"America/Santiago", QDate(2025, 9, 14), QTime(0, 30), QDate(2025, 9, 7), QTime(10, 0),
+         "Sunday, 10:00 AM"},
+        {"America/Santiago", QDate(2025, 9, 14), QTime(0, 30), QDate(2025, 9, 6), QTime(23, 30),
+         "Sat, Sep 6, 2025, 11:30 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.expected);
+        const testsupport::LocalZone zone(c.zone);
+        clock->setWallClock(QDateTime(c.today, c.now));
+        EXPECT_EQ(shown(at(c.shownDay, c.shownTime), 1), QString::fromLatin1(c.expected));
+    }
 }
 
 TEST_F(OVDateTest, ParseSqlChangesTheSharedDate)

@@ -267,18 +267,16 @@ TEST_F(FileOperationsTest, TrashThisFileMovesItIntoTheUsersTrash)
 {
     const FolderItem holder = folder(QStringLiteral("Old Hourmark Settings"));
     file(QStringLiteral("Old Hourmark Settings/Read Me.txt"), "read me");
-    const auto trashed = TrashThisFile(holder);
-    ASSERT_TRUE(trashed.has_value());
+    const FolderItem trashed = TrashThisFile(holder);
     EXPECT_FALSE(holder.exists());
-    EXPECT_EQ(trashed->parent()->path(), platform::Trash::filesFolder().path());
-    EXPECT_EQ(readFile(trashed->path() + QStringLiteral("/Read Me.txt")), QByteArray("read me"));
+    EXPECT_EQ(trashed.parent()->path(), platform::Trash::filesFolder().path());
+    EXPECT_EQ(readFile(trashed.path() + QStringLiteral("/Read Me.txt")), QByteArray("read me"));
 
     // A second holder of the same name does not replace the first one in the Trash.
     folder(QStringLiteral("Old Hourmark Settings"));
-    const auto second = TrashThisFile(scratch.child(QStringLiteral("Old Hourmark Settings")));
-    ASSERT_TRUE(second.has_value());
-    EXPECT_NE(second->path(), trashed->path());
-    EXPECT_TRUE(trashed->child(QStringLiteral("Read Me.txt")).exists());
+    const FolderItem second = TrashThisFile(scratch.child(QStringLiteral("Old Hourmark Settings")));
+    EXPECT_NE(second.path(), trashed.path());
+    EXPECT_TRUE(trashed.child(QStringLiteral("Read Me.txt")).exists());
 }
 
 TEST_F(FileOperationsTest, ShellSafePathsEscapeEverythingButLettersDigitsSlashesAndDots)

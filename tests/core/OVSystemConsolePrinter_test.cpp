@@ -1,7 +1,7 @@
 #include "CoreTestSupport.h"
+#include "core/AppIdentity.h"
 #include "core/OVSystemConsolePrinter.h"
 #include "platform/SpecialFolder.h"
-#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -187,6 +187,31 @@ TEST_F(PrinterTest, ARotationWhoseMoveFailsRenumbersNothing)
     EXPECT_EQ(testsupport::readFile(oldLogs() + stem + QStringLiteral(".log.1")), QByteArray("older"));
     EXPECT_FALSE(QFile::exists(oldLogs() + stem + QStringLiteral(".log.2")));
     EXPECT_TRUE(testsupport::readFile(logPath()).endsWith("xnext\n"));
+}
+
+// The current file went into "Old Logs" but cannot take its own name there: it goes back to
+// being the current file, so that nothing left under the mover's name stops later rotations.
+TEST_F(PrinterTest, ARotatedFileThatCannotTakeItsNameGoesBackToBeingTheCurrentFile)
+{
+    const QByteArray full(OVSystemConsolePrinter::kMaximumLogLength, 'x');
+    testsupport::writeFile(logPath(), full);
+    QString stem =
+        platform::FolderItem(logPath()).creationDate().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    stem.replace(QLatin1Char(':'), QLatin1Char('-'));
+    // Its name is held by a folder, and an older file is the one that the renumbering moves.
+    QDir().mkpath(oldLogs() + QLatin1Char('/') + stem + QStringLiteral(".log"));
+    testsupport::writeFile(oldLogs() + QStringLiteral("/0000-older.log"), "older");
+
+    OVSystemConsolePrinter printer;
+    printer.writeLogLine(QStringLiteral("next"));
+    EXPECT_EQ(testsupport::readFile(logPath()), full + "next\n");
+    EXPECT_FALSE(QFileInfo::exists(oldLogs() + QStringLiteral("/Hourmark.log.rotating")));
+
+    QDir(oldLogs() + QLatin1Char('/') + stem + QStringLiteral(".log")).removeRecursively();
+    printer.writeLogLine(QStringLiteral("after"));
+    EXPECT_EQ(testsupport::readFile(logPath()), QByteArray("after\n"));
+    EXPECT_EQ(testsupport::readFile(oldLogs() + QLatin1Char('/') + stem + QStringLiteral(".log")),
+              full + "next\n");
 }
 
 } // namespace

@@ -1,14 +1,21 @@
 #include "CoreTestSupport.h"
+#include "core/AppIdentity.h"
 #include "core/OVFolders.h"
 #include "core/OVUninstaller.h"
 #include "core/QuittingNow.h"
+#include "platform/SafeFile.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Trash.h"
-#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using platform::FolderItem;
 namespace SpecialFolder = platform::SpecialFolder;
@@ -182,31 +189,164 @@ TEST_F(OVUninstallerTest, SubclassThatRemovesTheSettingsItselfKeepsThemWhereThey
     EXPECT_FALSE(publisherFolder(SpecialFolder::logs()).exists()) << "the log folder was left empty";
 }
 
-TEST_F(OVUninstallerTest, FailedStepsAreReportedInsteadOfSuccess)
+// A step that fails puts back what it moved, so the next launch finds everything where it
+// was, and the message names the step, the path and the cause.
+struct FailingStep {
+    const char* name;
+    // Breaks the step; answers what the user is told of it, after "moving the settings to the
+    // Trash (" and before ")".
+    std::function<QString(const QString& holder)> breakIt;
+    // The folders that are to stay in place; the others are in the Trash.
+    QStringList staying;
+};
+
+void PrintTo(const FailingStep& c, std::ostream* os)
 {
-    // A plain file where the Trash belongs: nothing can be trashed.
-    const FolderItem trash = SpecialFolder::xdgDataHome().child(QStringLiteral("Trash"));
-    QDir(trash.path()).removeRecursively();
-    write(trash, "not a folder");
+    *os << c.name;
+}
+
+class FailingUninstall : public OVUninstallerTest, public ::testing::WithParamInterface<FailingStep> {
+protected:
+    void TearDown() override { platform::SafeFile::setFaultHook(nullptr); }
+};
+
+const QStringList kEveryFolder{QStringLiteral("prefs"), QStringLiteral("support"), QStringLiteral("data")};
+
+QString allBack()
+{
+    return QStringLiteral("what it had moved is back where it was");
+}
+
+TEST_P(FailingUninstall, PutsBackWhatItMovedAndSaysWhereAndWhy)
+{
+    const FailingStep& c = GetParam();
+    const QString holder = SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).path();
+    // Each folder, its subfolder in the holder, and the file it holds.
+    struct Folder {
+        FolderItem folder;
+        QString subfolder;
+        QString file;
+    };
+    const QMap<QString, Folder> folders{
+        {QStringLiteral("prefs"),
+         {OVFolders::prefFolder(), QStringLiteral("In OV Folder in Prefs"),
+          QStringLiteral("Settings.xpref")}},
+        {QStringLiteral("support"),
+         {OVFolders::appSupportFolder(), QStringLiteral("In OV Folder in App Support"),
+          QStringLiteral("support.txt")}},
+        {QStringLiteral("data"),
+         {OVFolders::dataFolder(), QStringLiteral("In OV Folder in Library"),
+          QStringLiteral("Hourmark.xdb")}}};
+    QMap<QString, QByteArray> before;
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it)
+        before[it.key()] = testsupport::readFile(it->folder.child(it->file).path());
+    const QString told = c.breakIt(holder);
     TestUninstaller uninstaller;
     uninstaller.failClosing = true;
 
     EXPECT_THROW(uninstaller.uninstall(), QuittingNow);
 
-    EXPECT_FALSE(uninstaller.calls.contains(QStringLiteral("tell ") + kComplete));
-    EXPECT_TRUE(uninstaller.calls.contains(QStringLiteral(
-        "tell Hourmark could not be uninstalled completely. These steps failed: closing the windows, "
-        "moving the settings to the Trash. Hourmark will now quit.")))
-        << uninstaller.calls.join(u'\n').toStdString();
+    EXPECT_EQ(uninstaller.calls.value(3),
+              QStringLiteral("tell Hourmark could not be uninstalled completely. These steps failed: closing "
+                             "the windows (closing failed), moving the settings to the Trash (%1). Hourmark "
+                             "will now quit.")
+                  .arg(told));
     EXPECT_EQ(uninstaller.calls.last(), QStringLiteral("uninstall help"));
     EXPECT_TRUE(uninstaller.calls.contains(QStringLiteral("own work")))
         << "a failing step stops none after it";
-    // Nothing is lost: what could not go to the Trash waits in the preferences folder.
-    EXPECT_EQ(testsupport::readFile(
-                  SpecialFolder::preferences().path() +
-                  QStringLiteral("/Old Hourmark Settings/In OV Folder in Library/Hourmark/Hourmark.xdb")),
-              "database");
+    for (auto it = folders.cbegin(); it != folders.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QString kept = c.staying.contains(it.key())
+                                 ? it->folder.child(it->file).path()
+                                 : QStringLiteral("%1/%2/Hourmark/%3").arg(holder, it->subfolder, it->file);
+        EXPECT_EQ(testsupport::readFile(kept), before[it.key()]);
+    }
+    if (c.staying == kEveryFolder)
+        EXPECT_FALSE(QFileInfo::exists(holder)) << "nothing is left in a folder no launch looks in";
     EXPECT_FALSE(OVFolders::logFile().exists());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingUninstall,
+    ::testing::Values(
+        // A plain file where the Trash belongs: nothing can be trashed.
+        FailingStep{"the_trash",
+                    [](const QString& holder) {
+                        const FolderItem trash = SpecialFolder::xdgDataHome().child(QStringLiteral("Trash"));
+                        QDir(trash.path()).removeRecursively();
+                        testsupport::writeFile(trash.path(), "not a folder");
+                        return QStringLiteral(
+                                   "could not move %1 to the Trash: its folder %2 could not be made: "
+                                   "%3; %4")
+                            .arg(holder, trash.path(), qt_error_string(EEXIST), allBack());
+                    },
+                    kEveryFolder},
+        FailingStep{
+            "the_read_me",
+            [](const QString& holder) {
+                platform::SafeFile::setFaultHook([](platform::SafeFile::Step step, const QString& path) {
+                    return step == platform::SafeFile::Step::Write && path.endsWith("/Read Me.txt");
+                });
+                return QStringLiteral("could not write %1/Read Me.txt: could not write a temporary file "
+                                      "in %1: injected fault; %2")
+                    .arg(holder, allBack());
+            },
+            kEveryFolder},
+        // While the Read Me is written, something makes the settings folder anew and puts a
+        // file in it: the moved one is never put over it, and the message says where it is.
+        FailingStep{
+            "a_put_back",
+            [](const QString& holder) {
+                const QString settings = OVFolders::prefFolder().path();
+                platform::SafeFile::setFaultHook([settings](platform::SafeFile::Step step, const QString&) {
+                    if (step != platform::SafeFile::Step::Write)
+                        return false;
+                    testsupport::writeFile(settings + QStringLiteral("/Settings.xpref"), "newer");
+                    return true;
+                });
+                return QStringLiteral("could not write %1/Read Me.txt: could not write a temporary file "
+                                      "in %1: injected fault; %2 could not be put back (%3) and is in "
+                                      "%1/In OV Folder in Prefs/Hourmark")
+                    .arg(holder, settings, qt_error_string(EEXIST));
+            },
+            {QStringLiteral("support"), QStringLiteral("data")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A folder that cannot move (here one on another file system that holds what cannot be
+// copied, a named pipe) stays where it was, whole; the others go to the Trash, and the message
+// names the folder and the cause.
+TEST_F(OVUninstallerTest, AFolderThatCannotMoveStaysWholeAndTheMessageSaysWhy)
+{
+    const FolderItem data = OVFolders::dataFolder();
+    struct stat here {
+    }, there{};
+    if (::stat("/dev/shm", &there) != 0 || ::stat(QFile::encodeName(data.path()).constData(), &here) != 0 ||
+        here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system";
+    QTemporaryDir otherSide(QStringLiteral("/dev/shm/hourmark-uninstall-XXXXXX"));
+    ASSERT_TRUE(otherSide.isValid());
+    const QString publisher = data.parent()->path();
+    ASSERT_TRUE(QDir(publisher).removeRecursively());
+    ASSERT_TRUE(QFile::link(otherSide.path(), publisher));
+    write(data.child(QStringLiteral("Hourmark.xdb")), "database");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(data.child(QStringLiteral("pipe")).path()).constData(), 0600), 0);
+    TestUninstaller uninstaller;
+
+    EXPECT_THROW(uninstaller.uninstall(), QuittingNow);
+
+    const QString holder = SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).path();
+    EXPECT_TRUE(uninstaller.calls.contains(
+        QStringLiteral(
+            "tell Hourmark could not be uninstalled completely. These steps failed: moving the "
+            "settings to the Trash (could not move %1 into %2/In OV Folder in Library: %3). Hourmark "
+            "will now quit.")
+            .arg(data.path(), holder, qt_error_string(ENOTSUP))))
+        << uninstaller.calls.join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::readFile(data.child(QStringLiteral("Hourmark.xdb")).path()), "database");
+    EXPECT_EQ(testsupport::readFile(
+                  trashed(QStringLiteral("In OV Folder in Prefs/Hourmark/Settings.xpref")).path()),
+              "key\nvalue\n");
+    EXPECT_FALSE(trashed(QStringLiteral("In OV Folder in Library")).exists());
 }
 
 // The holder is made where only this user writes, private to the user, and nothing that

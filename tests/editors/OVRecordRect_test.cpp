@@ -178,6 +178,37 @@ TEST_F(RecordRectTest, TheRectShowsTheRecordSelectedInItsList)
     EXPECT_FALSE(rect->hasRecord());
 }
 
+// A field given another record starts a history of its own, though it shows the same text:
+// Undo there never brings back what was typed for the record before, nor stores it in this one.
+// A fresh copy of the row shown is the same record, and Undo still takes back the typing.
+TEST_F(RecordRectTest, AFieldGivenAnotherRecordStartsAHistoryOfItsOwn)
+{
+    newItem(QStringLiteral("alpha"));
+    newItem(QStringLiteral("beta"));
+    rect->setRecord(item(1));
+    type(*label, QStringLiteral("beta"));
+    clock->advance(750);
+    ASSERT_EQ(fileRows(QStringLiteral("select label from items order by id")),
+              (QList<QStringList>{{"beta"}, {"beta"}}));
+
+    rect->setRecord(item(2));
+    ASSERT_EQ(label->text(), QStringLiteral("beta"));
+    QTest::keyClick(label, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(label->text(), QStringLiteral("beta"));
+    clock->advance(750);
+    EXPECT_EQ(fileRows(QStringLiteral("select label from items order by id")),
+              (QList<QStringList>{{"beta"}, {"beta"}}));
+
+    type(*label, QStringLiteral("gamma"));
+    clock->advance(750);
+    rect->setRecordID(2);
+    QTest::keyClick(label, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(label->text(), QStringLiteral("beta"));
+    clock->advance(750);
+    EXPECT_EQ(fileRows(QStringLiteral("select label from items order by id")),
+              (QList<QStringList>{{"beta"}, {"beta"}}));
+}
+
 TEST_F(RecordRectTest, RemovingTheControlsClosesThemAndEmptiesTheList)
 {
     rect->setModel(model);

@@ -1,12 +1,14 @@
 #include "controls/OVCueText.h"
 #include "editors/OVTextField.h"
 #include "platform/ControlLifecycle.h"
+#include "platform/MenuBar.h"
 #include "platform/TextFieldCommands.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -223,13 +225,52 @@ QString letters(QRandomGenerator& random, int count)
     return text;
 }
 
-// A few paragraphs: empty lines, short lines, paragraphs of words longer than a part, and
-// paragraphs of one letter some of which end exactly where a part ends.
+// Letters with marks on some of them, a few letters of two code units, and now and then a blank:
+// wherever a part ends in such a paragraph, a mark or a pair may stand beside it.
+QString markedLetters(QRandomGenerator& random, int length)
+{
+    static const QString marks[] = {QStringLiteral("\u0301"), QStringLiteral("\u0308"),
+                                    QStringLiteral("\u0323\u0301")};
+    QString text;
+    while (text.size() < length) {
+        switch (random.bounded(8)) {
+        case 0:
+            text += QStringLiteral("\U0001F600");
+            break;
+        case 1:
+            text += QLatin1Char(' ');
+            break;
+        default:
+            text += QChar(u'a' + random.bounded(26));
+            if (random.bounded(3) == 0)
+                text += marks[random.bounded(3)];
+            break;
+        }
+    }
+    return text;
+}
+
+// Short words joined by the marks a word stops at ("ab.cd-ef"), with no blank for a long way:
+// a part ends inside such a run, between two words or inside one.
+QString joinedWords(QRandomGenerator& random, int length)
+{
+    static const QString joins = QStringLiteral(".-,'/");
+    QString text;
+    while (text.size() < length) {
+        text += letters(random, random.bounded(1, 5));
+        text += random.bounded(40) == 0 ? QChar(u' ') : joins.at(random.bounded(joins.size()));
+    }
+    return text.left(length);
+}
+
+// A few paragraphs: empty lines, short lines, paragraphs of words longer than a part, paragraphs
+// of one letter some of which end exactly where a part ends, of letters with marks and of short
+// words without a blank between them.
 QString randomNote(QRandomGenerator& random)
 {
     QStringList paragraphs;
     for (int count = random.bounded(2, 5); count > 0; --count) {
-        switch (random.bounded(6)) {
+        switch (random.bounded(8)) {
         case 0:
             paragraphs << QString();
             break;
@@ -241,6 +282,12 @@ QString randomNote(QRandomGenerator& random)
             break;
         case 3:
             paragraphs << QString(random.bounded(kPart + 1, kPart + 1500), QLatin1Char('n'));
+            break;
+        case 4:
+            paragraphs << markedLetters(random, random.bounded(kPart - 8, kPart + 2500));
+            break;
+        case 5:
+            paragraphs << joinedWords(random, random.bounded(kPart + 1, kPart + 2500));
             break;
         default: {
             QString words;
@@ -255,6 +302,30 @@ QString randomNote(QRandomGenerator& random)
     return paragraphs.join(QLatin1Char('\n'));
 }
 
+// Which of the Edit menu's commands the framework enables for the field.
+QStringList enabledCommands(QWidget& field)
+{
+    static const auto bar = [] {
+        auto made = std::make_shared<platform::MenuBar>();
+        for (const char* name :
+             {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
+            made->append(std::make_shared<platform::MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name)));
+        return made;
+    }();
+    platform::TextFieldCommands::enableItems(*bar, &field);
+    QStringList enabled;
+    for (const auto& item : bar->descendants()) {
+        if (item->isEnabled())
+            enabled << item->name();
+    }
+    return enabled;
+}
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
 // The notes field and a plain text area given the same note and the same keys.
 class FieldBesidePlainArea {
 public:
@@ -263,10 +334,14 @@ public:
         field.resize(400, 300);
         plain.resize(400, 300);
     }
+    // As setPlainText gives a plain text area a note: the history starts with it, whatever the
+    // field held before.
     void setNote(const QString& note)
     {
         field.setText(note);
+        field.startHistory();
         plain.setPlainText(note);
+        clipboardFault.clear();
     }
     // Selects in both from one position of the field's document to another.
     void select(int anchor, int position)
@@ -293,11 +368,39 @@ public:
         QTest::keyClicks(&plain, text);
         settle();
     }
+    // One key that types the whole text, as a letter outside the first plane comes.
+    void typeOne(const QString& text)
+    {
+        for (QWidget* area : {static_cast<QWidget*>(&field), static_cast<QWidget*>(&plain)}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+            QApplication::sendEvent(area, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+            QApplication::sendEvent(area, &release);
+        }
+        settle();
+    }
+    // An Edit menu command on both, each finding the clipboard as it was; what each leaves on
+    // it must be the same.
     void command(const char* item)
     {
+        const QString before = clipboardText();
         platform::TextFieldCommands::perform(&field, QLatin1String(item));
+        const QString fieldLeft = clipboardText();
+        QGuiApplication::clipboard()->setText(before);
         platform::TextFieldCommands::perform(&plain, QLatin1String(item));
+        if (clipboardText() != fieldLeft && clipboardFault.isEmpty())
+            clipboardFault = QStringLiteral("%1 leaves \"%2\" on the clipboard, not \"%3\"")
+                                 .arg(QLatin1String(item), fieldLeft.left(20), clipboardText().left(20));
         settle();
+    }
+    // As a drag from the end of the caret's line of the field to the start of its next line
+    // selects: in the text, nothing where a long paragraph goes on to its next part.
+    void selectLineEnd()
+    {
+        const QTextBlock line = field.textCursor().block();
+        if (!line.next().isValid())
+            return;
+        select(line.position() + line.length() - 1, line.next().position());
     }
     void settle()
     {
@@ -329,6 +432,14 @@ public:
                 .arg(position)
                 .arg(plain.textCursor().anchor())
                 .arg(plain.textCursor().position());
+        if (!clipboardFault.isEmpty())
+            return clipboardFault;
+        auto& self = const_cast<FieldBesidePlainArea&>(*this);
+        const QStringList commands = enabledCommands(self.field);
+        const QStringList plainCommands = enabledCommands(self.plain);
+        if (commands != plainCommands)
+            return QStringLiteral("the Edit menu enables %1, not %2")
+                .arg(commands.join(QLatin1Char(' ')), plainCommands.join(QLatin1Char(' ')));
         return {};
     }
     // The positions of the field's document where its lines start and end.
@@ -345,6 +456,7 @@ public:
     // When set, the first difference after any key is kept.
     bool watching = false;
     QString firstFault;
+    QString clipboardFault;
 };
 
 // One random key for both, named in `keys`.
@@ -358,20 +470,50 @@ void pressRandomKey(FieldBesidePlainArea& both, QRandomGenerator& random, QStrin
     static const QList<Key> table{
         {24, "letter", nullptr},
         {6, "space", [](FieldBesidePlainArea& b) { b.type(QStringLiteral(" ")); }},
+        {3, "mark", [](FieldBesidePlainArea& b) { b.typeOne(QStringLiteral("\u0301")); }},
+        {1, "pair", [](FieldBesidePlainArea& b) { b.typeOne(QStringLiteral("\U0001F600")); }},
         {5, "Return", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Return); }},
         {2, "Enter", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Enter, Qt::KeypadModifier); }},
+        {2, "Shift+Left Shift+Left Return",
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_Left, Qt::ShiftModifier);
+             b.key(Qt::Key_Left, Qt::ShiftModifier);
+             b.key(Qt::Key_Return);
+         }},
+        {2, "Shift+Right Shift+Right Enter Ctrl+Z",
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_Right, Qt::ShiftModifier);
+             b.key(Qt::Key_Right, Qt::ShiftModifier);
+             b.key(Qt::Key_Enter, Qt::KeypadModifier);
+             b.key(Qt::Key_Z, Qt::ControlModifier);
+         }},
         {12, "Backspace", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Backspace); }},
         {10, "Delete", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Delete); }},
+        {4, "Ctrl+Backspace", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Backspace, Qt::ControlModifier); }},
+        {4, "Ctrl+Delete", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Delete, Qt::ControlModifier); }},
         {5, "Left", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Left); }},
         {5, "Right", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Right); }},
         {5, "Shift+Left", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Left, Qt::ShiftModifier); }},
         {5, "Shift+Right", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Right, Qt::ShiftModifier); }},
+        {4, "Ctrl+Left", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Left, Qt::ControlModifier); }},
+        {4, "Ctrl+Right", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Right, Qt::ControlModifier); }},
+        {3, "Ctrl+Shift+Left",
+         [](FieldBesidePlainArea& b) { b.key(Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {3, "Ctrl+Shift+Right",
+         [](FieldBesidePlainArea& b) { b.key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {3, "line end to next line", [](FieldBesidePlainArea& b) { b.selectLineEnd(); }},
         {3, "Ctrl+X", [](FieldBesidePlainArea& b) { b.key(Qt::Key_X, Qt::ControlModifier); }},
         {2, "Ctrl+C", [](FieldBesidePlainArea& b) { b.key(Qt::Key_C, Qt::ControlModifier); }},
         {4, "Ctrl+V", [](FieldBesidePlainArea& b) { b.key(Qt::Key_V, Qt::ControlModifier); }},
         {6, "Ctrl+Z", [](FieldBesidePlainArea& b) { b.key(Qt::Key_Z, Qt::ControlModifier); }},
         {3, "Ctrl+Shift+Z",
          [](FieldBesidePlainArea& b) { b.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }},
+        {2, "Edit>Cut", [](FieldBesidePlainArea& b) { b.command("EditCut"); }},
+        {1, "Edit>Copy", [](FieldBesidePlainArea& b) { b.command("EditCopy"); }},
+        {1, "Edit>Paste", [](FieldBesidePlainArea& b) { b.command("EditPaste"); }},
+        {2, "Edit>Clear", [](FieldBesidePlainArea& b) { b.command("EditClear"); }},
+        {2, "Edit>Undo", [](FieldBesidePlainArea& b) { b.command("EditUndo"); }},
+        {1, "Edit>Redo", [](FieldBesidePlainArea& b) { b.command("EditRedo"); }},
         {1, "Ctrl+A Delete",
          [](FieldBesidePlainArea& b) {
              b.key(Qt::Key_A, Qt::ControlModifier);
@@ -403,43 +545,57 @@ void pressRandomKey(FieldBesidePlainArea& both, QRandomGenerator& random, QStrin
     }
 }
 
+int sizeFromEnvironment(const char* name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 // The rule for the notes field: every key changes the text as the same key changes it in a
 // plain text area, wherever a long paragraph is cut into parts. Random notes, a caret placed at
-// or around the end of a part (or anywhere), random keys; after each key the field's text, what
-// its screen shows and its selection are compared with a plain text area's. Repeatable: the
-// seed is fixed and named with each failure.
+// or around the end of a part (or anywhere), random keys and Edit menu commands; after each the
+// field's text, what its screen shows, its caret and selection, what the menu enables and what a
+// command left on the clipboard are compared with a plain text area's. Repeatable: the seeds are
+// fixed and named with each failure. A larger run is sized by the environment:
+//   HM_NOTE_KEYS_SEED=7 HM_NOTE_KEYS_NOTES=1000 HM_NOTE_KEYS_PER_NOTE=20
+//   test_editors --gtest_filter='OVTextFieldPartsTest.*'
 TEST(OVTextFieldPartsTest, EveryKeyChangesTheTextAsInAPlainTextArea)
 {
-    constexpr quint32 seed = 20261215;
-    constexpr int notes = 160;
-    constexpr int keysPerNote = 14;
-    QRandomGenerator random(seed);
+    const int notes = sizeFromEnvironment("HM_NOTE_KEYS_NOTES", 120);
+    const int keysPerNote = sizeFromEnvironment("HM_NOTE_KEYS_PER_NOTE", 16);
+    QList<quint32> seeds{20261215, 20270311};
+    if (qEnvironmentVariableIsSet("HM_NOTE_KEYS_SEED"))
+        seeds = {quint32(sizeFromEnvironment("HM_NOTE_KEYS_SEED", 1))};
     FieldBesidePlainArea both;
-    int failed = 0;
-    for (int note = 0; note < notes; ++note) {
-        both.setNote(randomNote(random));
-        const QList<int> ends = both.lineEnds();
-        const int size = both.field.document()->characterCount();
-        const int start =
-            random.bounded(4) == 0
-                ? random.bounded(size)
-                : std::clamp(ends[random.bounded(ends.size())] + random.bounded(-3, 4), 0, size - 1);
-        both.select(start, start);
-        QStringList keys;
-        for (int count = 0; count < keysPerNote; ++count) {
-            pressRandomKey(both, random, keys);
-            const QString difference = both.difference();
-            if (difference.isEmpty())
-                continue;
-            if (++failed <= 5)
-                ADD_FAILURE() << "seed " << seed << ", note " << note << " ("
-                              << both.plain.toPlainText().size() << " letters), caret at " << start
-                              << ", keys " << keys.join(QLatin1Char(' ')).toStdString() << ": "
-                              << difference.toStdString();
-            break;
+    for (const quint32 seed : seeds) {
+        QRandomGenerator random(seed);
+        int failed = 0;
+        for (int note = 0; note < notes; ++note) {
+            both.setNote(randomNote(random));
+            const QList<int> ends = both.lineEnds();
+            const int size = both.field.document()->characterCount();
+            const int start =
+                random.bounded(4) == 0
+                    ? random.bounded(size)
+                    : std::clamp(ends[random.bounded(ends.size())] + random.bounded(-3, 4), 0, size - 1);
+            both.select(start, start);
+            QStringList keys;
+            for (int count = 0; count < keysPerNote; ++count) {
+                pressRandomKey(both, random, keys);
+                const QString difference = both.difference();
+                if (difference.isEmpty())
+                    continue;
+                if (++failed <= 5)
+                    ADD_FAILURE() << "seed " << seed << ", note " << note << " ("
+                                  << both.plain.toPlainText().size() << " letters), caret at " << start
+                                  << ", keys " << keys.join(QLatin1Char(' ')).toStdString() << ": "
+                                  << difference.toStdString();
+                break;
+            }
         }
+        EXPECT_EQ(failed, 0) << "of " << notes << " notes of " << keysPerNote << " keys, seed " << seed;
     }
-    EXPECT_EQ(failed, 0) << "of " << notes << " notes of " << keysPerNote << " keys, seed " << seed;
 }
 
 // The edits the fault was first seen with, where a long paragraph is cut into parts next to a
@@ -482,6 +638,23 @@ TEST(OVTextFieldPartsTest, EditsWhereAParagraphIsCutChangeTheTextAsInAPlainTextA
          [](FieldBesidePlainArea& b) { b.key(Qt::Key_Delete); }},
         {"from the start of a line into a part of the next paragraph, typed over", shortFirst, 1, 0, 3, 5,
          [](FieldBesidePlainArea& b) { b.type(QStringLiteral("x")); }},
+        {"from inside a long paragraph over the ends of its parts to an empty line after it, a new line "
+         "typed over it, then undone",
+         words + QStringLiteral("\n"), 0, 10, 3, 0,
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_Return);
+             b.key(Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"a line's last letter and its end selected up to an empty line, a new line typed over them, "
+         "then undone step by step and done again",
+         QStringLiteral("abc\n\n") + words, 0, 2, 1, 0,
+         [](FieldBesidePlainArea& b) {
+             b.key(Qt::Key_Return);
+             for (int step = 0; step < 3; ++step)
+                 b.key(Qt::Key_Z, Qt::ControlModifier);
+             for (int step = 0; step < 3; ++step)
+                 b.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
         {"the same, then undone and done again", shortFirst, 1, 0, 3, 5,
          [](FieldBesidePlainArea& b) {
              b.type(QStringLiteral("x"));

@@ -1,9 +1,13 @@
 #include "MainWindowFixture.h"
+#include "editors/OVTimeField.h"
 #include "reports/ReportError.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "tagboard/HMTagStatusActionNEW.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTextCursor>
 #include <QToolBar>
 
 using namespace mainwindowtest;
@@ -208,4 +212,150 @@ TEST_F(MainWindowTest, SaveAndEditCurrentSlicePushTheEditorsDone)
     app.updateMenus();
     EXPECT_TRUE(item("EditSlice")->isEnabled());
     EXPECT_FALSE(item("EditSlice")->isChecked());
+}
+
+// With 50 letters of a note selected, the Edit menu is the note's: Copy, Clear, Paste, Undo and
+// Redo act on its text and are enabled by it, under captions that promise nothing of the board,
+// and the board's history is not reached: the tag stays on, and the slice and its note stay in
+// the file after the editable window has closed.
+TEST_F(MainWindowTest, TheEditMenuActsOnTheNoteBeingTyped)
+{
+    boardTag(QStringLiteral("Email"), 10, 10);
+    openWindow();
+    switchTag(QStringLiteral("Email"), true);
+    const int slice = session->ActiveSlice()->id();
+    OVTextField& note = window->noteEditor()->notesInterface();
+    note.setFocus();
+    settle();
+    const QString typed = QStringLiteral("Replied to the auditors, see thread about the March invoices");
+    QTest::keyClicks(&note, typed);
+    QTextCursor cursor = note.textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(50, QTextCursor::KeepAnchor);
+    note.setTextCursor(cursor);
+    QGuiApplication::clipboard()->clear();
+
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+    EXPECT_EQ(item("EditRedo")->caption(), QStringLiteral("Redo"));
+    for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditClear", "EditSelectAll"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    EXPECT_FALSE(item("EditRedo")->isEnabled());
+    EXPECT_FALSE(item("EditPaste")->isEnabled()) << "nothing to paste";
+
+    EXPECT_TRUE(choose("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), typed.left(50));
+    EXPECT_TRUE(choose("EditClear"));
+    EXPECT_EQ(note.text(), typed.mid(50));
+    app.updateMenus();
+    EXPECT_TRUE(item("EditPaste")->isEnabled());
+    EXPECT_FALSE(item("EditCut")->isEnabled()) << "nothing selected";
+    EXPECT_TRUE(choose("EditPaste"));
+    EXPECT_EQ(note.text(), typed);
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_EQ(note.text(), typed.mid(50));
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_EQ(note.text(), typed);
+    app.updateMenus();
+    EXPECT_EQ(item("EditRedo")->caption(), QStringLiteral("Redo"));
+    EXPECT_TRUE(item("EditRedo")->isEnabled());
+    EXPECT_TRUE(choose("EditRedo"));
+    EXPECT_EQ(note.text(), typed.mid(50));
+
+    EXPECT_EQ(session->ActiveTags().size(), 1) << "the board's history was not reached";
+    window->tagCanvas()->setFocus();
+    settle();
+    EXPECT_EQ(storedNotes(), QStringList{QString::number(slice) + QLatin1Char('|') + typed.mid(50)});
+    // Without a field in focus the board's history has the items again.
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo ") + HMTagStatusActionNEW::kDescription());
+
+    // The slice editor's time field is a text field too, one that is changed part by part: it
+    // copies, it takes nothing, and it has nothing to undo.
+    auto& start = dynamic_cast<OVTimeField&>(control("startTime"));
+    start.timefield->setFocus();
+    start.timefield->setSelection(0, 2);
+    app.updateMenus();
+    EXPECT_TRUE(item("EditCopy")->isEnabled());
+    for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditPaste", "EditClear"})
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+    app.dispatchMenuCommand(QStringLiteral("EditUndo"));
+    EXPECT_EQ(session->ActiveTags().size(), 1) << "the board's history was not reached";
+
+    advanceSeconds(33);
+    EXPECT_EQ(row(slice).tags, QStringList{QStringLiteral("Email")});
+    EXPECT_EQ(storedNotes(), QStringList{QString::number(slice) + QLatin1Char('|') + typed.mid(50)});
+}
+
+// The board's label editor is a text field too: its label selected, Cut, Copy and Clear are its
+// own, and its Undo is the Edit Label it stands for, which cancels the edit.
+TEST_F(MainWindowTest, TheEditMenuActsOnTheLabelBeingEdited)
+{
+    openWindow();
+    window->tagCanvas()->setFocus();
+    settle();
+    ASSERT_TRUE(choose("TagNew"));
+    ASSERT_TRUE(window->tagCanvas()->EditingLabel());
+    auto* label = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->hasSelectedText());
+    const QString untitled = label->text();
+    QGuiApplication::clipboard()->clear();
+    app.updateMenus();
+    for (const char* name : {"EditCut", "EditCopy", "EditClear"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo Edit Label"));
+    EXPECT_TRUE(choose("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), untitled);
+    EXPECT_TRUE(choose("EditClear"));
+    EXPECT_EQ(label->text(), QString());
+    app.updateMenus();
+    EXPECT_TRUE(item("EditPaste")->isEnabled());
+    EXPECT_FALSE(item("EditCut")->isEnabled());
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_FALSE(window->tagCanvas()->EditingLabel()) << "Undo Edit Label cancels the edit";
+}
+
+// A new slice's note starts a history of its own: Undo there never brings back what was typed
+// in another slice's note, even when both notes read the same (empty), and nothing of it is
+// stored for the new slice.
+TEST_F(MainWindowTest, UndoInANewSlicesNoteNeverBringsBackAnotherSlicesNote)
+{
+    boardTag(QStringLiteral("Email"), 10, 10);
+    boardTag(QStringLiteral("Meetings"), 10, 40);
+    openWindow();
+    switchTag(QStringLiteral("Email"), true);
+    const int first = session->ActiveSlice()->id();
+    OVTextField& note = window->noteEditor()->notesInterface();
+    note.setFocus();
+    settle();
+    QTest::keyClicks(&note, QStringLiteral("secret"));
+    clock->advance(750);
+    ASSERT_EQ(storedNotes(), QStringList{QString::number(first) + QStringLiteral("|secret")});
+    QTest::keyClick(&note, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&note, Qt::Key_Backspace);
+    window->tagCanvas()->setFocus();
+    settle();
+    ASSERT_EQ(storedNotes(), QStringList{QString::number(first) + QStringLiteral("|")});
+
+    advanceSeconds(31);
+    switchTag(QStringLiteral("Meetings"), true);
+    const int second = session->ActiveSlice()->id();
+    ASSERT_NE(second, first);
+    ASSERT_TRUE(note.isVisible());
+    note.setFocus();
+    settle();
+    app.updateMenus();
+    EXPECT_FALSE(item("EditUndo")->isEnabled());
+    QTest::keyClick(&note, Qt::Key_Z, Qt::ControlModifier);
+    choose("EditUndo");
+    EXPECT_EQ(note.text(), QString());
+    window->tagCanvas()->setFocus();
+    settle();
+    const QStringList stored = storedNotes();
+    EXPECT_TRUE(stored == QStringList{QString::number(first) + QStringLiteral("|")} ||
+                stored == (QStringList{QString::number(first) + QStringLiteral("|"),
+                                       QString::number(second) + QStringLiteral("|")}))
+        << stored.join(QLatin1Char(' ')).toStdString();
 }

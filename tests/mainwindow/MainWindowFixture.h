@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SheetAnswers.h"
 #include "controls/OVCueText.h"
 #include "editors/OVTextField.h"
 #include "mainwindow/MainWindow.h"
@@ -130,18 +131,7 @@ protected:
 
     // The next sheet is answered by pushing the button with that caption; what it asked is
     // kept.
-    void answerSheet(const QString& caption)
-    {
-        platform::Dialogs::setModalAnswerer([this, caption](QWidget& shown) {
-            auto* sheet = dynamic_cast<OVSheet*>(&shown);
-            ASSERT_NE(sheet, nullptr);
-            askedMessages << sheet->dragText();
-            for (auto* button : sheet->optionButtons()) {
-                if (button->text() == caption)
-                    QTest::mouseClick(button, Qt::LeftButton);
-            }
-        });
-    }
+    void answerSheet(const QString& caption) { sheettest::answerSheets(caption, askedMessages); }
 
     // A stopped slice of today with one tag, as a tag switch after the editable window leaves
     // it; the next slice runs on.
@@ -174,6 +164,16 @@ protected:
         window->tagCanvas()->PerformUserAction(
             std::make_shared<HMTagStatusActionNEW>(tag(label), session, on));
         QApplication::processEvents();
+    }
+
+    // The notes of each slice in the file, as "slice|notes".
+    QStringList storedNotes() const
+    {
+        QStringList notes;
+        for (const QStringList& row : fileRows(
+                 QStringLiteral("select time_slice_id, notes from time_slice_notes order by time_slice_id")))
+            notes << row.join(QLatin1Char('|'));
+        return notes;
     }
 
     guitest::RecordingApplication app;

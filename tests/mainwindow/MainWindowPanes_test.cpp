@@ -381,24 +381,25 @@ TEST_F(MainWindowPanesTest, RemovingTheInterruptionsRowLetsTheSuspendedSliceRunO
     EXPECT_FALSE(session->isInterrupted());
 }
 
-// "add" during an interruption on a full disk: the interruption's slice is stopped and stored,
-// the new slice is not, and the interruption is left with no slice running. Closing the
-// window (or quitting) must still end it and stop the suspended slice, not fail on the
-// missing slice and keep the window open.
-TEST_F(MainWindowPanesTest, AnInterruptionLeftWithoutASliceStillLetsTheWindowClose)
+// "add" during an interruption on a full disk: the stop of the interruption's slice and the
+// new slice are one action, so the refusal takes back both, and the interruption runs on as
+// before. (Done as two, it left the interruption with no slice running.) Closing the window
+// (or quitting) still ends it and stops the suspended slice.
+TEST_F(MainWindowPanesTest, AnAddTheFileRefusesDuringAnInterruptionLeavesItRunning)
 {
     const int suspended = openOnAnInterruption();
-    // Today's list keeps the row of the slice that the full disk rolled back, and painting
-    // that row fails.
-    const testsupport::ExpectedUnhandledExceptions expected;
+    const int interruption = session->ActiveSlice()->id();
     {
         // Room for the stop's pages, none for the new slice's.
         const QFileInfo wal(path + QStringLiteral("-wal"));
         const testsupport::FileSizeLimit full(rlim_t(wal.size() + 2 * 4120));
         ASSERT_TRUE(full.applied());
+        const testsupport::ExpectedUnhandledExceptions expected;
         push("ListButtonCanvas2");
     }
-    ASSERT_EQ(session->ActiveSlice(), nullptr);
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), interruption);
+    EXPECT_EQ(row(interruption).stop, QStringLiteral("NULL"));
     ASSERT_TRUE(session->isInterrupted());
 
     EXPECT_TRUE(window->close());

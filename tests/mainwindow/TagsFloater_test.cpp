@@ -1,4 +1,7 @@
+#include "SheetAnswers.h"
+#include "core/CommonStrings.h"
 #include "mainwindow/TagsFloater.h"
+#include "platform/Dialogs.h"
 #include "platform/GuiTestSupport.h"
 #include "platform/WindowList.h"
 #include "records/OVModel.h"
@@ -15,6 +18,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -23,9 +27,13 @@ class TagsFloaterTest : public taglisttest::TagListTest {
 protected:
     void TearDown() override
     {
+        platform::Dialogs::setModalAnswerer(nullptr);
         closeWindow();
         TagListTest::TearDown();
     }
+
+    void answerSheets(const QString& caption) { sheettest::answerSheets(caption, asked); }
+    QStringList asked;
 
     TagsFloater& open()
     {
@@ -148,6 +156,7 @@ TEST_F(TagsFloaterTest, TheListFollowsTheWindowAndLeavesTheStripBelowFree)
 TEST_F(TagsFloaterTest, SelectAllAndClearFromTheEditMenu)
 {
     fourTags();
+    answerSheets(CommonStrings::kRemove());
     HMTagListbox& list = open().tagslist();
     ASSERT_TRUE(list.handleMenuCommand(QStringLiteral("EditSelectAll")));
     EXPECT_EQ(list.selCount(), 4);
@@ -175,6 +184,7 @@ TEST_F(TagsFloaterTest, SelectAllAndClearFromTheEditMenu)
 TEST_F(TagsFloaterTest, TagsThatVanishWhileTheWindowIsOpenDoNotJamIt)
 {
     fourTags();
+    answerSheets(CommonStrings::kRemove());
     HMTagListbox& list = open().tagslist();
     const auto billing = Models::TagsModel()->Table()->getRecord(
         fileColumn(QStringLiteral("select id from tags where label = 'Billing'")).value(0).toInt());
@@ -190,6 +200,58 @@ TEST_F(TagsFloaterTest, TagsThatVanishWhileTheWindowIsOpenDoNotJamIt)
     list.handleMenuCommand(QStringLiteral("EditClear"));
     EXPECT_EQ(storedLabels(), QStringList{"Admin"});
     EXPECT_EQ(listedLabels(list), QStringList{"Admin"});
+}
+
+// Backspace deletes a tag from the file; the time slices that carry it would lose it, and the
+// reports with them. Such a tag goes only after a question that says how many slices carry
+// it, and then leaves no link behind that names nothing; a tag nothing carries goes at once.
+TEST_F(TagsFloaterTest, DeletingATagThatSlicesCarryAsksFirstAndLeavesNoLinkBehind)
+{
+    const auto meetings = placedTag(QStringLiteral("Meetings"));
+    const auto email = placedTag(QStringLiteral("Email"));
+    placedTag(QStringLiteral("Spare"));
+    slice(meetings, QStringLiteral("2026-02-27 17:00:00"), 3600);
+    slice(email, QStringLiteral("2026-02-27 18:00:00"), 600);
+    fileExecute(
+        QStringLiteral("insert into time_tags (tag_id, time_slice_id) values (%1, 2)").arg(meetings->id()));
+    const QStringList links =
+        fileColumn(QStringLiteral("select tag_id || '-' || time_slice_id from time_tags"));
+    HMTagListbox& list = open().tagslist();
+    list.setFocus();
+    const auto backspace = [&](const QString& label) {
+        selectLabels(list, {label});
+        QTest::keyClick(&list, Qt::Key_Backspace);
+        QApplication::processEvents();
+    };
+
+    answerSheets(CommonStrings::cancelbutton());
+    backspace(QStringLiteral("Meetings"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(HMTagListbox::kDeleteUsedTags())) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("2 time slices carry them"))) << asked[0].toStdString();
+    EXPECT_EQ(storedLabels(), (QStringList{"Email", "Meetings", "Spare"}));
+    EXPECT_EQ(fileColumn(QStringLiteral("select tag_id || '-' || time_slice_id from time_tags")), links);
+    EXPECT_EQ(listedLabels(list), storedLabels());
+
+    answerSheets(CommonStrings::kRemove());
+    backspace(QStringLiteral("Meetings"));
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(storedLabels(), (QStringList{"Email", "Spare"}));
+    EXPECT_EQ(fileColumn(QStringLiteral("select tag_id || '-' || time_slice_id from time_tags")),
+              QStringList{QStringLiteral("%1-2").arg(email->id())});
+    EXPECT_EQ(listedLabels(list), storedLabels());
+
+    // One slice is named in the singular; a tag nothing carries goes without a word.
+    answerSheets(CommonStrings::cancelbutton());
+    backspace(QStringLiteral("Email"));
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[2].contains(HMTagListbox::kCarriedBySlice())) << asked[2].toStdString();
+    backspace(QStringLiteral("Spare"));
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(storedLabels(), QStringList{"Email"});
+    EXPECT_EQ(fileColumn(
+                  QStringLiteral("select count(*) from time_tags where tag_id not in (select id from tags)")),
+              QStringList{QStringLiteral("0")});
 }
 
 TEST_F(TagsFloaterTest, AClickOnARowSelectsItAndSwitchesNoTag)

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "platform/GuiApplication.h"
 #include "platform/MenuBar.h"
+#include "platform/PiecedTextArea.h"
 #include "platform/UnhandledException.h"
 #include "platform/WindowList.h"
 #include "support/ExpectedUnhandledExceptions.h"
@@ -626,6 +627,148 @@ TEST(TextFieldCommandsTest, TheEditMenuWorksOnThePlainTextFieldInFocus)
     app.updateMenus();
     EXPECT_TRUE(enabled("EditCopy"));
     EXPECT_FALSE(enabled("EditCut") || enabled("EditPaste") || enabled("EditClear"));
+    delete window.data();
+}
+
+} // namespace
+
+namespace {
+
+// A window with a history of its own, as the main window's board has: its Undo and Redo promise
+// its own actions.
+class HistoryWindow final : public Window {
+public:
+    explicit HistoryWindow(QStringList& log) : m_log(log)
+    {
+        bindMenuHandler(QStringLiteral("EditUndo"), [this] { return note("the window's Undo"); });
+        bindMenuHandler(QStringLiteral("EditRedo"), [this] { return note("the window's Redo"); });
+    }
+
+protected:
+    void onEnableMenuItems() override
+    {
+        for (const char* name : {"EditUndo", "EditRedo"}) {
+            const auto item = Application::current().menuBar()->find(QString::fromLatin1(name));
+            item->setCaption(QString::fromLatin1(name) + QStringLiteral(" Change Tag State"));
+            item->setEnabled(true);
+        }
+    }
+
+private:
+    bool note(const char* what)
+    {
+        m_log << QString::fromLatin1(what);
+        return true;
+    }
+    QStringList& m_log;
+};
+
+// A control of the program's own that holds text fields and answers editing commands itself, as
+// a list answers Clear; and a field of the program's own, which is a command target too.
+class Container final : public QWidget, public MenuCommandTarget {
+public:
+    Container(QStringList& log, QWidget* parent) : QWidget(parent)
+    {
+        for (const char* name : {"EditClear", "EditUndo", "EditCut"})
+            bindMenuHandler(QString::fromLatin1(name), [&log, name] {
+                log << QStringLiteral("the container's ") + QString::fromLatin1(name);
+                return true;
+            });
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void onEnableMenuItems() override
+    {
+        for (const char* name : {"EditClear", "EditUndo", "EditCut"})
+            Application::current().menuBar()->find(QString::fromLatin1(name))->setEnabled(true);
+    }
+};
+
+class OwnField final : public QLineEdit, public MenuCommandTarget {
+public:
+    using QLineEdit::QLineEdit;
+};
+
+// While a text field has the keyboard, the Edit menu is the field's, whatever kind of field it
+// is and wherever it sits: its Undo and Redo take back its own typing under their plain
+// captions, Clear and Cut act on its selection, and neither the window's history nor a control
+// around the field is reached. With no field in focus the window's history has them again.
+TEST(TextFieldCommandsTest, WhileAFieldHasTheKeyboardTheEditMenuIsTheFields)
+{
+    RecordingApplication app;
+    auto bar = std::make_shared<MenuBar>();
+    auto edit = std::make_shared<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("Edit"));
+    for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
+        edit->append(std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name).mid(4)));
+    bar->append(edit);
+    app.setMenuBar(bar);
+    const auto item = [&](const char* name) { return bar->find(QString::fromLatin1(name)); };
+    const auto choose = [&](const char* name) {
+        app.updateMenus();
+        if (item(name)->isEnabled())
+            item(name)->choose();
+    };
+
+    QStringList log;
+    QPointer<HistoryWindow> window = new HistoryWindow(log);
+    auto* container = new Container(log, window->content());
+    auto* own = new OwnField(container);
+    auto* pieced = new PiecedTextArea(container);
+    auto* layout = new QVBoxLayout(container);
+    layout->addWidget(own);
+    layout->addWidget(pieced);
+    window->setCentralWidget(container);
+    window->show();
+    guitest::activate(*window);
+
+    const struct {
+        const char* what;
+        QWidget* field;
+        std::function<QString()> text;
+    } fields[] = {{"a line edit of ours", own, [&] { return own->text(); }},
+                  {"a text area that holds its text in pieces", pieced, [&] { return pieced->text(); }}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        f.field->setFocus();
+        QCoreApplication::processEvents();
+        app.updateMenus();
+        EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+        EXPECT_FALSE(item("EditUndo")->isEnabled()) << "nothing typed yet";
+        EXPECT_FALSE(item("EditClear")->isEnabled() || item("EditCut")->isEnabled()) << "nothing selected";
+
+        QTest::keyClicks(f.field, QStringLiteral("hello world"));
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(f.field, Qt::Key_Left, Qt::ShiftModifier);
+        app.updateMenus();
+        EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+        EXPECT_EQ(item("EditRedo")->caption(), QStringLiteral("Redo"));
+        EXPECT_TRUE(item("EditUndo")->isEnabled() && item("EditCut")->isEnabled() &&
+                    item("EditCopy")->isEnabled() && item("EditClear")->isEnabled());
+        EXPECT_FALSE(item("EditRedo")->isEnabled());
+
+        choose("EditClear");
+        EXPECT_EQ(f.text(), QStringLiteral("hello "));
+        choose("EditUndo");
+        EXPECT_EQ(f.text(), QStringLiteral("hello world"));
+        choose("EditRedo");
+        EXPECT_EQ(f.text(), QStringLiteral("hello "));
+        choose("EditUndo");
+        choose("EditUndo");
+        EXPECT_EQ(f.text(), QString());
+        app.updateMenus();
+        EXPECT_FALSE(item("EditUndo")->isEnabled());
+        // A shortcut reaches the command even while its item is grey: it stays the field's.
+        app.dispatchMenuCommand(QStringLiteral("EditUndo"));
+        EXPECT_EQ(log, QStringList()) << "neither the window's history nor the container was reached";
+    }
+
+    container->setFocus();
+    QCoreApplication::processEvents();
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("EditUndo Change Tag State"));
+    item("EditUndo")->choose();
+    EXPECT_EQ(log, QStringList({"the container's EditUndo"}));
     delete window.data();
 }
 

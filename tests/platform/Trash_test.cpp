@@ -1,3 +1,4 @@
+#include "platform/RuntimeException.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Trash.h"
 #include "support/TestHome.h"
@@ -5,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 using platform::FolderItem;
@@ -32,14 +34,13 @@ TEST(Trash, MovesAnItemIntoTheUsersTrashWithItsPlaceRecorded)
         scratchFile(QStringLiteral("first"), QStringLiteral("Old Settings.txt"), "settings");
     const auto trashed = platform::Trash::moveToTrash(file);
 
-    ASSERT_TRUE(trashed.has_value());
     EXPECT_FALSE(file.exists());
-    EXPECT_EQ(trashed->parent()->path(), platform::Trash::filesFolder().path());
+    EXPECT_EQ(trashed.parent()->path(), platform::Trash::filesFolder().path());
     EXPECT_TRUE(
-        trashed->path().startsWith(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/")));
-    EXPECT_EQ(testsupport::readFile(trashed->path()), QByteArray("settings"));
-    EXPECT_TRUE(trashInfo(*trashed).contains("Path=" + QFile::encodeName(file.path()) + "\n") ||
-                trashInfo(*trashed).contains("Path=" + QUrl::toPercentEncoding(file.path(), "/") + "\n"));
+        trashed.path().startsWith(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/")));
+    EXPECT_EQ(testsupport::readFile(trashed.path()), QByteArray("settings"));
+    EXPECT_TRUE(trashInfo(trashed).contains("Path=" + QFile::encodeName(file.path()) + "\n") ||
+                trashInfo(trashed).contains("Path=" + QUrl::toPercentEncoding(file.path(), "/") + "\n"));
     EXPECT_FALSE(QDir::current().exists(QStringLiteral("files")));
 }
 
@@ -49,23 +50,44 @@ TEST(Trash, KeepsEveryItemWhenNamesRepeatAndTakesWholeFolders)
         platform::Trash::moveToTrash(scratchFile(QStringLiteral("a"), QStringLiteral("Same"), "one"));
     const auto second =
         platform::Trash::moveToTrash(scratchFile(QStringLiteral("b"), QStringLiteral("Same"), "two"));
-    ASSERT_TRUE(first && second);
-    EXPECT_NE(first->path(), second->path());
-    EXPECT_EQ(testsupport::readFile(first->path()), QByteArray("one"));
-    EXPECT_EQ(testsupport::readFile(second->path()), QByteArray("two"));
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_EQ(testsupport::readFile(first.path()), QByteArray("one"));
+    EXPECT_EQ(testsupport::readFile(second.path()), QByteArray("two"));
 
     const QString folder = testsupport::makeScratchFolder(QStringLiteral("Whole Folder"));
     testsupport::writeFile(folder + QStringLiteral("/inner/file.txt"), "inner");
     const auto trashedFolder = platform::Trash::moveToTrash(FolderItem(folder));
-    ASSERT_TRUE(trashedFolder.has_value());
-    EXPECT_EQ(testsupport::readFile(trashedFolder->path() + QStringLiteral("/inner/file.txt")),
+    EXPECT_EQ(testsupport::readFile(trashedFolder.path() + QStringLiteral("/inner/file.txt")),
               QByteArray("inner"));
 }
 
-TEST(Trash, AnItemThatIsNotThereCannotBeTrashed)
+// What cannot be trashed stays where it was, and the failure names the item and the cause.
+TEST(Trash, AnItemThatCannotBeTrashedStaysAndTheFailureSaysWhy)
 {
-    EXPECT_FALSE(platform::Trash::moveToTrash(
-        FolderItem(testsupport::temporaryRoot().filePath(QStringLiteral("none")))));
+    const QString missing = testsupport::temporaryRoot().filePath(QStringLiteral("none"));
+    try {
+        platform::Trash::moveToTrash(FolderItem(missing));
+        ADD_FAILURE() << "a missing item was trashed";
+    } catch (const platform::IOException& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("could not move %1 to the Trash: %2")
+                                       .arg(missing, qt_error_string(ENOENT)));
+    }
+
+    // A plain file where the Trash belongs.
+    const FolderItem trash = platform::SpecialFolder::xdgDataHome().child(QStringLiteral("Trash"));
+    QDir(trash.path()).removeRecursively();
+    testsupport::writeFile(trash.path(), "not a folder");
+    const FolderItem file = scratchFile(QStringLiteral("stays"), QStringLiteral("Settings"), "settings");
+    try {
+        platform::Trash::moveToTrash(file);
+        ADD_FAILURE() << "trashed without a Trash";
+    } catch (const platform::IOException& error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("could not move %1 to the Trash: its folder %2 could not be made: %3")
+                      .arg(file.path(), trash.path(), qt_error_string(EEXIST)));
+    }
+    EXPECT_EQ(testsupport::readFile(file.path()), QByteArray("settings"));
+    QFile::remove(trash.path());
 }
 
 } // namespace

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTripCase{"empty value", "k", ""}, RoundTripCase{"empty key", "", "v"},
                       RoundTripCase{"line end in key", "two\nlines", "v"},
                       RoundTripCase{"unicode", QStringLiteral("Größe"), QStringLiteral("“ä”\n✓")},
-                      RoundTripCase{"carriage return stays", "k", "a\r\nb"}),
+                      RoundTripCase{"carriage return stays", "k", "a\r\nb"},
+                      RoundTripCase{"every line ends in a carriage return", "k\r", "v\r"}),
     [](const auto& info) {
         QString name = QString::fromUtf8(info.param.name);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -165,8 +166,11 @@ TEST_F(FlatFileTest, MissingFileReadsNothingAndIsMadeByTheFirstSave)
 
 struct DamageCase {
     const char* name;
+    // The settings file's base name.
+    const char* file;
     QByteArray content;
-    QList<std::pair<QString, QString>> loaded;
+    // What the file holds at once: the entries that could be read, each as a save writes it.
+    QByteArray written;
     QString logged;
 };
 
@@ -177,57 +181,139 @@ void PrintTo(const DamageCase& c, std::ostream* os)
 
 class DamagedFlatFile : public FlatFileTest, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedFlatFile, LoadsWhatItCanKeepsTheFileAsideAndKeepsEverythingOnTheNextSave)
+// Whether or not the run changes anything, the next launch finds every entry that could be
+// read, and a file that reads whole: nothing more is kept aside.
+TEST_P(DamagedFlatFile, KeepsTheFileAsideAndWritesWhatCouldBeReadAtOnce)
 {
     const auto& c = GetParam();
-    testsupport::writeFile(path, c.content);
-    auto model = open(path);
+    const QString file = folder + QStringLiteral("/%1.xpref").arg(QString::fromLatin1(c.file));
+    const QString aside =
+        folder + QStringLiteral("/%1 (damaged 2026-03-02 09-15-00).xpref").arg(QString::fromLatin1(c.file));
+    testsupport::writeFile(file, c.content);
+    auto model = open(file);
 
-    ASSERT_EQ(model->data().count(), c.loaded.size());
-    for (const auto& [key, value] : c.loaded)
-        EXPECT_EQ(model->OVValue(key), QVariant(value)) << key.toStdString();
+    EXPECT_EQ(testsupport::readFile(file), c.written);
+    EXPECT_EQ(testsupport::readFile(aside), c.content) << "the damaged bytes are kept as they were";
     ASSERT_EQ(log.messages.size(), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.messages[0].contains(c.logged)) << log.messages[0].toStdString();
-    EXPECT_TRUE(log.messages[0].startsWith(QStringLiteral("The settings file ") + path +
+    EXPECT_TRUE(log.messages[0].startsWith(QStringLiteral("The settings file ") + file +
                                            QStringLiteral(" is damaged")));
-    EXPECT_TRUE(log.messages[0].endsWith(QStringLiteral("It was kept as ") + asidePath() +
-                                         QStringLiteral(", and a new one is written at the next change.")));
-    EXPECT_EQ(testsupport::readFile(asidePath()), c.content) << "the damaged bytes are kept as they were";
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(log.messages[0].endsWith(QStringLiteral("It was kept as ") + aside +
+                                         QStringLiteral(", and what could be read from it was written to a "
+                                                        "new one.")))
+        << log.messages[0].toStdString();
+    EXPECT_FALSE(model->modified());
+
+    const auto nextLaunch = open(file);
+    EXPECT_EQ(nextLaunch->data(), model->data());
+    EXPECT_EQ(log.messages.size(), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(folderEntries().size(), 2) << folderEntries().join(QLatin1Char('|')).toStdString();
 
     model->setOVValue(QStringLiteral("added"), QStringLiteral("later"));
-    const auto reread = open(path);
-    EXPECT_EQ(reread->data().count(), c.loaded.size() + 1);
-    for (const auto& [key, value] : c.loaded)
-        EXPECT_EQ(reread->OVValue(key), QVariant(value)) << key.toStdString();
-    EXPECT_EQ(testsupport::readFile(asidePath()), c.content);
+    EXPECT_EQ(testsupport::readFile(file), c.written + "added\nlater\n");
+    EXPECT_EQ(testsupport::readFile(aside), c.content);
+}
+
+// A damaged line-end encoding that just fits the bound as it stands, whose entry a save would
+// write encoded, and so past the bound.
+QByteArray damagedEncodingNearTheBound()
+{
+    QByteArray line = "OVNEWLINEENCODER_START-9--";
+    return line + QByteArray(OVFlatFileIO::kMaxLineBytes - 10 - line.size(), 'a');
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFlatFile,
     ::testing::Values(
-        DamageCase{"odd_number_of_lines", "a\n1\nb", {{"a", "1"}, {"b", ""}}, "line 3 has no value line"},
-        DamageCase{"cut_inside_an_encoding",
-                   "a\n1\nnote\nOVNEWLINEENCODER_START-3-9--abxc",
-                   {{"a", "1"}, {"note", "OVNEWLINEENCODER_START-3-9--abxc"}},
+        DamageCase{"odd_number_of_lines", "Display Settings", "a\n1\nb", "a\n1\nb\n\n",
+                   "line 3 has no value line"},
+        DamageCase{"cut_inside_an_encoding", "Settings", "a\n1\nnote\nOVNEWLINEENCODER_START-3-9--abxc",
+                   "a\n1\nnote\nOVNEWLINEENCODER_START--OVNEWLINEENCODER_START-3-9--abxc\n",
                    "line 4 holds a damaged line-end encoding"},
-        DamageCase{"junk_key",
-                   QByteArrayLiteral("a\n1\n\xff\xfe\x00junk\nlost\nc\n3\n"),
-                   {{"a", "1"}, {"c", "3"}},
-                   "line 3 is not text"},
-        DamageCase{"junk_value", "a\n\xc3\x28\nb\n2\n", {{"b", "2"}}, "line 2 is not text"},
-        DamageCase{"value_past_the_bound",
-                   "a\n1\nhuge\n" + QByteArray(OVFlatFileIO::kMaxLineBytes + 1, '9') + "\nc\n3\n",
-                   {{"a", "1"}, {"c", "3"}},
+        DamageCase{"junk_key", "Error Skips", QByteArrayLiteral("a\n1\n\xff\xfe\x00junk\nlost\nc\n3\n"),
+                   "a\n1\nc\n3\n", "line 3 is not text"},
+        DamageCase{"latin1_value", "Settings", "TagTextSize\n24\nCity\nCaf\xe9\nStopTagsOnSleep\nfalse\n",
+                   "TagTextSize\n24\nStopTagsOnSleep\nfalse\n", "line 4 is not text"},
+        DamageCase{"value_past_the_bound", "Settings",
+                   "TagTextSize\n24\nhuge\n" + QByteArray(OVFlatFileIO::kMaxLineBytes + 1, '9') +
+                       "\nStopTagsOnSleep\nfalse\n",
+                   "TagTextSize\n24\nStopTagsOnSleep\nfalse\n",
                    "line 4 is longer than 16384 bytes and its entry was skipped"},
-        DamageCase{"key_past_the_bound",
+        DamageCase{"key_past_the_bound", "Error Skips",
                    "a\n1\n" + QByteArray(OVFlatFileIO::kMaxLineBytes + 1, 'k') + "\n2\nc\n3\n",
-                   {{"a", "1"}, {"c", "3"}},
-                   "line 3 is longer than 16384 bytes"}),
+                   "a\n1\nc\n3\n", "line 3 is longer than 16384 bytes"},
+        DamageCase{"damaged_encoding_near_the_bound", "Display Settings",
+                   "RidezuTourShown\ntrue\nbig\n" + damagedEncodingNearTheBound() + "\nNotesHeight\n27\n",
+                   "RidezuTourShown\ntrue\nNotesHeight\n27\n",
+                   "line 4 would be longer than 16384 bytes when written again and its entry was skipped"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What cannot be read at all is moved aside whole, never written over by the next save.
-TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndTheNextSaveStartsAFreshOne)
+// The new file cannot be written (a full disk, say): the damaged file stays where it was, whole,
+// and nothing is kept aside or overwritten until a later launch can do both.
+TEST_F(FlatFileTest, AFileWhoseReadableEntriesCannotBeWrittenStaysAsItWas)
+{
+    const QByteArray damaged("a\n1\nb");
+    testsupport::writeFile(path, damaged);
+    bool inPlaceWhileWriting = false;
+    platform::SafeFile::setFaultHook([&](Step step, const QString&) {
+        if (step != Step::Commit)
+            return false;
+        // No moment passes without a settings file, which the next launch would take for a
+        // first run.
+        inPlaceWhileWriting =
+            testsupport::readFile(path) == damaged && testsupport::readFile(asidePath()) == damaged;
+        return true;
+    });
+    auto model = open(path);
+
+    EXPECT_TRUE(inPlaceWhileWriting);
+    EXPECT_EQ(testsupport::readFile(path), damaged);
+    EXPECT_EQ(folderEntries(), QStringList{"Display Settings.xpref"});
+    EXPECT_EQ(model->OVValue(QStringLiteral("a")), QVariant(QStringLiteral("1")));
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_TRUE(log.messages[0].endsWith(
+        QStringLiteral("It could not be kept aside (could not put the new file in place in %1: injected "
+                       "fault), so it is not overwritten and changes to these settings are not saved.")
+            .arg(folder)))
+        << log.messages[0].toStdString();
+
+    platform::SafeFile::setFaultHook(nullptr);
+    model->setOVValue(QStringLiteral("c"), QStringLiteral("3"));
+    EXPECT_EQ(testsupport::readFile(path), damaged);
+    EXPECT_TRUE(model->modified());
+
+    open(path);
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("a\n1\nb\n\n"));
+    EXPECT_EQ(testsupport::readFile(asidePath()), damaged);
+}
+
+// What a save writes, the next launch reads whole: an entry whose line would pass the bound
+// is left out of the file, and the log says so once, not at every save.
+TEST_F(FlatFileTest, AnEntryWhoseLineWouldPassTheBoundIsLeftOutAndToldOnce)
+{
+    // Short enough as text, but it reads as encoded, so a save writes it encoded.
+    const QString looksEncoded = QStringLiteral("OVNEWLINEENCODER_START-") +
+                                 QString(OVFlatFileIO::kMaxLineBytes - 30, QLatin1Char('v'));
+    auto model = open(path);
+    model->setOVValue(QStringLiteral("WindowBounds"), QStringLiteral("10,20,300,400"));
+    model->setOVValue(QStringLiteral("big"), looksEncoded);
+    model->setOVValue(QStringLiteral("RidezuTourShown"), true);
+
+    EXPECT_EQ(testsupport::readFile(path),
+              QByteArray("WindowBounds\n10,20,300,400\nRidezuTourShown\ntrue\n"));
+    EXPECT_FALSE(model->modified());
+    EXPECT_EQ(log.messages,
+              QStringList{QStringLiteral("The setting big was not saved in %1: its line would be longer than "
+                                         "16384 bytes.")
+                              .arg(path)});
+    const auto nextLaunch = open(path);
+    EXPECT_EQ(nextLaunch->data().count(), 2);
+    EXPECT_EQ(log.messages.size(), 1) << "read whole, nothing kept aside";
+    EXPECT_EQ(folderEntries(), QStringList{"Display Settings.xpref"});
+}
+
+// What cannot be read at all is moved aside whole and a fresh file takes its place at once.
+TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
 {
     struct Case {
         const char* name;
@@ -262,10 +348,12 @@ TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndTheNextSaveStartsAFreshO
         EXPECT_EQ(model->data().count(), 0);
         ASSERT_EQ(log.messages.size(), 1);
         EXPECT_EQ(log.messages[0],
-                  QStringLiteral("Could not read the settings file %1: %2. It was kept as %3, and a "
-                                 "new one is written at the next change.")
+                  QStringLiteral("Could not read the settings file %1: %2. It was kept as %3, and what "
+                                 "could be read from it was written to a new one.")
                       .arg(path, c.reason, asidePath()));
         EXPECT_EQ(log.levels[0], 3);
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(testsupport::readFile(path), QByteArray());
 
         model->setOVValue(QStringLiteral("k"), QStringLiteral("v"));
         EXPECT_EQ(testsupport::readFile(path), QByteArray("k\nv\n"));

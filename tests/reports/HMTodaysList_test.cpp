@@ -327,6 +327,53 @@ TEST_F(HMTodaysListTest, AtMidnightTheListShowsTheNewDay)
     EXPECT_EQ(list->cell(0, 4), QStringLiteral("Client A"));
 }
 
+// After each change of day the list holds the new day's slices alone, beginning with the one
+// that continues the running slice from the day's first moment: after a day that lacked its
+// last hour, on a day that holds an hour twice, and after a month asleep, which wakes on the
+// same day of the month.
+TEST_F(HMTodaysListTest, AfterEveryChangeOfDayTheListHoldsTheNewDayAlone)
+{
+    const struct {
+        const char* what;
+        const char* zone;
+        QDate day;
+        QTime evening;
+        qint64 asleepDays; // 0: awake across midnight
+        const char* firstOfTheDay;
+    } cases[] = {
+        {"Nuuk, whose day lacks 23:00 to 23:59", "America/Nuuk", QDate(2025, 3, 29), QTime(22, 59, 30), 0,
+         "2025-03-30 00:00:00"},
+        {"a month asleep", "Europe/Berlin", QDate(2026, 3, 2), QTime(21, 0), 31, "2026-04-02 00:00:00"},
+        {"Berlin, whose day holds 02:00 to 02:59 twice", "Europe/Berlin", QDate(2026, 10, 24),
+         QTime(23, 59, 30), 0, "2026-10-25 00:00:00"},
+    };
+    // In the order of time: "Today" has no end, and a later case must not see the slices of an
+    // earlier one as written ahead.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testsupport::LocalZone zone(c.zone);
+        setNow(QDateTime(c.day, c.evening));
+        clock->advance(7000); // the midnight timer takes the new date in, its second test after the jump
+        const auto session = Models::Session();
+        session->setTagStatus(client, true);
+        const int evening = session->ActiveSlice()->id();
+        HMTodaysList* list = makeList();
+        ASSERT_EQ(ids(*list), QStringList{QString::number(evening)});
+
+        if (c.asleepDays > 0)
+            clock->sleep(c.asleepDays * 24 * 3600 * 1000);
+        clock->advance(30000);
+
+        ASSERT_EQ(list->listCount(), 1);
+        EXPECT_NE(list->IDofRow(0), evening);
+        EXPECT_EQ(list->cell(0, 0), QString::fromLatin1(c.firstOfTheDay));
+        EXPECT_EQ(list->cell(0, 4), QStringLiteral("Client A"));
+        session->StopActiveSlice();
+        delete list;
+        host->hide(); // the next list opens when the host shows again
+    }
+}
+
 // Where the clocks jump from 00:00 to 01:00, today's list holds that day's slices alone,
 // when it opens and after the midnight that begins the day at 01:00.
 TEST_F(HMTodaysListTest, ADayWithoutMidnightListsOnlyItsOwnSlices)

@@ -6,8 +6,11 @@
 #include "reports/HMReportsModel.h"
 #include "reports/HMTagSelectorList.h"
 #include "reports/ReportOptionsView.h"
+#include "support/LocalZone.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using reportstest::ReportListsTest;
@@ -107,6 +110,43 @@ TEST_F(ReportOptionsViewTest, PickingAPresetSavesItAndThenItsDates)
             << each.row;
         EXPECT_EQ(view->startDate().isVisible(), each.datesShown) << each.row;
         EXPECT_EQ(view->tagSelector().y(), each.datesShown ? 157 : 78) << each.row;
+    }
+}
+
+// A range typed as one day holds that whole day, from its first moment to its last second,
+// also where the day lacks its midnight, lacks 23:59:59 or holds an hour twice.
+TEST_F(ReportOptionsViewTest, ATypedRangeRunsFromTheFirstMomentOfItsFirstDayToTheLastSecondOfItsLast)
+{
+    const struct {
+        const char* zone;
+        const char* typed;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {"America/Nuuk", "3/29/25", "2025-03-29 00:00:00", "2025-03-29 22:59:59"},
+        {"America/Santiago", "9/7/25", "2025-09-07 01:00:00", "2025-09-07 23:59:59"},
+        {"Africa/Cairo", "4/25/25", "2025-04-25 01:00:00", "2025-04-25 23:59:59"},
+        {"Europe/Berlin", "10/25/26", "2026-10-25 00:00:00", "2026-10-25 23:59:59"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testsupport::LocalZone zone(c.zone);
+        auto custom = report(HMReportRecord::kDateCustom, {}, QStringLiteral("Custom"));
+        ReportOptionsView* view = show(custom);
+        const auto focus = [this](QWidget& field) {
+            window->activateWindow();
+            field.setFocus(Qt::OtherFocusReason);
+            QApplication::processEvents();
+        };
+        for (OVDateComboBox* field : {&view->startDate(), &view->endDate()}) {
+            focus(*field);
+            field->lineEdit()->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+        }
+        focus(view->nameField()); // leaving the field commits what it holds
+        EXPECT_EQ(stored(custom->id()).mid(2),
+                  (QStringList{QString::fromLatin1(c.start), QString::fromLatin1(c.end)}));
+        delete window.data();
     }
 }
 

@@ -1,16 +1,19 @@
 #include "ReportListsFixture.h"
 #include "reports/HMGlobals.h"
+#include "reports/HMRemoveSliceAction.h"
 #include "reports/HMReportListbox.h"
 #include "reports/HMReportQuery.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportTimeSheetView.h"
 #include "support/PaintedText.h"
+#include "tagboard/ovUserAction.h"
 #include "tracking/SliceTimes.h"
 
 #include <QLabel>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QTest>
 
 using reportstest::ReportListsTest;
 
@@ -237,6 +240,62 @@ TEST_F(ReportTimeSheetViewTest, TheTotalFollowsTheRowsOfEachPage)
         rows += SliceTimes::count(list.cell(row, 1), list.cell(row, 2), list.cell(row, 3)).seconds;
     EXPECT_EQ(rows, 498 * 60 + 3600);
     EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 9:18"));
+}
+
+} // namespace
+
+namespace {
+
+// A row removed from a report's time sheet (Backspace, Clear) removes its slice as one
+// undoable action, handed on to be recorded; undone, the slice is back with its times, tags
+// and notes under its own id, and so is its row. Removed for good, 5,000 characters of notes
+// went with one key. The descriptions follow the slices' tags, whoever switches them.
+TEST_F(ReportTimeSheetViewTest, ARemovedRowsSliceComesBackByItsUndoAndRowsFollowTheirTags)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto calls = tag(QStringLiteral("Calls"));
+    const int kept =
+        slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design}, QStringLiteral("Sketches"))->id();
+    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12), {design});
+    auto* view = new ReportTimeSheetView(report(HMReportRecord::kDateAny), host.get());
+    showHost();
+    HMReportListbox& list = view->timeSheetList();
+    std::shared_ptr<ovUserAction> handed;
+    list.reportHandlers.PerformUserAction = [&handed](const std::shared_ptr<ovUserAction>& action) {
+        action->Perform();
+        handed = action;
+        return true;
+    };
+    const auto stored = [this, kept] {
+        return fileRows(
+            QStringLiteral("select 'slice', start_time, stop_time, elapsed_time from time_slices "
+                           "where id = %1 union all select 'link', tag_id, '', '' from time_tags "
+                           "where time_slice_id = %1 union all select 'notes', notes, '', '' from "
+                           "time_slice_notes where time_slice_id = %1")
+                .arg(kept));
+    };
+    const auto before = stored();
+
+    list.setListIndex(list.rowOfID(kept));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Backspace);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->Description(), HMRemoveSliceAction::kDescription());
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(list.rowOfID(kept), -1);
+    EXPECT_EQ(list.listCount(), 1);
+
+    handed->Undo();
+    EXPECT_EQ(stored(), before);
+    ASSERT_GE(list.rowOfID(kept), 0);
+    EXPECT_EQ(list.cell(list.rowOfID(kept), 4), QStringLiteral("Design : Sketches"));
+
+    const std::shared_ptr<hmTagStatusManager> again =
+        std::dynamic_pointer_cast<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table()->getRecord(kept));
+    again->setTagStatus(calls, true);
+    EXPECT_EQ(list.cell(list.rowOfID(kept), 4), QStringLiteral("Design \u00B7 Calls : Sketches"));
+    again->setTagStatus(design, false);
+    EXPECT_EQ(list.cell(list.rowOfID(kept), 4), QStringLiteral("Calls : Sketches"));
 }
 
 } // namespace

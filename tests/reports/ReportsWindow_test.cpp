@@ -19,9 +19,11 @@
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
+#include "shell/OVBasicMenuBar.h"
 #include "support/TestHome.h"
 #include "tracking/SliceTimes.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -300,6 +302,58 @@ TEST_F(ReportsWindowTest, ExportAndPrintFromTheMenuTakeTheTypingWaitingForItsPau
     platform::Dialogs::setModalAnswerer(nullptr);
     EXPECT_EQ(asked, (QStringList{"By Export.txt / By Export", "printer / By Print"}));
     EXPECT_EQ(app.unhandled, QStringList{});
+}
+
+// The Edit menu while the report's name and its start date are typed in: its commands act on the
+// field that has the keyboard and are enabled by it, and what they change is stored as typing is.
+TEST_F(ReportsWindowTest, TheEditMenuActsOnTheFieldBeingTyped)
+{
+    guitest::RecordingApplication app;
+    app.setMenuBar(OVBasicMenuBar::instance());
+    const auto item = [&app](const char* name) { return app.menuBar()->requiredItem(QString::fromLatin1(name)); };
+    const auto choose = [&](const char* name) {
+        app.updateMenus();
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+        item(name)->choose();
+    };
+    const auto custom = report(HMReportRecord::kDateCustom, {}, QStringLiteral("Weekly summary"));
+    custom->setStartDate(at(2026, 12, 13));
+    custom->save();
+    ReportsWindow& window = open();
+    guitest::activate(window);
+    ASSERT_NE(window.optionsView(), nullptr);
+    OVEditField& name = window.optionsView()->nameField();
+    name.setFocus();
+    name.setSelection(0, 7);
+    QGuiApplication::clipboard()->clear();
+    app.updateMenus();
+    for (const char* each : {"EditCut", "EditCopy", "EditClear", "EditSelectAll"})
+        EXPECT_TRUE(item(each)->isEnabled()) << each;
+    EXPECT_FALSE(item("EditPaste")->isEnabled() || item("EditUndo")->isEnabled() || item("EditRedo")->isEnabled());
+
+    choose("EditCut");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Weekly "));
+    clock->advance(1000);
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from reports")), QStringList{"summary"});
+    choose("EditUndo");
+    clock->advance(1000);
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from reports")), QStringList{"Weekly summary"});
+    name.setCursorPosition(int(name.text().size()));
+    choose("EditPaste");
+    clock->advance(1000);
+    EXPECT_EQ(fileColumn(QStringLiteral("select name from reports")), QStringList{"Weekly summaryWeekly "});
+
+    // The date field's edit part.
+    OVDateComboBox& start = window.optionsView()->startDate();
+    start.setFocus();
+    choose("EditSelectAll");
+    choose("EditCopy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), start.lineEdit()->text());
+    choose("EditClear");
+    EXPECT_EQ(start.lineEdit()->text(), QString());
+    choose("EditUndo");
+    EXPECT_EQ(start.lineEdit()->text(), QGuiApplication::clipboard()->text());
+    OVBasicMenuBar::releaseInstance();
 }
 
 // Where the clocks jump from 00:00 to 01:00, "Today" is that day from 01:00 on, not every

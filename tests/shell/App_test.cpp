@@ -150,6 +150,10 @@ TEST_P(DisplaySettingsAtLaunch, AFileThatExistsIsNoFirstRunAndAnUnreadableOneIsK
         EXPECT_EQ(contents(aside), damaged);
         EXPECT_EQ(log.containing(QStringLiteral("It was kept as ") + aside).size(), 1);
     }
+    // What could be read is written at once, so the next launch is no first run either.
+    EXPECT_TRUE(QFileInfo(display).isFile());
+    EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("DefaultsSet")).toString(),
+              QStringLiteral("true"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
         DisplaySettingsCase{
             "cut_short",
             [](const QString& file) { testsupport::writeFile(file, "DefaultsSet\ntrue\nInstal"); }, true},
+        // A launch that changes nothing of them still leaves the settings that could be read.
+        DisplaySettingsCase{"a_line_that_is_not_text",
+                            [](const QString& file) {
+                                testsupport::writeFile(
+                                    file, "DefaultsSet\ntrue\nInstalled\ntrue\nLastInstalledVersion\n"
+                                          "1.3\nErrorWindowLevel\n3\nCity\nCaf\xe9\n"
+                                          "RidezuTourShown\ntrue\n");
+                            },
+                            true},
         DisplaySettingsCase{"a_folder", [](const QString& file) { QDir().mkpath(file); }, true},
         DisplaySettingsCase{"empty", [](const QString& file) { testsupport::writeFile(file, QByteArray()); },
                             false}),

@@ -1,16 +1,17 @@
 #include "ShellFixture.h"
 #include "shell/CommandMenuItem.h"
 
-#include <QLineEdit>
+#include <QWidget>
 
 using namespace shelltest;
 
 namespace {
 
-// A control that answers menu commands while it has the focus.
-class CommandField final : public QLineEdit, public platform::MenuCommandTarget {
+// A control that answers menu commands while it has the focus. It is no text field: while one
+// has the keyboard, the editing commands are the field's own.
+class CommandField final : public QWidget, public platform::MenuCommandTarget {
 public:
-    using QLineEdit::QLineEdit;
+    explicit CommandField(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
 };
 
 } // namespace

@@ -256,6 +256,60 @@ TEST_F(HourmarkProcessTest, SettingsOfAMegabyteEachAreLeftOutAndKeptAside)
     EXPECT_TRUE(read(logFile).contains("is longer than 16384 bytes and its entry was skipped"));
 }
 
+// Each settings file with lines the reader cannot take whole, as a hand edit or a damaged disk
+// leaves them: every setting that could be read is in force at the launch after the one that
+// kept the file aside, although that one changed nothing of it; each file is kept aside once,
+// and no launch is taken for a first run.
+TEST_F(HourmarkProcessTest, WhatADamagedSettingsFileHeldThatCouldBeReadOutlastsTheNextLaunch)
+{
+    auto first = start();
+    ASSERT_TRUE(waitFor(*first, [&] { return exists(tracker); }));
+    terminate(*first);
+    const QString errorSkips = QStringLiteral("config/Orvelle Media/Hourmark/Error Skips.xpref");
+    // The user's own settings, and in each file one line past the bound or not text.
+    const QByteArray overlong(OVFlatFileIO::kMaxLineBytes + 1, '7');
+    const QByteArray damagedEncoding =
+        "OVNEWLINEENCODER_START-9--" + QByteArray(OVFlatFileIO::kMaxLineBytes - 40, 'a');
+    QHash<QString, QByteArray> written{
+        {settings, "ApplicationServer\nhttp://127.0.0.1:1\nTagTextSize\n24\nTagColorOff\n255\nTagColorOn\n"
+                   "65280\nNote\n" +
+                       overlong + "\nStopTagsOnSleep\nfalse\n"},
+        {displaySettings, read(displaySettings) + "RidezuTourShown\ntrue\nSaved\n" + damagedEncoding + "\n"},
+        {errorSkips, "Skipped error\ntrue\nCity\nCaf\xe9\n"}};
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        testsupport::writeFile(file(it.key()), it.value());
+
+    for (int launch = 1; launch <= 2; ++launch) {
+        SCOPED_TRACE(launch);
+        auto process = start();
+        ASSERT_TRUE(waitFor(*process, [&] { return exists(tracker); }));
+        terminate(*process);
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const QFileInfo info(file(it.key()));
+            const QStringList aside =
+                info.dir().entryList({info.completeBaseName() + QStringLiteral(" (damaged *")});
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_EQ(read(QFileInfo(it.key()).path() + QLatin1Char('/') + aside[0]), it.value());
+        }
+        const auto values = [&](const QString& name) {
+            OVModel model;
+            model.setIo(std::make_shared<OVFlatFileIO>(file(name)));
+            return model.data();
+        };
+        const auto user = values(settings);
+        EXPECT_EQ(user.lookup(QStringLiteral("TagTextSize")), QVariant(QStringLiteral("24")));
+        EXPECT_EQ(user.lookup(QStringLiteral("TagColorOff")), QVariant(QStringLiteral("255")));
+        EXPECT_EQ(user.lookup(QStringLiteral("TagColorOn")), QVariant(QStringLiteral("65280")));
+        EXPECT_EQ(user.lookup(QStringLiteral("StopTagsOnSleep")), QVariant(QStringLiteral("false")));
+        EXPECT_EQ(values(displaySettings).lookup(QStringLiteral("RidezuTourShown")),
+                  QVariant(QStringLiteral("true")));
+        EXPECT_EQ(values(errorSkips).lookup(QStringLiteral("Skipped error")),
+                  QVariant(QStringLiteral("true")));
+    }
+    EXPECT_EQ(read(logFile).count("It was kept as "), 3);
+}
+
 // Two launches at once on one home: exactly one runs, the other is the second copy, asks,
 // and takes the default answer. Tried a few times, since the race is what matters.
 TEST_F(HourmarkProcessTest, OfTwoCopiesLaunchedTogetherOnOneHomeOneRunsAndOneAsks)

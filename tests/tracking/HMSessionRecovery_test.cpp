@@ -6,11 +6,13 @@
 #include "support/LocalZone.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
+#include "tracking/SliceTimes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
+#include <functional>
 
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
@@ -161,23 +163,46 @@ TEST_F(RecoveryTest, SlicesLeftRunningByAKilledRunEndAtItsLastAliveMark)
 
 // A normal run deletes a slice that its 30 seconds leave without tags; a killed run did not
 // get to, so the repair does, with the slice's notes.
-TEST_F(RecoveryTest, ASliceLeftRunningWithoutTagsIsDeleted)
+// What the run would have dropped goes: a slice with neither tags nor a note. A note typed into
+// a slice without tags is the user's, and stays with its slice.
+TEST_F(RecoveryTest, ASliceLeftRunningIsDeletedOnlyWhenEmpty)
 {
-    session->StartNewSlice();
-    const int untagged = session->ActiveSlice()->id();
-    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, 'draft')")
-                    .arg(untagged));
-    advanceSeconds(10);
-    killTheRun();
+    struct Case {
+        const char* name;
+        const char* note; // nullptr: no notes row
+        bool kept;
+    };
+    for (const Case& c : {Case{"no note", nullptr, false}, Case{"an emptied note", "", false},
+                          Case{"a note", "draft", true}}) {
+        SCOPED_TRACE(c.name);
+        session->StartNewSlice();
+        const int untagged = session->ActiveSlice()->id();
+        if (c.note)
+            fileExecute(
+                QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, '%2')")
+                    .arg(untagged)
+                    .arg(QString::fromLatin1(c.note)));
+        const QString started = row(untagged).start;
+        advanceSeconds(10);
+        killTheRun();
 
-    trackingtest::LogRecorder log;
-    log.setLevel(OVLogLevel::Status);
-    launchAgain();
+        trackingtest::LogRecorder log;
+        log.setLevel(OVLogLevel::Status);
+        launchAgain();
 
-    EXPECT_EQ(row(untagged).id, -1);
-    EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from time_slice_notes")),
-              QStringList{QStringLiteral("0")});
-    EXPECT_EQ(log.messages.filter(QStringLiteral("has been deleted")).size(), 1);
+        const QStringList notes = fileColumn(
+            QStringLiteral("select notes from time_slice_notes where time_slice_id = %1").arg(untagged));
+        if (c.kept) {
+            EXPECT_EQ(row(untagged).start, started);
+            EXPECT_NE(row(untagged).stop, QStringLiteral("NULL"));
+            EXPECT_EQ(notes, QStringList{QString::fromLatin1(c.note)});
+            EXPECT_EQ(log.messages.filter(QStringLiteral("now ends at")).size(), 1);
+        } else {
+            EXPECT_EQ(row(untagged).id, -1);
+            EXPECT_TRUE(notes.isEmpty());
+            EXPECT_EQ(log.messages.filter(QStringLiteral("has been deleted")).size(), 1);
+        }
+    }
 }
 
 // Two copies share the data. The one that dies first leaves its own last mark; the survivor,
@@ -296,6 +321,7 @@ TEST_F(RecoveryTest, ALeftSliceNeverEndsBeforeItsStart)
         const int id = session->ActiveSlice()->id();
         killTheRun();
 
+        clock->advance(qint64(3600) * 1000);
         startSession();
         session->StopSlicesLeftRunning(c.lastAlive);
 
@@ -334,13 +360,15 @@ TEST_F(RecoveryTest, TheMarkHoldsWhenTheRunningSlicesBegan)
     session->StopActiveSlice();
     EXPECT_TRUE(HMAliveMark::startsIn(path).isEmpty());
 
-    // A line a kill cut short is no moment.
+    // A line a kill cut short is no moment, nor is one before the copy's launch.
+    const qint64 launched = HMAliveMark::launchOf(path).toSecsSinceEpoch();
     QFile cut(path);
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    cut.write("12 1772442000\n13 17724");
+    cut.write("12 " + QByteArray::number(launched) + "\n14 " + QByteArray::number(launched - 1) +
+              "\n13 17724");
     cut.close();
     EXPECT_EQ(HMAliveMark::startsIn(path),
-              (HMSessionHooks::RunningStarts{{12, QDateTime::fromSecsSinceEpoch(1772442000)}}));
+              (HMSessionHooks::RunningStarts{{12, QDateTime::fromSecsSinceEpoch(launched)}}));
 }
 
 // A killed run's slice counts the time it ran, whatever the wall clock did meanwhile (the
@@ -382,11 +410,139 @@ TEST_F(RecoveryTest, ASliceLeftRunningCountsTheTimeItRanWhateverTheClockOrTheZon
             killTheRun();
         }
         const testsupport::LocalZone relaunch(c.relaunchZone);
-        clock->advance(qint64(3600) * 1000);
+        // An hour after the kill: set as a moment, since the virtual clock keeps its wall time,
+        // not its moment, across a change of zone.
+        clock->setWallClock(QDateTime::fromSecsSinceEpoch(c.start + 3613));
         launchAgain();
 
         const SliceRow stored = row(id);
         EXPECT_EQ(QStringList({stored.start, stored.stop, stored.elapsed}).join(QLatin1Char('|')),
                   QString::fromLatin1(c.stored));
+    }
+}
+
+// A damaged mark, or a clock set ahead while the killed run ran, cannot make a slice longer
+// than the time from its start to the relaunch, nor believe a start the run cannot have noted.
+TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& mark, int slice)> damage; // after 7 s of the slice
+        const char* stored; // start|stop|elapsed, the relaunch an hour after the kill at 10:00:07
+    };
+    const QDateTime in2100(QDate(2100, 1, 1), QTime(0, 0));
+    const auto setMarkTime = [](const QString& mark, const QDateTime& when) {
+        QFile file(mark);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+    };
+    // As the run notes a start: the line, with the offset of the clock or (an earlier
+    // version's) without, then the mark's time set to the clock's now.
+    const auto noteStart = [this](const QString& mark, int slice, const QDateTime& when,
+                                  bool withOffset = true) {
+        QFile file(mark);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray::number(slice) + ' ' + QByteArray::number(when.toSecsSinceEpoch()) +
+                   (withOffset ? ' ' + QByteArray::number(when.offsetFromUtc()) : QByteArray()) + '\n');
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(now(), QFileDevice::FileModificationTime));
+    };
+    const QList<Case> cases{
+        {"the mark's time set to 2100", [&](const QString& mark, int) { setMarkTime(mark, in2100); },
+         "2026-03-02 09:00:00|2026-03-02 10:00:07|3607"},
+        {"the clock set 14 hours ahead while the slice ran",
+         [&](const QString&, int) {
+             clock->setWallClock(at("23:00:00"));
+             advanceSeconds(5); // marked alive then
+         },
+         "2026-03-02 09:00:00|2026-03-02 10:00:07|3607"},
+        {"a noted start 17 hours before the stored one",
+         [&](const QString& mark, int slice) { noteStart(mark, slice, at("09:00:00").addSecs(-17 * 3600)); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:07|7"},
+        {"the same in an earlier version's line",
+         [&](const QString& mark, int slice) {
+             noteStart(mark, slice, at("09:00:00").addSecs(-17 * 3600), false);
+         },
+         "2026-03-02 09:00:00|2026-03-02 09:00:07|7"},
+        {"a noted start 3 seconds after the stored one",
+         [&](const QString& mark, int slice) { noteStart(mark, slice, at("09:00:03")); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:07|7"},
+        {"a noted start after the last mark",
+         [&](const QString& mark, int slice) { noteStart(mark, slice, at("09:10:00")); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:07|7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mark->retire();
+        TearDown();
+        SetUp();
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int id = session->ActiveSlice()->id();
+        advanceSeconds(7);
+        const QString path = mark->path();
+        c.damage(path, id);
+        killTheRun();
+
+        clock->setWallClock(at("10:00:07"));
+        launchAgain();
+
+        const SliceRow stored = row(id);
+        EXPECT_EQ(QStringList({stored.start, stored.stop, stored.elapsed}).join(QLatin1Char('|')),
+                  QString::fromLatin1(c.stored));
+    }
+}
+
+// Ids only grow, so a mark naming a slice id the file never reached is damaged: the slices of
+// its copy are told by its launch, and none is left running.
+TEST_F(RecoveryTest, AMarkNamingAnIdTheFileNeverReachedServesByItsLaunch)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const int id = session->ActiveSlice()->id();
+    advanceSeconds(30);
+    const QString path = mark->path();
+    killTheRun();
+    const QString damaged =
+        path.left(path.lastIndexOf(QStringLiteral("-s"))) + QStringLiteral("-s999999999999999999");
+    ASSERT_TRUE(QFile::rename(path, damaged));
+
+    clock->advance(qint64(3600) * 1000);
+    launchAgain();
+
+    EXPECT_EQ(row(id).stop, sqlTime(at("09:00:30")));
+    EXPECT_FALSE(QFile::exists(damaged));
+}
+
+// A slice whose stored start cannot be read (another program wrote it) ends all the same, at
+// the last mark, or now when no mark tells; it stays listed, with no elapsed time: how long it
+// ran cannot be told, so it shows none and counts nothing, and the user is told.
+TEST_F(RecoveryTest, ASliceLeftRunningWhoseStartCannotBeReadEndsAndCountsNothing)
+{
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "at the last mark" : "no mark: now");
+        mark->retire();
+        TearDown();
+        SetUp();
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int id = session->ActiveSlice()->id();
+        advanceSeconds(30);
+        killTheRun();
+        fileExecute(QStringLiteral("update time_slices set start_time = 'garbage' where id = %1").arg(id));
+
+        clock->advance(qint64(3600) * 1000);
+        trackingtest::LogRecorder log;
+        log.setLevel(OVLogLevel::Status);
+        if (marked) {
+            EXPECT_NO_THROW(launchAgain());
+        } else {
+            startSession();
+            EXPECT_NO_THROW(session->StopSlicesLeftRunning(QDateTime()));
+        }
+
+        const SliceRow stored = row(id);
+        EXPECT_EQ(QStringList({stored.start, stored.stop, stored.elapsed}).join(QLatin1Char('|')),
+                  QStringLiteral("garbage|%1|NULL").arg(sqlTime(marked ? at("09:00:30") : now())));
+        EXPECT_EQ(stored.tags, QStringList{QStringLiteral("Alpha")});
+        EXPECT_EQ(SliceTimes::count(*storedSlice(id)).fault, SliceTimes::Fault::Unreadable);
+        EXPECT_EQ(log.messages.filter(QStringLiteral("\"garbage\" cannot be read")).size(), 1);
     }
 }

@@ -348,6 +348,37 @@ TEST_F(HMTimeSlicesTest, OldSlicesAreThoseStoppedBeforeToday)
     EXPECT_TRUE(model->HasOldSlices());
 }
 
+// Stops are compared as the texts the file holds. A stop stored in the hour the clocks skip
+// reads as a time of the day after the jump, and so is not old on that day.
+TEST_F(HMTimeSlicesTest, OldSlicesAreToldByTheirStoredStopOnDaysTheClocksJump)
+{
+    const auto model = Models::TimeSlicesModel();
+    const int id = HMTimeSliceRecord::create()->id();
+    const struct {
+        const char* zone;
+        QDateTime now; // told in the zone
+        const char* stop;
+        bool old;
+    } cases[] = {
+        {"America/Santiago", QDateTime(QDate(2025, 9, 7), QTime(10, 0)), "2025-09-06 23:59:59", true},
+        {"America/Santiago", QDateTime(QDate(2025, 9, 7), QTime(10, 0)), "2025-09-07 00:30:00", false},
+        {"Africa/Cairo", QDateTime(QDate(2025, 4, 25), QTime(10, 0)), "2025-04-25 00:59:59", false},
+        {"America/Nuuk", QDateTime(QDate(2025, 3, 30), QTime(10, 0)), "2025-03-29 22:59:59", true},
+        {"America/Nuuk", QDateTime(QDate(2025, 3, 30), QTime(10, 0)), "2025-03-29 23:30:00", false},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(2, 30)), "2026-10-24 23:59:59", true},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(2, 30)), "2026-10-25 00:00:00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.stop);
+        const testsupport::LocalZone zone(c.zone);
+        clock->setWallClock(QDateTime(c.now.date(), c.now.time()));
+        fileExecute(QStringLiteral("update time_slices set stop_time = '%1' where id = %2")
+                        .arg(QLatin1String(c.stop))
+                        .arg(id));
+        EXPECT_EQ(model->HasOldSlices(), c.old);
+    }
+}
+
 TEST_F(HMTimeSlicesTest, RecentSlicesComeLatestFirst)
 {
     const auto table = Models::TimeSlicesModel()->Table();

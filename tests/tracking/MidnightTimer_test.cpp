@@ -1,10 +1,12 @@
 #include "SessionTestSupport.h"
+#include "platform/LocalDay.h"
 #include "support/LocalZone.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/MidnightTimer.h"
 
 #include <functional>
 
+namespace LocalDay = platform::LocalDay;
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
 using sessiontest::sqlTime;
@@ -45,6 +47,10 @@ TEST_F(MidnightTest, TheTimerComesTrueOncePerChangeOfDayAlsoAfterASleep)
     EXPECT_EQ(heard.names.size(), 1);
     advanceSeconds(6);
     EXPECT_EQ(heard.names.size(), 2);
+    // A month asleep wakes on the same day of the month, and the day changed all the same.
+    clock->sleep(qint64(31) * 24 * 3600 * 1000);
+    advanceSeconds(6);
+    EXPECT_EQ(heard.names.size(), 3);
     OVEventGlobals::stopListening(&heard);
 }
 
@@ -130,6 +136,70 @@ TEST_F(MidnightTest, OnADayWithoutMidnightTheSplitStartsTheDayAtItsFirstHour)
     EXPECT_EQ(rows[1].stop, QStringLiteral("NULL"));
     EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
     session->StopActiveSlice();
+}
+
+// The split ends the old day at its last second and begins the new one at its first, which
+// follow each other whatever the clocks do that night: no time is lost and none counted twice,
+// also when the split comes hours late, after a wake.
+TEST_F(MidnightTest, TheDaysMeetAtTheirLimitsInEveryZoneAlsoAfterAWake)
+{
+    const auto at = [](int y, int m, int d, int hour) {
+        return std::make_pair(QDate(y, m, d), QTime(hour, 0, 4));
+    };
+    const struct {
+        const char* what;
+        const char* zone;
+        std::pair<QDate, QTime> start; // told in the zone
+        std::pair<QDate, QTime> wake;  // asleep from the start until then; none: awake throughout
+        const char* lastOfTheDay;
+        const char* firstOfTheNext;
+    } cases[] = {
+        {"Nuuk, a day without 23:00 to 23:59",
+         "America/Nuuk",
+         at(2025, 3, 29, 9),
+         {},
+         "2025-03-29 22:59:59",
+         "2025-03-30 00:00:00"},
+        {"Nuuk, waking at 03:00", "America/Nuuk", at(2025, 3, 29, 21), at(2025, 3, 30, 3),
+         "2025-03-29 22:59:59", "2025-03-30 00:00:00"},
+        {"Santiago, a day without 00:00 to 00:59", "America/Santiago", at(2025, 9, 6, 22), at(2025, 9, 7, 3),
+         "2025-09-06 23:59:59", "2025-09-07 01:00:00"},
+        {"Cairo, a day without 00:00 to 00:59",
+         "Africa/Cairo",
+         at(2025, 4, 24, 22),
+         {},
+         "2025-04-24 23:59:59",
+         "2025-04-25 01:00:00"},
+        {"Berlin, a day with 02:00 to 02:59 twice", "Europe/Berlin", at(2026, 10, 24, 22),
+         at(2026, 10, 25, 4), "2026-10-24 23:59:59", "2026-10-25 00:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const testsupport::LocalZone zone(c.zone);
+        const QDateTime start(c.start.first, c.start.second);
+        clock->setWallClock(start.addSecs(-4));
+        advanceSeconds(4); // the timer takes the new date in
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        ASSERT_EQ(session->ActiveSlice()->start_time(), start);
+        if (c.wake.first.isValid()) {
+            clock->sleep(start.msecsTo(QDateTime(c.wake.first, c.wake.second)));
+            advanceSeconds(6); // the test held back after a wake
+        } else {
+            clock->advance(start.msecsTo(LocalDay::first(c.start.first.addDays(1))) + 3'600'000);
+        }
+        session->StopActiveSlice();
+
+        const auto rows = slices();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0].stop, QString::fromLatin1(c.lastOfTheDay));
+        EXPECT_EQ(rows[1].start, QString::fromLatin1(c.firstOfTheNext));
+        EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
+        EXPECT_EQ(rows[1].stop, sqlTime(now()));
+        EXPECT_EQ(rows[0].elapsed.toLongLong() + rows[1].elapsed.toLongLong(), start.secsTo(now()) - 1)
+            << "the second between the two rows is the only one not counted";
+    }
 }
 
 TEST_F(MidnightTest, NothingHappensWhileIdle)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/TextDictionary.h"
+
+#include <QList>
+#include <optional>
+
+// What the data file holds of one time slice at one moment: its row, its links to tags and its
+// notes, each with its id, as their stored texts. Putting the copy back writes them as they
+// were, under the same ids, so that whatever names the slice (an action of an undo history, a
+// row of a list) finds it again; the copy of a slice that had no row deletes the slice.
+class HMSliceCopy final {
+public:
+    // The slice as stored now; the copy of its absence when it has no row.
+    static HMSliceCopy of(int sliceID);
+    // The copy of a slice that had no row.
+    static HMSliceCopy absent(int sliceID);
+
+    int id() const { return myID; }
+    // Whether the slice had a row when the copy was made.
+    bool stored() const { return mySlice.has_value(); }
+    // The notes as copied; empty without a notes row.
+    QString notes() const;
+
+    // Writes the slice as copied, inside the caller's transaction, announcing every row it
+    // writes or deletes from that row's table model. A link to a tag deleted since is left
+    // out: it would name nothing. A failure of the file passes on; the caller's transaction
+    // then takes back what was written.
+    void putBack() const;
+
+private:
+    explicit HMSliceCopy(int sliceID) : myID(sliceID) {}
+
+    int myID = -1;
+    std::optional<platform::TextDictionary> mySlice;
+    QList<platform::TextDictionary> myLinks;
+    QList<platform::TextDictionary> myNotes;
+};
