@@ -24,11 +24,15 @@ int OVRecordSet::columnIndex(const QString& name) const
 
 QVariant OVRecordSet::fieldAt(int index) const
 {
+    const QString text = textAt(index);
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
+QString OVRecordSet::textAt(int index) const
+{
     if (!myRecordSet || myRecordSet->eof())
         return {};
     const QString text = myRecordSet->text(index);
-    if (text.isNull())
-        return {};
     return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;
 }
 

@@ -24,6 +24,8 @@ public:
     // row's value there read as field reads it: a walk over many rows finds each name once.
     int columnIndex(const QString& name) const;
     QVariant fieldAt(int index) const;
+    // The same as text: null for nil.
+    QString textAt(int index) const;
     // Does nothing: a record set holds no values.
     void setField(const QString& name, const QVariant& value) override;
     bool exists() override { return true; }

@@ -90,9 +90,15 @@ public:
                 myColumns.append(column);
             }
         }
+        const QStringList keys = myEmpty.keys();
+        myStartAt = int(keys.indexOf(QStringLiteral("start_time")));
+        myStopAt = int(keys.indexOf(QStringLiteral("stop_time")));
+        myElapsedAt = int(keys.indexOf(QStringLiteral("elapsed_time")));
     }
 
-    void make(OVRecordSet& rows, const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn)
+    // total, when given, adds up what each slice counts, read from the row as it is made.
+    void make(OVRecordSet& rows, const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn,
+              SliceTimes::Total* total)
     {
         QList<int> columnAt;
         for (const QString& column : std::as_const(myColumns))
@@ -102,12 +108,16 @@ public:
         const int labelsAt = rows.columnIndex(kKeptLabels);
         for (; !rows.eof(); rows.moveNext()) {
             platform::TextDictionary row = myEmpty;
-            row.setValueAt(0, rows.fieldAt(idAt).toInt());
+            row.setValueAt(0, rows.textAt(idAt).toInt());
             for (qsizetype i = 0; i < columnAt.size(); ++i) {
-                const QVariant value = rows.fieldAt(columnAt[i]);
-                row.setValueAt(int(i) + 1, value.isNull() ? QStringLiteral("") : value.toString());
+                const QString value = rows.textAt(columnAt[i]);
+                row.setValueAt(int(i) + 1, value.isNull() ? QStringLiteral("") : value);
             }
-            const QStringList labels = labelsByLink(rows.fieldAt(labelsAt).toString());
+            if (total)
+                total->add(
+                    SliceTimes::count(row.valueAt(myStartAt), row.valueAt(myStopAt), row.valueAt(myElapsedAt))
+                        .seconds);
+            const QStringList labels = labelsByLink(rows.textAt(labelsAt));
             QStringList others;
             for (const QString& label : labels) {
                 if (!myRequired.contains(label, Qt::CaseInsensitive))
@@ -127,6 +137,9 @@ private:
     const QStringList& myRequired;
     platform::TextDictionary myEmpty;
     QStringList myColumns;
+    int myStartAt = -1;
+    int myStopAt = -1;
+    int myElapsedAt = -1;
 };
 
 // The ids of the tags of each distinct required label, the labels compared as the matching
@@ -253,11 +266,16 @@ QString HMReportQuery::byID() const
                                                 : QStringLiteral(" order by time_slices.id");
 }
 
-QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slices() const
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slices(double* total) const
 {
     QList<std::shared_ptr<HMTimeSliceRecord>> found;
-    walkSlices(selectionSql(),
-               [&found](std::shared_ptr<HMTimeSliceRecord> slice) { found.append(std::move(slice)); });
+    SliceTimes::Total seconds;
+    walkSlices(
+        selectionSql(),
+        [&found](std::shared_ptr<HMTimeSliceRecord> slice) { found.append(std::move(slice)); },
+        total ? &seconds : nullptr);
+    if (total)
+        *total = seconds.seconds();
     return found;
 }
 
@@ -267,12 +285,13 @@ void HMReportQuery::forEachSlice(const std::function<void(HMTimeSliceRecord& sli
 }
 
 void HMReportQuery::walkSlices(const QString& sql,
-                               const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn) const
+                               const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn,
+                               SliceTimes::Total* total) const
 {
     SliceMaker maker(myRequired);
     const auto walk = Models::TimeSlicesModel()->Table()->walk(sql);
     while (const auto rows = walk ? walk->next(kRowsAtOnce) : nullptr)
-        maker.make(*rows, handOn);
+        maker.make(*rows, handOn, total);
 }
 
 bool HMReportQuery::hasSlices() const
@@ -285,14 +304,6 @@ bool HMReportQuery::hasSlices() const
         QStringLiteral("select 1 as found from time_slices") + where + inTheReport(myStart.isValid()) +
         QStringLiteral(" limit 1"));
     return rows && !rows->eof();
-}
-
-double HMReportQuery::totalOf(const QList<std::shared_ptr<HMTimeSliceRecord>>& slices)
-{
-    SliceTimes::Total total;
-    for (const auto& slice : slices)
-        total.add(SliceTimes::count(*slice).seconds);
-    return total.seconds();
 }
 
 HMReportQuery::Selection HMReportQuery::select() const

@@ -51,11 +51,9 @@ public:
     // carries a tag, and as many of its tags bear a required label as the report requires
     // labels: it carries every required tag. The tags it carries beyond those are in its
     // TimeTagLabels (all of its tags when it carries no other), and its notes as the selection
-    // read them are kept with it.
-    QList<std::shared_ptr<HMTimeSliceRecord>> slices() const;
-    // The seconds the slices count together; a slice whose stored times cannot be read counts
-    // nothing (SliceTimes).
-    static double totalOf(const QList<std::shared_ptr<HMTimeSliceRecord>>& slices);
+    // read them are kept with it. total, when given, is the seconds the slices count together,
+    // in which a slice whose stored times cannot be read counts nothing (SliceTimes).
+    QList<std::shared_ptr<HMTimeSliceRecord>> slices(double* total = nullptr) const;
 
     // The same slices as ids with their seconds, without reading them in full.
     Selection select() const;
@@ -81,8 +79,8 @@ private:
     // The order of the slices of a selection: by ascending id.
     QString byID() const;
     // The slices of the rows the selection text gives, ordered by slice id, each handed on.
-    void walkSlices(const QString& sql,
-                    const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn) const;
+    void walkSlices(const QString& sql, const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn,
+                    SliceTimes::Total* total = nullptr) const;
 
     static constexpr int kRowsAtOnce = 500;
 

@@ -15,14 +15,23 @@ const QString kStart = QStringLiteral("start_time");
 const QString kStop = QStringLiteral("stop_time");
 const QString kElapsed = QStringLiteral("elapsed_time");
 
-bool isNone(const QString& text)
+bool isNoneText(QStringView text)
 {
-    return text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    return text.isEmpty() ||
+           (text.size() == 4 && text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0);
+}
+
+// The text a stored value holds, viewed where it holds one: most stored values are texts, and
+// a copy of each would cost more than reading it.
+QString textOf(const QVariant& stored)
+{
+    return stored.typeId() == QMetaType::QString ? *static_cast<const QString*>(stored.constData())
+                                                 : stored.toString();
 }
 
 bool isNone(const QVariant& stored)
 {
-    return stored.typeId() != QMetaType::QDateTime && (stored.isNull() || isNone(stored.toString()));
+    return stored.typeId() != QMetaType::QDateTime && (stored.isNull() || isNoneText(textOf(stored)));
 }
 
 // What is known of a stored date without making one.
@@ -35,7 +44,8 @@ Kind kindOf(const Date& read)
 
 Kind kindOf(const QVariant& stored)
 {
-    if (stored.typeId() == QMetaType::QString && platform::DateText::isStoredForm(stored.toString()))
+    if (stored.typeId() == QMetaType::QString &&
+        platform::DateText::isStoredForm(*static_cast<const QString*>(stored.constData())))
         return Kind::Date;
     return kindOf(readDate(stored));
 }
@@ -48,7 +58,7 @@ Count counted(Kind start, Kind stop, const QVariant& elapsed)
         // A running slice has neither yet; a stopped one must have its time.
         return {stop == Kind::Date ? Fault::Unreadable : Fault::None, 0};
     }
-    const std::optional<double> seconds = NumberText::plainNumber(elapsed.toString());
+    const std::optional<double> seconds = NumberText::plainNumber(textOf(elapsed));
     if (!seconds)
         return {Fault::Unreadable, 0};
     if (*seconds < 0)
@@ -77,7 +87,7 @@ Date readDate(const QVariant& stored)
     if (stored.typeId() == QMetaType::QDateTime)
         return {stored.toDateTime(), !stored.toDateTime().isValid()};
     const QString text = stored.isNull() ? QString() : stored.toString();
-    if (isNone(text))
+    if (isNoneText(text))
         return {};
     try {
         return {platform::DateText::fromSqlDateTime(text), false};

@@ -263,8 +263,9 @@ struct Selected {
 };
 [[gnu::noinline]] Selected select(const HMReportQuery& query)
 {
-    const auto found = query.slices();
-    return {static_cast<int>(found.size()), HMReportQuery::totalOf(found)};
+    double total = 0;
+    const auto found = query.slices(&total);
+    return {static_cast<int>(found.size()), total};
 }
 
 [[gnu::noinline]] void exportTo(const HMReportQuery& query, const QString& file)

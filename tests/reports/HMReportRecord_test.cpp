@@ -38,7 +38,9 @@ TEST_F(HMReportRecordTest, ANewReportIsUntitledTodayAndRequiresNothing)
     EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
     EXPECT_EQ(report.id(), -1);
     EXPECT_TRUE(report.tag_names().isEmpty());
-    EXPECT_EQ(HMReportQuery::totalOf(HMReportQuery(report).slices()), 0);
+    double total = -1;
+    EXPECT_TRUE(HMReportQuery(report).slices(&total).isEmpty());
+    EXPECT_EQ(total, 0);
 
     HMReportTagRecord link;
     EXPECT_EQ(link.id(), -1);
@@ -189,7 +191,8 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
 
     const auto both = report(HMReportRecord::kDateAny, {a, b});
     const HMReportQuery bothQuery(*both);
-    const auto found = bothQuery.slices();
+    double total = 0;
+    const auto found = bothQuery.slices(&total);
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), aLowerB->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
     EXPECT_EQ(found[0]->Tags(), QStringLiteral("C"));
@@ -197,7 +200,7 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     QStringList own = found[1]->Tags().split(QStringLiteral(" \u00B7 "));
     own.sort();
     EXPECT_EQ(own, (QStringList{"A", "B"}));
-    EXPECT_EQ(HMReportQuery::totalOf(found), 3600 + 1800 + 60);
+    EXPECT_EQ(total, 3600 + 1800 + 60);
     EXPECT_TRUE(both->IsARequiredTag(QStringLiteral("a")));
     EXPECT_FALSE(both->IsARequiredTag(QStringLiteral("C")));
 
@@ -234,10 +237,11 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
 
     const auto month = report(HMReportRecord::kDateThisMonth, {a, b});
     HMReportQuery monthQuery(*month);
-    const auto found = monthQuery.slices();
+    double total = 0;
+    const auto found = monthQuery.slices(&total);
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), lastMinute->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
-    EXPECT_EQ(HMReportQuery::totalOf(found), 3600 + 1800 + 1799);
+    EXPECT_EQ(total, 3600 + 1800 + 1799);
 
     QStringList plan;
     for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + monthQuery.selectionSql()))
@@ -316,10 +320,11 @@ TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
     setNow(at(2025, 9, 8, 12));
     const auto yesterday = report(HMReportRecord::kDateYesterday, {design});
     const HMReportQuery query(*yesterday);
-    const auto found = query.slices();
+    double total = 0;
+    const auto found = query.slices(&total);
     EXPECT_EQ(idsOf(found), QList<int>{morning->id()});
     EXPECT_EQ(sqlText(query.startDate()), QStringLiteral("2025-09-07 01:00:00"));
-    EXPECT_EQ(HMReportQuery::totalOf(found), 3600);
+    EXPECT_EQ(total, 3600);
 }
 
 // A slice stored at a wall time the clocks skip at midnight (written in another zone, under
@@ -432,7 +437,9 @@ TEST_F(HMReportRecordTest, AStoredLimitInTheSkippedHourStillLimits)
     HMReportQuery readQuery(*read);
     EXPECT_EQ(idsOf(readQuery.slices()), (QList<int>{morning->id(), afternoon->id()}));
     EXPECT_EQ(readQuery.select().ids, (QList<int>{morning->id(), afternoon->id()}));
-    EXPECT_EQ(HMReportQuery::totalOf(readQuery.slices()), 5400);
+    double total = 0;
+    readQuery.slices(&total);
+    EXPECT_EQ(total, 5400);
     EXPECT_EQ(readQuery.select().total, 5400);
 
     // A stored limit that is no date at all stops the report rather than drop the limit.
@@ -477,9 +484,10 @@ TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
     const auto running = slice(at(2026, 12, 13, 9, 30), {}, {a});
 
     const auto today = report(HMReportRecord::kDateToday);
-    const auto found = HMReportQuery(*today).slices();
+    double total = 0;
+    const auto found = HMReportQuery(*today).slices(&total);
     EXPECT_EQ(idsOf(found), (QList<int>{done->id(), running->id()}));
-    EXPECT_EQ(HMReportQuery::totalOf(found), 3600); // the running slice adds nothing yet
+    EXPECT_EQ(total, 3600); // the running slice adds nothing yet
 
     const auto custom = report(HMReportRecord::kDateCustom);
     custom->setStartDate(at(2026, 12, 13));

@@ -163,8 +163,8 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
                                "from time_slices where id % 7 = 0"));
     const auto all = report(HMReportRecord::kDateAny, {design});
     HMReportQuery query(*all);
-    const auto expected = query.slices();
-    const double expectedTotal = HMReportQuery::totalOf(expected);
+    double expectedTotal = 0;
+    const auto expected = query.slices(&expectedTotal);
     ASSERT_EQ(expected.size(), 10000);
 
     auto* view = new ReportTimeSheetView(all, host.get());
