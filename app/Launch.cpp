@@ -2,18 +2,19 @@
 
 #include "app/CompositionRoot.h"
 #include "core/OVCrashWatcher.h"
+#include "core/OVEventGlobals.h"
 #include "platform/GuiApplication.h"
 #include "shell/App.h"
 #include "shell/AppStartup.h"
+#include "shell/DesktopAppGlobals.h"
 #include "shell/LocalTimeZone.h"
+#include "shell/OVFramework.h"
 
 #include <QCoreApplication>
 
 int Launch::main(int argc, char* argv[])
 {
-    prepareProcess();
-    platform::GuiApplication qtApp(argc, argv);
-    nameApplication();
+    const LaunchedProcess<platform::GuiApplication> process(argc, argv);
     reportCrashes();
     const Launch launch;
     return launch.run(QCoreApplication::arguments().mid(1));
@@ -25,9 +26,12 @@ void Launch::prepareProcess()
     CompositionRoot::registerViewItemMaker();
 }
 
-void Launch::nameApplication()
+void Launch::prepareApplication()
 {
+    OVEventGlobals::getBroadcastersGroup(nullptr);
     QCoreApplication::setApplicationName(App::kName());
+    DesktopAppGlobals::framework().setName(App::kName());
+    AppStartup::initFileTypes();
 }
 
 void Launch::reportCrashes()

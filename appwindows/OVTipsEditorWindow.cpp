@@ -16,6 +16,7 @@
 #include "platform/RuntimeException.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "records/OVUnitOfWork.h"
 #include "shell/ImplicitWindow.h"
 #include "shell/WindowGeometry.h"
 
@@ -182,6 +183,9 @@ void OVTipsEditorWindow::renumber()
 {
     if (!sequenceNeedsRefreshing)
         return;
+    // Every tip gets its new number or none does: stopped half-way, two tips would share one.
+    const auto file = File();
+    OVUnitOfWork unit(file ? file->Table()->db.get() : nullptr);
     for (int row = 0; row < myTipsList->listCount(); ++row) {
         const auto tip = myTipsList->recordOfRow(row);
         if (!tip)
@@ -189,6 +193,7 @@ void OVTipsEditorWindow::renumber()
         tip->setField(QStringLiteral("SequenceNumber"), row + 1);
         tip->save();
     }
+    unit.commit();
     sequenceNeedsRefreshing = false;
 }
 

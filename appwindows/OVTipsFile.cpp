@@ -82,14 +82,13 @@ OVTipsWindowClass* OVTipsFile::Window_(bool create)
     return editor;
 }
 
-// A bare COMMIT with no transaction open does nothing, so closing after plain saves is safe.
-// A second call finds nothing left to close.
+// Nothing waits for a commit here: each change to the tips was stored by its own unit of work
+// when it was made. A second call finds nothing left to close.
 void OVTipsFile::Destroy()
 {
     if (!myDB)
         return;
     const auto database = std::move(myDB);
-    database->commitTransaction();
     database->dbClose();
     myModel->destroy();
     myTable->destroy();

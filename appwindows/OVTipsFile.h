@@ -26,7 +26,7 @@ public:
     // The open tips window or tips editor of this folder, front to back; with create and
     // none open, a new tips editor bound to it; otherwise null.
     OVTipsWindowClass* Window_(bool create);
-    // Commits and closes the database and detaches model and table.
+    // Closes the database and detaches model and table.
     void Destroy();
     bool exists() const;
     // Makes the tips folder; raises IOException when it cannot be made.

@@ -124,7 +124,6 @@ void OVTipsWindow::CreateControls()
     bold.setBold(true);
     myBody->setFont(bold);
     myBody->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    myBody->setWordWrap(true);
     myBody->resizeWindow = true;
     myBody->setText(QStringLiteral("Body"));
 
@@ -133,7 +132,6 @@ void OVTipsWindow::CreateControls()
     myBodyExtended->setGeometry(20, 30, 319, 14);
     myBodyExtended->setFont(smallSystemFont(myBodyExtended->font()));
     myBodyExtended->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    myBodyExtended->setWordWrap(true);
     myBodyExtended->resizeWindow = true;
     myBodyExtended->setText(QStringLiteral("Body Extended"));
     EdgeLocks::of(*myRecrect).setLocks(*myBodyExtended, bottom);

@@ -2,14 +2,10 @@
 
 #include "app/Launch.h"
 #include "bench/BenchTiming.h"
-#include "core/OVEventGlobals.h"
-#include "core/OVFileTypes.h"
 #include "platform/Clock.h"
 #include "platform/DBusBuses.h"
 #include "platform/VirtualClock.h"
 #include "shell/App.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
 #include "tracking/HMSessionHooks.h"
 
 #include <QByteArray>
@@ -37,21 +33,17 @@ namespace benchprocess {
 // through HOURMARK_HOME, so that a home the user's environment names is never a bench's.
 inline constexpr char kHandedHome[] = "HOURMARK_BENCH_HOME";
 
-// The process of a benchmark program, kept for its life: the launch's own steps (Launch)
-// around an application object of the bench's kind. Before it, the zone pinned (unpinned,
-// every local time re-reads the zone file, and a ratio says more about that than about the
-// program), offscreen unless the environment names a platform, and the program's folders and
-// Qt's runtime folder in a scratch folder of this process (a measuring process's in the home
-// it was handed). After it, the event bus (made first, it outlives everything else), the file
-// types, the framework's name and no D-Bus: a bench hears no sleep or screen saver.
+// The process of a benchmark program, kept for its life: the launch's own steps around an
+// application object of the bench's kind (LaunchedProcess), so that the zone is pinned as the
+// program pins it (unpinned, every local time re-reads the zone file, and a ratio says more
+// about that than about the program). Before them, offscreen unless the environment names a
+// platform, and the program's folders and Qt's runtime folder in a scratch folder of this
+// process (a measuring process's in the home it was handed). After them, no D-Bus: a bench
+// hears no sleep or screen saver.
 template <typename QtApplication> class Process {
 public:
-    Process(int& argc, char** argv) : myApplication(argc, argv)
+    Process(int& argc, char** argv) : myProcess(argc, argv)
     {
-        Launch::nameApplication();
-        OVEventGlobals::getBroadcastersGroup(nullptr);
-        OVFileTypes::_Initialize();
-        DesktopAppGlobals::framework().setName(App::kName());
         platform::DBusBuses::useAddresses(QString(), QString());
     }
     Process(const Process&) = delete;
@@ -66,7 +58,6 @@ private:
     public:
         Scratch()
         {
-            Launch::prepareProcess();
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             const QByteArray handed = qgetenv(kHandedHome);
@@ -78,7 +69,7 @@ private:
     };
 
     Scratch myScratch;
-    QtApplication myApplication;
+    LaunchedProcess<QtApplication> myProcess;
 };
 
 // The program in a measuring process as its launch makes it before a window opens, without

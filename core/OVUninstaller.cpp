@@ -1,18 +1,19 @@
 #include "core/OVUninstaller.h"
 
 #include "core/AppIdentity.h"
+#include "core/CommonStrings.h"
 #include "core/OVException.h"
 #include "core/OVFolderItemExtensions.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/QuittingNow.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
 #include "platform/SafeFile.h"
 #include "platform/SpecialFolder.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <QPointer>
 #include <algorithm>
 #include <cerrno>
@@ -328,8 +329,13 @@ bool OVUninstaller::askOkCancel(const QString& title, const QString& message) co
 {
     if (m_services.askOkCancel)
         return m_services.askOkCancel(title, message);
-    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Ok | QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok;
+    platform::MessageRequest request;
+    request.title = title;
+    request.message = message;
+    request.buttons = {CommonStrings::okbutton(), CommonStrings::cancelbutton()};
+    request.defaultButton = 0;
+    request.cancelButton = 1;
+    return platform::Dialogs::showMessage(request).button == CommonStrings::okbutton();
 }
 
 void OVUninstaller::tell(const QString& message) const
@@ -338,8 +344,7 @@ void OVUninstaller::tell(const QString& message) const
         m_services.tell(message);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QString(), message, QMessageBox::Ok);
-    box.exec();
+    platform::Dialogs::showNotice(message, platform::MessageRequest::Icon::None, CommonStrings::okbutton());
 }
 
 QString OVUninstaller::kTitle()

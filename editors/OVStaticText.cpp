@@ -5,16 +5,11 @@
 #include "platform/EdgeLocks.h"
 #include "platform/Window.h"
 
-#include <QCoreApplication>
-#include <QFontMetrics>
 #include <QMouseEvent>
-#include <QScrollBar>
-#include <climits>
 
-OVStaticText::OVStaticText(QWidget* parent) : QLabel(parent)
+OVStaticText::OVStaticText(QWidget* parent) : platform::StaticText(parent)
 {
     m_life = attachLifecycle(*this, onOpen, onClose);
-    setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
@@ -28,7 +23,6 @@ void OVStaticText::setOVValue(const QVariant& value)
     setText(value.isValid() ? value.toString() : QString());
     if (resizeMe || resizeWindow)
         fitToText();
-    followTextHeight();
     if (onValueChanged)
         onValueChanged();
 }
@@ -59,7 +53,7 @@ void OVStaticText::fitToText()
             if (locks)
                 locks->setLocks(*this, edges | platform::EdgeLocks::Top | platform::EdgeLocks::Bottom);
             // What the window could not grow by (its maximum, the screen's room) the label
-            // gives up rather than run past the window's bottom: it scrolls instead.
+            // gives up rather than run past the window's bottom: its text scrolls instead.
             shownHeight -= qMax(0, wanted - window->height());
         }
         resize(width(), qMax(0, shownHeight));
@@ -71,78 +65,6 @@ void OVStaticText::fitToText()
             window ? window->title() : QStringLiteral("<nil window for ") + objectName() + QLatin1Char('>');
         OVLog::process(std::current_exception(), QStringLiteral("OVStaticText.resizeme ") + where, false);
     }
-}
-
-int OVStaticText::textHeight(int wrapWidth) const
-{
-    if (text().isEmpty())
-        return 0;
-    const int flags = int(Qt::TextWordWrap) | int(alignment());
-    return QFontMetrics(font())
-        .boundingRect(QRect(0, 0, qMax(1, wrapWidth), INT_MAX), flags, text())
-        .height();
-}
-
-void OVStaticText::followTextHeight()
-{
-    if (textHeight(width()) <= height()) {
-        if (m_scrollBar) {
-            m_scrollBar->hide();
-            m_scrollBar->setValue(0);
-            setContentsMargins(0, 0, 0, 0);
-        }
-        return;
-    }
-    if (!m_scrollBar) {
-        // Made on first need: most labels never hold more than they show.
-        m_scrollBar = new QScrollBar(Qt::Vertical, this);
-        m_scrollBar->setFocusPolicy(Qt::NoFocus);
-        connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int offset) { showFrom(offset); });
-    }
-    const int barWidth = m_scrollBar->sizeHint().width();
-    m_scrollBar->setGeometry(width() - barWidth, 0, barWidth, height());
-    m_scrollBar->setRange(0, qMax(0, textHeight(width() - barWidth) - height()));
-    m_scrollBar->setPageStep(height());
-    m_scrollBar->setSingleStep(fontMetrics().lineSpacing());
-    m_scrollBar->show();
-    showFrom(m_scrollBar->value());
-}
-
-void OVStaticText::showFrom(int offset)
-{
-    // The text is laid out in the label's contents: a contents area that begins above the
-    // label shows the text from that far down, and the right margin leaves the bar its room.
-    const int barWidth = m_scrollBar && m_scrollBar->isVisibleTo(this) ? m_scrollBar->width() : 0;
-    setContentsMargins(0, -offset, barWidth, 0);
-}
-
-void OVStaticText::resizeEvent(QResizeEvent* event)
-{
-    QLabel::resizeEvent(event);
-    followTextHeight();
-}
-
-void OVStaticText::showEvent(QShowEvent* event)
-{
-    QLabel::showEvent(event);
-    // A caption set directly, not as the value, is measured when the label shows.
-    followTextHeight();
-}
-
-void OVStaticText::changeEvent(QEvent* event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        followTextHeight();
-}
-
-void OVStaticText::wheelEvent(QWheelEvent* event)
-{
-    if (!m_scrollBar || !m_scrollBar->isVisibleTo(this)) {
-        QLabel::wheelEvent(event);
-        return;
-    }
-    QCoreApplication::sendEvent(m_scrollBar, event);
 }
 
 void OVStaticText::receivedEvent(const OVEvent& event, OVBroadcasterInterface* broadcaster)
@@ -157,5 +79,5 @@ void OVStaticText::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QLabel::mousePressEvent(event);
+    platform::StaticText::mousePressEvent(event);
 }

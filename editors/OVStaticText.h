@@ -1,20 +1,19 @@
 #pragma once
 
 #include "editors/OVModelEditorInterface.h"
+#include "platform/StaticText.h"
 
-#include <QLabel>
 #include <functional>
-
-class QScrollBar;
 
 namespace platform {
 class ControlLifecycle;
 }
 
 // The bound label: its caption is a model key's value, and it can fit its height to the text,
-// growing or shrinking its window by the same amount. It never writes to its model. A text
-// taller than the label, whose window could not grow enough, scrolls.
-class OVStaticText final : public QLabel, public OVModelEditorInterface {
+// growing or shrinking its window by the same amount. It never writes to its model. Being the
+// framework's static text, it wraps inside a long word too, scrolls a text taller than the
+// label whose window could not grow enough, and lets the user select and copy it.
+class OVStaticText final : public platform::StaticText, public OVModelEditorInterface {
 public:
     explicit OVStaticText(QWidget* parent = nullptr);
     ~OVStaticText() override;
@@ -41,19 +40,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // Fits the label's height to its text wrapped at its width.
     void fitToText();
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    // The height of the text wrapped at the width.
-    int textHeight(int wrapWidth) const;
-    // Offers the scroll bar while the text is taller than the label, and takes it away
-    // otherwise.
-    void followTextHeight();
-    void showFrom(int offset);
-
     platform::ControlLifecycle* m_life = nullptr;
-    QScrollBar* m_scrollBar = nullptr;
 };

@@ -60,8 +60,6 @@ IncompatibilityWindow::IncompatibilityWindow() : WindowMenuWindow(Kind::Floating
     details = new OVStaticText(this);
     details->setObjectName(QStringLiteral("details"));
     details->setGeometry(20, 150, 351, 10);
-    details->setTextFormat(Qt::PlainText);
-    details->setWordWrap(true);
     details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     details->setFont(OnlineSupport::smallFont());
     details->resizeWindow = true;

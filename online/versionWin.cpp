@@ -51,9 +51,7 @@ versionWin::versionWin() : platform::Window(Kind::Floating)
     announcelabel->setObjectName(QStringLiteral("announcelabel"));
     announcelabel->setGeometry(50, 6, 269, 40);
     announcelabel->setFont(OnlineSupport::smallFont(true));
-    announcelabel->setTextFormat(Qt::PlainText);
     announcelabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    announcelabel->setWordWrap(true);
     announcelabel->resizeWindow = true;
     announcelabel->setText(announce());
     platform::EdgeLocks::of(*this).setLocks(*announcelabel,

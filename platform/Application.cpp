@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/AlertWindows.h"
 #include "platform/ApplicationQuit.h"
 #include "platform/MenuBar.h"
 #include "platform/RuntimeException.h"
@@ -358,6 +359,10 @@ bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& k
 
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
+    // The user's own click or key: from now on the user puts the windows where they go.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        event->spontaneous())
+        AlertWindows::userActed();
     if (event->type() == QEvent::Hide && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow())
         handOnActivation(*static_cast<QWidget*>(watched));

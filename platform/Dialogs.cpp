@@ -1,16 +1,15 @@
 #include "platform/Dialogs.h"
 
+#include "platform/AlertWindows.h"
+#include "platform/MessageBox.h"
 #include "platform/SpecialFolder.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QSettings>
-#include <map>
 
 namespace platform::Dialogs {
 
@@ -67,21 +66,6 @@ void dismiss(const QPointer<QWidget>& window)
         window->hide();
 }
 
-QMessageBox::Icon boxIcon(MessageRequest::Icon icon)
-{
-    switch (icon) {
-    case MessageRequest::Icon::Note:
-        return QMessageBox::Information;
-    case MessageRequest::Icon::Caution:
-        return QMessageBox::Warning;
-    case MessageRequest::Icon::Stop:
-        return QMessageBox::Critical;
-    case MessageRequest::Icon::None:
-        break;
-    }
-    return QMessageBox::NoIcon;
-}
-
 QString captionAt(const QStringList& buttons, int index)
 {
     return index >= 0 && index < buttons.size() ? buttons[index] : QString();
@@ -89,40 +73,12 @@ QString captionAt(const QStringList& buttons, int index)
 
 MessageAnswer askThroughMessageBox(const MessageRequest& request)
 {
-    QMessageBox box(request.parent);
-    box.setWindowModality(request.parent ? Qt::WindowModal : Qt::ApplicationModal);
-    box.setWindowTitle(request.title);
-    box.setIcon(boxIcon(request.icon));
-    // The texts are ours or the log's, never markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(request.message);
-    box.setInformativeText(request.explanation);
-    std::map<const QAbstractButton*, QString> captions;
-    for (int i = 0; i < request.buttons.size(); ++i) {
-        const QString& caption = request.buttons[i];
-        if (caption.isEmpty())
-            continue;
-        QString text = caption;
-        // One role for all keeps the buttons in the order given.
-        QPushButton* button =
-            box.addButton(text.replace(QLatin1Char('&'), QStringLiteral("&&")), QMessageBox::ActionRole);
-        captions[button] = caption;
-        if (i == request.defaultButton)
-            box.setDefaultButton(button);
-        if (i == request.cancelButton)
-            box.setEscapeButton(button);
-    }
-    if (!request.checkBoxText.isEmpty()) {
-        auto* check = new QCheckBox(request.checkBoxText, &box);
-        check->setChecked(request.checkBoxChecked);
-        box.setCheckBox(check);
-    }
+    MessageBox box(request);
+    // A message of no window's is one the program raises by itself.
+    if (!request.parent)
+        AlertWindows::waitInFront(box);
     runModal(box);
-    MessageAnswer answer;
-    if (const auto it = captions.find(box.clickedButton()); it != captions.end())
-        answer.button = it->second;
-    answer.checkBoxChecked = box.checkBox() ? box.checkBox()->isChecked() : request.checkBoxChecked;
-    return answer;
+    return {box.pushed(), box.checkBox() ? box.checkBox()->isChecked() : request.checkBoxChecked};
 }
 
 } // namespace

@@ -41,6 +41,19 @@ QString withLineSeparators(QString text)
     return text;
 }
 
+// Where a position of the text withLineSeparators made lies in the text it was made from: each
+// CR LF there is one character here.
+qsizetype originalPosition(QStringView original, qsizetype laidOut)
+{
+    qsizetype at = 0;
+    for (qsizetype seen = 0; seen < laidOut && at < original.size(); ++seen) {
+        const bool crLf = original[at] == QLatin1Char('\r') && at + 1 < original.size() &&
+                          original[at + 1] == QLatin1Char('\n');
+        at += crLf ? 2 : 1;
+    }
+    return at;
+}
+
 } // namespace
 
 Graphics::Graphics(QPainter& painter, int width, int height, std::function<bool()> newPage)
@@ -117,6 +130,41 @@ void Graphics::drawString(const QString& text, double x, double y, double wrapWi
     QTextLayout layout(withLineSeparators(shown), m_painter.font(), m_painter.device());
     layOut(layout, wrapWidth);
     layout.draw(&m_painter, QPointF(x, top));
+}
+
+Graphics::DrawnLines Graphics::drawLines(const QString& text, qsizetype from, double x, double y,
+                                         double wrapWidth)
+{
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    const QFontMetricsF metrics(m_painter.font(), m_painter.device());
+    const double top = y - metrics.ascent();
+    const double room = m_height - top;
+    // The rest of the text, not copied: a note of megabytes goes on over hundreds of pages.
+    const QString rest = QString::fromRawData(text.constData() + from, text.size() - from);
+    const QString shown =
+        ShownText::cut(rest, metrics, std::max(1.0, wrapWidth), ShownText::linesIn(metrics, room));
+    const bool whole = shown.size() == rest.size();
+    QTextLayout layout(withLineSeparators(shown), m_painter.font(), m_painter.device());
+    layOut(layout, wrapWidth);
+
+    int drawn = 0;
+    double height = 0;
+    for (; drawn < layout.lineCount(); ++drawn) {
+        const QTextLine line = layout.lineAt(drawn);
+        const bool mustDraw = drawn == 0 && top <= 0;
+        // The last line of a text cut short may break where the whole text would not: it is
+        // left for the next page, which lays it out with what follows.
+        if (!whole && drawn == layout.lineCount() - 1 && !mustDraw)
+            break;
+        const double bottom = line.y() + line.height();
+        if (bottom > room && !mustDraw)
+            break;
+        line.draw(&m_painter, QPointF(x, top));
+        height = bottom;
+    }
+    const qsizetype next =
+        drawn < layout.lineCount() ? originalPosition(shown, layout.lineAt(drawn).textStart()) : shown.size();
+    return {from + next, height};
 }
 
 void Graphics::setPenWidth(double width)

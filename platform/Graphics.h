@@ -46,6 +46,18 @@ public:
     // surface's bottom is laid out.
     virtual void drawString(const QString& text, double x, double y, double wrapWidth);
 
+    // What drawLines drew: where the part of the text it left starts (the text's length when it
+    // left none), and the height of the lines it drew.
+    struct DrawnLines {
+        qsizetype next = 0;
+        double height = 0;
+    };
+    // The text from the position on, wrapped at the width, its first baseline at y: as many whole
+    // lines as end above the surface's bottom, none cut off there. A line that starts at the
+    // surface's top is drawn in any case, so that a page always takes some of the text. Only what
+    // is drawn, and little more, is laid out.
+    virtual DrawnLines drawLines(const QString& text, qsizetype from, double x, double y, double wrapWidth);
+
     virtual void setPenWidth(double width);
     // The colour of text and lines drawn from now on.
     virtual void setForeColor(const QColor& color);

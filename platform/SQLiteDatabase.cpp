@@ -480,11 +480,6 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::fieldSchema(const QString& tabl
     return query(QStringLiteral("PRAGMA table_info(%1)").arg(quotedIdentifier(tableName)), false);
 }
 
-void SQLiteDatabase::commit()
-{
-    sqlExecute(QStringLiteral("COMMIT"));
-}
-
 long long SQLiteDatabase::lastRowID() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;

@@ -66,8 +66,6 @@ public:
     // The column description of one table (PRAGMA table_info): cid, name, type, notnull,
     // dflt_value, pk.
     std::shared_ptr<SQLiteRecordSet> fieldSchema(const QString& tableName);
-    // Ends an open transaction; with none open (the normal case) it is a no-op.
-    void commit();
 
     bool error() const { return m_errorCode != 0; }
     // The primary result code (SQLITE_CONSTRAINT is 19) and the extended one

@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/AlertWindows.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuBar.h"
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWindow>
+#include <utility>
 
 namespace platform {
 
@@ -103,6 +105,13 @@ void Window::bringToFront()
     activateWindow();
     if (isOpen())
         WindowList::moveToFront(*this);
+    // A message waiting for the user stays in front of what the program brings forward. A
+    // window shown just now takes the keyboard only once it is on the screen: the message
+    // takes it back then.
+    if (!AlertWindows::isWaiting(*this)) {
+        AlertWindows::keepInFront();
+        m_alertsInFrontWhenActive = !isActiveWindow();
+    }
 }
 
 void Window::minimize()
@@ -348,6 +357,8 @@ void Window::changeEvent(QEvent* event)
     if (isActiveWindow()) {
         WindowList::moveToFront(*this);
         guardedCall([this] { onActivate(); }, "Window.Activate");
+        if (std::exchange(m_alertsInFrontWhenActive, false))
+            AlertWindows::keepInFront();
     } else {
         guardedCall([this] { onDeactivate(); }, "Window.Deactivate");
     }

@@ -141,6 +141,9 @@ private:
     bool m_modified = false;
     bool m_marksTitle = false;
     bool m_followsScreen = false;
+    // Brought forward by the program while not yet active: its coming activation hands the
+    // keyboard back to the messages that wait in front.
+    bool m_alertsInFrontWhenActive = false;
     // The maximum size the window's own code gave, and the one bounded by the screen that
     // the window set in its place.
     QSize m_ownMaximum;

@@ -151,6 +151,23 @@ platform::SQLiteDatabase& OVDatabase::engine() const
     return platform::deref(db.get(), "database connection");
 }
 
+// Some errors (a full disk, an I/O error) make the engine roll an action's whole transaction
+// back on its own. Whatever the action writes after that would commit on its own, a savepoint
+// would begin a transaction of its own that its release writes, and a COMMIT would pass for a
+// success: each would store a part of an action that reports nothing stored.
+platform::SQLiteDatabase& OVDatabase::engineWithinAction() const
+{
+    platform::SQLiteDatabase& connection = engine();
+    if (myTransactionDepth > 0 && !connection.inTransaction()) {
+        OVDatabaseException error(
+            QStringLiteral("The database rolled the transaction back; its changes are not in the file."),
+            SQLITE_ABORT, SQLITE_ABORT);
+        error.setFile(filePath());
+        throw error;
+    }
+    return connection;
+}
+
 void OVDatabase::raiseOnEngineError()
 {
     const platform::SQLiteDatabase& connection = engine();
@@ -229,7 +246,7 @@ void OVDatabase::CreateTable(OVTable& table)
             throw platform::OutOfBoundsException(QStringLiteral("no translated type for column %1").arg(i));
         columnTypes.setValue(fields.key(i), translated[i]);
     }
-    platform::SQLiteDatabase& connection = engine();
+    platform::SQLiteDatabase& connection = engineWithinAction();
     connection.sqlExecute(AssembleCreateString(table, columnTypes));
     // The creation hook runs even after a failed CREATE; the failure is the CREATE's own.
     const int code = connection.errorCode();
@@ -337,7 +354,7 @@ int OVDatabase::InsertRecord(OVTable& table, OVRecord& record)
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(SQLNames::check(table.tableName()), names.join(QLatin1String(", ")),
                                      literals.join(QLatin1String(", ")));
-        engine().sqlExecute(sql);
+        engineWithinAction().sqlExecute(sql);
         OutputModule::show(sql);
         raiseOnEngineError();
         guard.unlock();
@@ -365,7 +382,7 @@ void OVDatabase::UpdateRecord(OVTable& table, OVRecord& record)
             QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
                 .arg(SQLNames::check(table.tableName()), assignments.join(QLatin1String(", ")),
                      SQLNames::check(table.primaryKeyName()), asString(key));
-        engine().sqlExecute(sql);
+        engineWithinAction().sqlExecute(sql);
         OutputModule::show(sql);
         raiseOnEngineError();
         // A record that only believes its row exists (its key set by hand, or its row deleted)
@@ -463,7 +480,7 @@ OVDatabase::Cursor OVDatabase::SelectOne(const QString& tableName, const QString
 
 void OVDatabase::dbSQLExecute(const QString& sql)
 {
-    engine().sqlExecute(sql);
+    engineWithinAction().sqlExecute(sql);
 }
 
 OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql)
@@ -482,11 +499,6 @@ OVDatabase::Cursor OVDatabase::dbSQLSelectNext(platform::SQLiteDatabase::Walk& w
 {
     const std::lock_guard guard(lock);
     return walk.next(rowsAtOnce);
-}
-
-void OVDatabase::dbCommit()
-{
-    engine().commit();
 }
 
 bool OVDatabase::dbError()
@@ -524,9 +536,9 @@ void OVDatabase::beginTransaction()
 {
     // IMMEDIATE takes the write lock at once: a transaction that first reads and then writes
     // could otherwise meet another connection's writer half-way and fail without waiting.
-    engine().sqlExecute(myTransactionDepth == 0
-                            ? QStringLiteral("BEGIN IMMEDIATE")
-                            : QStringLiteral("SAVEPOINT ") + savepointName(myTransactionDepth));
+    engineWithinAction().sqlExecute(myTransactionDepth == 0
+                                        ? QStringLiteral("BEGIN IMMEDIATE")
+                                        : QStringLiteral("SAVEPOINT ") + savepointName(myTransactionDepth));
     raiseOnEngineError();
     ++myTransactionDepth;
     myRollbackAnnouncements.resize(myTransactionDepth);
@@ -534,12 +546,12 @@ void OVDatabase::beginTransaction()
 
 void OVDatabase::commitTransaction()
 {
-    if (myTransactionDepth == 0) {
-        engine().sqlExecute(QStringLiteral("COMMIT"));
+    // Nothing was begun: every statement has committed itself already.
+    if (myTransactionDepth == 0)
         return;
-    }
+    platform::SQLiteDatabase& connection = engineWithinAction();
     if (myTransactionDepth > 1) {
-        engine().sqlExecute(QStringLiteral("RELEASE ") + savepointName(myTransactionDepth - 1));
+        connection.sqlExecute(QStringLiteral("RELEASE ") + savepointName(myTransactionDepth - 1));
         raiseOnEngineError();
         --myTransactionDepth;
         // The released part is now the enclosing part's, and goes back with it.
@@ -547,16 +559,7 @@ void OVDatabase::commitTransaction()
         myRollbackAnnouncements.last() += released;
         return;
     }
-    // Some errors (a full disk, an I/O error) make the engine roll the whole transaction back
-    // on its own; a COMMIT then would pass for a success that stored nothing.
-    if (!engine().inTransaction()) {
-        OVDatabaseException error(
-            QStringLiteral("The database rolled the transaction back; its changes are not in the file."),
-            SQLITE_ABORT, SQLITE_ABORT);
-        error.setFile(filePath());
-        throw error;
-    }
-    engine().sqlExecute(QStringLiteral("COMMIT"));
+    connection.sqlExecute(QStringLiteral("COMMIT"));
     raiseOnEngineError();
     myTransactionDepth = 0;
     myRollbackAnnouncements.clear();

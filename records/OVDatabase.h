@@ -93,7 +93,6 @@ public:
     // platform::SQLiteDatabase::Walk); null when refused.
     std::unique_ptr<platform::SQLiteDatabase::Walk> dbSQLSelectWalk(const QString& sql);
     Cursor dbSQLSelectNext(platform::SQLiteDatabase::Walk& walk, int rowsAtOnce);
-    virtual void dbCommit();
     virtual bool dbError();
     virtual int dbErrorCode();
     virtual int dbExtendedErrorCode();
@@ -105,8 +104,11 @@ public:
     // Transactions, which nest: the first begin opens one and each later begin only counts
     // (a savepoint, so that an inner rollback undoes only its own part); the commit that
     // matches the first begin writes everything to the file at once. A commit with no begin
-    // open is harmless: every statement has committed itself already. A failed begin or
+    // open does nothing: every statement has committed itself already. A failed begin or
     // commit raises; after a failed commit the caller rolls back. Rollback never raises.
+    // Once the engine has rolled an open transaction back on its own (a full disk), a begin, a
+    // commit and every write raise OVDatabaseException saying so until the caller has rolled
+    // back every level: nothing of the action reaches the file outside its transaction.
     //
     // What a part that is rolled back announced to the views no longer holds: while a
     // transaction is open the records hand in, for each announcement, how to tell the views
@@ -145,6 +147,9 @@ protected:
 
     // The engine connection, or NilObjectException before ConnectDB made one.
     platform::SQLiteDatabase& engine() const;
+    // The engine connection for a statement that writes, or a begin or commit; raises while a
+    // transaction is open here that the engine has already ended.
+    platform::SQLiteDatabase& engineWithinAction() const;
 
     OVDatabaseConnectionSettings connSettings;
     std::shared_ptr<platform::SQLiteDatabase> db;

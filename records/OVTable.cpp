@@ -8,6 +8,7 @@
 #include "records/OVQuery.h"
 #include "records/OVRecord.h"
 #include "records/OVRecordSet.h"
+#include "records/OVUnitOfWork.h"
 
 #include <QSaveFile>
 
@@ -204,8 +205,12 @@ void OVTable::createIndex(const QStringList& columns)
 void OVTable::empty()
 {
     OVDatabase& database = platform::deref(db.get(), "database");
+    OVUnitOfWork unit(&database);
     database.dbSQLExecute(QStringLiteral("delete from ") + tableName());
     database.raiseOnEngineError();
-    database.dbCommit();
-    database.dbSQLExecute(QStringLiteral("vacuum"));
+    unit.commit();
+    // The engine compacts no file inside a transaction: emptied within an action, the table's
+    // rows go with the action's commit, and the file keeps its size.
+    if (database.transactionDepth() == 0)
+        database.dbSQLExecute(QStringLiteral("vacuum"));
 }

@@ -68,7 +68,8 @@ public:
     virtual void onTableCreationMethod();
     // CREATE INDEX IF NOT EXISTS <table>_<a>_<b>_index ON <table>(a,b); declared columns only.
     virtual void createIndex(const QStringList& columns);
-    // Removes every row, then compacts the file.
+    // Removes every row as one unit of work (within an action that is open, a part of it), then
+    // compacts the file when no action is open.
     virtual void empty();
 
 protected:

@@ -16,7 +16,10 @@ class OVDatabase;
 // it does nothing.
 class OVUnitOfWork final {
 public:
-    // Raises when the file refuses to begin; nothing is open then.
+    // Raises when the file refuses to begin, or when the file has already ended the transaction
+    // of the unit it would be a part of (a full disk): the part would otherwise begin a
+    // transaction of its own and store itself while the action reports nothing stored.
+    // Nothing is open then.
     explicit OVUnitOfWork(OVDatabase* database);
     ~OVUnitOfWork();
     OVUnitOfWork(const OVUnitOfWork&) = delete;

@@ -70,12 +70,12 @@ HMTagSelectorList::HMTagSelectorList(QWidget* parent) : QWidget(parent)
     m_instructions = new OVStaticText(this);
     m_instructions->setObjectName(QStringLiteral("OVStaticText1"));
     m_instructions->setGeometry(0, 162, 203, 39);
-    m_instructions->setWordWrap(true);
-    m_instructions->setTextFormat(Qt::PlainText);
     m_instructions->setFont(platform::FontNames::font(QStringLiteral("SmallSystem")));
     m_instructions->setText(kInstructions());
-    for (QWidget* below : std::initializer_list<QWidget*>{m_add, m_remove, m_instructions})
+    for (QWidget* below : std::initializer_list<QWidget*>{m_add, m_remove})
         EdgeLocks::of(*this).setLocks(*below, EdgeLocks::Left | EdgeLocks::Bottom);
+    // The instructions wrap at the width the list takes.
+    EdgeLocks::of(*this).setLocks(*m_instructions, EdgeLocks::Left | EdgeLocks::Right | EdgeLocks::Bottom);
 
     m_list->editorHandlers.Bind = [this] { m_list->bindTo(*m_remove); };
     m_list->editorHandlers.Open = [this] { fitRowHeight(HMTagPicture().Picture()->height()); };

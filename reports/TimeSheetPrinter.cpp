@@ -72,6 +72,12 @@ void TimeSheetPrinter::printHeader()
 void TimeSheetPrinter::printCentered(const QString& text)
 {
     const int width = static_cast<int>(myGraphics->stringWidth(text));
+    if (width > availableWidth) {
+        // A report's name too long for a line is wrapped at the margins rather than cut at the
+        // page's edge.
+        drawContinuing(text, kMargin, availableWidth);
+        return;
+    }
     const double height = myGraphics->stringHeight(text, availableWidth);
     const int x = kMargin + (availableWidth - width) / 2;
     myGraphics->drawString(text, x, y + myGraphics->textAscent());
@@ -100,23 +106,53 @@ QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::T
 void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
 {
     const SliceTimes::Times times = SliceTimes::read(slice);
-    const double height = myGraphics->stringHeight(cellText(slice, times, 4), columnWidths[4]);
-    if (myGraphics->height() < y + height + kRowGap) {
-        myGraphics->nextPage();
-        y = 0;
-    }
+    const QString tagsAndNotes = cellText(slice, times, 4);
+    const double height = myGraphics->stringHeight(tagsAndNotes, columnWidths[4]);
+    if (myGraphics->height() < y + height + kRowGap && !startsInRoomLeft(height))
+        startNextPage();
     int x = kMargin;
-    for (int column = 0; column < 5; ++column) {
+    for (int column = 0; column < 4; ++column) {
         myGraphics->drawString(cellText(slice, times, column), x, y + myGraphics->textAscent(),
                                columnWidths[column]);
         x += columnWidths[column];
     }
+    drawContinuing(tagsAndNotes, x, columnWidths[4]);
     // The total adds up the rows as drawn: a slice stopped after the selection was made (at
     // midnight, or by another copy while the print dialog was open) is drawn with its time, and
     // the total must say so too.
     myTotalSeconds.add(times.counted.seconds);
     myUncounted.add(times.counted.fault);
-    y += height + kRowGap;
+    y += kRowGap;
+}
+
+bool TimeSheetPrinter::startsInRoomLeft(double rowHeight) const
+{
+    // A row that a page can hold goes whole onto the next one; a taller row would leave its
+    // page's end empty for nothing, so it starts where it is, as long as a line fits there.
+    const bool fitsAPage = rowHeight + kRowGap <= myGraphics->height();
+    const double line = myGraphics->stringHeight(QString(), columnWidths[4]);
+    return !fitsAPage && y + line <= myGraphics->height();
+}
+
+void TimeSheetPrinter::drawContinuing(const QString& text, int x, int width)
+{
+    // What does not fit on the page goes on at the top of the next one, line after line: the
+    // sheet leaves nothing of the report off the paper.
+    for (qsizetype from = 0;;) {
+        const platform::Graphics::DrawnLines drawn =
+            myGraphics->drawLines(text, from, x, y + myGraphics->textAscent(), width);
+        y += drawn.height;
+        from = drawn.next;
+        if (from >= text.size())
+            return;
+        startNextPage();
+    }
+}
+
+void TimeSheetPrinter::startNextPage()
+{
+    myGraphics->nextPage();
+    y = 0;
 }
 
 void TimeSheetPrinter::printTotal()
@@ -127,10 +163,8 @@ void TimeSheetPrinter::printTotal()
     // The rule and the total go together: when they would run off the page, both start the
     // next one.
     const double needed = 6 + 8 + myGraphics->stringHeight(total, availableWidth);
-    if (myGraphics->height() < y + needed) {
-        myGraphics->nextPage();
-        y = 0;
-    }
+    if (myGraphics->height() < y + needed)
+        startNextPage();
     myGraphics->setBold(false);
     DrawLine();
     myGraphics->setBold(true);

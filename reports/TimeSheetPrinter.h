@@ -15,7 +15,9 @@ class Graphics;
 // Draws the selection of one report's query as a time sheet: the report's name and date range
 // centred at the top, a rule, one row per slice in five columns (date, start, stop, total, then
 // tags and notes wrapped in the rest of the width), a new page whenever the next row would not
-// fit, and a rule and the bold total of the rows drawn at the end. A slice whose stored times
+// fit, and a rule and the bold total of the rows drawn at the end. A row taller than a page
+// starts where it is and its tags and notes go on at the top of the next pages, so everything
+// the report lists is on paper. A slice whose stored times
 // cannot be read shows the times that can and no total, counts nothing, and the user is told.
 // Lengths are those of the surface (points on a printer), with margins of 72 left and right. One
 // object prints one sheet.
@@ -35,6 +37,11 @@ private:
     void DrawLine();
     void PrintRows();
     void DrawRow(HMTimeSliceRecord& slice);
+    // Whether a row of the height, too tall for the room left, starts there all the same.
+    bool startsInRoomLeft(double rowHeight) const;
+    // Draws the text wrapped at the width from y on, going on over as many pages as it takes.
+    void drawContinuing(const QString& text, int x, int width);
+    void startNextPage();
     // The text of the slice's cell in the column, from its times read once for the row.
     QString cellText(HMTimeSliceRecord& slice, const SliceTimes::Times& times, int column) const;
     void printTotal();

@@ -1,6 +1,7 @@
 #include "sheets/ButtonRowSheet.h"
 
 #include "editors/OVStaticText.h"
+#include "platform/AlertWindows.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuItem.h"
@@ -130,6 +131,9 @@ QString ButtonRowSheet::showAndWait(QWidget* parent)
     if (parent != parentWidget())
         setParent(parent, windowFlags());
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    // A question of no window's is one the program raises by itself.
+    if (!parent)
+        platform::AlertWindows::waitInFront(*this);
     platform::Dialogs::runModal(*this);
     if (self)
         finish();
@@ -259,7 +263,6 @@ QFont ButtonRowSheet::systemFont(bool bold)
 OVStaticText* ButtonRowSheet::messageLabel(QWidget* parent)
 {
     auto* label = new OVStaticText(parent);
-    label->setTextFormat(Qt::PlainText);
     label->lifecycle().open();
     return label;
 }

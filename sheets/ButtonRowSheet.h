@@ -56,9 +56,9 @@ public:
     static QFont systemFont(bool bold = false);
     static QFont smallSystemFont();
     // An unbound label for a sheet's or small window's message, shown as it is, never as
-    // markup. It opens at once, as the window's other controls do when it is made: an unbound
-    // label empties itself when it opens, and these windows give it its text before they
-    // first show.
+    // markup, that the user can read to its end, select and copy. It opens at once, as the
+    // window's other controls do when it is made: an unbound label empties itself when it
+    // opens, and these windows give it its text before they first show.
     static OVStaticText* messageLabel(QWidget* parent);
 
 protected:

@@ -13,12 +13,12 @@
 #include "platform/DesktopServices.h"
 #include "platform/LocalizedText.h"
 #include "platform/MenuItem.h"
+#include "platform/TextCuts.h"
 #include "sheets/ButtonRowSheet.h"
 #include "sheets/ErrorOptions.h"
 #include "sheets/LogWindow.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/SheetPictures.h"
-#include "sheets/TextCuts.h"
 #include "sheets/WindowHider.h"
 #include "shell/BuildSettings.h"
 #include "shell/DesktopAppGlobals.h"
@@ -30,13 +30,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDrag>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
@@ -44,7 +41,6 @@
 namespace {
 
 const QString kErrorWindowBoundsKey = QStringLiteral("OVErrorWindow");
-constexpr qsizetype kShownCharacters = 255;
 constexpr qsizetype kActivityCharacters = 5120;
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -143,13 +139,10 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     m_errorTime->setWordWrap(true);
     m_errortext = place(ButtonRowSheet::messageLabel(content()), 104, 44, 285, 16);
     m_errortext->resizeMe = true;
-    m_errortext->setCursor(Qt::OpenHandCursor);
     m_errortext->onResized = [this](int delta) { growAround(m_errortext, delta); };
-    m_errortext->onMouseDown = [this](QMouseEvent* event) {
-        if (event->button() == Qt::LeftButton)
-            dragMessage();
-        return false;
-    };
+    // The message is selected as any text; what is selected is dragged out as the whole
+    // message, headed by where it comes from.
+    m_errortext->dragText = [this] { return MessageForClipboard(); };
     m_errortext->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(m_errortext, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
@@ -227,7 +220,8 @@ void OVErrorWindow::showEntry(int index)
     const QLocale locale = QLocale::system();
     m_errorTime->setText(locale.toString(entry.time().date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                          locale.toString(entry.time().time(), QLocale::LongFormat));
-    const QString shown = firstCharacters(entry.message(), kShownCharacters);
+    // The whole message: the path and the cause of a failure may stand anywhere in it.
+    const QString shown = entry.message();
     if (entry.report()) {
         m_reportButton->setVisible(true);
         m_errortext->setOVValue(shown + QLatin1Char(' ') + pleasereport());
@@ -297,7 +291,7 @@ QString OVErrorWindow::reportMailText() const
         QStringLiteral(" was doing when the error occurred. ") + blank +
         QStringLiteral("Received this error in ") + appName() + QLatin1Char(' ') + longVersion() + blank +
         message + blank + osName + blank + QStringLiteral("Recent activity:") + blank +
-        firstCharacters(logs[currentError], kActivityCharacters);
+        platform::firstCharacters(logs[currentError], kActivityCharacters);
     return QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + headerValue(subject) +
            QStringLiteral("&Body=") + headerValue(body);
 }
@@ -317,17 +311,6 @@ bool OVErrorWindow::contextualMenuAction(const QString& chosen)
     if (chosen == CopyToClipboard())
         CopyMessage();
     return true;
-}
-
-void OVErrorWindow::dragMessage()
-{
-    auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setText(MessageForClipboard());
-    drag->setMimeData(data);
-    drag->setDragCursor(QCursor(Qt::ClosedHandCursor).pixmap(), Qt::CopyAction);
-    drag->setPixmap(m_errortext->grab());
-    drag->exec(Qt::CopyAction);
 }
 
 void OVErrorWindow::Open()

@@ -78,7 +78,6 @@ protected:
 
 private:
     void showEntry(int index);
-    void dragMessage();
 
     QList<std::shared_ptr<OVLogEntry>> errors;
     QStringList logs;

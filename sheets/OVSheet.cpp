@@ -12,9 +12,6 @@
 #include "shell/OVFramework.h"
 
 #include <QCheckBox>
-#include <QDrag>
-#include <QMimeData>
-#include <QMouseEvent>
 
 namespace {
 QString kDontShowCaption()
@@ -35,14 +32,10 @@ OVSheet::OVSheet(QWidget* parent) : ButtonRowSheet(QSize(341, 142), parent, QRec
     m_explanation->setFont(smallSystemFont());
     m_explanation->resizeMe = true;
     m_explanation->setVisible(false);
-    for (OVStaticText* text : {m_message, m_explanation}) {
-        text->setCursor(Qt::OpenHandCursor);
-        text->onMouseDown = [this](QMouseEvent* event) {
-            if (event->button() == Qt::LeftButton)
-                dragMessage();
-            return false;
-        };
-    }
+    // The message is selected as any text; what is selected is dragged out as the whole
+    // message, headed by where it comes from.
+    for (OVStaticText* text : {m_message, m_explanation})
+        text->dragText = [this] { return dragText(); };
 
     m_dontShow = place(new QCheckBox(kDontShowCaption(), content()), 96, 64, 192, 20);
     m_dontShow->setFont(smallSystemFont());
@@ -171,18 +164,4 @@ QString OVSheet::dragText() const
     if (!m_explanation->isHidden())
         text += QLatin1Char('\n') + m_explanation->text();
     return text;
-}
-
-void OVSheet::dragMessage()
-{
-    auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setText(dragText());
-    drag->setMimeData(data);
-    drag->setDragCursor(QCursor(Qt::ClosedHandCursor).pixmap(), Qt::CopyAction);
-    const int height = m_explanation->isHidden()
-                           ? m_message->height()
-                           : m_explanation->y() + m_explanation->height() - m_message->y();
-    drag->setPixmap(content()->grab(QRect(m_message->x(), m_message->y(), m_message->width(), height)));
-    drag->exec(Qt::CopyAction);
 }

@@ -44,7 +44,6 @@ private:
     void FinalSetup();
     void SetupIcon();
     void SetupText();
-    void dragMessage();
 
     IconCanvas* m_icon = nullptr;
     OVStaticText* m_message = nullptr;

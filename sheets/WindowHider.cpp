@@ -1,9 +1,9 @@
 #include "sheets/WindowHider.h"
 
+#include "platform/AlertWindows.h"
 #include "platform/Attention.h"
 #include "platform/Clock.h"
 #include "platform/RuntimeException.h"
-#include "platform/Window.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "shell/CarbonDeclares.h"
@@ -28,17 +28,6 @@ std::optional<qint64>& lastErrorBeep()
 bool prefIsTrue(const char* key)
 {
     return OVModelGlobals::displayPrefsModel()->OVValue(QString::fromLatin1(key)).toBool();
-}
-
-void bringForward(QWidget& window)
-{
-    if (auto* ours = qobject_cast<platform::Window*>(&window)) {
-        ours->bringToFront();
-        return;
-    }
-    window.show();
-    window.raise();
-    window.activateWindow();
 }
 
 } // namespace
@@ -70,7 +59,7 @@ void showAsError(QWidget* window)
     if (prefIsTrue("BeepOnError") && quietOver)
         platform::Attention::beep();
     if (!window->isVisible() || quietOver)
-        bringForward(*window);
+        platform::AlertWindows::present(*window);
     lastErrorBeep() = now;
 }
 

@@ -3,8 +3,8 @@
 #include "controls/IconCanvas.h"
 #include "core/OVLog.h"
 #include "platform/Attention.h"
+#include "platform/StaticText.h"
 
-#include <QLabel>
 #include <QPointer>
 
 namespace {
@@ -16,9 +16,7 @@ sheetDialog::sheetDialog(QWidget* parent) : ButtonRowSheet(QSize(300, 82), paren
 {
     m_icon = place(new IconCanvas(content()), 10, 10, 42, 42);
     m_icon->setEnabled(false);
-    m_message = place(new QLabel(content()), 62, 13, 225, 25);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setWordWrap(true);
+    m_message = place(new platform::StaticText(content()), 62, 13, 225, 25);
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_message->setFont(systemFont());
 }

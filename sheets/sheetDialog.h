@@ -3,7 +3,10 @@
 #include "sheets/ButtonRowSheet.h"
 
 class IconCanvas;
-class QLabel;
+
+namespace platform {
+class StaticText;
+}
 
 // The question sheet: a message, the application's icon and a row of buttons from a button
 // spec, asked in one call. Each question gets a new sheet (sheetDialog::instance()), which
@@ -24,7 +27,7 @@ public:
                 QWidget* window);
 
     QString iconName() const { return MyIcon; }
-    QLabel* messageText() const { return m_message; }
+    platform::StaticText* messageText() const { return m_message; }
     IconCanvas* iconCanvas() const { return m_icon; }
 
 private:
@@ -32,7 +35,7 @@ private:
     void SetupText();
 
     IconCanvas* m_icon = nullptr;
-    QLabel* m_message = nullptr;
+    platform::StaticText* m_message = nullptr;
     QString MyIcon;
     QString MyMessage;
 };

@@ -3,9 +3,7 @@
 // program's own table classes (a new file gets them all at once), the board "MainView" as
 // view 1 and a few tags on it, "Interruption" first. Usage:
 //   hm_make_starter_database OUTPUT
-#include "core/OVFileTypes.h"
-#include "shell/DesktopAppGlobals.h"
-#include "shell/OVFramework.h"
+#include "app/Launch.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsTable.h"
 #include "tracking/HMViewItemRecord.h"
@@ -58,7 +56,7 @@ void fill()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const LaunchedProcess<QCoreApplication> process(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s OUTPUT\n", argv[0]);
         return 2;
@@ -69,8 +67,6 @@ int main(int argc, char* argv[])
     if (!home.isValid())
         return 1;
     qputenv("HOURMARK_HOME", home.path().toUtf8());
-    OVFileTypes::_Initialize();
-    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
     try {
         const QString made = Models::dataFilePath();
         fill();

@@ -10,14 +10,17 @@
 #include "mainwindow/ElapsedTimeDisplay.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TagsFloater.h"
+#include "platform/AlertWindows.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/GuiTestSupport.h"
 #include "platform/MenuBar.h"
 #include "platform/MenuItem.h"
+#include "platform/MessageBox.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/Screens.h"
 #include "platform/SpecialFolder.h"
+#include "platform/StaticText.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
@@ -41,7 +44,6 @@
 #include "tracking/HMTagsTable.h"
 #include "tracking/Models.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -51,7 +53,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -263,6 +264,8 @@ protected:
         platform::Dialogs::setModalAnswerer([caption, this](QWidget& sheet) {
             for (QLabel* label : sheet.findChildren<QLabel*>())
                 asked << label->text();
+            for (platform::StaticText* text : sheet.findChildren<platform::StaticText*>())
+                asked << text->text();
             for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
                 if (button->text() == caption && button->isVisible()) {
                     button->click();
@@ -561,7 +564,9 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
 
     // A note typed for the running slice, opened again with Edit Current Slice, while the disk
     // is still full.
-    window().bringToFront(); // the user comes back from the error window
+    // The user comes back from the error window.
+    platform::AlertWindows::userActed();
+    window().bringToFront();
     settle();
     canvas().setFocus();
     key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
@@ -609,11 +614,11 @@ TEST_F(EndToEndTest, AnUninstallThatCannotReachTheTrashLeavesEverythingForTheNex
 
     QStringList shown;
     platform::Dialogs::setModalAnswerer([&](QWidget& shownWindow) {
-        auto* box = qobject_cast<QMessageBox*>(&shownWindow);
+        auto* box = dynamic_cast<platform::MessageBox*>(&shownWindow);
         if (!box)
             return;
         shown << box->text();
-        for (QAbstractButton* button : box->buttons()) {
+        for (QPushButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("OK"))
                 button->click();
         }
@@ -691,7 +696,9 @@ TEST_F(EndToEndTest, AClickTheFilesOwnRulesRefuseReachesTheUser)
     EXPECT_FALSE(logged.contains("untrapped")) << logged.toStdString();
 
     // The list's add button starts an empty slice: refused alike, and told alike.
-    window().bringToFront(); // the user comes back from the error window
+    // The user comes back from the error window.
+    platform::AlertWindows::userActed();
+    window().bringToFront();
     settle();
     QTest::mouseClick(&control<QWidget>("ListButtonCanvas2"), Qt::LeftButton);
     settle();

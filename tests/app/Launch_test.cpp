@@ -17,6 +17,7 @@
 #include "tracking/HMViewItemsTable.h"
 #include "tracking/Models.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -37,12 +38,11 @@ protected:
         platform::Clock::install(nullptr);
     }
 
-    // The launch as main takes it, in the test's application and without the loop, with the
-    // session the program makes as it opens its data file.
+    // The launch as main takes it after the steps around the application object, which the
+    // test main took, and without the loop, with the session the program makes as it opens its
+    // data file.
     static std::unique_ptr<Launch> launch()
     {
-        Launch::prepareProcess();
-        Launch::nameApplication();
         auto launched = std::make_unique<Launch>();
         Models::Session();
         return launched;
@@ -73,6 +73,17 @@ protected:
     std::shared_ptr<platform::VirtualClock> clock =
         std::make_shared<platform::VirtualClock>(QDateTime(QDate(2026, 12, 14), QTime(9, 0)));
 };
+
+// Before the application opens, the process already stands as the program's: what a tool or a
+// bench reads or writes through the floors lies in the program's folders and file types.
+TEST_F(LaunchTest, TheStepsAroundTheApplicationObjectPutTheDataFileWhereTheProgramKeepsIt)
+{
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Hourmark"));
+    QString path;
+    EXPECT_EQ(failureOf([&] { path = Models::dataFilePath(); }), QString());
+    EXPECT_EQ(path, qEnvironmentVariable("HOURMARK_HOME") +
+                        QStringLiteral("/data/Orvelle Media/Hourmark/Hourmark.xdb"));
+}
 
 TEST_F(LaunchTest, ARequiredHookLeftEmptyRaisesNamingItselfWhereTheProgramReachesIt)
 {

@@ -8,7 +8,9 @@
 #include "editors/OVRecordRect.h"
 #include "editors/OVRecordSetRect.h"
 #include "editors/OVStaticText.h"
+#include "platform/SQLiteDatabase.h"
 #include "shell/ImplicitWindow.h"
+#include "support/ExpectedUnhandledExceptions.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -51,6 +53,17 @@ protected:
         QApplication::sendEvent(list.viewport(), &enter);
         QDropEvent drop(point, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(list.viewport(), &drop);
+    }
+
+    // Tips a, b and c numbered in that order, in the editor, c dragged above a.
+    void dragTheLastOfThreeTipsToTheTop()
+    {
+        addTip(QStringLiteral("a"), 1);
+        addTip(QStringLiteral("b"), 2);
+        addTip(QStringLiteral("c"), 3);
+        openEditor();
+        editor->tipsList()->setListIndex(2);
+        dropSelectionBefore(0);
     }
 
     QList<QStringList> sequence() const
@@ -111,12 +124,7 @@ TEST_F(OVTipsEditorWindowTest, TextTypedJustBeforeClosingIsStoredBeforeTheFileCl
 
 TEST_F(OVTipsEditorWindowTest, DraggingTheLastTipToTheTopNumbersItFirst)
 {
-    addTip(QStringLiteral("a"), 1);
-    addTip(QStringLiteral("b"), 2);
-    addTip(QStringLiteral("c"), 3);
-    openEditor();
-    editor->tipsList()->setListIndex(2);
-    dropSelectionBefore(0);
+    dragTheLastOfThreeTipsToTheTop();
     EXPECT_EQ(listTitles(), (QStringList{"c", "a", "b"}));
     EXPECT_EQ(editor->tipsList()->listIndex(), 0);
 
@@ -127,6 +135,27 @@ TEST_F(OVTipsEditorWindowTest, DraggingTheLastTipToTheTopNumbersItFirst)
 
     editor->close();
     EXPECT_EQ(sequence(), (QList<QStringList>{{"c", "1"}, {"b", "2"}, {"a", "3"}}));
+}
+
+// The numbering on close is one change: refused half-way, it leaves every tip its number
+// instead of two tips one number, and the failure is reported.
+TEST_F(OVTipsEditorWindowTest, ANumberingTheFileRefusesHalfWayLeavesEveryTipItsNumber)
+{
+    dragTheLastOfThreeTipsToTheTop();
+    ASSERT_EQ(listTitles(), (QStringList{"c", "a", "b"}));
+    platform::SQLiteDatabase other;
+    other.setDatabaseFile(folder + QStringLiteral("/Tips.tipdb"));
+    ASSERT_TRUE(other.connect());
+    other.sqlExecute(QStringLiteral("create trigger refuse before update on Tips when old.Title = 'b' "
+                                    "begin select raise(abort, 'refused'); end"));
+    ASSERT_FALSE(other.error()) << other.errorMessage().toStdString();
+
+    const testsupport::ExpectedUnhandledExceptions failures;
+    editor->close();
+    EXPECT_EQ(sequence(), (QList<QStringList>{{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_TRUE(failures.messages().first().contains(QStringLiteral("refused")))
+        << failures.messages().first().toStdString();
 }
 
 TEST_F(OVTipsEditorWindowTest, ClosingAfterLoadingNumbersEveryTipInListOrder)

@@ -11,6 +11,7 @@
 #include "platform/ColorChooser.h"
 #include "platform/MenuBar.h"
 #include "platform/Screens.h"
+#include "platform/StaticText.h"
 #include "platform/VirtualClock.h"
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"

@@ -261,23 +261,10 @@ TEST_F(ValueEditorsTest, StaticTextFitsItselfAndItsWindow)
 
 TEST_F(ValueEditorsTest, StaticTextHandsAMousePressToItsOwnerFirst)
 {
-    // A press the owner leaves goes on to the container, as on any label; one it takes stops.
-    class PressCounter final : public QObject {
-    public:
-        int presses = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::MouseButtonPress)
-                ++presses;
-            return false;
-        }
-    };
-    PressCounter container;
-    content()->installEventFilter(&container);
+    // A press the owner leaves goes on to the text, which puts its caret there to select from;
+    // one the owner takes goes no further.
     auto* label = new OVStaticText(content());
-    label->setGeometry(10, 10, 100, 20);
+    label->setGeometry(10, 10, 200, 20);
     QList<Qt::MouseButton> seen;
     bool take = false;
     label->onMouseDown = [&](QMouseEvent* event) {
@@ -285,15 +272,15 @@ TEST_F(ValueEditorsTest, StaticTextHandsAMousePressToItsOwnerFirst)
         return take;
     };
     showWindow();
-    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(5, 5));
+    label->setOVValue(QStringLiteral("mmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmmm"));
+    QTest::mouseClick(label->viewport(), Qt::LeftButton, {}, QPoint(60, 5));
     EXPECT_EQ(seen, QList<Qt::MouseButton>{Qt::LeftButton});
-    EXPECT_EQ(container.presses, 1);
+    const int caret = label->textCursor().position();
+    EXPECT_GT(caret, 0);
     take = true;
-    QTest::mousePress(label, Qt::RightButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(label, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(label->viewport(), Qt::LeftButton, {}, QPoint(150, 5));
     EXPECT_EQ(seen.size(), 2);
-    EXPECT_EQ(container.presses, 1);
+    EXPECT_EQ(label->textCursor().position(), caret);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "OnlineFixture.h"
 #include "controls/URLCanvas.h"
-#include "online/IncompatibilityList.h"
 #include "online/HTTPSocket.h"
+#include "online/IncompatibilityList.h"
 #include "online/IncompatibilityParser.h"
 #include "online/OnlineText.h"
 #include "online/RemoteIncompatibility.h"
@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTreeWidgetItem>
 #include <QWheelEvent>
 
@@ -460,7 +461,8 @@ TEST_F(IncompatibilityTest, ServerTextsAreCutForTheWindowAndAListPastTheBoundIsA
     const QByteArray longName(50000, 'n');
     answer(list({"<incompatibility><name>" + longName + "</name><description>" + QByteArray(50000, 'd') +
                  "</description><url-label>" + QByteArray(50000, 'l') +
-                 "</url-label><url>https://example.invalid/</url><added-on>2026-01-01</added-on></incompatibility>"}));
+                 "</url-label><url>https://example.invalid/</url><added-on>2026-01-01</added-on></"
+                 "incompatibility>"}));
     IncompatibilityInterface::showIncompatibilities(true);
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->iList->cell(0, 0).size(), OnlineText::kWindowTextLimit);
@@ -471,7 +473,8 @@ TEST_F(IncompatibilityTest, ServerTextsAreCutForTheWindowAndAListPastTheBoundIsA
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The same list grown one byte past what a reply may hold is no list at all.
-    const QByteArray entryText = "<incompatibility><name>Big</name><added-on>2026-01-01</added-on></incompatibility>";
+    const QByteArray entryText =
+        "<incompatibility><name>Big</name><added-on>2026-01-01</added-on></incompatibility>";
     const QByteArray padding(HTTPSocket::kMaxReplyBytes + 1 - entryText.size() - 13, ' ');
     answer("<list>" + entryText + padding + "</list>");
     IncompatibilityInterface::showIncompatibilities(true);
@@ -505,13 +508,16 @@ TEST_F(IncompatibilityTest, ALongDescriptionScrollsInAWindowThatFitsTheScreen)
     }
     EXPECT_LE(shown.details->geometry().bottom(), shown.helpURL->y()) << "the text stops above the link";
 
-    const auto* bar = shown.details->findChild<QScrollBar*>();
-    ASSERT_NE(bar, nullptr);
+    QScrollBar* bar = shown.details->verticalScrollBar();
     EXPECT_TRUE(bar->isVisible());
-    EXPECT_GT(bar->maximum(), 20000) << "the whole text can be scrolled to";
     const QPointF middle = QRectF(shown.details->rect()).center();
     QWheelEvent wheel(middle, shown.details->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(shown.details, &wheel);
+    QCoreApplication::sendEvent(shown.details->viewport(), &wheel);
     EXPECT_GT(bar->value(), 0) << "the wheel scrolls the text";
+    bar->setValue(bar->maximum());
+    QTextCursor end(shown.details->document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(shown.details->viewport()->rect().contains(shown.details->cursorRect(end).center()))
+        << "the whole text can be scrolled to";
 }

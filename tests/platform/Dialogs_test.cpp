@@ -1,13 +1,11 @@
 #include "GuiTestSupport.h"
-
 #include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -19,7 +17,8 @@ MessageRequest saveQuestion(QWidget* parent = nullptr)
     MessageRequest request;
     request.parent = parent;
     request.message = QStringLiteral("Do you want to save the changes you made in the window “Report”?");
-    request.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Don’t Save & Close")};
+    request.buttons = {QStringLiteral("Save"), QStringLiteral("Cancel"),
+                       QStringLiteral("Don’t Save & Close")};
     request.defaultButton = 0;
     request.cancelButton = 1;
     return request;
@@ -74,9 +73,9 @@ TEST_F(DialogsTest, WithNobodyToAnswerTheDefaultButtonIsTakenWithoutWaiting)
 
 TEST_F(DialogsTest, TheRealDialogReturnsTheCaptionOfTheClickedButton)
 {
-    QMessageBox* shown = nullptr;
+    MessageBox* shown = nullptr;
     Dialogs::setModalAnswerer([&](QWidget& dialog) {
-        shown = qobject_cast<QMessageBox*>(&dialog);
+        shown = dynamic_cast<MessageBox*>(&dialog);
         ASSERT_NE(shown, nullptr);
         EXPECT_TRUE(dialog.isVisible());
         QTest::mouseClick(dialog.findChild<QCheckBox*>(), Qt::LeftButton);
@@ -106,7 +105,8 @@ TEST_F(DialogsTest, ASheetIsModalToItsWindowOnlyAndReturnsOnceClosed)
     QStringList log;
     auto* owner = new guitest::ProbeWindow(log, QStringLiteral("Owner"));
     owner->show();
-    QPointer<guitest::ProbeWindow> sheet = new guitest::ProbeWindow(log, QStringLiteral("Sheet"), Window::Kind::Sheet, owner);
+    QPointer<guitest::ProbeWindow> sheet =
+        new guitest::ProbeWindow(log, QStringLiteral("Sheet"), Window::Kind::Sheet, owner);
     Qt::WindowModality modality = Qt::NonModal;
     Dialogs::setModalAnswerer([&](QWidget& shown) {
         modality = shown.windowModality();
@@ -117,7 +117,8 @@ TEST_F(DialogsTest, ASheetIsModalToItsWindowOnlyAndReturnsOnceClosed)
     sheet->showModal();
     log.removeIf([](const QString& line) { return line.contains(QLatin1String("ctivate")); });
     EXPECT_EQ(modality, Qt::WindowModal);
-    EXPECT_EQ(log, (QStringList{"Owner Open", "Sheet Open", "answering", "Sheet CancelClose", "Sheet Close"}));
+    EXPECT_EQ(log,
+              (QStringList{"Owner Open", "Sheet Open", "answering", "Sheet CancelClose", "Sheet Close"}));
     delete owner;
 }
 

@@ -76,8 +76,6 @@ TEST_F(SQLiteDatabaseTest, BareCommitWithoutTransactionIsQuietAndCommitEndsAnOpe
 {
     database.sqlExecute(QStringLiteral("COMMIT"));
     EXPECT_FALSE(database.error()) << database.errorMessage().toStdString();
-    database.commit();
-    EXPECT_FALSE(database.error());
 
     database.sqlExecute(QStringLiteral("BEGIN"));
     database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a')"));

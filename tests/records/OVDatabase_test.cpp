@@ -330,8 +330,6 @@ TEST_F(RecordsTest, CommitAfterSavesNeverFailsAndTheRowsAreInTheFile)
     newTag(QStringLiteral("Work"));
     database->commitTransaction();
     EXPECT_FALSE(database->dbError());
-    database->dbCommit();
-    EXPECT_FALSE(database->dbError());
 
     database->beginTransaction();
     newTag(QStringLiteral("Home"));

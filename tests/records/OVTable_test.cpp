@@ -1,6 +1,7 @@
 #include "RecordsFixture.h"
 #include "records/OVQuery.h"
 #include "records/OVRecordSet.h"
+#include "records/OVUnitOfWork.h"
 
 #include <QFile>
 
@@ -122,8 +123,27 @@ TEST_F(RecordsTest, EmptyRemovesEveryRowThenCompacts)
     newTag(QStringLiteral("Home"));
     sql.clear();
     tags->empty();
-    EXPECT_EQ(sql, (QStringList{QStringLiteral("delete from tags"), QStringLiteral("vacuum")}));
+    EXPECT_EQ(sql, (QStringList{"BEGIN IMMEDIATE", "delete from tags", "COMMIT", "vacuum"}));
     EXPECT_TRUE(fileRows(QStringLiteral("select * from tags")).isEmpty());
+}
+
+// Emptied within an action, the table is a part of it: the action's rollback brings the rows
+// back, and nothing of the action reaches the file before its own commit.
+TEST_F(RecordsTest, EmptyWithinAnActionIsAPartOfItThatItsRollbackTakesBack)
+{
+    const QString select = QStringLiteral("select label from tags order by id");
+    newTag(QStringLiteral("Work"));
+    {
+        OVUnitOfWork action(database.get());
+        newTag(QStringLiteral("Home"));
+        tags->empty();
+        newTag(QStringLiteral("Later"));
+        EXPECT_EQ(fileRows(select), QList<QStringList>{{"Work"}});
+        EXPECT_EQ(database->transactionDepth(), 1);
+    }
+    EXPECT_EQ(fileRows(select), QList<QStringList>{{"Work"}});
+    EXPECT_EQ(database->transactionDepth(), 0);
+    EXPECT_FALSE(sql.contains(QStringLiteral("vacuum")));
 }
 
 TEST_F(RecordsTest, QueryObjectWritesQuotedConditionsOnDeclaredColumns)

@@ -5,6 +5,8 @@
 #include "records/OVDatabase.h"
 #include "records/OVUnitOfWork.h"
 
+#include <functional>
+
 using namespace recordsdbtest;
 
 namespace {
@@ -76,6 +78,45 @@ TEST_F(UnitOfWorkTest, ACommitTheFileRefusesTakesTheActionBackAndLeavesNoUnitOpe
     EXPECT_EQ(database->transactionDepth(), 0);
     action.rollback(); // ended already: nothing more happens
     EXPECT_EQ(storedLabels(), QString());
+}
+
+// After the engine ended the action's transaction on its own, a part begun then would open a
+// savepoint outside any transaction, which the engine takes for a BEGIN and its release
+// writes, and a row saved then would commit on its own: the action would report that nothing
+// was stored while the file holds its later rows.
+TEST_F(UnitOfWorkTest, AfterTheFileEndedTheActionNothingOfItIsWrittenAndEveryRoadSaysSo)
+{
+    struct Road {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Road roads[] = {
+        {"a part in a unit of its own", [this] { part("Home", false); }},
+        {"a row saved by the action", [this] { newTag(QStringLiteral("Home")); }},
+        {"a statement of the action",
+         [this] { database->dbSQLExecute(QStringLiteral("INSERT INTO tags (label) VALUES ('Home')")); }},
+    };
+    const QString ended =
+        QStringLiteral("The database rolled the transaction back; its changes are not in the file.");
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        EXPECT_THROW(
+            {
+                OVUnitOfWork action(database.get());
+                newTag(QStringLiteral("Work"));
+                // The engine ends the transaction behind the database's back, as a full disk does.
+                database->dbSQLExecute(QStringLiteral("ROLLBACK"));
+                EXPECT_EQ(databaseErrorOf(road.write), ended);
+                EXPECT_EQ(databaseErrorOf([&] { action.commit(); }), ended);
+                EXPECT_EQ(database->transactionDepth(), 0);
+                throw platform::RuntimeException(QStringLiteral("the action reports its failure"));
+            },
+            platform::RuntimeException);
+        EXPECT_EQ(storedLabels(), QString());
+        EXPECT_EQ(database->transactionDepth(), 0);
+    }
+    newTag(QStringLiteral("After")); // each statement commits on its own again
+    EXPECT_EQ(storedLabels(), QStringLiteral("After"));
 }
 
 TEST(UnitOfWorkWithoutFileTest, AUnitOnADatabaseThatIsMissingOrNeverConnectedDoesNothing)

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <map>
 
 namespace {
@@ -46,6 +47,11 @@ public:
     void drawString(const QString& text, double x, double y, double wrapWidth) override
     {
         drawn.push_back({text, x, y, wrapWidth, bold(), textSize()});
+    }
+    DrawnLines drawLines(const QString& text, qsizetype from, double x, double y, double wrapWidth) override
+    {
+        drawn.push_back({text.mid(from), x, y, wrapWidth, bold(), textSize()});
+        return {text.size(), lineHeight};
     }
     void drawLine(double x1, double y1, double x2, double /*y2*/) override { lines.push_back({x1, y1, x2}); }
     void nextPage() override
@@ -186,14 +192,14 @@ TEST_F(TimeSheetPrinterTest, RowsAndTheTotalStartANewPageWhenTheyDoNotFit)
     painter.end();
 }
 
-// A row whose notes run to a megabyte takes a page of its own and is laid out only as far as
-// that page shows it; the rows after it print on the next page as usual.
-TEST_F(TimeSheetPrinterTest, ALongNoteIsLaidOutOnlyAsFarAsItsPageShows)
+// A row whose notes run to a megabyte goes on over as many pages as it takes, each page laying
+// out only what it shows: the note is drawn once, whole, and the rows after it follow.
+TEST_F(TimeSheetPrinterTest, ALongNoteIsLaidOutOnlyAsFarAsEachPageShowsIt)
 {
     const auto a = tag(QStringLiteral("Alpha"));
+    const QString note = QStringLiteral("call about the campaign ").repeated(45'000);
     slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a}, QStringLiteral("first"));
-    slice(at(2026, 12, 1, 10), at(2026, 12, 1, 11), {a},
-          QStringLiteral("call about the campaign ").repeated(45'000));
+    slice(at(2026, 12, 1, 10), at(2026, 12, 1, 11), {a}, note);
     slice(at(2026, 12, 1, 11), at(2026, 12, 1, 12), {a}, QStringLiteral("last"));
     const auto any = report(HMReportRecord::kDateAny);
 
@@ -208,13 +214,15 @@ TEST_F(TimeSheetPrinterTest, ALongNoteIsLaidOutOnlyAsFarAsItsPageShows)
     TimeSheetPrinter().Print(HMReportQuery(*any), g);
     painter.end();
 
-    EXPECT_EQ(pages, 3);
-    EXPECT_LT(painted.text().size(), 20'000);
-    const qsizetype first = painted.text().indexOf(QStringLiteral("Alpha : first"));
-    const qsizetype campaign = painted.text().indexOf(QStringLiteral("Alpha : call about"));
-    const qsizetype last = painted.text().indexOf(QStringLiteral("Alpha : last"));
+    EXPECT_GT(pages, 100);
+    const QString& text = painted.text();
+    EXPECT_LT(text.size(), note.size() + 1000);
+    EXPECT_EQ(text.count(QStringLiteral("campaign")), 45'000);
+    const qsizetype first = text.indexOf(QStringLiteral("Alpha : first"));
+    const qsizetype campaign = text.indexOf(QStringLiteral("Alpha : call about"));
+    const qsizetype last = text.indexOf(QStringLiteral("Alpha : last"));
     EXPECT_TRUE(first >= 0 && first < campaign && campaign < last) << first << " " << campaign << " " << last;
-    EXPECT_TRUE(painted.text().contains(QStringLiteral("Total time: 3:00")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Total time: 3:00")));
 }
 
 TEST_F(TimeSheetPrinterTest, APdfSheetWithItsHeaderPagesAndTotal)
@@ -244,6 +252,89 @@ TEST_F(TimeSheetPrinterTest, APdfSheetWithItsHeaderPagesAndTotal)
     const QString november = printedText(ranged);
     EXPECT_TRUE(november.contains(QStringLiteral("11/1/26 \u2013 11/2/26")));
     EXPECT_TRUE(november.contains(QStringLiteral("Total time: 8:00")));
+}
+
+// A row whose note runs over more than two pages starts near the bottom of the first page and
+// goes on at the top of the next ones: every paragraph and word of the note, and every row,
+// is on paper exactly once and in order, and the total is that of the rows printed.
+TEST_F(TimeSheetPrinterTest, ARowTallerThanTheRoomLeftGoesOnOverTheNextPages)
+{
+    const auto a = tag(QStringLiteral("Alpha"));
+    const auto shortRows = [&](int day, int count) {
+        for (int i = 0; i < count; ++i) {
+            const QDateTime start = at(2026, 11, day, 6).addSecs(i * 300);
+            slice(start, start.addSecs(120), {a}, QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0')));
+        }
+    };
+    const auto dayReport = [&](int day) {
+        const auto onDay = report(HMReportRecord::kDateCustom, {}, QStringLiteral("Day %1").arg(day));
+        onDay->setStartDate(at(2026, 11, day));
+        onDay->setEndDate(at(2026, 11, day, 23, 59, 59));
+        return onDay;
+    };
+    // The first page's last short row shows where that page ends.
+    shortRows(1, 60);
+    const QStringList calibration = printedText(dayReport(1)).split(QLatin1Char('\f'));
+    const QRegularExpression shortRow(QStringLiteral("\\br(\\d\\d)\\b"));
+    int onFirstPage = 0;
+    for (auto found = shortRow.globalMatch(calibration.first()); found.hasNext();)
+        onFirstPage = found.next().captured(1).toInt() + 1;
+    ASSERT_GT(onFirstPage, 10);
+    ASSERT_LT(onFirstPage, 60);
+
+    // The same rows but the last one of the first page, then the long row in its place.
+    shortRows(2, onFirstPage - 1);
+    QStringList paragraphs;
+    QStringList expected;
+    for (int i = 0; i < onFirstPage - 1; ++i)
+        expected << QStringLiteral("r%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int paragraph = 0, word = 0; paragraph < 16; ++paragraph) {
+        QStringList words{QStringLiteral("p%1").arg(paragraph, 2, 10, QLatin1Char('0'))};
+        for (int i = 0; i < 90; ++i, ++word)
+            words << QStringLiteral("w%1").arg(word, 4, 10, QLatin1Char('0'));
+        expected << words;
+        paragraphs << words.join(QLatin1Char(' '));
+    }
+    const QDateTime longStart = at(2026, 11, 2, 12);
+    slice(longStart, longStart.addSecs(3600), {a}, paragraphs.join(QLatin1Char('\n')));
+    for (int i = 0; i < 3; ++i) {
+        slice(at(2026, 11, 2, 14 + i), at(2026, 11, 2, 14 + i, 30), {a}, QStringLiteral("after%1").arg(i));
+        expected << QStringLiteral("after%1").arg(i);
+    }
+
+    int pages = 0;
+    const QString text = printedText(dayReport(2), &pages);
+    EXPECT_GE(pages, 4) << "the note runs over more than two pages";
+    QStringList printed;
+    const QRegularExpression token(QStringLiteral("\\b(r\\d\\d|p\\d\\d|w\\d{4}|after\\d)\\b"));
+    for (auto found = token.globalMatch(text); found.hasNext();)
+        printed << found.next().captured(1);
+    EXPECT_EQ(printed, expected);
+    const QStringList pageTexts = text.split(QLatin1Char('\f'));
+    EXPECT_TRUE(pageTexts.first().contains(QStringLiteral("p00"))) << "the long row starts on the first page";
+    EXPECT_FALSE(pageTexts.first().contains(QStringLiteral("p01")));
+    EXPECT_EQ(text.count(QStringLiteral("Total time:")), 1);
+    const int minutes = (onFirstPage - 1) * 2 + 60 + 3 * 30;
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Total time: %1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'))))
+        << text.right(300).toStdString();
+}
+
+// A report's name too long for a line is wrapped at the margins: all of it is on paper.
+TEST_F(TimeSheetPrinterTest, ALongReportNameIsPrintedWhole)
+{
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {tag(QStringLiteral("Alpha"))}, QStringLiteral("note"));
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+    const QString text = printedText(report(HMReportRecord::kDateAny, {}, words.join(QLatin1Char(' '))));
+    QStringList printed;
+    const QRegularExpression word(QStringLiteral("\\bn\\d\\d\\b"));
+    for (auto found = word.globalMatch(text); found.hasNext();)
+        printed << found.next().captured();
+    EXPECT_EQ(printed, words);
+    EXPECT_LT(text.indexOf(QStringLiteral("n59")), text.indexOf(QStringLiteral("All dates until")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Alpha : note")));
 }
 
 // The slice still running when Print was chosen is stopped by another copy while the print

@@ -83,19 +83,16 @@ TEST_F(ErrorWindowTest, TheTitleBadgeAndArrowsFollowTheHistory)
     EXPECT_EQ(add(QStringLiteral("Again"), 4).title(), QStringLiteral("Hourmark Error"));
 }
 
-TEST_F(ErrorWindowTest, LongMessagesAreCutForShowingAndAskForAReport)
+// The whole message shows: the path and the cause of a failure may stand anywhere in it.
+TEST_F(ErrorWindowTest, LongMessagesShowWholeAndAskForAReport)
 {
-    const QString message = QString(300, QLatin1Char('m'));
+    const QString message = QString(300, QLatin1Char('m')) + QStringLiteral(": the cause");
     OVErrorWindow& window = add(message, 4, true);
-    EXPECT_EQ(window.errortext()->text(),
-              message.left(255) + QLatin1Char(' ') + OVErrorWindow::pleasereport());
+    EXPECT_EQ(window.errortext()->text(), message + QLatin1Char(' ') + OVErrorWindow::pleasereport());
     EXPECT_FALSE(window.reportButton()->isHidden());
     add(message, 4, false);
-    EXPECT_EQ(window.errortext()->text(), message.left(255));
+    EXPECT_EQ(window.errortext()->text(), message);
     EXPECT_TRUE(window.reportButton()->isHidden());
-    // A cut never splits a character made of two.
-    add(QString(254, QLatin1Char('a')) + QStringLiteral("\U0001F600tail"), 4, false);
-    EXPECT_EQ(window.errortext()->text(), QString(254, QLatin1Char('a')));
 }
 
 TEST_F(ErrorWindowTest, ALongerMessageMakesTheWindowTallerAndAShortOneShortAgain)

@@ -281,8 +281,7 @@ TEST_F(QuestionSheetTest, AQuestionTallerThanTheScreenFitsItAndItsTextScrolls)
             EXPECT_TRUE(area.contains(shown.geometry())) << shown.y() << " + " << shown.height();
             const OVStaticText* text = shown.findChildren<OVStaticText*>().value(0); // the message
             ASSERT_NE(text, nullptr);
-            const auto* bar = text->findChild<QScrollBar*>();
-            ASSERT_NE(bar, nullptr);
+            const QScrollBar* bar = text->verticalScrollBar();
             EXPECT_TRUE(bar->isVisible());
             EXPECT_GT(bar->maximum(), 0);
             const QRect textPlace(text->mapTo(&shown, QPoint()), text->size());

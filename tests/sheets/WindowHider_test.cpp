@@ -1,4 +1,5 @@
 #include "SheetsFixture.h"
+#include "platform/AlertWindows.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "sheets/WindowHider.h"
 
@@ -18,8 +19,10 @@ protected:
     }
 
     // Whether the alert brought the window forward: it ends up the front of the window list.
+    // Before it, the user has turned to the other window.
     bool alert()
     {
+        platform::AlertWindows::userActed();
         other->bringToFront();
         WindowHider::showAsError(window);
         return platform::WindowList::frontToBack().value(0) == window;

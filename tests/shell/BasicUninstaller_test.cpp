@@ -2,6 +2,7 @@
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageBox.h"
 #include "platform/Trash.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/DesktopAppGlobals.h"
@@ -9,11 +10,10 @@
 #include "shell/WindowMenuWindow.h"
 #include "support/ExpectedUnhandledExceptions.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,12 +131,12 @@ TEST_F(UninstallInTheRunningProgramTest, TheCompletionMessageShowsBeforeTheProgr
     platform::Dialogs::setMessageAnswerer(nullptr);
     QStringList shown;
     platform::Dialogs::setModalAnswerer([&](QWidget& window) {
-        auto* box = qobject_cast<QMessageBox*>(&window);
+        auto* box = dynamic_cast<platform::MessageBox*>(&window);
         if (!box)
             return;
         shown << box->text() + (app->isQuitting() ? QStringLiteral(" [quitting]") : QString()) +
                      (main && main->isOpen() ? QStringLiteral(" [main window open]") : QString());
-        for (QAbstractButton* button : box->buttons()) {
+        for (QPushButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("OK"))
                 button->click();
         }

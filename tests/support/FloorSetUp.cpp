@@ -6,6 +6,17 @@ namespace testsupport {
 
 namespace {
 
+struct ProcessSetUp {
+    std::function<void()> before;
+    std::function<void()> after;
+};
+
+QList<ProcessSetUp>& processSetUps()
+{
+    static QList<ProcessSetUp> theSetUps;
+    return theSetUps;
+}
+
 QList<std::function<void()>>& setUps()
 {
     static QList<std::function<void()>> theSetUps;
@@ -19,6 +30,23 @@ QList<ExceptionDescriber>& describers()
 }
 
 } // namespace
+
+void addProcessSetUp(std::function<void()> before, std::function<void()> after)
+{
+    processSetUps().append({std::move(before), std::move(after)});
+}
+
+void runProcessSetUpsBeforeApplication()
+{
+    for (const ProcessSetUp& setUp : std::as_const(processSetUps()))
+        setUp.before();
+}
+
+void runProcessSetUpsAfterApplication()
+{
+    for (const ProcessSetUp& setUp : std::as_const(processSetUps()))
+        setUp.after();
+}
 
 void addPerTestSetUp(std::function<void()> setUp)
 {

@@ -2,7 +2,6 @@
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FloorSetUp.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -62,9 +61,11 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    // The program's own application class, so events in tests are guarded as in the program.
+    // The program's own application class, so events in tests are guarded as in the program,
+    // with the launch's steps around it where the program's launch is under test.
+    testsupport::runProcessSetUpsBeforeApplication();
     platform::GuiApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Hourmark"));
+    testsupport::runProcessSetUpsAfterApplication();
     ::testing::InitGoogleTest(&argc, argv);
     // An exception that escapes to the last-chance handler is a fault unless the test says
     // it means one.

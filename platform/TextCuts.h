@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace platform {
+
 // The first count characters of a text, one fewer when the cut would split a surrogate
 // pair, so that no half of a character is ever shown or sent.
 inline QString firstCharacters(const QString& text, qsizetype count)
@@ -12,3 +14,5 @@ inline QString firstCharacters(const QString& text, qsizetype count)
         --count;
     return text.left(count);
 }
+
+} // namespace platform
