@@ -23,9 +23,10 @@ const QString kLabelField = QStringLiteral("label");
 // empty text for a row without one, nil without a row. Read with the selection, they cost one
 // index probe per slice instead of one query.
 const QString kKeptNotes = QStringLiteral("kept_notes");
-const QString kNotesColumn = QStringLiteral(
-    ", (select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
-    "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1) as kept_notes");
+const QString kFirstNote =
+    QStringLiteral("(select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
+                   "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1)");
+const QString kNotesColumn = QStringLiteral(", ") + kFirstNote + QStringLiteral(" as kept_notes");
 // The labels of the slice's tags, each after its link's row id and a blank, which orders them
 // as the tags were switched on: "12 Design<NUL>14 Client A". The slice's index of links gives them
 // by tag id; sorting a slice's few labels here costs less than a sort in the query. No stored
@@ -218,8 +219,10 @@ QString HMReportQuery::inTheReport(bool testedOneByOne) const
 {
     const QString links = QStringLiteral("from time_tags cross join tags where time_tags.tag_id = tags.id");
     const QString ofTheSlice = QStringLiteral(" AND time_tags.time_slice_id = time_slices.id");
+    // A slice without a tag is kept for its note, and is then as much a slice of the day as any:
+    // a report that requires nothing lists it.
     if (myRequired.isEmpty())
-        return QStringLiteral(" AND EXISTS (select 1 %1%2)").arg(links, ofTheSlice);
+        return QStringLiteral(" AND (EXISTS (select 1 %1%2) OR %3 <> '')").arg(links, ofTheSlice, kFirstNote);
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList anyRequired;
     for (const QStringList& each : myRequiredIDs)

@@ -309,6 +309,41 @@ TEST_F(HMReportRecordTest, TheNotesOfManySlicesComeWithTheSelection)
     EXPECT_EQ(found[52]->TagsAndNotes(), QStringLiteral("A"));
 }
 
+// A slice kept for its note without a tag is a slice of its day: every report that requires no
+// tag lists and counts it, in each of its queries; one that requires a tag does not. A slice
+// with neither (or only an empty notes row) is no slice of any report.
+TEST_F(HMReportRecordTest, ASliceWithANoteAndNoTagIsInEveryReportThatRequiresNone)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto tagged = slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {a});
+    const auto noted = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {}, QStringLiteral("Invoice"));
+    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 11)); // neither
+    const auto emptyNotes = slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12));
+    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, '')")
+                    .arg(emptyNotes->id()));
+
+    for (const int preset :
+         {HMReportRecord::kDateAny, HMReportRecord::kDateToday, HMReportRecord::kDateThisMonth}) {
+        SCOPED_TRACE(preset);
+        const HMReportQuery query(*report(preset));
+        double total = 0;
+        const auto found = query.slices(&total);
+        ASSERT_EQ(idsOf(found), (QList<int>{tagged->id(), noted->id()}));
+        EXPECT_EQ(found[1]->Notes(), QStringLiteral("Invoice"));
+        EXPECT_EQ(total, 3600 + 1800);
+        EXPECT_EQ(query.select().ids, (QList<int>{tagged->id(), noted->id()}));
+        EXPECT_EQ(query.select().total, 3600 + 1800);
+        EXPECT_EQ(idsOf(query.slicesOf({noted->id(), emptyNotes->id()})), QList<int>{noted->id()});
+    }
+    EXPECT_EQ(idsOf(HMReportQuery(*report(HMReportRecord::kDateAny, {a})).slices()),
+              QList<int>{tagged->id()});
+
+    // Alone in the file, it is something to export or print.
+    tagged->deleteRecord();
+    EXPECT_TRUE(HMReportQuery(*report(HMReportRecord::kDateAny)).hasSlices());
+    EXPECT_FALSE(HMReportQuery(*report(HMReportRecord::kDateAny, {a})).hasSlices());
+}
+
 // Where the clocks jump from 00:00 to 01:00, Yesterday requiring a tag is that day from 01:00.
 TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
 {

@@ -67,6 +67,16 @@ TEST_F(HMTodaysListTest, OpensWithTodaysTaggedSlicesAndNoSelection)
     EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("1:32"));
 }
 
+// A slice kept for its note without a tag is one of the day's slices; one with neither is not.
+TEST_F(HMTodaysListTest, OpensWithTodaysSliceKeptForItsNoteAlone)
+{
+    const auto noted = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {}, QStringLiteral("Invoice"));
+    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 11)); // neither
+    HMTodaysList* list = makeList();
+    EXPECT_EQ(ids(*list), QStringList{QString::number(noted->id())});
+    EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("0:30"));
+}
+
 // The road of tag switches as the list sees it, one row of the table per switch.
 TEST_F(HMTodaysListTest, FollowsTheSessionsEvents)
 {

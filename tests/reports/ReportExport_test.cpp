@@ -147,6 +147,16 @@ TEST_F(ReportExportTest, AFieldNeverBreaksTheRowsOrColumns)
     EXPECT_TRUE(text.contains("\tNul\ta b c\n")) << text.toStdString();
 }
 
+// A slice kept for its note without a tag is a line of the file, described by its note alone.
+TEST_F(ReportExportTest, ASliceWithANoteAndNoTagIsALineOfTheFile)
+{
+    const QDateTime start = at(2026, 12, 13, 9);
+    const QDateTime stop = at(2026, 12, 13, 9, 30);
+    slice(start, stop, {}, QStringLiteral("Call about the invoice"));
+    EXPECT_EQ(exported(report(HMReportRecord::kDateToday)),
+              kHeader + line(start, stop, "0:30\t0.5\t\tCall about the invoice\n") + "Total:\t\t\t0:30\t0.5");
+}
+
 TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
 {
     int dialogs = 0;
