@@ -25,6 +25,7 @@
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -317,6 +318,13 @@ void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice
         return;
     mySlice = slice;
     myControls->setRecord(slice);
+    // A time that cannot be read shows empty in its field; the user learns why, once for the
+    // slice, as every window tells of such slices.
+    if (slice) {
+        SliceTimes::Tally tally;
+        tally.add(SliceTimes::count(*slice).fault);
+        SliceTimes::tellOf(SliceTimes::kNotCountedInEditor(), tally);
+    }
 }
 
 std::shared_ptr<HMTimeSliceRecord> ActiveSliceEditor::storedSlice() const
@@ -514,7 +522,11 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     const auto slice = storedSlice();
     if (!slice)
         return refuse();
-    const QDateTime stop = slice->stop_time();
+    // A stored time that cannot be read admits no change that would be tested against it.
+    const SliceTimes::Times times = SliceTimes::read(*slice);
+    if (times.stop.unreadable)
+        return refuse();
+    const QDateTime stop = times.stop.when;
     if (!stop.isValid()) {
         // The running slice cannot have begun in the future.
         if (seconds(candidate) > seconds(platform::Clock::current().now()))
@@ -526,7 +538,7 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     // starting before it would leave it a negative length when the interruption finishes.
     if (const auto suspended = Models::Session()->PreInterruptionSlice()) {
         const auto stored = Models::TimeSlicesModel()->Table()->StoredSlice(suspended->id());
-        const QDateTime suspendedStart = (stored ? stored : suspended)->start_time();
+        const QDateTime suspendedStart = SliceTimes::read(stored ? *stored : *suspended).start.when;
         if (suspendedStart.isValid() && seconds(candidate) < seconds(suspendedStart))
             return refuse();
     }
@@ -538,7 +550,7 @@ bool ActiveSliceEditor::stopTime_canChange(const QDateTime& candidate)
     const auto slice = storedSlice();
     if (!slice)
         return refuse();
-    const QDateTime start = slice->start_time();
+    const QDateTime start = SliceTimes::read(*slice).start.when;
     if (!start.isValid() || seconds(candidate) < seconds(start) + kMarginSeconds)
         return refuse();
     return true;

@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
-#include "reports/HMGlobals.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 namespace platform::DateText {
@@ -164,6 +165,14 @@ namespace {
 // file written in another zone or under older rules) still names a moment: the clock reading
 // taken with the offset in force before the jump, which lands after it, as 02:30 read on a
 // clock not yet put forward is 03:30 on one that was.
+QDateTime skippedTime(const QDate& day, const QTime& time)
+{
+    const qint64 asUtc = QDateTime(day, time, Qt::UTC).toMSecsSinceEpoch();
+    // A day earlier no offset (at most 14 hours) reaches past the jump.
+    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(asUtc - 86'400'000).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(offsetBefore) * 1000);
+}
+
 QDateTime skippedTime(const QString& text)
 {
     if (text.size() != kSqlFormat.size() || text.at(10) != u' ')
@@ -172,16 +181,62 @@ QDateTime skippedTime(const QString& text)
     const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
     if (!day.isValid() || !time.isValid())
         return {};
-    const qint64 asUtc = QDateTime(day, time, Qt::UTC).toMSecsSinceEpoch();
-    // A day earlier no offset (at most 14 hours) reaches past the jump.
-    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(asUtc - 86'400'000).offsetFromUtc();
-    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(offsetBefore) * 1000);
+    return skippedTime(day, time);
+}
+
+// The number the digits text[from, from + count) make; -1 when one of them is no digit.
+int digitsAt(QStringView text, qsizetype from, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// The day and the time of day of a text in the stored form 'YYYY-MM-DD HH:MM:SS', read digit
+// by digit; both invalid for any other text and for a day or a time that does not exist.
+// Qt's reading by the format costs some twenty times more, and a report reads two of them for
+// every slice it shows, counts or writes.
+struct StoredForm {
+    QDate day;
+    QTime time;
+};
+
+StoredForm storedForm(QStringView text)
+{
+    static constexpr char16_t shape[] = u"0000-00-00 00:00:00";
+    if (text.size() != qsizetype(std::size(shape)) - 1)
+        return {};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (shape[i] != u'0' && text[i] != shape[i])
+            return {};
+    }
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int dayOfMonth = digitsAt(text, 8, 2);
+    const int hour = digitsAt(text, 11, 2);
+    const int minute = digitsAt(text, 14, 2);
+    const int second = digitsAt(text, 17, 2);
+    if (year < 0 || month < 0 || dayOfMonth < 0 || hour < 0 || minute < 0 || second < 0 ||
+        !QDate::isValid(year, month, dayOfMonth) || !QTime::isValid(hour, minute, second))
+        return {};
+    return {QDate(year, month, dayOfMonth), QTime(hour, minute, second)};
 }
 
 } // namespace
 
 QDateTime fromSqlDateTime(const QString& text)
 {
+    // The form the program stores, read by its digits; every other text as before, by Qt's
+    // reading of the format.
+    if (const StoredForm stored = storedForm(text); stored.day.isValid()) {
+        const QDateTime date(stored.day, stored.time);
+        return date.isValid() ? date : skippedTime(stored.day, stored.time);
+    }
     QDateTime date = QDateTime::fromString(text, kSqlFormat);
     if (!date.isValid())
         date = skippedTime(text);
@@ -193,6 +248,11 @@ QDateTime fromSqlDateTime(const QString& text)
     if (!date.isValid())
         throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));
     return date;
+}
+
+bool isStoredForm(QStringView text)
+{
+    return storedForm(text).day.isValid();
 }
 
 int dayOfWeek(const QDateTime& date)

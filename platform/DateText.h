@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 namespace platform {
@@ -43,6 +44,9 @@ QString sqlDateTime(const QDateTime& date);
 // far past the jump as it lies past the last time before it (02:30 is 03:30 where 02:00 is
 // followed by 03:00), so every stored date-time gives a moment.
 QDateTime fromSqlDateTime(const QString& text);
+// Whether the text is the stored form 'YYYY-MM-DD HH:MM:SS' of a day and a time of day that
+// exist: such a text always reads as a moment, told without making one.
+bool isStoredForm(QStringView text);
 
 // 1 for Sunday to 7 for Saturday.
 int dayOfWeek(const QDateTime& date);

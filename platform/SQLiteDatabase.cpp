@@ -5,16 +5,12 @@
 #include <QByteArray>
 #include <QLocale>
 #include <charconv>
+#include <limits>
 #include <sqlite3.h>
 
 namespace platform {
 
 namespace {
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // COMMIT and its synonyms, alone in the text.
 bool isBareCommit(const QByteArray& text)
@@ -28,41 +24,135 @@ bool isBareCommit(const QByteArray& text)
 
 // The engine writes a REAL as text with 15 significant digits, which can lose the last
 // bits; then the shortest text that reads back as the same number is given instead.
-QString realText(sqlite3_stmt* statement, int column)
+QByteArray realText(double value, const unsigned char* engineText, int bytes)
 {
-    const double value = sqlite3_column_double(statement, column);
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    const QString engineText = QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
+    const QByteArray text(reinterpret_cast<const char*>(engineText), bytes);
     bool ok = false;
-    if (engineText.toDouble(&ok) == value && ok)
-        return engineText;
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (text.toDouble(&ok) == value && ok)
+        return text;
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
+
+// Hands take the value's UTF-8 text as every query hands values back: an integer in plain
+// decimal (as the engine writes it, without its conversion), a REAL as realText, text and a
+// blob's bytes as they are; SQL NULL as a size of -1. Both the cells of a query and the
+// arguments of a function are read so. The text lives only for the call.
+template <typename Value, typename Take> void withValueText(const Value& value, const Take& take)
+{
+    switch (value.type()) {
+    case SQLITE_NULL:
+        take(nullptr, -1);
+        break;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value.integer()).ptr;
+        take(digits, static_cast<int>(end - digits));
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double number = value.real();
+        const QByteArray text = realText(number, value.text(), value.bytes());
+        take(text.constData(), static_cast<int>(text.size()));
+        break;
+    }
+    default: {
+        // The text before its size, as the engine asks.
+        const auto* text = reinterpret_cast<const char*>(value.text());
+        take(text, value.bytes());
+        break;
+    }
+    }
+}
+
+struct ColumnValue {
+    sqlite3_stmt* statement;
+    int column;
+    int type() const { return sqlite3_column_type(statement, column); }
+    sqlite3_int64 integer() const { return sqlite3_column_int64(statement, column); }
+    double real() const { return sqlite3_column_double(statement, column); }
+    const unsigned char* text() const { return sqlite3_column_text(statement, column); }
+    int bytes() const { return sqlite3_column_bytes(statement, column); }
+};
+
+struct ArgumentValue {
+    sqlite3_value* value;
+    int type() const { return sqlite3_value_type(value); }
+    sqlite3_int64 integer() const { return sqlite3_value_int64(value); }
+    double real() const { return sqlite3_value_double(value); }
+    const unsigned char* text() const { return sqlite3_value_text(value); }
+    int bytes() const { return sqlite3_value_bytes(value); }
+};
 
 // Appends one cell's value as UTF-8 text. A blob's bytes are taken as text.
 void appendCell(sqlite3_stmt* statement, int column, SQLiteRecordSet::Builder& rows)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_NULL:
-        rows.appendNull();
-        break;
-    case SQLITE_INTEGER: { // plain decimal, as the engine writes it, without its conversion
-        char digits[24];
-        const auto end =
-            std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(statement, column)).ptr;
-        rows.appendCell(digits, static_cast<int>(end - digits));
-        break;
+    withValueText(ColumnValue{statement, column}, [&rows](const char* text, int size) {
+        if (size < 0)
+            rows.appendNull();
+        else
+            rows.appendCell(text, size);
+    });
+}
+
+QVariant argument(sqlite3_value* value)
+{
+    QVariant result;
+    withValueText(ArgumentValue{value}, [&result](const char* text, int size) {
+        if (size >= 0)
+            result = QString::fromUtf8(text ? text : "", size);
+    });
+    return result;
+}
+
+QStringList columnNames(sqlite3_stmt* statement)
+{
+    const int columns = sqlite3_column_count(statement);
+    QStringList names;
+    names.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    return names;
+}
+
+// Steps the statement for at most that many rows, appending their cells; the rows read, or -1
+// when the engine failed (its error then stands on the connection).
+int stepRows(sqlite3_stmt* statement, int most, SQLiteRecordSet::Builder& rows)
+{
+    const int columns = sqlite3_column_count(statement);
+    int read = 0;
+    while (read < most) {
+        const int rc = sqlite3_step(statement);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            return -1;
+        for (int i = 0; i < columns; ++i)
+            appendCell(statement, i, rows);
+        ++read;
     }
-    case SQLITE_FLOAT: {
-        const QByteArray text = realText(statement, column).toUtf8();
-        rows.appendCell(text.constData(), static_cast<int>(text.size()));
-        break;
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        rows.appendCell(text, sqlite3_column_bytes(statement, column));
-        break;
-    }
+    return read;
+}
+
+// Runs a defined function for the engine; what it raises becomes the statement's error.
+void callFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const auto& function = *static_cast<const SQLiteDatabase::Function*>(sqlite3_user_data(context));
+    try {
+        QVariantList arguments;
+        arguments.reserve(count);
+        for (int i = 0; i < count; ++i)
+            arguments.append(argument(values[i]));
+        const QVariant result = function(arguments);
+        if (result.isNull()) {
+            sqlite3_result_null(context);
+        } else if (result.typeId() == QMetaType::LongLong || result.typeId() == QMetaType::Int) {
+            sqlite3_result_int64(context, result.toLongLong());
+        } else {
+            const QByteArray text = result.toString().toUtf8();
+            sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        }
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
     }
 }
 
@@ -74,6 +164,11 @@ QString quotedIdentifier(const QString& name)
 }
 
 } // namespace
+
+void SQLiteDatabase::StatementFinalizer::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
 
 SQLiteDatabase::SQLiteDatabase() = default;
 
@@ -121,7 +216,33 @@ bool SQLiteDatabase::configure(Journal journal)
         takeError();
         return false;
     }
+    for (const auto& [name, defined] : m_functions) {
+        if (!install(name, defined)) {
+            takeError();
+            return false;
+        }
+    }
     return journal == Journal::AsItIs || useWriteAheadLog();
+}
+
+bool SQLiteDatabase::install(const QString& name, const DefinedFunction& defined)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return sqlite3_create_function_v2(m_db, utf8.constData(), defined.argumentCount,
+                                      SQLITE_UTF8 | SQLITE_DETERMINISTIC, defined.function.get(),
+                                      &callFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SQLiteDatabase::defineFunction(const QString& name, int argumentCount, Function function)
+{
+    clearError();
+    DefinedFunction defined{argumentCount, std::make_shared<Function>(std::move(function))};
+    m_functions.insert_or_assign(name, defined);
+    if (m_db && !install(name, defined)) {
+        takeError();
+        return false;
+    }
+    return true;
 }
 
 // WAL makes each commit one append to the log instead of a rewrite of the journal. Switching
@@ -237,17 +358,9 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::sqlSelect(const QString& sql)
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool readOnlyOnly)
 {
-    clearError();
-    if (!m_db) {
-        setError(SQLITE_MISUSE, QStringLiteral("no database connection"));
+    QByteArray text;
+    if (!checkText(sql, text))
         return nullptr;
-    }
-    const QByteArray text = sql.toUtf8();
-    if (text.contains('\0')) {
-        setError(SQLITE_ERROR, QStringLiteral("statement text holds a NUL byte"));
-        return nullptr;
-    }
-    notify(sql);
     if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
         if (readOnlyOnly && !sqlite3_stmt_readonly(cached.get())) {
             setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
@@ -255,13 +368,35 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
         }
         return collectRows(cached.get());
     }
+    const Statement statement = prepareQuery(text, readOnlyOnly);
+    return statement ? collectRows(statement.get()) : nullptr;
+}
+
+bool SQLiteDatabase::checkText(const QString& sql, QByteArray& text)
+{
+    clearError();
+    if (!m_db) {
+        setError(SQLITE_MISUSE, QStringLiteral("no database connection"));
+        return false;
+    }
+    text = sql.toUtf8();
+    if (text.contains('\0')) {
+        setError(SQLITE_ERROR, QStringLiteral("statement text holds a NUL byte"));
+        return false;
+    }
+    notify(sql);
+    return true;
+}
+
+SQLiteDatabase::Statement SQLiteDatabase::prepareQuery(const QByteArray& text, bool readOnlyOnly)
+{
     const char* tail = nullptr;
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK) {
         takeError();
         return nullptr;
     }
-    const Statement statement(raw);
+    Statement statement(raw);
     if (!statement) {
         setError(SQLITE_ERROR, QStringLiteral("not an SQL statement"));
         return nullptr;
@@ -274,7 +409,44 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
         setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
         return nullptr;
     }
-    return collectRows(statement.get());
+    return statement;
+}
+
+std::unique_ptr<SQLiteDatabase::Walk> SQLiteDatabase::sqlSelectWalk(const QString& sql)
+{
+    QByteArray text;
+    if (!checkText(sql, text))
+        return nullptr;
+    // A statement of its own, never the cache's: a walk may last while other queries of the
+    // same shape run.
+    Statement statement = prepareQuery(text, true);
+    if (!statement)
+        return nullptr;
+    return std::unique_ptr<Walk>(new Walk(*this, std::move(statement)));
+}
+
+SQLiteDatabase::Walk::Walk(SQLiteDatabase& database, Statement statement)
+    : m_database(database), m_statement(std::move(statement)), m_names(columnNames(m_statement.get()))
+{
+}
+
+SQLiteDatabase::Walk::~Walk() = default;
+
+std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::Walk::next(int rowsAtOnce)
+{
+    if (m_done)
+        return nullptr;
+    m_database.clearError();
+    SQLiteRecordSet::Builder rows;
+    const int read = stepRows(m_statement.get(), rowsAtOnce, rows);
+    if (read < rowsAtOnce) {
+        m_done = true;
+        if (read < 0) {
+            m_database.takeError();
+            return nullptr;
+        }
+    }
+    return read > 0 ? rows.finish(m_names) : nullptr;
 }
 
 // Whether the rest of a text after its first statement holds no further statement.
@@ -290,22 +462,12 @@ bool SQLiteDatabase::isOnlyStatement(const char* tail, const char* end)
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::collectRows(sqlite3_stmt* statement)
 {
-    const int columns = sqlite3_column_count(statement);
-    QStringList names;
-    names.reserve(columns);
-    for (int i = 0; i < columns; ++i)
-        names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
     SQLiteRecordSet::Builder rows;
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        for (int i = 0; i < columns; ++i)
-            appendCell(statement, i, rows);
-    }
-    if (rc != SQLITE_DONE) {
+    if (stepRows(statement, std::numeric_limits<int>::max(), rows) < 0) {
         takeError();
         return nullptr;
     }
-    return rows.finish(std::move(names));
+    return rows.finish(columnNames(statement));
 }
 
 std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::tableSchema()

@@ -3,7 +3,10 @@
 #include "platform/SQLiteStatementCache.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 
 struct sqlite3;
@@ -52,6 +55,12 @@ public:
     // Runs one read-only statement and answers its rows; null when the engine refuses the
     // text, when it holds more than one statement or when the statement would change data.
     std::shared_ptr<SQLiteRecordSet> sqlSelect(const QString& sql);
+    // The rows of one read-only statement, read from the engine a batch at a time as they are
+    // asked for, so that a walk over many rows holds no more than a batch. It must not
+    // outlive the database object; the statement ends with it.
+    class Walk;
+    // Null (with the error state set) where sqlSelect would refuse the text.
+    std::unique_ptr<Walk> sqlSelectWalk(const QString& sql);
     // The tables of the file: one row per table, its name in the first column.
     std::shared_ptr<SQLiteRecordSet> tableSchema();
     // The column description of one table (PRAGMA table_info): cid, name, type, notnull,
@@ -81,19 +90,43 @@ public:
     QString databaseName;
     QString password;
 
+    // A function that the SQL text of this connection calls by name with that many arguments,
+    // defined for every connection the object opens from now on. Each argument comes as a
+    // query hands values back (text, nil for SQL NULL); a whole number it answers goes to the
+    // engine as an integer, nil as SQL NULL, anything else as text. Equal arguments must give
+    // equal answers, and what it raises fails the statement.
+    using Function = std::function<QVariant(const QVariantList& arguments)>;
+    bool defineFunction(const QString& name, int argumentCount, Function function);
+
     // Receives every statement text exactly as it is handed to the engine (a COMMIT with no
     // transaction open and a text the binding refuses are not).
     using StatementObserver = std::function<void(const QString&)>;
     void setStatementObserver(StatementObserver observer) { m_observer = std::move(observer); }
 
 private:
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    struct DefinedFunction {
+        int argumentCount = 0;
+        // Shared, so the engine's pointer stays valid whatever happens to the map.
+        std::shared_ptr<Function> function;
+    };
+
     bool open(int flags, Journal journal);
+    bool install(const QString& name, const DefinedFunction& defined);
     bool configure(Journal journal);
     void clearError();
     void takeError();
     void setError(int code, const QString& message);
     void notify(const QString& sql) const;
     std::shared_ptr<SQLiteRecordSet> query(const QString& sql, bool readOnlyOnly);
+    // Clears the error state and checks the text for a statement; its UTF-8 bytes in text.
+    bool checkText(const QString& sql, QByteArray& text);
+    // The one statement of the text, prepared afresh; null with the error state set.
+    Statement prepareQuery(const QByteArray& text, bool readOnlyOnly);
     bool isOnlyStatement(const char* tail, const char* end);
     std::shared_ptr<SQLiteRecordSet> collectRows(sqlite3_stmt* statement);
     bool stepToEnd(sqlite3_stmt* statement);
@@ -106,6 +139,27 @@ private:
     QString m_errorMessage;
     StatementObserver m_observer;
     SQLiteStatementCache m_statements;
+    std::map<QString, DefinedFunction> m_functions;
+};
+
+class SQLiteDatabase::Walk final {
+public:
+    ~Walk();
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    // The next rows, at most that many; null when there are no more, and also when the engine
+    // failed on the way, which sets the database's error state.
+    std::shared_ptr<SQLiteRecordSet> next(int rowsAtOnce);
+
+private:
+    friend class SQLiteDatabase;
+    Walk(SQLiteDatabase& database, Statement statement);
+
+    SQLiteDatabase& m_database;
+    Statement m_statement;
+    QStringList m_names;
+    bool m_done = false;
 };
 
 } // namespace platform

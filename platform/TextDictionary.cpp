@@ -4,6 +4,28 @@
 
 namespace platform {
 
+QString TextDictionary::fold(const QString& key)
+{
+    // Keys are mostly column names in lower-case ASCII, which fold to themselves: such a key
+    // is its own folding, shared rather than copied, and ASCII folds by its letters alone.
+    // Looking a folding up in the Unicode tables cost more than the rest of a lookup.
+    qsizetype upper = 0;
+    for (const QChar c : key) {
+        if (c.unicode() >= 0x80)
+            return key.toCaseFolded();
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            ++upper;
+    }
+    if (upper == 0)
+        return key;
+    QString folded = key;
+    for (QChar& c : folded) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(char16_t(c.unicode() + (u'a' - u'A')));
+    }
+    return folded;
+}
+
 bool TextDictionary::hasKey(const QString& key) const
 {
     return m_index.contains(fold(key));
@@ -15,6 +37,12 @@ QVariant TextDictionary::value(const QString& key) const
     if (it == m_index.constEnd())
         throw KeyNotFoundException(QStringLiteral("key not found: %1").arg(key));
     return m_entries[*it].second;
+}
+
+const QVariant* TextDictionary::find(const QString& key) const
+{
+    const auto it = m_index.constFind(fold(key));
+    return it == m_index.constEnd() ? nullptr : &m_entries[*it].second;
 }
 
 QVariant TextDictionary::lookup(const QString& key, const QVariant& fallback) const
@@ -66,6 +94,12 @@ QVariant TextDictionary::valueAt(int index) const
 {
     checkIndex(index);
     return m_entries[index].second;
+}
+
+void TextDictionary::setValueAt(int index, const QVariant& value)
+{
+    checkIndex(index);
+    m_entries[index].second = value;
 }
 
 QStringList TextDictionary::keys() const

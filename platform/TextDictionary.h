@@ -16,6 +16,8 @@ public:
     bool hasKey(const QString& key) const;
     // Raises KeyNotFoundException for an absent key.
     QVariant value(const QString& key) const;
+    // The value held under the key, null when there is none; valid until the next change.
+    const QVariant* find(const QString& key) const;
     // An absent key gives the fallback instead.
     QVariant lookup(const QString& key, const QVariant& fallback = {}) const;
     void setValue(const QString& key, const QVariant& value);
@@ -28,13 +30,15 @@ public:
     // Positions run from 0; out of range raises OutOfBoundsException.
     QString key(int index) const;
     QVariant valueAt(int index) const;
+    // Replaces the value at the position, the key kept.
+    void setValueAt(int index, const QVariant& value);
     QStringList keys() const;
     QVariantList values() const;
 
     bool operator==(const TextDictionary& other) const;
 
 private:
-    static QString fold(const QString& key) { return key.toCaseFolded(); }
+    static QString fold(const QString& key);
     void checkIndex(int index) const;
     void reindex();
 

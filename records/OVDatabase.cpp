@@ -489,6 +489,18 @@ OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql)
     return engine().sqlSelect(sql);
 }
 
+std::unique_ptr<platform::SQLiteDatabase::Walk> OVDatabase::dbSQLSelectWalk(const QString& sql)
+{
+    const std::lock_guard guard(lock);
+    return engine().sqlSelectWalk(sql);
+}
+
+OVDatabase::Cursor OVDatabase::dbSQLSelectNext(platform::SQLiteDatabase::Walk& walk, int rowsAtOnce)
+{
+    const std::lock_guard guard(lock);
+    return walk.next(rowsAtOnce);
+}
+
 bool OVDatabase::dbError()
 {
     return engine().error();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SQLiteDatabase.h"
 #include "platform/TextDictionary.h"
 #include "records/OVDatabaseConnectionSettings.h"
 
@@ -88,6 +89,10 @@ public:
     virtual void dbSQLExecute(const QString& sql);
     // Runs one read-only statement under the insert-and-select lock; null when refused.
     virtual Cursor dbSQLSelect(const QString& sql);
+    // The same rows a batch at a time, each batch read under the lock (see
+    // platform::SQLiteDatabase::Walk); null when refused.
+    std::unique_ptr<platform::SQLiteDatabase::Walk> dbSQLSelectWalk(const QString& sql);
+    Cursor dbSQLSelectNext(platform::SQLiteDatabase::Walk& walk, int rowsAtOnce);
     virtual bool dbError();
     virtual int dbErrorCode();
     virtual int dbExtendedErrorCode();

@@ -117,13 +117,17 @@ QVariant OVRecord::field(const QString& name)
     settle();
     if (name.isEmpty())
         return {};
-    if (!validField(name)) {
+    // A value held is one of a column: only a name not held needs the table's word.
+    const QVariant* found = values.find(name);
+    if (!found && !validField(name)) {
         throw OVDatabaseException(
             QStringLiteral("%1 is not a valid column on the table named %2").arg(name, owner().tableName()));
     }
-    if (!values.hasKey(name))
+    if (!found) {
         load();
-    const QVariant held = values.value(name);
+        found = values.find(name);
+    }
+    const QVariant held = found ? *found : values.value(name);
     if (held.typeId() == QMetaType::QString)
         return OVNullEncoder::nullDecode(held.toString());
     return held;

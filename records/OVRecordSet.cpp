@@ -14,11 +14,25 @@ OVRecordSet::~OVRecordSet() = default;
 
 QVariant OVRecordSet::field(const QString& name)
 {
+    return myRecordSet ? fieldAt(myRecordSet->columnIndex(name)) : QVariant();
+}
+
+int OVRecordSet::columnIndex(const QString& name) const
+{
+    return myRecordSet ? myRecordSet->columnIndex(name) : -1;
+}
+
+QVariant OVRecordSet::fieldAt(int index) const
+{
+    const QString text = textAt(index);
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
+QString OVRecordSet::textAt(int index) const
+{
     if (!myRecordSet || myRecordSet->eof())
         return {};
-    const QString text = myRecordSet->text(myRecordSet->columnIndex(name));
-    if (text.isNull())
-        return {};
+    const QString text = myRecordSet->text(index);
     return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;
 }
 

@@ -20,6 +20,12 @@ public:
     // The current row's value of the named column (texts decoded); nil past the last row and
     // for a column the query did not deliver.
     QVariant field(const QString& name) override;
+    // Where the named column stands in the rows (-1 when the query gave none), and the current
+    // row's value there read as field reads it: a walk over many rows finds each name once.
+    int columnIndex(const QString& name) const;
+    QVariant fieldAt(int index) const;
+    // The same as text: null for nil.
+    QString textAt(int index) const;
     // Does nothing: a record set holds no values.
     void setField(const QString& name, const QVariant& value) override;
     bool exists() override { return true; }

@@ -124,6 +124,35 @@ std::shared_ptr<OVRecordSet> OVTable::query(const QString& sql)
     return recordSet;
 }
 
+std::unique_ptr<OVTable::Walk> OVTable::walk(const QString& sql)
+{
+    auto rows = platform::deref(db.get(), "database").dbSQLSelectWalk(sql);
+    if (!rows)
+        return nullptr;
+    return std::unique_ptr<Walk>(new Walk(shared_from_this(), std::move(rows)));
+}
+
+OVTable::Walk::Walk(std::shared_ptr<OVTable> table, std::unique_ptr<platform::SQLiteDatabase::Walk> rows)
+    : myTable(std::move(table)), myRows(std::move(rows))
+{
+}
+
+OVTable::Walk::~Walk() = default;
+
+std::shared_ptr<OVRecordSet> OVTable::Walk::next(int rowsAtOnce)
+{
+    OVDatabase& database = platform::deref(myTable->db.get(), "database");
+    const OVDatabase::Cursor cursor = database.dbSQLSelectNext(*myRows, rowsAtOnce);
+    if (!cursor) {
+        // A walk that ends leaves no error; one the engine broke off does.
+        database.raiseOnEngineError();
+        return nullptr;
+    }
+    auto recordSet = std::make_shared<OVRecordSet>(cursor);
+    recordSet->table = myTable;
+    return recordSet;
+}
+
 std::shared_ptr<OVRecordSet> OVTable::query(const OVQuery& query)
 {
     return this->query(query.queryString(*this));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SQLiteDatabase.h"
 #include "platform/TextDictionary.h"
 
 #include <QList>
@@ -53,6 +54,12 @@ public:
     // Runs one read-only SELECT; null when the engine refuses the text.
     virtual std::shared_ptr<OVRecordSet> query(const QString& sql);
     virtual std::shared_ptr<OVRecordSet> query(const OVQuery& query);
+    // The rows of one read-only SELECT a batch at a time, read from the file as they are asked
+    // for, so that a walk over a great many holds a batch of them; each batch is bound to the
+    // table as query binds its rows. It must not outlive the table's database.
+    class Walk;
+    // Nothing when the engine refuses the text.
+    std::unique_ptr<Walk> walk(const QString& sql);
     // Writes rows to the file as XML (a name ending in ".xml" or format 2) or as tab-separated
     // lines; no rows, no file. With sql empty the rows are those of "Select <fields> from
     // <table>", where fields must be declared columns (the key among them) or empty for all.
@@ -93,4 +100,22 @@ private:
     QList<QStringList> myIndexes;
     bool mySettled = false;
     bool mySettling = false;
+};
+
+class OVTable::Walk final {
+public:
+    ~Walk();
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    // The next rows, at most that many; null when there are no more. A failure of the engine on
+    // the way raises its error.
+    std::shared_ptr<OVRecordSet> next(int rowsAtOnce);
+
+private:
+    friend class OVTable;
+    Walk(std::shared_ptr<OVTable> table, std::unique_ptr<platform::SQLiteDatabase::Walk> rows);
+
+    std::shared_ptr<OVTable> myTable;
+    std::unique_ptr<platform::SQLiteDatabase::Walk> myRows;
 };

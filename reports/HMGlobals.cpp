@@ -12,11 +12,9 @@
 #include "shell/App.h"
 #include "shell/OVPageSetup.h"
 
-#include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <cmath>
 
 namespace HMGlobals {
 
@@ -42,39 +40,26 @@ PrinterChooser& printerChooser()
 
 } // namespace
 
-QString DecimalText(double value)
-{
-    QString text = QString::number(value, 'f', 3);
-    // Trailing zeros go, but one decimal always stays: "25.000" is "25.0".
-    while (text.endsWith(QLatin1Char('0')) && text.at(text.size() - 2) != QLatin1Char('.'))
-        text.chop(1);
-    if (text == QLatin1String("-0.0"))
-        text = QStringLiteral("0.0");
-    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
-}
-
 void exportReport(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
 {
     if (!report)
         return;
-    // One selection serves the check and the file: the slices themselves are read when written.
-    HMReportQuery query(*report);
-    const HMReportQuery::Selection selection = query.select();
-    if (selection.ids.isEmpty())
+    // The check asks the file for one slice; the slices themselves are read as they are written.
+    const HMReportQuery query(*report);
+    if (!query.hasSlices())
         throw ReportError();
     ExportDialog dialog;
     dialog.setSuggestedFileName(ExportDialog::fileNameFor(report->name()));
     if (const auto file = dialog.GetFile(parent))
-        ReportExport::Export(*file, query, selection);
+        ReportExport::Export(*file, query);
 }
 
 void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
 {
     if (!report)
         return;
-    HMReportQuery query(*report);
-    const HMReportQuery::Selection selection = query.select();
-    if (selection.ids.isEmpty())
+    const HMReportQuery query(*report);
+    if (!query.hasSlices())
         throw ReportError();
     const PrinterChooser& chooser = printerChooser();
     const std::unique_ptr<QPrinter> printer = chooser ? chooser(parent) : askThePrintDialog(parent);
@@ -91,7 +76,7 @@ void print(const std::shared_ptr<HMReportRecord>& report, QWidget* parent)
         platform::Graphics g(painter, static_cast<int>(page.width()), static_cast<int>(page.height()),
                              [&printer] { return printer->newPage(); });
         try {
-            TimeSheetPrinter().Print(query, selection, g);
+            TimeSheetPrinter().Print(query, g);
         } catch (...) {
             // Half a time sheet is no time sheet: the job is cancelled and the error goes on.
             printer->abort();

@@ -10,13 +10,9 @@ class HMReportRecord;
 class QPrinter;
 class QWidget;
 
-// Numbers as a report shows them, and the export and print commands of a report; durations
-// are in tracking/HMElapsedTime.h, which slices share.
+// The export and print commands of a report; durations and numbers as a report shows them are
+// in tracking/HMElapsedTime.h, which slices share.
 namespace HMGlobals {
-
-// A number as "0.0##": rounded at the third decimal, at least one decimal, the locale's
-// decimal separator and no grouping (1.5, 1.035, 25.0, 0.017).
-QString DecimalText(double value);
 
 // Asks where to write the report's tab-separated export, then writes it. Nothing happens
 // for a null report or when the user cancels. A report that matches no slice raises

@@ -7,10 +7,10 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
-#include "reports/HMGlobals.h"
 #include "reports/HMRemoveSliceAction.h"
 #include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
@@ -264,6 +264,7 @@ bool HMReportListbox::CancelRemove(int row)
 
 void HMReportListbox::clearRows()
 {
+    myPagedQuery.reset();
     myUnfetched.clear();
     myCounted.clear();
     myUnfetchedSeconds = {};
@@ -284,7 +285,7 @@ void HMReportListbox::runSearch()
     clearRows();
     {
         const LoadingFlag searching(loading);
-        // A preset such as Today means the day of the search.
+        // A preset such as Today means the day of the search, on the row as in the query.
         myReport->SetDateFields();
         const QList<std::shared_ptr<HMTimeSliceRecord>> found = HMReportQuery(*myReport).slices();
         for (const auto& slice : found)
@@ -302,7 +303,9 @@ void HMReportListbox::runPagedSearch()
     SliceTimes::Tally uncounted;
     {
         const LoadingFlag searching(loading);
-        HMReportQuery::Selection selection = HMReportQuery(*myReport).select();
+        myReport->SetDateFields();
+        myPagedQuery.emplace(*myReport);
+        HMReportQuery::Selection selection = myPagedQuery->select();
         myUnfetched = std::move(selection.ids);
         myCounted = std::move(selection.seconds);
         for (const qint64 seconds : std::as_const(myCounted))
@@ -316,7 +319,7 @@ void HMReportListbox::runPagedSearch()
 
 void HMReportListbox::fetchMore()
 {
-    if (!canFetchMore() || !myReport)
+    if (!canFetchMore() || !myPagedQuery)
         return;
     const qsizetype first = myFetched;
     const QList<int> page = myUnfetched.mid(first, kRowsAtOnce);
@@ -325,7 +328,7 @@ void HMReportListbox::fetchMore()
         const LoadingFlag searching(loading);
         // A slice read now may hold another time than when it was selected (stopped since, or
         // gone): the total follows the rows as shown, which count themselves as they come.
-        const QList<std::shared_ptr<HMTimeSliceRecord>> found = HMReportQuery(*myReport).slicesOf(page);
+        const QList<std::shared_ptr<HMTimeSliceRecord>> found = myPagedQuery->slicesOf(page);
         for (qsizetype i = 0; i < page.size(); ++i)
             myUnfetchedSeconds.remove(myCounted.value(first + i));
         for (const auto& slice : found)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/OVQueryListbox.h"
+#include "reports/HMReportQuery.h"
 #include "tracking/SliceTimes.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HMReportRecord;
 class ovUserAction;
@@ -136,8 +138,9 @@ private:
     QSet<int> myRemovedSlices;
 
     std::shared_ptr<HMReportRecord> myReport;
-    // The ids of the last paged search, their seconds as selected, and how many of them have
-    // their row.
+    // The query of the last paged search, the ids it selected, their seconds as selected, and
+    // how many of them have their row.
+    std::optional<HMReportQuery> myPagedQuery;
     QList<int> myUnfetched;
     QList<qint64> myCounted;
     qsizetype myFetched = 0;

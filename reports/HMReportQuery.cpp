@@ -4,16 +4,16 @@
 #include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "records/OVNullEncoder.h"
 #include "records/OVRecordSet.h"
 #include "reports/HMReportRecord.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
 
-#include <QMap>
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -21,73 +21,127 @@ const QString kLabelField = QStringLiteral("label");
 
 // The slice's notes as reading its notes row by itself gives them: the first row's text, the
 // empty text for a row without one, nil without a row. Read with the selection, they cost one
-// index probe per row instead of one query per slice.
+// index probe per slice instead of one query.
 const QString kKeptNotes = QStringLiteral("kept_notes");
-const QString kNotesColumn = QStringLiteral(
-    ", (select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
-    "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1) as kept_notes");
-// The link's row id orders a slice's labels as its tags were switched on: the slice's index of
-// links gives them by tag id instead, and sorting the few labels of each slice here costs less
-// than an ORDER BY over the whole selection. The id is in that index, so no row is read for it.
-const QString kLinkID = QStringLiteral("link_id");
-const QString kSliceColumns = QStringLiteral(", time_tags.id as link_id") + kNotesColumn;
+const QString kFirstNote =
+    QStringLiteral("(select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
+                   "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1)");
+const QString kNotesColumn = QStringLiteral(", ") + kFirstNote + QStringLiteral(" as kept_notes");
+// The labels of the slice's tags, each after its link's row id and a blank, which orders them
+// as the tags were switched on: "12 Design<NUL>14 Client A". The slice's index of links gives them
+// by tag id; sorting a slice's few labels here costs less than a sort in the query. No stored
+// text holds a NUL (the record layer encodes it), so it parts the labels. One row per slice
+// instead of one per link halves what is read.
+const QString kKeptLabels = QStringLiteral("kept_labels");
+const QString kLabelsColumn = QStringLiteral(
+    ", (select group_concat(time_tags.id || ' ' || coalesce(tags.label, ''), X'00') from time_tags "
+    "cross join tags "
+    "where time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id) as kept_labels");
+// What sql() gives for each pair of a slice and a tag.
+const QString kListColumns =
+    QStringLiteral("time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, tags.label");
 
-// One slice of the selection: its row and notes as its first row gave them, and the labels of
-// all its rows in the order its links were made.
-struct SliceRows {
-    platform::TextDictionary row;
-    QVariant notes;
-    QStringList labels;
-    QList<qint64> linkIDs;
-};
-
-void orderByLink(SliceRows& slice)
+// The labels of kept_labels in the order of their links, each read as the record layer reads
+// a stored text. Most slices' links come in that order already.
+QStringList labelsByLink(const QString& kept)
 {
-    if (std::is_sorted(slice.linkIDs.cbegin(), slice.linkIDs.cend()))
-        return;
-    QList<qsizetype> order(slice.labels.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&slice](qsizetype a, qsizetype b) { return slice.linkIDs[a] < slice.linkIDs[b]; });
     QStringList labels;
-    labels.reserve(order.size());
+    QList<qint64> links;
+    for (qsizetype at = 0; at < kept.size();) {
+        qint64 link = 0;
+        for (; at < kept.size() && kept[at].unicode() >= u'0' && kept[at].unicode() <= u'9'; ++at)
+            link = link * 10 + (kept[at].unicode() - u'0');
+        if (at >= kept.size() || kept[at] != u' ')
+            break;
+        const qsizetype end = kept.indexOf(u'\0', ++at);
+        const qsizetype stop = end < 0 ? kept.size() : end;
+        labels.append(OVNullEncoder::nullDecode(kept.mid(at, stop - at)));
+        links.append(link);
+        at = stop + 1;
+    }
+    if (std::is_sorted(links.cbegin(), links.cend()))
+        return labels;
+    QList<qsizetype> order(links.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&links](qsizetype a, qsizetype b) { return links[a] < links[b]; });
+    QStringList ordered;
+    ordered.reserve(order.size());
     for (const qsizetype i : order)
-        labels.append(slice.labels[i]);
-    slice.labels = std::move(labels);
+        ordered.append(labels[i]);
+    return ordered;
 }
 
-// The selection's rows grouped by slice id, in ascending id order, each slice's row held as
+// Makes the slices of a selection from its rows, one row per slice. Each slice's row is held as
 // loading it by id would hold it: the selection already read every column of time_slices, so
 // reading the row again per slice would only double the work (and read a second, possibly
-// newer, state of the file). Only the slice's own columns and the label are read: the grouping
-// of the record layer would copy every column of every row into a dictionary, which costs more
-// than the query itself. Every row starts as a copy of one row of empty values, so the slices
-// share its index of column names and only their values are their own.
-QMap<int, SliceRows> groupBySlice(OVRecordSet& rows, const QString& keyName, const QStringList& columns)
-{
-    platform::TextDictionary empty;
-    empty.setValue(keyName, QVariant());
-    for (const QString& column : columns)
-        empty.setValue(column, QVariant());
-    QMap<int, SliceRows> groups;
-    for (; !rows.eof(); rows.moveNext()) {
-        const int id = rows.field(QStringLiteral("id")).toInt();
-        auto group = groups.find(id);
-        if (group == groups.end()) {
-            group = groups.insert(id, {empty, rows.field(kKeptNotes), {}, {}});
-            group->row.setValue(keyName, id);
-            for (const QString& column : columns) {
-                const QVariant value = rows.field(column);
-                group->row.setValue(column, value.isNull() ? QStringLiteral("") : value.toString());
+// newer, state of the file). Each column is found once per batch of rows; every row starts as a
+// copy of one row of empty values, so the slices share its index of column names and only their
+// values are their own.
+class SliceMaker final {
+public:
+    explicit SliceMaker(const QStringList& required)
+        : myTable(Models::TimeSlicesModel()->Table()), myRequired(required)
+    {
+        myEmpty.setValue(myTable->primaryKeyName(), QVariant());
+        for (const QString& column : myTable->fieldNamesAndTypes().keys()) {
+            if (!myEmpty.hasKey(column)) {
+                myEmpty.setValue(column, QVariant());
+                myColumns.append(column);
             }
         }
-        group->labels.append(rows.field(kLabelField).toString());
-        group->linkIDs.append(rows.field(kLinkID).toLongLong());
+        const QStringList keys = myEmpty.keys();
+        myStartAt = int(keys.indexOf(QStringLiteral("start_time")));
+        myStopAt = int(keys.indexOf(QStringLiteral("stop_time")));
+        myElapsedAt = int(keys.indexOf(QStringLiteral("elapsed_time")));
     }
-    for (SliceRows& group : groups)
-        orderByLink(group);
-    return groups;
-}
+
+    // total, when given, adds up what each slice counts, read from the row as it is made.
+    void make(OVRecordSet& rows, const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn,
+              SliceTimes::Total* total)
+    {
+        QList<int> columnAt;
+        for (const QString& column : std::as_const(myColumns))
+            columnAt.append(rows.columnIndex(column));
+        const int idAt = rows.columnIndex(myTable->primaryKeyName());
+        const int notesAt = rows.columnIndex(kKeptNotes);
+        const int labelsAt = rows.columnIndex(kKeptLabels);
+        for (; !rows.eof(); rows.moveNext()) {
+            platform::TextDictionary row = myEmpty;
+            row.setValueAt(0, rows.textAt(idAt).toInt());
+            for (qsizetype i = 0; i < columnAt.size(); ++i) {
+                const QString value = rows.textAt(columnAt[i]);
+                row.setValueAt(int(i) + 1, value.isNull() ? QStringLiteral("") : value);
+            }
+            if (total)
+                total->add(
+                    SliceTimes::count(row.valueAt(myStartAt), row.valueAt(myStopAt), row.valueAt(myElapsedAt))
+                        .seconds);
+            const QStringList labels = labelsByLink(rows.textAt(labelsAt));
+            QStringList others;
+            for (const QString& label : labels) {
+                if (!myRequired.contains(label, Qt::CaseInsensitive))
+                    others.append(label);
+            }
+            auto slice = std::make_shared<HMTimeSliceRecord>(myTable, std::move(row));
+            // A slice carrying only required tags is described by them, as its own labels: the
+            // selection read them already, in the order reading them by slice gives.
+            slice->TimeTagLabels = others.isEmpty() ? labels : others;
+            slice->keepNotes(rows.fieldAt(notesAt));
+            handOn(std::move(slice));
+        }
+    }
+
+private:
+    std::shared_ptr<HMTimeSlicesTable> myTable;
+    const QStringList& myRequired;
+    platform::TextDictionary myEmpty;
+    QStringList myColumns;
+    int myStartAt = -1;
+    int myStopAt = -1;
+    int myElapsedAt = -1;
+};
 
 // The ids of the tags of each distinct required label, the labels compared as the matching
 // compares them.
@@ -110,165 +164,153 @@ QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& requi
     return ids;
 }
 
-// A condition that keeps only slices carrying a tag of every required label: no other slice can
-// match (the exact count is still checked on the rows), and reading every slice of a year to
-// drop most of them costs seconds. Within a date range each slice the start-time index finds
-// is tested; reading the first label's whole history instead would grow a month's report with
-// the years. Over all dates the slices of the first label lead, found through the tag index.
-QString carryingEveryRequiredLabel(const QList<QStringList>& ids, bool ranged)
+// Each slice under the conditions, one row each, with its labels and notes.
+QString slicesText(const QStringList& conditions)
 {
-    QString condition;
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        const QString tagIDs = ids[i].join(QLatin1Char(','));
-        if (i == 0 && !ranged) {
-            condition +=
-                QStringLiteral(
-                    " AND time_slices.id IN (select time_slice_id from time_tags where tag_id IN (%1))")
-                    .arg(tagIDs);
-        } else {
-            condition += QStringLiteral(" AND EXISTS (select 1 from time_tags carried where "
-                                        "carried.time_slice_id = time_slices.id AND carried.tag_id IN (%1))")
-                             .arg(tagIDs);
-        }
-    }
-    return condition;
+    return QStringLiteral("select time_slices.*") + kLabelsColumn + kNotesColumn +
+           QStringLiteral(" from time_slices where ") +
+           (conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND ")));
 }
 
-// sql() with further columns (each with its leading comma) after the label, and the conditions
-// given in place of the dates.
-QString selectionText(const QString& moreColumns, QStringList conditions)
+// The columns of each pair of a slice in range and one of its tags, under the conditions.
+QString selectionText(const QString& columns, QStringList conditions)
 {
     conditions << QStringLiteral("time_tags.time_slice_id = time_slices.id")
                << QStringLiteral("time_tags.tag_id = tags.id");
     // The slices come first so that a date range walks the start-time index; left to itself
     // the planner reads every tag link of the file, which grows a day's list with the years.
-    return QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                          "tags.label") +
-           moreColumns + QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
+    return QStringLiteral("select ") + columns +
+           QStringLiteral(" from time_slices cross join time_tags cross join tags where ") +
            conditions.join(QStringLiteral(" AND "));
 }
 
 } // namespace
 
-HMReportQuery::HMReportQuery(HMReportRecord& report) : myReport(&report)
+HMReportQuery::HMReportQuery(HMReportRecord& report) : myName(report.name()), myRequired(report.tag_names())
 {
-}
-
-QString HMReportQuery::name() const
-{
-    return myReport->name();
-}
-
-QDateTime HMReportQuery::startDate() const
-{
-    return myReport->startDate();
-}
-
-QDateTime HMReportQuery::endDate() const
-{
-    return myReport->endDate();
+    const HMReportRecord::Range range = report.limits();
+    myStart = range.start;
+    myEnd = range.end;
+    if (!myRequired.isEmpty())
+        myRequiredIDs = requiredTagIDs(platform::deref(Models::Database().get(), "database"), myRequired);
 }
 
 QString HMReportQuery::sql() const
 {
-    return selectionText(QString(), dateConditions());
+    return selectionText(kListColumns, dateConditions());
 }
 
 QStringList HMReportQuery::dateConditions() const
 {
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList conditions;
-    if (const QDateTime start = myReport->startLimit(); start.isValid()) {
+    if (myStart.isValid()) {
         conditions << QStringLiteral("time_slices.start_time >= ") +
-                          HMTableQueries::quoted(database, platform::LocalDay::firstTextFrom(start));
+                          HMTableQueries::quoted(database, platform::LocalDay::firstTextFrom(myStart));
     }
-    if (const QDateTime end = myReport->endLimit(); end.isValid()) {
+    if (myEnd.isValid()) {
         conditions << QStringLiteral("time_slices.stop_time <=") +
-                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(end));
+                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(myEnd));
     }
     return conditions;
 }
 
+QString HMReportQuery::inTheReport(bool testedOneByOne) const
+{
+    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.tag_id = tags.id");
+    const QString ofTheSlice = QStringLiteral(" AND time_tags.time_slice_id = time_slices.id");
+    // A slice without a tag is kept for its note, and is then as much a slice of the day as any:
+    // a report that requires nothing lists it.
+    if (myRequired.isEmpty())
+        return QStringLiteral(" AND (EXISTS (select 1 %1%2) OR %3 <> '')").arg(links, ofTheSlice, kFirstNote);
+    OVDatabase& database = platform::deref(Models::Database().get(), "database");
+    QStringList anyRequired;
+    for (const QStringList& each : myRequiredIDs)
+        anyRequired += each;
+    const QString required = anyRequired.join(QLatin1Char(','));
+    const QString count = HMTableQueries::quoted(database, myRequired.size());
+    // A tag of every required label, each asked of the slice's own links; with one label, the
+    // count below asks it too.
+    QString condition;
+    for (const QStringList& ids : myRequiredIDs) {
+        if (myRequiredIDs.size() > 1 || testedOneByOne) {
+            condition += QStringLiteral(" AND EXISTS (select 1 from time_tags carried where "
+                                        "carried.time_slice_id = time_slices.id AND carried.tag_id IN (%1))")
+                             .arg(ids.join(QLatin1Char(',')));
+        }
+    }
+    // As many of its links as the report requires labels name a tag of a required label: a label
+    // the report holds twice is carried twice. Within a range each slice the start-time index
+    // finds is counted; counting the whole history of the required tags instead would grow a
+    // month's report with the years. Over all dates the slices come from that count, made once
+    // through the tags' index: counting the links of each slice one by one costs more.
+    if (testedOneByOne) {
+        condition += QStringLiteral(" AND (select count(*) %1%2 AND tags.id IN (%3)) = cast(%4 as integer)")
+                         .arg(links, ofTheSlice, required, count);
+    } else {
+        condition +=
+            QStringLiteral(" AND time_slices.id IN (select time_tags.time_slice_id %1 AND tags.id IN "
+                           "(%2) group by time_tags.time_slice_id having count(*) = cast(%3 as integer))")
+                .arg(links, required, count);
+    }
+    return condition;
+}
+
 QString HMReportQuery::selectionSql() const
 {
-    return selectionSql(myReport->tag_names());
+    return slicesText(dateConditions()) + inTheReport(myStart.isValid()) + byID();
 }
 
-QString HMReportQuery::selectionSql(const QStringList& required) const
+QString HMReportQuery::byID() const
 {
-    OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    return selectionText(kSliceColumns, dateConditions()) +
-           carryingEveryRequiredLabel(requiredTagIDs(database, required), startDate().isValid());
+    // Over all dates the slices come by id anyway; within a range by their start, and the
+    // planner must not walk the whole table by id to spare itself the sort.
+    return myStart.isValid() || myEnd.isValid() ? QStringLiteral(" order by +time_slices.id")
+                                                : QStringLiteral(" order by time_slices.id");
 }
 
-QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slices()
+QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slices(double* total) const
 {
-    myReport->SetDateFields();
-    // The required labels are asked once per selection, not once per label tested.
-    const QStringList required = myReport->tag_names();
-    const auto table = Models::TimeSlicesModel()->Table();
-    QList<std::shared_ptr<HMTimeSliceRecord>> result =
-        matchingSlices(table->query(selectionSql(required)), required);
-    SliceTimes::Total total;
-    for (const auto& slice : result)
-        total.add(SliceTimes::count(*slice).seconds);
-    myTotal = total.seconds();
-    return result;
+    QList<std::shared_ptr<HMTimeSliceRecord>> found;
+    SliceTimes::Total seconds;
+    walkSlices(
+        selectionSql(),
+        [&found](std::shared_ptr<HMTimeSliceRecord> slice) { found.append(std::move(slice)); },
+        total ? &seconds : nullptr);
+    if (total)
+        *total = seconds.seconds();
+    return found;
 }
 
-QList<std::shared_ptr<HMTimeSliceRecord>>
-HMReportQuery::matchingSlices(const std::shared_ptr<OVRecordSet>& rows, const QStringList& required)
+void HMReportQuery::forEachSlice(const std::function<void(HMTimeSliceRecord& slice)>& visit) const
 {
-    const auto isRequired = [&required](const QString& label) {
-        return required.contains(label, Qt::CaseInsensitive);
-    };
-    QList<std::shared_ptr<HMTimeSliceRecord>> result;
-    const auto table = Models::TimeSlicesModel()->Table();
-    if (!rows || rows->eof())
-        return result;
-    const QStringList columns = table->fieldNamesAndTypes().keys();
-    // By ascending slice id, which is the order slices were recorded in.
-    QMap<int, SliceRows> groups = groupBySlice(*rows, table->primaryKeyName(), columns);
-    for (auto group = groups.begin(); group != groups.end(); ++group) {
-        qsizetype matched = 0;
-        QStringList others;
-        for (const QString& label : group->labels) {
-            if (isRequired(label))
-                ++matched;
-            else
-                others.append(label);
-        }
-        if (matched != required.size())
-            continue;
-        auto slice = std::make_shared<HMTimeSliceRecord>(table, std::move(group->row));
-        // A slice carrying only required tags is described by them, as its own labels: the
-        // selection read them already, in the order reading them by slice gives.
-        slice->TimeTagLabels = others.isEmpty() ? group->labels : others;
-        slice->keepNotes(group->notes);
-        result.append(std::move(slice));
-    }
-    return result;
+    walkSlices(selectionSql(), [&visit](const std::shared_ptr<HMTimeSliceRecord>& slice) { visit(*slice); });
 }
 
-HMReportQuery::Selection HMReportQuery::select()
+void HMReportQuery::walkSlices(const QString& sql,
+                               const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn,
+                               SliceTimes::Total* total) const
 {
-    myReport->SetDateFields();
-    const QStringList required = myReport->tag_names();
-    OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    const QList<QStringList> ids = requiredTagIDs(database, required);
-    // A slice matches when as many of its links name a tag of a required label as there are
-    // required tags: the count the rows of a full selection give, asked of the file instead.
-    QStringList anyRequired;
-    for (const QStringList& each : ids)
-        anyRequired += each;
-    const QString links = QStringLiteral("from time_tags cross join tags where time_tags.time_slice_id = "
-                                         "time_slices.id AND time_tags.tag_id = tags.id");
-    const QString matching =
-        required.isEmpty()
-            ? QStringLiteral(" AND EXISTS (select 1 %1)").arg(links)
-            : QStringLiteral(" AND (select count(*) %1 AND tags.id IN (%2)) = cast(%3 as integer)")
-                  .arg(links, anyRequired.join(QLatin1Char(',')),
-                       HMTableQueries::quoted(database, required.size()));
+    SliceMaker maker(myRequired);
+    const auto walk = Models::TimeSlicesModel()->Table()->walk(sql);
+    while (const auto rows = walk ? walk->next(kRowsAtOnce) : nullptr)
+        maker.make(*rows, handOn, total);
+}
+
+bool HMReportQuery::hasSlices() const
+{
+    const QStringList conditions = dateConditions();
+    const QString where = conditions.isEmpty()
+                              ? QStringLiteral(" where 1")
+                              : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
+    const auto rows = Models::TimeSlicesModel()->Table()->query(
+        QStringLiteral("select 1 as found from time_slices") + where + inTheReport(myStart.isValid()) +
+        QStringLiteral(" limit 1"));
+    return rows && !rows->eof();
+}
+
+HMReportQuery::Selection HMReportQuery::select() const
+{
     const QStringList conditions = dateConditions();
     const QString where = conditions.isEmpty()
                               ? QStringLiteral(" where 1")
@@ -279,13 +321,18 @@ HMReportQuery::Selection HMReportQuery::select()
         QStringLiteral("select time_slices.id as id, time_slices.start_time as start_time, "
                        "time_slices.stop_time as stop_time, time_slices.elapsed_time as elapsed_time "
                        "from time_slices") +
-        where + carryingEveryRequiredLabel(ids, startDate().isValid()) + matching);
+        where + inTheReport(myStart.isValid()));
     QList<std::pair<int, SliceTimes::Count>> counted;
-    for (; rows && !rows->eof(); rows->moveNext()) {
-        counted.append({rows->field(QStringLiteral("id")).toInt(),
-                        SliceTimes::count(rows->field(QStringLiteral("start_time")),
-                                          rows->field(QStringLiteral("stop_time")),
-                                          rows->field(QStringLiteral("elapsed_time")))});
+    if (rows) {
+        const int idAt = rows->columnIndex(QStringLiteral("id"));
+        const int startAt = rows->columnIndex(QStringLiteral("start_time"));
+        const int stopAt = rows->columnIndex(QStringLiteral("stop_time"));
+        const int elapsedAt = rows->columnIndex(QStringLiteral("elapsed_time"));
+        for (; !rows->eof(); rows->moveNext()) {
+            counted.append(
+                {rows->fieldAt(idAt).toInt(),
+                 SliceTimes::count(rows->fieldAt(startAt), rows->fieldAt(stopAt), rows->fieldAt(elapsedAt))});
+        }
     }
     std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     Selection found;
@@ -299,27 +346,10 @@ HMReportQuery::Selection HMReportQuery::select()
         total.add(count.seconds);
     }
     found.total = total.seconds();
-    myTotal = found.total;
-    return found;
-}
-
-HMReportQuery::Required HMReportQuery::required() const
-{
-    Required found;
-    found.labels = myReport->tag_names();
-    found.tagIDs = requiredTagIDs(platform::deref(Models::Database().get(), "database"), found.labels);
     return found;
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slicesOf(const QList<int>& ids) const
-{
-    if (ids.isEmpty())
-        return {};
-    return slicesOf(ids, required());
-}
-
-QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slicesOf(const QList<int>& ids,
-                                                                  const Required& required) const
 {
     if (ids.isEmpty())
         return {};
@@ -328,19 +358,12 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMReportQuery::slicesOf(const QList<in
     literals.reserve(ids.size());
     for (const int id : ids)
         literals.append(HMTableQueries::quoted(database, id));
-    const QString sql = selectionText(kSliceColumns, {QStringLiteral("time_slices.id IN (") +
-                                                      literals.join(QLatin1Char(',')) + QLatin1Char(')')}) +
-                        carryingEveryRequiredLabel(required.tagIDs, true);
-    return matchingSlices(Models::TimeSlicesModel()->Table()->query(sql), required.labels);
-}
-
-void HMReportQuery::forEachSlice(const Selection& selection,
-                                 const std::function<void(HMTimeSliceRecord& slice)>& visit) const
-{
-    // The required tags are read once for the whole walk, not once for each part of it.
-    const Required tags = selection.ids.isEmpty() ? Required() : required();
-    for (qsizetype first = 0; first < selection.ids.size(); first += kSlicesAtOnce) {
-        for (const auto& slice : slicesOf(selection.ids.mid(first, kSlicesAtOnce), tags))
-            visit(*slice);
-    }
+    // The range is not asked again: a slice selected and since stopped or moved is shown as it
+    // is now. Its tags are: one that lost a required tag is no longer in the report.
+    const QString sql = slicesText(
+        {QStringLiteral("time_slices.id IN (") + literals.join(QLatin1Char(',')) + QLatin1Char(')')});
+    QList<std::shared_ptr<HMTimeSliceRecord>> found;
+    walkSlices(sql + inTheReport(true) + QStringLiteral(" order by time_slices.id"),
+               [&found](std::shared_ptr<HMTimeSliceRecord> slice) { found.append(std::move(slice)); });
+    return found;
 }

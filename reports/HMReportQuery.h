@@ -11,13 +11,13 @@
 
 class HMReportRecord;
 class HMTimeSliceRecord;
-class OVRecordSet;
 
 // The slices one report selects, asked of the data file: those in the report's date range
-// that carry every tag it requires, and their total. It is made from the report's row and
-// reads the row's dates and required tags afresh on every call, so a change of the row shows
-// in the next selection; the row must outlive it. What is shown, exported or printed is built
-// from its selection, so the list, the file and the sheet count a slice alike.
+// that carry every tag it requires, and their total. It is a value made from the report's row
+// as the row stands when it is made (its name, the limits its preset gives for that moment or
+// its custom dates, its required tags), and it leaves the row as it is: a change of the row
+// shows in the next query made from it. What is shown, exported or printed is built from its
+// selection, so the list, the file and the sheet count a slice alike.
 class HMReportQuery final {
 public:
     // What a list needs before it reads any slice in full: the ids of the matching slices in
@@ -32,55 +32,63 @@ public:
         SliceTimes::Tally uncounted;
     };
 
+    // Raises for a custom range whose stored date is no date (see HMReportRecord::limits).
     explicit HMReportQuery(HMReportRecord& report);
 
-    // The row's name and dates as they stand now, for what the selection is shown under.
-    QString name() const;
-    QDateTime startDate() const;
-    QDateTime endDate() const;
+    QString name() const { return myName; }
+    // The limits of the selection; invalid for none.
+    QDateTime startDate() const { return myStart; }
+    QDateTime endDate() const { return myEnd; }
 
-    // The selection query for the current dates: one row per pair of a slice in range and
-    // one of its tags. A range that begins at the first moment after a forward jump of the
-    // clocks begins with the texts of the skipped hour, which read past the jump.
+    // The selection query: one row per pair of a slice in range and one of its tags. A range
+    // that begins at the first moment after a forward jump of the clocks begins with the texts
+    // of the skipped hour, which read past the jump.
     QString sql() const;
-    // The query slices runs: sql() with each slice's notes, narrowed to the slices carrying a
-    // tag of every required label.
+    // The query slices runs: one row per slice in the report, with the labels of its tags and
+    // its notes, by ascending id.
     QString selectionSql() const;
-    // The matching slices by ascending id, after the row's SetDateFields; sets
-    // totalElapsedTime, in which a slice whose stored times cannot be read counts nothing. A
-    // slice matches when it lies in the range and carries every required tag; the tags it
-    // carries beyond those are in its TimeTagLabels (all of its tags when it carries no
-    // other), and its notes as the selection read them are kept with it.
-    QList<std::shared_ptr<HMTimeSliceRecord>> slices();
-    // The total seconds of the slices of the last slices or select call; 0 before one.
-    double totalElapsedTime() const { return myTotal; }
+    // The matching slices by ascending id. A slice is in the report when it lies in the range
+    // and as many of its tags bear a required label as the report requires labels: it carries
+    // every required tag. A report that requires none lists each slice with a tag or a note.
+    // The tags it carries beyond those are in its TimeTagLabels (all of its tags when it
+    // carries no other), and its notes as the selection read them are kept with it. total,
+    // when given, is the seconds the slices count together, in which a slice whose stored
+    // times cannot be read counts nothing (SliceTimes).
+    QList<std::shared_ptr<HMTimeSliceRecord>> slices(double* total = nullptr) const;
 
-    // The selection for the current dates, after the row's SetDateFields; sets totalElapsedTime.
-    Selection select();
-    // The slices of those ids that still match, by ascending id, each read as slices gives it,
-    // in one query.
+    // The same slices as ids with their seconds, without reading them in full.
+    Selection select() const;
+    // The slices of those ids that are still in the report, by ascending id, each read as
+    // slices gives it, in one query.
     QList<std::shared_ptr<HMTimeSliceRecord>> slicesOf(const QList<int>& ids) const;
-    // Hands over the selection's slices by ascending id, reading only a few hundred at a time.
-    void forEachSlice(const Selection& selection,
-                      const std::function<void(HMTimeSliceRecord& slice)>& visit) const;
+    // Hands over the slices of slices, in its order, from one query whose rows are read a few
+    // hundred at a time, so that a report of a million slices is written or printed in the
+    // memory of a few hundred.
+    void forEachSlice(const std::function<void(HMTimeSliceRecord& slice)>& visit) const;
+    // Whether any slice is in the report, asked of the file for one.
+    bool hasSlices() const;
 
 private:
-    // The conditions of the current dates, each on time_slices.
+    // The conditions of the dates, each on time_slices.
     QStringList dateConditions() const;
-    QString selectionSql(const QStringList& required) const;
-    // The labels of the required tags and the ids of the tags of each label.
-    struct Required {
-        QStringList labels;
-        QList<QStringList> tagIDs;
-    };
-    Required required() const;
-    QList<std::shared_ptr<HMTimeSliceRecord>> slicesOf(const QList<int>& ids, const Required& required) const;
-    // The slices of the rows of a selection that carry every required tag, by ascending id.
-    static QList<std::shared_ptr<HMTimeSliceRecord>> matchingSlices(const std::shared_ptr<OVRecordSet>& rows,
-                                                                    const QStringList& required);
+    // The one rule for a slice of the range being in the report, as conditions on
+    // time_slices: it carries a tag of every required label, and as many links to such tags as
+    // the report requires labels; without required labels, a tag or a note. testedOneByOne:
+    // the other conditions find few slices (a range, a list of ids), each tested; else the
+    // slices are found through the tags' index.
+    QString inTheReport(bool testedOneByOne) const;
+    // The order of the slices of a selection: by ascending id.
+    QString byID() const;
+    // The slices of the rows the selection text gives, ordered by slice id, each handed on.
+    void walkSlices(const QString& sql, const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn,
+                    SliceTimes::Total* total = nullptr) const;
 
-    static constexpr qsizetype kSlicesAtOnce = 500;
+    static constexpr int kRowsAtOnce = 500;
 
-    HMReportRecord* myReport;
-    double myTotal = 0;
+    QString myName;
+    QDateTime myStart;
+    QDateTime myEnd;
+    // The labels of the required tags, and the ids of the tags of each distinct label.
+    QStringList myRequired;
+    QList<QStringList> myRequiredIDs;
 };

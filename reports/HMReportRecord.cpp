@@ -220,12 +220,8 @@ void HMReportRecord::deleteRecord()
 
 // ---- dates ----
 
-void HMReportRecord::SetDateFields()
+HMReportRecord::Range HMReportRecord::presetRange(int code, const QDate& today)
 {
-    const int code = dateSelection();
-    if (code == kDateCustom)
-        return;
-    const QDate today = platform::DateText::now().date();
     // Calendar days, not 86400 seconds: across a daylight-saving change a day is 23 or 25
     // hours long, and stepping by seconds near midnight would land on the wrong day.
     const QDate sunday = today.addDays(-(today.dayOfWeek() % 7));
@@ -262,8 +258,26 @@ void HMReportRecord::SetDateFields()
     default: // an unknown code means today, all of it
         break;
     }
-    setStartDate(start ? platform::LocalDay::first(*start) : QDateTime());
-    setEndDate(end ? platform::LocalDay::last(*end) : QDateTime());
+    return {start ? platform::LocalDay::first(*start) : QDateTime(),
+            end ? platform::LocalDay::last(*end) : QDateTime()};
+}
+
+HMReportRecord::Range HMReportRecord::limits()
+{
+    const int code = dateSelection();
+    if (code == kDateCustom)
+        return {startLimit(), endLimit()};
+    return presetRange(code, platform::DateText::now().date());
+}
+
+void HMReportRecord::SetDateFields()
+{
+    const int code = dateSelection();
+    if (code == kDateCustom)
+        return;
+    const Range range = presetRange(code, platform::DateText::now().date());
+    setStartDate(range.start);
+    setEndDate(range.end);
 }
 
 // ---- required tags ----

@@ -2,6 +2,7 @@
 
 #include "records/OVRecordIO.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -65,9 +66,20 @@ public:
     // Deletes the report's required tags, then its row; slices and tags stay.
     void deleteRecord() override;
 
-    // Sets startDate and endDate for the preset and the current moment, stepping by calendar
-    // days so a daylight-saving change never moves a boundary: from the first moment of the
-    // first day to the last whole second of the last. A custom range keeps its dates.
+    // The limits of a selection, each invalid for none.
+    struct Range {
+        QDateTime start;
+        QDateTime end;
+    };
+    // The days a preset names on the given day, stepping by calendar days so a daylight-saving
+    // change never moves a boundary: from the first moment of the first day to the last whole
+    // second of the last (LocalDay).
+    static Range presetRange(int code, const QDate& today);
+    // The range the report selects now, the row left as it is: its preset's for the current
+    // moment, or a custom range's dates (startLimit and endLimit).
+    Range limits();
+    // Sets startDate and endDate for the preset and the current moment (presetRange). A custom
+    // range keeps its dates.
     virtual void SetDateFields();
     // The labels of the required tags that still exist.
     virtual QStringList tag_names();

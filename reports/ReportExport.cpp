@@ -7,8 +7,8 @@
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
-#include "reports/HMGlobals.h"
 #include "reports/ReportError.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <QDir>
@@ -69,12 +69,10 @@ struct Line {
 // Reads the slice's stored times once, for its count and for its line.
 Line exportLine(HMTimeSliceRecord& slice)
 {
-    const QVariant storedStart = slice.field(QStringLiteral("start_time"));
-    const QVariant storedStop = slice.field(QStringLiteral("stop_time"));
-    const SliceTimes::Count counted =
-        SliceTimes::count(storedStart, storedStop, slice.field(QStringLiteral("elapsed_time")));
-    const QDateTime start = SliceTimes::readDate(storedStart).when;
-    const QDateTime stop = SliceTimes::readDate(storedStop).when;
+    const SliceTimes::Times times = SliceTimes::read(slice);
+    const SliceTimes::Count& counted = times.counted;
+    const QDateTime& start = times.start.when;
+    const QDateTime& stop = times.stop.when;
     const bool counts = counted.fault == SliceTimes::Fault::None;
     // A slice without both times (the running one) has no line to give. One whose stored times
     // cannot be read has its line, with what cannot be read and its time left empty, as the
@@ -98,22 +96,15 @@ Line exportLine(HMTimeSliceRecord& slice)
 
 } // namespace
 
-QByteArray exportText(HMReportQuery query)
+QByteArray exportText(const HMReportQuery& query)
 {
-    return exportText(query, query.select());
-}
-
-QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection& found)
-{
-    if (found.ids.isEmpty())
-        throw ReportError();
     QString text = kExportHeader() + QLatin1Char('\n');
-    // The total is that of the lines written, as each slice reads now: one stopped or removed
-    // since the selection (at midnight, or by another copy while the file dialog was open)
-    // must not make the total line disagree with the lines above it.
+    // The total is that of the lines written, as each slice reads when it is written.
     SliceTimes::Total total;
     SliceTimes::Tally uncounted;
-    query.forEachSlice(found, [&text, &total, &uncounted](HMTimeSliceRecord& slice) {
+    bool any = false;
+    query.forEachSlice([&text, &total, &uncounted, &any](HMTimeSliceRecord& slice) {
+        any = true;
         try {
             const Line line = exportLine(slice);
             text += line.text;
@@ -125,21 +116,17 @@ QByteArray exportText(const HMReportQuery& query, const HMReportQuery::Selection
                                  QString::fromUtf8(error.what()));
         }
     });
+    if (!any)
+        throw ReportError();
     text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(total.seconds()),
                           HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(total.seconds()))});
     SliceTimes::tell(query.name(), uncounted);
     return text.toUtf8();
 }
 
-void Export(const platform::FolderItem& file, HMReportQuery query)
+void Export(const platform::FolderItem& file, const HMReportQuery& query)
 {
-    Export(file, query, query.select());
-}
-
-void Export(const platform::FolderItem& file, const HMReportQuery& query,
-            const HMReportQuery::Selection& selection)
-{
-    const QByteArray content = exportText(query, selection);
+    const QByteArray content = exportText(query);
     try {
         platform::SafeFile::write(file.path(), content);
     } catch (const platform::IOException& error) {

@@ -6,11 +6,11 @@
 #include "platform/EdgeLocks.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
-#include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
 #include "reports/HMReportRecord.h"
 #include "shell/App.h"
 #include "shell/AppServices.h"
+#include "tracking/HMElapsedTime.h"
 
 #include <QLabel>
 

@@ -4,31 +4,24 @@
 #include "platform/DateText.h"
 #include "platform/Graphics.h"
 #include "platform/LocalizedText.h"
-#include "reports/HMGlobals.h"
 #include "reports/ReportError.h"
+#include "tracking/HMElapsedTime.h"
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <algorithm>
 
-void TimeSheetPrinter::Print(HMReportQuery query, platform::Graphics& g)
-{
-    Print(query, query.select(), g);
-}
-
-void TimeSheetPrinter::Print(const HMReportQuery& query, const HMReportQuery::Selection& selection,
-                             platform::Graphics& g)
+void TimeSheetPrinter::Print(const HMReportQuery& query, platform::Graphics& g)
 {
     myQuery = &query;
-    if (selection.ids.isEmpty())
-        throw ReportError();
     myTotalSeconds = {};
     myUncounted = {};
     myGraphics = &g;
     availableWidth = g.width() - 2 * kMargin;
     columns =
         QStringLiteral("start_date,start_time,stop_time,elapsed_time,tagsandnotes").split(QLatin1Char(','));
-    mySelection = &selection;
-    SetUpColumns();
+    // Nothing is drawn for a report that selects no slice.
+    if (!SetUpColumns())
+        throw ReportError();
     y = 20;
     printHeader();
     PrintRows();
@@ -36,22 +29,25 @@ void TimeSheetPrinter::Print(const HMReportQuery& query, const HMReportQuery::Se
     SliceTimes::tell(myQuery->name(), myUncounted);
 }
 
-void TimeSheetPrinter::SetUpColumns()
+bool TimeSheetPrinter::SetUpColumns()
 {
     columnWidths.fill(0);
+    bool any = false;
     // A first pass over the slices for the widths, a second one draws: neither holds them all,
-    // so a sheet of a million slices prints in the memory of one.
-    myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) {
-        const SliceTimes::Count counted = SliceTimes::count(slice);
+    // so a sheet of a million slices prints in the memory of a few hundred.
+    myQuery->forEachSlice([this, &any](HMTimeSliceRecord& slice) {
+        any = true;
+        const SliceTimes::Times times = SliceTimes::read(slice);
         for (int column = 0; column < 4; ++column) {
             const int width =
-                static_cast<int>(myGraphics->stringWidth(cellText(slice, counted, column)) + kColumnPadding);
+                static_cast<int>(myGraphics->stringWidth(cellText(slice, times, column)) + kColumnPadding);
             columnWidths[column] = std::max(columnWidths[column], width);
         }
     });
     // The last column takes what the first four leave of the width between the margins.
     columnWidths[4] =
         availableWidth - (columnWidths[0] + columnWidths[1] + columnWidths[2] + columnWidths[3]);
+    return any;
 }
 
 void TimeSheetPrinter::printHeader()
@@ -98,35 +94,25 @@ void TimeSheetPrinter::DrawLine()
 
 void TimeSheetPrinter::PrintRows()
 {
-    myQuery->forEachSlice(*mySelection, [this](HMTimeSliceRecord& slice) { DrawRow(slice); });
+    myQuery->forEachSlice([this](HMTimeSliceRecord& slice) { DrawRow(slice); });
 }
 
-QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted,
-                                   int column) const
+QString TimeSheetPrinter::cellText(HMTimeSliceRecord& slice, const SliceTimes::Times& times, int column) const
 {
-    if (counted.fault == SliceTimes::Fault::None || column == 4)
-        return slice.formattedField(columns[column]);
     // A slice whose stored times cannot be read shows the times that can, and no total of its own.
-    if (column == 3)
-        return {};
-    const QDateTime when = SliceTimes::readDate(slice.field(column == 2 ? QStringLiteral("stop_time")
-                                                                        : QStringLiteral("start_time")))
-                               .when;
-    if (!when.isValid())
-        return {};
-    return column == 0 ? platform::DateText::shortDate(when) : platform::DateText::shortTime(when);
+    return slice.formattedField(columns[column], times);
 }
 
 void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
 {
-    const SliceTimes::Count counted = SliceTimes::count(slice);
-    const QString tagsAndNotes = cellText(slice, counted, 4);
+    const SliceTimes::Times times = SliceTimes::read(slice);
+    const QString tagsAndNotes = cellText(slice, times, 4);
     const double height = myGraphics->stringHeight(tagsAndNotes, columnWidths[4]);
     if (myGraphics->height() < y + height + kRowGap && !startsInRoomLeft(height))
         startNextPage();
     int x = kMargin;
     for (int column = 0; column < 4; ++column) {
-        myGraphics->drawString(cellText(slice, counted, column), x, y + myGraphics->textAscent(),
+        myGraphics->drawString(cellText(slice, times, column), x, y + myGraphics->textAscent(),
                                columnWidths[column]);
         x += columnWidths[column];
     }
@@ -134,8 +120,8 @@ void TimeSheetPrinter::DrawRow(HMTimeSliceRecord& slice)
     // The total adds up the rows as drawn: a slice stopped after the selection was made (at
     // midnight, or by another copy while the print dialog was open) is drawn with its time, and
     // the total must say so too.
-    myTotalSeconds.add(counted.seconds);
-    myUncounted.add(counted.fault);
+    myTotalSeconds.add(times.counted.seconds);
+    myUncounted.add(times.counted.fault);
     y += kRowGap;
 }
 

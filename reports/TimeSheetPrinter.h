@@ -24,16 +24,14 @@ class Graphics;
 class TimeSheetPrinter final {
 public:
     // Raises ReportError when the query selects no slice.
-    void Print(HMReportQuery query, platform::Graphics& g);
-    // The same for a selection the caller made for its check, which raises when it holds no
-    // slice: the query is not run again.
-    void Print(const HMReportQuery& query, const HMReportQuery::Selection& selection, platform::Graphics& g);
+    void Print(const HMReportQuery& query, platform::Graphics& g);
 
     static QString kTotal();
     static QString kUndefinedStart();
 
 private:
-    void SetUpColumns();
+    // False when the query selects no slice.
+    bool SetUpColumns();
     void printHeader();
     void printCentered(const QString& text);
     void DrawLine();
@@ -44,8 +42,8 @@ private:
     // Draws the text wrapped at the width from y on, going on over as many pages as it takes.
     void drawContinuing(const QString& text, int x, int width);
     void startNextPage();
-    // The text of the slice's cell in the column, as it counts.
-    QString cellText(HMTimeSliceRecord& slice, const SliceTimes::Count& counted, int column) const;
+    // The text of the slice's cell in the column, from its times read once for the row.
+    QString cellText(HMTimeSliceRecord& slice, const SliceTimes::Times& times, int column) const;
     void printTotal();
 
     static constexpr int kMargin = 72;
@@ -56,10 +54,9 @@ private:
     QStringList columns;
     std::array<int, 5> columnWidths{};
     platform::Graphics* myGraphics = nullptr;
-    // The query and its selection, walked once for the widths and once to draw; both live for
-    // the whole of Print.
+    // The query, its slices walked once for the widths and once to draw; it lives for the
+    // whole of Print.
     const HMReportQuery* myQuery = nullptr;
-    const HMReportQuery::Selection* mySelection = nullptr;
     // The seconds of the rows drawn so far, and those that count nothing.
     SliceTimes::Total myTotalSeconds;
     SliceTimes::Tally myUncounted;

@@ -9,16 +9,19 @@
 #include "platform/LocalizedText.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeException.h"
+#include "records/OVRecordSet.h"
 #include "sheets/OVSheet.h"
 #include "tagboard/HMTagPicture.h"
 #include "tagboard/HMTagStatusActionNEW.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
+#include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMTimeTagsTable.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -40,14 +43,18 @@ QString kTotalTime()
 // A burst of type-to-select keys: each key within half a second of the previous one.
 constexpr qint64 kTypeSelectTicks = 30;
 
-// The first lines of every finder's statement; the last line picks the tags. The texts are
-// exactly what the list has always run, blanks included.
+// The first lines of every finder's statement; the last line picks the tags. A slice's times
+// are read by the one reader of stored times (SliceTimes' SQL functions): a stop that is no
+// date is no last use, and a slice whose times cannot be read, or whose elapsed time is
+// negative, counts nothing in the total, as in every report. The total is added up as a
+// floating sum, which no damaged file's huge times can make overflow, and is nil for a tag
+// without finished slices.
 QStringList commonLines()
 {
     return {
-        QStringLiteral(
-            "select tags.id as id, label, max(stop_time) as last_used, sum(elapsed_time) as total  "
-            "from tags, view_items"),
+        QStringLiteral("select tags.id as id, label, max(readable_time(stop_time)) as last_used, "
+                       "case when count(time_slices.id) then cast(total(counted_seconds(start_time, "
+                       "stop_time, elapsed_time)) as integer) end as total  from tags, view_items"),
         QStringLiteral("left join time_tags on tags.id = time_tags.tag_id  "),
         QStringLiteral(
             "left join time_slices on time_tags.time_slice_id = time_slices.id  and stop_time != 'NULL'"),
@@ -130,6 +137,33 @@ void HMTagListbox::query(const QString& sql)
 {
     myLastSQL = sql;
     OVQueryListbox::query(sql);
+    tellUncounted();
+}
+
+void HMTagListbox::tellUncounted()
+{
+    QStringList ids;
+    for (int row = 0; row < listCount(); ++row)
+        ids << QString::number(IDofRow(row));
+    if (ids.isEmpty())
+        return;
+    // Each slice once, however many of the listed tags it carries. The ids are the list's own
+    // numbers.
+    const auto rows = Models::TimeSlicesModel()->Table()->query(
+        QStringLiteral("select uncounted(start_time, stop_time, elapsed_time) as fault, count(*) as slices "
+                       "from time_slices where stop_time != 'NULL' and id in (select time_slice_id from "
+                       "time_tags where tag_id in (%1)) group by fault")
+            .arg(ids.join(QLatin1Char(','))));
+    SliceTimes::Tally tally;
+    for (; rows && !rows->eof(); rows->moveNext()) {
+        const auto fault = static_cast<SliceTimes::Fault>(rows->field(QStringLiteral("fault")).toInt());
+        const qsizetype slices = rows->field(QStringLiteral("slices")).toLongLong();
+        if (fault == SliceTimes::Fault::Unreadable)
+            tally.unreadable += slices;
+        else if (fault == SliceTimes::Fault::Negative)
+            tally.negative += slices;
+    }
+    SliceTimes::tellOf(SliceTimes::kNotCountedInTags(), tally);
 }
 
 // ---- tags of rows ----
@@ -211,10 +245,12 @@ bool HMTagListbox::CellTextPaint(QPainter& g, const QSize& cell, int row, int co
 
 QString HMTagListbox::lastUsedText(const QString& sqlDateTime)
 {
-    if (sqlDateTime.isEmpty())
+    // The cell holds what the statement read, or, for a row the tags model added since, what
+    // the model gave; a text that is no date shows nothing rather than stop the paint.
+    const QDateTime when = SliceTimes::readDate(sqlDateTime).when;
+    if (!when.isValid())
         return {};
-    OVDate date;
-    date.parseSQL(sqlDateTime);
+    OVDate date(std::make_shared<QDateTime>(when));
     date.setFormat(1);
     return date.toString();
 }

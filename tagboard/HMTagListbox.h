@@ -78,7 +78,8 @@ public:
     static QString findUsedBeforeStatement(const QDate& date);
     // The Total cell's text for a number of seconds: hours, a colon, two-digit minutes.
     static QString totalText(const QString& seconds);
-    // The Last Used cell's text for an SQL date-time text; empty for an empty cell.
+    // The Last Used cell's text for an SQL date-time text; empty for an empty cell and for text
+    // that is no date.
     static QString lastUsedText(const QString& sqlDateTime);
 
     // The question before deleting tags that time slices carry.
@@ -106,6 +107,8 @@ protected:
     bool onMouseDown(int x, int y) override;
 
 private:
+    // Tells the user how many slices of the listed tags count nothing in their totals.
+    void tellUncounted();
     void TypeToSelect(const QString& key);
     void resetTypeSelect(const QString& key);
     void rebuildTypeSelectCache();

@@ -1,8 +1,6 @@
 #include "tracking/HMElapsedTime.h"
 
-#include "core/NumberText.h"
-
-#include <QStringView>
+#include <QLocale>
 #include <cmath>
 
 namespace HMGlobals {
@@ -21,18 +19,20 @@ QString ElapsedTimeAsString(double seconds)
            QStringLiteral("%1").arg(whole / 60 % 60, 2, 10, QLatin1Char('0'));
 }
 
-double ElapsedSeconds(const QString& stored)
-{
-    const QStringView text(stored);
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    const bool hasSign = negative || text.startsWith(QLatin1Char('+'));
-    const double size = std::trunc(NumberText::leadingNumber(text.mid(hasSign ? 1 : 0).toString()));
-    return negative ? -size : size;
-}
-
 double ElapsedTimeInDecimalHours(double seconds)
 {
     return seconds / 3600;
+}
+
+QString DecimalText(double value)
+{
+    QString text = QString::number(value, 'f', 3);
+    // Trailing zeros go, but one decimal always stays: "25.000" is "25.0".
+    while (text.endsWith(QLatin1Char('0')) && text.at(text.size() - 2) != QLatin1Char('.'))
+        text.chop(1);
+    if (text == QLatin1String("-0.0"))
+        text = QStringLiteral("0.0");
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 } // namespace HMGlobals

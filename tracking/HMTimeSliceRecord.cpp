@@ -15,6 +15,7 @@
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 #include "tracking/TimeSliceNotesModel.h"
 #include "tracking/TimeSliceNotesRecord.h"
 
@@ -27,22 +28,20 @@ const QString kTagsSeparator = QStringLiteral(" \u00B7 ");
 
 bool is(const QString& name, const QString& wanted)
 {
-    return name.compare(wanted, Qt::CaseInsensitive) == 0;
+    // Most names asked for are none of the computed ones: their length tells at once.
+    return name.size() == wanted.size() && name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-// A held value as a date: a date itself, or the stored text of one. Nil, the empty text and
-// the text NULL (a slice never stopped, read from its row) are no date; any other text that is
-// no date raises.
+// A held value as a date, read by the one reader of stored times: a date itself, or the
+// stored text of one. Nil, the empty text and the text NULL (a slice never stopped, read from
+// its row) are no date; any other text that is no date raises.
 QDateTime asDate(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() != QMetaType::QString)
-        return {};
-    const QString text = value.toString();
-    if (text.isEmpty() || text == QLatin1String("NULL"))
-        return {};
-    return platform::DateText::fromSqlDateTime(text);
+    const SliceTimes::Date read = SliceTimes::readDate(value);
+    if (read.unreadable)
+        throw platform::UnsupportedFormatException(
+            QStringLiteral("\"%1\" is not an SQL date-time.").arg(value.toString()));
+    return read.when;
 }
 
 // Whole seconds between the two times, as the stored texts of both differ. A span of more
@@ -125,11 +124,6 @@ qint64 HMTimeSliceRecord::elapsed_time()
     return OVRecordIO::field(kElapsed).toLongLong();
 }
 
-double HMTimeSliceRecord::elapsedSeconds()
-{
-    return HMGlobals::ElapsedSeconds(OVRecordIO::field(kElapsed).toString());
-}
-
 void HMTimeSliceRecord::setElapsed_time(qint64 seconds)
 {
     setField(kElapsed, seconds);
@@ -137,14 +131,16 @@ void HMTimeSliceRecord::setElapsed_time(qint64 seconds)
 
 void HMTimeSliceRecord::setField(const QString& name, const QVariant& value)
 {
+    // A time that cannot be read gives no elapsed time: the slice keeps the one it has and
+    // counts nothing until both times can be read (see SliceTimes).
     if (is(name, kStart)) {
-        const QDateTime start = asDate(value);
-        const QDateTime stop = heldDate(kStop);
+        const QDateTime start = SliceTimes::readDate(value).when;
+        const QDateTime stop = SliceTimes::readDate(OVRecordIO::field(kStop)).when;
         if (start.isValid() && stop.isValid())
             OVRecordIO::setField(kElapsed, secondsBetween(start, stop));
     } else if (is(name, kStop)) {
-        const QDateTime stop = asDate(value);
-        const QDateTime start = heldDate(kStart);
+        const QDateTime stop = SliceTimes::readDate(value).when;
+        const QDateTime start = SliceTimes::readDate(OVRecordIO::field(kStart)).when;
         if (stop.isValid() && start.isValid())
             OVRecordIO::setField(kElapsed, secondsBetween(start, stop));
     }
@@ -192,17 +188,28 @@ QString HMTimeSliceRecord::TagsAndNotes()
 
 QString HMTimeSliceRecord::formattedField(const QString& name)
 {
+    const bool times =
+        is(name, QStringLiteral("start_date")) || is(name, kStart) || is(name, kStop) || is(name, kElapsed);
+    return formattedField(name, times ? SliceTimes::read(*this) : SliceTimes::Times());
+}
+
+QString HMTimeSliceRecord::formattedField(const QString& name, const SliceTimes::Times& times)
+{
     try {
-        if (is(name, QStringLiteral("start_date")) || is(name, kStart) || is(name, kStop)) {
-            // A slice that has not been stopped has no stop to show.
-            const QDateTime when = is(name, kStop) ? stop_time() : start_time();
+        // What cannot be read shows empty, and so does the time of a slice that counts nothing,
+        // as a slice that has not been stopped has no stop to show.
+        if (is(name, kElapsed)) {
+            return times.counted.fault == SliceTimes::Fault::None
+                       ? HMGlobals::ElapsedTimeAsString(static_cast<double>(times.counted.seconds))
+                       : QString();
+        }
+        const bool startDate = is(name, QStringLiteral("start_date"));
+        if (startDate || is(name, kStart) || is(name, kStop)) {
+            const QDateTime when = is(name, kStop) ? times.stop.when : times.start.when;
             if (!when.isValid())
                 return {};
-            return is(name, QStringLiteral("start_date")) ? platform::DateText::shortDate(when)
-                                                          : platform::DateText::shortTime(when);
+            return startDate ? platform::DateText::shortDate(when) : platform::DateText::shortTime(when);
         }
-        if (is(name, kElapsed))
-            return HMGlobals::ElapsedTimeAsString(elapsedSeconds());
         return field(name).toString();
     } catch (const std::exception& error) {
         // A list or a time sheet shows an empty cell rather than stop; the cause is logged.

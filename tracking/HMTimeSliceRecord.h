@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/OVRecordIO.h"
+#include "tracking/SliceTimes.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
@@ -43,9 +44,6 @@ public:
     // 0 while the slice has never been stopped.
     qint64 elapsed_time();
     void setElapsed_time(qint64 seconds);
-    // elapsed_time read as the report's list reads its cell, whatever its size: what every
-    // display of the slice's duration shows.
-    double elapsedSeconds();
 
     QString Notes();
     // Notes read together with the slice by a selection of many slices (nil: it has no notes
@@ -59,8 +57,11 @@ public:
     QVariant field(const QString& name) override;
     // The display text of a field: "start_date" and "start_time" as short date and time,
     // "stop_time" as short time, "elapsed_time" as hours:minutes, any other field as text.
-    // Never raises: an error (a slice not stopped yet has no stop) gives the empty text.
+    // Never raises: a time that cannot be read (SliceTimes), the stop of a slice not stopped
+    // yet and the elapsed time of a slice that counts nothing give the empty text.
     QString formattedField(const QString& name);
+    // The same with the slice's times read already, for a caller that shows several fields.
+    QString formattedField(const QString& name, const SliceTimes::Times& times);
 
     // The slice's own links. Switching a tag on saves its link (one link per tag, however
     // often); switching it off deletes the link, and a tag that is off already writes

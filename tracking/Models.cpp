@@ -17,6 +17,7 @@
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewsModel.h"
+#include "tracking/SliceTimes.h"
 #include "tracking/TimeSliceNotesModel.h"
 
 #include <QFile>
@@ -150,6 +151,8 @@ std::shared_ptr<OVDatabase> Database()
         const QFileInfo file(path);
         making = !file.exists() && !file.isSymLink();
         database = OVSQLiteDatabase::open(path, true);
+        // Totals the file adds up count a slice as every window counts it.
+        SliceTimes::defineSqlFunctions(platform::deref(database->connection().get(), "connection"));
         // Every table is looked for before anything is written: a file that has some of them
         // but not all is damaged, and stays as it is. A new file gets all of them at once.
         makeEveryTable();

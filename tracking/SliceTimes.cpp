@@ -1,57 +1,83 @@
 #include "tracking/SliceTimes.h"
 
+#include "core/NumberText.h"
 #include "core/OVLog.h"
 #include "platform/DateText.h"
 #include "platform/LocalizedText.h"
-#include "tracking/HMElapsedTime.h"
+#include "platform/SQLiteDatabase.h"
 #include "tracking/HMTimeSliceRecord.h"
-
-#include <QDate>
-#include <QTime>
 
 namespace SliceTimes {
 
 namespace {
 
-bool isNone(const QString& text)
+const QString kStart = QStringLiteral("start_time");
+const QString kStop = QStringLiteral("stop_time");
+const QString kElapsed = QStringLiteral("elapsed_time");
+
+bool isNoneText(QStringView text)
 {
-    return text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    return text.isEmpty() ||
+           (text.size() == 4 && text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0);
 }
 
-// The digits of text[from, from + count) as a number; -1 when any of them is no digit.
-int digits(const QString& text, qsizetype from, qsizetype count)
+// The text a stored value holds, viewed where it holds one: most stored values are texts, and
+// a copy of each would cost more than reading it.
+QString textOf(const QVariant& stored)
 {
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
+    return stored.typeId() == QMetaType::QString ? *static_cast<const QString*>(stored.constData())
+                                                 : stored.toString();
+}
+
+bool isNone(const QVariant& stored)
+{
+    return stored.typeId() != QMetaType::QDateTime && (stored.isNull() || isNoneText(textOf(stored)));
+}
+
+// What is known of a stored date without making one.
+enum class Kind { None, Date, Unreadable };
+
+Kind kindOf(const Date& read)
+{
+    return read.unreadable ? Kind::Unreadable : (read.when.isValid() ? Kind::Date : Kind::None);
+}
+
+Kind kindOf(const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QString &&
+        platform::DateText::isStoredForm(*static_cast<const QString*>(stored.constData())))
+        return Kind::Date;
+    return kindOf(readDate(stored));
+}
+
+Count counted(Kind start, Kind stop, const QVariant& elapsed)
+{
+    if (start != Kind::Date || stop == Kind::Unreadable)
+        return {Fault::Unreadable, 0};
+    if (isNone(elapsed)) {
+        // A running slice has neither yet; a stopped one must have its time.
+        return {stop == Kind::Date ? Fault::Unreadable : Fault::None, 0};
     }
-    return value;
+    const std::optional<double> seconds = NumberText::plainNumber(textOf(elapsed));
+    if (!seconds)
+        return {Fault::Unreadable, 0};
+    if (*seconds < 0)
+        return {Fault::Negative, 0};
+    // No clock gives a span of 292 billion years: such a number is damage, not a time.
+    if (!(*seconds < 0x1p63))
+        return {Fault::Unreadable, 0};
+    return {Fault::None, static_cast<qint64>(*seconds)};
 }
 
-// Whether the text is the stored form 'YYYY-MM-DD HH:MM:SS' of a real day and time of day,
-// told without making a date: every such text reads as a moment (one the clocks skip reads
-// past the jump), and a report's selection asks this of every slice it counts.
-bool isPlainStoredDate(const QString& text)
+QStringList numbers(const Tally& tally)
 {
-    static const QString shape = QStringLiteral("0000-00-00 00:00:00");
-    if (text.size() != shape.size())
-        return false;
-    for (qsizetype i = 0; i < shape.size(); ++i) {
-        if (shape.at(i) != u'0' && text.at(i) != shape.at(i))
-            return false;
-    }
-    return QDate::isValid(digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2)) &&
-           QTime::isValid(digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2));
+    return {QString::number(tally.unreadable + tally.negative), QString::number(tally.unreadable),
+            QString::number(tally.negative)};
 }
 
-bool isUnreadable(const QVariant& stored)
+void warn(const QString& message, const QStringList& values)
 {
-    if (stored.typeId() == QMetaType::QString && isPlainStoredDate(stored.toString()))
-        return false;
-    return readDate(stored).unreadable;
+    OVLog::AddLogEntry(platform::fillBlanks(message, values), OVLogLevel::Warning);
 }
 
 } // namespace
@@ -61,7 +87,7 @@ Date readDate(const QVariant& stored)
     if (stored.typeId() == QMetaType::QDateTime)
         return {stored.toDateTime(), !stored.toDateTime().isValid()};
     const QString text = stored.isNull() ? QString() : stored.toString();
-    if (isNone(text))
+    if (isNoneText(text))
         return {};
     try {
         return {platform::DateText::fromSqlDateTime(text), false};
@@ -71,24 +97,42 @@ Date readDate(const QVariant& stored)
     }
 }
 
+Times read(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
+{
+    Times times{readDate(start), readDate(stop), {}};
+    times.counted = counted(kindOf(times.start), kindOf(times.stop), elapsed);
+    return times;
+}
+
+Times read(HMTimeSliceRecord& slice)
+{
+    return read(slice.field(kStart), slice.field(kStop), slice.field(kElapsed));
+}
+
 Count count(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
 {
-    const bool noStart = start.typeId() != QMetaType::QDateTime && isNone(start.toString());
-    if (noStart || isUnreadable(start) || isUnreadable(stop))
-        return {Fault::Unreadable, 0};
-    const double seconds = HMGlobals::ElapsedSeconds(elapsed.isNull() ? QString() : elapsed.toString());
-    if (seconds < 0)
-        return {Fault::Negative, 0};
-    // No clock gives a span of 292 billion years: such a number is damage, not a time.
-    if (!(seconds < 0x1p63))
-        return {Fault::Unreadable, 0};
-    return {Fault::None, static_cast<qint64>(seconds)};
+    // Told without making the dates: a total reads many more slices than it shows.
+    return counted(kindOf(start), kindOf(stop), elapsed);
 }
 
 Count count(HMTimeSliceRecord& slice)
 {
-    return count(slice.field(QStringLiteral("start_time")), slice.field(QStringLiteral("stop_time")),
-                 slice.field(QStringLiteral("elapsed_time")));
+    return count(slice.field(kStart), slice.field(kStop), slice.field(kElapsed));
+}
+
+void defineSqlFunctions(platform::SQLiteDatabase& connection)
+{
+    const auto countOf = [](const QVariantList& times) { return count(times[0], times[1], times[2]); };
+    connection.defineFunction(QStringLiteral("counted_seconds"), 3, [countOf](const QVariantList& times) {
+        return QVariant(countOf(times).seconds);
+    });
+    connection.defineFunction(QStringLiteral("uncounted"), 3, [countOf](const QVariantList& times) {
+        return QVariant(qint64(countOf(times).fault));
+    });
+    connection.defineFunction(QStringLiteral("readable_time"), 1, [](const QVariantList& stored) {
+        const QDateTime when = readDate(stored[0]).when;
+        return when.isValid() ? QVariant(platform::DateText::sqlDateTime(when)) : QVariant();
+    });
 }
 
 void Tally::add(Fault fault)
@@ -101,13 +145,14 @@ void Tally::add(Fault fault)
 
 void tell(const QString& reportName, const Tally& tally)
 {
-    if (!tally.any())
-        return;
-    OVLog::AddLogEntry(
-        platform::fillBlanks(kNotCounted(),
-                             {reportName, QString::number(tally.unreadable + tally.negative),
-                              QString::number(tally.unreadable), QString::number(tally.negative)}),
-        OVLogLevel::Warning);
+    if (tally.any())
+        warn(kNotCounted(), QStringList{reportName} + numbers(tally));
+}
+
+void tellOf(const QString& message, const Tally& tally)
+{
+    if (tally.any())
+        warn(message, numbers(tally));
 }
 
 QString kNotCounted()
@@ -117,6 +162,24 @@ QString kNotCounted()
         "Time slices of the report \"\\1\" that show no time and count nothing in its "
         "total: \\2 (stored times that cannot be read: \\3; a negative elapsed time: \\4). "
         "Correct or remove them to count them.");
+}
+
+QString kNotCountedInTags()
+{
+    return platform::localized(
+        "SliceTimes.kNotCountedInTags",
+        "Time slices of the tags listed that show no time and count nothing in their totals: \\1 "
+        "(stored times that cannot be read: \\2; a negative elapsed time: \\3). Correct or remove "
+        "them to count them.");
+}
+
+QString kNotCountedInEditor()
+{
+    return platform::localized(
+        "SliceTimes.kNotCountedInEditor",
+        "Time slices being edited that show no time and count nothing in any total: \\1 (stored "
+        "times that cannot be read: \\2; a negative elapsed time: \\3). Correct or remove them to "
+        "count them.");
 }
 
 } // namespace SliceTimes

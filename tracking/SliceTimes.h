@@ -6,12 +6,18 @@
 
 class HMTimeSliceRecord;
 
-// The stored times of a slice as every report reads them, so that the list on screen, the
-// printed time sheet and the export show and count a slice alike. A slice whose stored start or
-// stop is no date (a row another program wrote), or whose stored elapsed time is negative or
-// more seconds than any count holds, shows no time of its own and counts nothing in a total:
+namespace platform {
+class SQLiteDatabase;
+}
+
+// The one reader of a slice's stored times, so that every window shows and counts a slice
+// alike: the report's list, the printed time sheet and the export, the tag list's totals and
+// last uses, the slice editors and today's list. A slice whose stored start or stop is no date
+// (a row another program wrote), or whose stored elapsed time is no number of seconds (a
+// word, nothing at all beside a stop, the exponent form of a huge number, more seconds than
+// any count holds) or a negative one, shows no time of its own and counts nothing in a total:
 // adding it would make every total wrong without a word, leaving it out would hide the row the
-// user has to mend. The user is told how many such slices a report holds.
+// user has to mend. The user is told how many such slices a window shows.
 namespace SliceTimes {
 
 // A stored date: none (the text NULL of a running slice's stop, or the empty text), a date, or
@@ -26,7 +32,7 @@ struct Date {
 // slice hands it over (a date, which a list's cell holds in the ISO form).
 Date readDate(const QVariant& stored);
 
-enum class Fault { None, Unreadable, Negative };
+enum class Fault { None = 0, Unreadable = 1, Negative = 2 };
 
 // What a slice shows and counts.
 struct Count {
@@ -35,9 +41,26 @@ struct Count {
     qint64 seconds = 0;
 };
 
-// From the stored start, stop and elapsed time.
+// From the stored start, stop and elapsed time. A slice without a stop and without an
+// elapsed time is running: it counts nothing, and that is no fault.
 Count count(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 Count count(HMTimeSliceRecord& slice);
+
+// A slice's times read once, for what it shows and what it counts.
+struct Times {
+    Date start;
+    Date stop;
+    Count counted;
+};
+Times read(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
+Times read(HMTimeSliceRecord& slice);
+
+// The reader for SQL text on the data file's connection, so that a total the file adds up counts
+// a slice as every window does: counted_seconds(start, stop, elapsed) gives count's seconds,
+// uncounted(start, stop, elapsed) its fault (0 none, 1 unreadable, 2 negative), and
+// readable_time(stored) the stored form of a date that reads, NULL for none and for text that
+// is no date.
+void defineSqlFunctions(platform::SQLiteDatabase& connection);
 
 // Whole seconds of many slices, added and taken away exactly, however large the times a
 // damaged file holds.
@@ -64,7 +87,13 @@ struct Tally {
 // Tells the user, through the log, in one warning that the error window shows, how many slices
 // of the report show no time and why; nothing when there are none.
 void tell(const QString& reportName, const Tally& tally);
+// The same for slices another window shows, in its message: \1 the number of such slices,
+// \2 those whose stored times cannot be read, \3 those with a negative elapsed time.
+void tellOf(const QString& message, const Tally& tally);
 
 QString kNotCounted();
+// The messages of the tag list and of the slice editor.
+QString kNotCountedInTags();
+QString kNotCountedInEditor();
 
 } // namespace SliceTimes

@@ -43,6 +43,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "bench/BenchHistory.h"
+#include "bench/BenchInstructions.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
 #include "platform/GuiApplication.h"
@@ -76,15 +77,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <linux/perf_event.h>
 #include <memory>
 #include <stdexcept>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -239,69 +234,7 @@ std::shared_ptr<HMTag> storedTag(const QString& label)
 
 // ---- counting instructions --------------------------------------------------------------
 
-// The instructions this thread runs in user space, counted by the processor: the same work
-// gives the same count on an idle or a loaded machine.
-class InstructionCounter final {
-public:
-    InstructionCounter()
-    {
-        perf_event_attr attributes{};
-        attributes.type = PERF_TYPE_HARDWARE;
-        attributes.size = sizeof attributes;
-        attributes.config = PERF_COUNT_HW_INSTRUCTIONS;
-        attributes.disabled = 1;
-        attributes.exclude_kernel = 1;
-        attributes.exclude_hv = 1;
-        // This thread (0) on any processor (-1): the click runs on the program's one thread.
-        myCounter =
-            static_cast<int>(::syscall(SYS_perf_event_open, &attributes, 0, -1, -1, PERF_FLAG_FD_CLOEXEC));
-        if (myCounter < 0)
-            myRefusal = QStringLiteral("perf_event_open: %1; perf_event_paranoid is %2")
-                            .arg(QString::fromLocal8Bit(std::strerror(errno)), paranoia());
-    }
-    ~InstructionCounter()
-    {
-        if (myCounter >= 0)
-            ::close(myCounter);
-    }
-    InstructionCounter(const InstructionCounter&) = delete;
-    InstructionCounter& operator=(const InstructionCounter&) = delete;
-
-    // Empty while the kernel counts for this thread; else why it does not.
-    QString refusal() const { return myRefusal; }
-
-    void start()
-    {
-        if (myCounter < 0)
-            return;
-        ::ioctl(myCounter, PERF_EVENT_IOC_RESET, 0);
-        ::ioctl(myCounter, PERF_EVENT_IOC_ENABLE, 0);
-    }
-
-    double stop()
-    {
-        if (myCounter < 0)
-            return 0;
-        ::ioctl(myCounter, PERF_EVENT_IOC_DISABLE, 0);
-        quint64 count = 0;
-        if (::read(myCounter, &count, sizeof count) != ssize_t(sizeof count))
-            throw std::runtime_error("the instruction counter could not be read");
-        return double(count);
-    }
-
-private:
-    // The kernel's setting: above 2 it lets no unprivileged process count even its own thread.
-    static QString paranoia()
-    {
-        QFile setting(QStringLiteral("/proc/sys/kernel/perf_event_paranoid"));
-        if (!setting.open(QIODevice::ReadOnly))
-            return QStringLiteral("unreadable");
-        return QString::fromLatin1(setting.readAll().trimmed());
-    }
-
-    int myCounter = -1;
-    QString myRefusal;
-};
+using benchinstructions::InstructionCounter;
 
 // ---- the data files ---------------------------------------------------------------------
 

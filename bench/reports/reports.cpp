@@ -6,7 +6,7 @@
 // carrying 1 to 3 of 30 tags and one in five a note, it times (median of the repetitions, 5
 // unless given, at most 3 on the largest file) two reports requiring one tag: Any, and June
 // as a custom range:
-//   - selection: HMReportQuery::slices with its total;
+//   - selection: HMReportQuery::slices with their total;
 //   - export:    ReportExport::Export of that report's query to a file;
 //   - raw:       one sqlite3 prepared query on a connection of its own (join, the slices
 //                carrying the tag found by its index, or those of the range by theirs, group
@@ -14,9 +14,14 @@
 //                same query alone, stepping the rows and summing, as the floor of the
 //                selection.
 // It prints the ratios to the floors and the cost per slice of the file (Any) or per matching
-// slice (June) on the larger files against the smallest. Its process is set up as the
+// slice (June) on the larger files against the smallest. On the 100,000-slice file it also
+// counts the instructions of each piece of work once, warm, and prints the same ratios in
+// them, which a loaded machine does not move: counted by the processor where the kernel lets
+// the process count its own, else by valgrind's callgrind in a measuring process of this
+// program (about a minute more), else not at all, with the reason. Its process is set up as the
 // program's own launch sets up its process, the local time zone pinned.
 
+#include "bench/BenchInstructions.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
 #include "platform/Clock.h"
@@ -39,6 +44,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
@@ -229,9 +236,9 @@ void makeFile(int slices)
     generate(path, slices);
 }
 
-Figures measure(const QString& folder, int slices, const Range& range, int repetitions)
+// The report of the measures: one required tag, over all dates or a custom range.
+std::shared_ptr<HMReportRecord> makeReport(const Range& range)
 {
-    const QString path = Models::dataFilePath();
     auto report = std::make_shared<HMReportRecord>();
     report->setName(QStringLiteral("Tag 01"));
     if (range.start.isValid()) {
@@ -246,7 +253,30 @@ Figures measure(const QString& folder, int slices, const Range& range, int repet
     link->setReport_id(report->id());
     link->setTag_id(kRequiredTag);
     link->save();
-    HMReportQuery query(*report);
+    return report;
+}
+
+// The four pieces of work measured, each kept out of line so that a profiler finds it.
+struct Selected {
+    int slices = 0;
+    double total = 0;
+};
+[[gnu::noinline]] Selected select(const HMReportQuery& query)
+{
+    double total = 0;
+    const auto found = query.slices(&total);
+    return {static_cast<int>(found.size()), total};
+}
+
+[[gnu::noinline]] void exportTo(const HMReportQuery& query, const QString& file)
+{
+    ReportExport::Export(platform::FolderItem(file), query);
+}
+
+Figures measure(const QString& folder, int slices, const Range& range, int repetitions)
+{
+    const QString path = Models::dataFilePath();
+    const HMReportQuery query(*makeReport(range));
 
     Figures figures;
     figures.slices = slices;
@@ -254,25 +284,26 @@ Figures measure(const QString& folder, int slices, const Range& range, int repet
     const QString ours = folder + QStringLiteral("/ours.txt");
     const QString floor = folder + QStringLiteral("/raw.txt");
     RawResult rawResult;
+    Selected selected;
     for (int i = 0; i < repetitions; ++i) {
         auto start = Clock::now();
-        const auto found = query.slices();
+        selected = select(query);
         selection.push_back(msSince(start));
-        figures.matched = static_cast<int>(found.size());
+        figures.matched = selected.slices;
 
         start = Clock::now();
         rawResult = raw(path, range, floor, false);
         rawQuery.push_back(msSince(start));
 
         start = Clock::now();
-        ReportExport::Export(platform::FolderItem(ours), query);
+        exportTo(query, ours);
         exporting.push_back(msSince(start));
 
         start = Clock::now();
         rawResult = raw(path, range, floor, true);
         rawLines.push_back(msSince(start));
     }
-    if (rawResult.slices != figures.matched || rawResult.total != query.totalElapsedTime())
+    if (rawResult.slices != figures.matched || rawResult.total != selected.total)
         throw std::runtime_error("the raw query and the report disagree");
     if (QFile(ours).size() != rawResult.bytes)
         std::printf("  note: export %lld bytes, raw %lld bytes\n", static_cast<long long>(QFile(ours).size()),
@@ -292,6 +323,102 @@ void print(const char* name, const Figures& f)
                 f.rawLines, f.exporting / f.rawLines);
 }
 
+// ---- instructions ----------------------------------------------------------------------------
+
+// The argument that makes this program the measuring process that callgrind runs.
+const QString kCountingArgument = QStringLiteral("--count-instructions");
+
+const Range kAny;
+const Range kJune{QDate(2026, 6, 1).startOfDay(), QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59))};
+
+// Each piece of work of each report on the file at hand, once to warm up and once counted by
+// count(name, work), which answers its instructions (0 under callgrind, whose dumps hold them).
+template <typename Count> std::map<QByteArray, double> countEach(const QString& folder, const Count& count)
+{
+    const QString path = Models::dataFilePath();
+    std::map<QByteArray, double> counts;
+    for (const auto& [name, range] : {std::pair{"Any", kAny}, std::pair{"June", kJune}}) {
+        const HMReportQuery query(*makeReport(range));
+        const QString ours = folder + QStringLiteral("/ours.txt");
+        const QString floor = folder + QStringLiteral("/raw.txt");
+        const std::map<QByteArray, std::function<void()>> work{
+            {"selection", [&] { select(query); }},
+            {"raw query", [&] { raw(path, range, floor, false); }},
+            {"export", [&] { exportTo(query, ours); }},
+            {"raw lines", [&] { raw(path, range, floor, true); }},
+        };
+        for (const auto& [piece, run] : work) {
+            run();
+            const QByteArray key = QByteArray(name) + ' ' + piece;
+            counts[key] = count(key.constData(), run);
+        }
+    }
+    return counts;
+}
+
+// The measuring process under callgrind: its dumps hold the counts.
+void countUnderCallgrind(const QString& folder)
+{
+    countEach(folder, [](const char* name, const std::function<void()>& run) {
+        benchinstructions::countUnderCallgrind(name, run);
+        return 0.0;
+    });
+}
+
+// The instructions of each piece of work on the file at hand, and who counted them; nothing
+// with the reason where nothing can count them.
+struct Counts {
+    std::map<QByteArray, double> counts;
+    QString countedBy;
+    QString refusal;
+};
+
+Counts countInstructions(const QString& folder)
+{
+    benchinstructions::InstructionCounter counter;
+    if (counter.refusal().isEmpty()) {
+        return {countEach(folder,
+                          [&counter](const char*, const std::function<void()>& run) {
+                              counter.start();
+                              run();
+                              return counter.stop();
+                          }),
+                QStringLiteral("the processor, user space"),
+                {}};
+    }
+    const QString outFiles = folder + QStringLiteral("/callgrind.out");
+    const QStringList callgrind = benchinstructions::callgrindCommand(outFiles);
+    if (callgrind.isEmpty())
+        return {{}, {}, counter.refusal() + QStringLiteral("; no valgrind to count them instead")};
+    // The measuring process opens the same file: this one lets go of it meanwhile.
+    Models::releaseAll();
+    benchinstructions::runUnder(callgrind, benchprocess::kHandedHome, folder, {kCountingArgument},
+                                QCoreApplication::applicationFilePath());
+    return {benchinstructions::callgrindCounts(outFiles), QStringLiteral("callgrind"), {}};
+}
+
+void printInstructions(int slices, const Counts& counted)
+{
+    if (counted.counts.empty()) {
+        std::printf("instructions: not available: %s\n", counted.refusal.toUtf8().constData());
+        return;
+    }
+    const auto at = [&counted](const char* name, const char* piece) {
+        const auto found = counted.counts.find(QByteArray(name) + ' ' + piece);
+        if (found == counted.counts.end())
+            throw std::runtime_error(std::string("no count of ") + name + " " + piece);
+        return found->second;
+    };
+    for (const char* name : {"Any", "June"}) {
+        std::printf("%-4s %7d slices, instructions (%s):  selection %7.1fM (raw query %7.1fM, %.2fx)   "
+                    "export %7.1fM (raw lines %7.1fM, %.2fx)\n",
+                    name, slices, counted.countedBy.toUtf8().constData(), at(name, "selection") / 1e6,
+                    at(name, "raw query") / 1e6, at(name, "selection") / at(name, "raw query"),
+                    at(name, "export") / 1e6, at(name, "raw lines") / 1e6,
+                    at(name, "export") / at(name, "raw lines"));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -299,16 +426,20 @@ int main(int argc, char* argv[])
     const benchprocess::Process<QCoreApplication> process(argc, argv);
     if (!process.isValid())
         return 1;
-    const int repetitions = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const bool counting = argc > 1 && QString::fromLocal8Bit(argv[1]) == kCountingArgument;
+    const int repetitions = argc > 1 && !counting ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     platform::Clock::install(
         std::make_shared<platform::VirtualClock>(QDateTime(QDate(2027, 1, 15), QTime(9, 0))));
 
     try {
+        if (counting) {
+            countUnderCallgrind(process.scratch());
+            Models::releaseAll();
+            return 0;
+        }
         std::printf("median of %d runs; reports requiring one tag of 30: Any, and June\n", repetitions);
-        const Range any;
-        const Range june{QDate(2026, 6, 1).startOfDay(), QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59))};
         struct Size {
             int slices;
             Figures any;
@@ -318,10 +449,14 @@ int main(int argc, char* argv[])
         for (Size& size : sizes) {
             makeFile(size.slices);
             const int runs = size.slices >= 1000000 ? std::min(repetitions, 3) : repetitions;
-            size.any = measure(process.scratch(), size.slices, any, runs);
+            size.any = measure(process.scratch(), size.slices, kAny, runs);
             print("Any", size.any);
-            size.june = measure(process.scratch(), size.slices, june, runs);
+            size.june = measure(process.scratch(), size.slices, kJune, runs);
             print("June", size.june);
+            // The same pieces of work on the first file, in instructions, which a loaded
+            // machine does not change.
+            if (&size == &sizes.front())
+                printInstructions(size.slices, countInstructions(process.scratch()));
         }
         // Any reads the whole file: its cost per slice of the file; June a month: per match.
         const auto perSlice = [](double ms, const Figures& f) { return ms / f.slices; };

@@ -277,6 +277,28 @@ TEST_F(ActiveSliceCancelTest, ANoteTypedIntoANewSliceKeepsItOnEveryRoadThatDrops
     }
 }
 
+// The slice that Cancel keeps for its note is in today's list of the next window too, which
+// reads the day from the file.
+TEST_F(ActiveSliceCancelTest, ASliceKeptForItsNoteIsListedByTheNextWindow)
+{
+    openWindow();
+    switchTag(QStringLiteral("Email"), true);
+    push("donebutton");
+    advanceSeconds(60);
+    push("ListButtonCanvas2");
+    const int id = activeID();
+    type(kNote);
+    cancel(Key::CancelButton);
+    ASSERT_TRUE(held(id).tags.isEmpty());
+    ASSERT_EQ(held(id).notes, QStringList{kNote});
+
+    window->close();
+    delete window.data();
+    openWindow();
+
+    EXPECT_TRUE(listIDs().contains(QString::number(id))) << listIDs().join(QLatin1Char(',')).toStdString();
+}
+
 // The editor of a stored slice offers no Cancel: Escape in its notes takes nothing back and
 // drops nothing.
 TEST_F(ActiveSliceCancelTest, EscapeInAStoredSlicesNotesChangesNothing)

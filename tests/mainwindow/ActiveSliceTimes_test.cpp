@@ -253,3 +253,66 @@ TEST_F(ActiveSliceTimesTest, AStartMovedAfterAnotherSaveOutlivesTheStop)
     EXPECT_EQ(row(id).start, sqlTime(at(10, 5)));
     EXPECT_EQ(row(id).stop, sqlTime(at(10, 16, 52)));
 }
+
+// Rows as another program or a damaged file left them, opened in the old-slice editor: each
+// field shows what can be read and nothing else, no error escapes, and the user is told once
+// that the slice counts nothing. Save keeps the stored times; the elapsed time follows them
+// where both read, as after any save of the editor.
+TEST_F(ActiveSliceTimesTest, AnOldSliceWhoseTimesCannotBeReadOpensShowingWhatReads)
+{
+    const struct {
+        const char* start;
+        const char* stop;
+        const char* elapsed;
+        QDateTime startShown, stopShown; // invalid: the field is empty
+        const char* saved;               // the elapsed time after Save; null: as it was
+    } cases[] = {
+        {"'2026-03-02 08:00:00'", "'garbage'", "3600", at(8, 0), {}, nullptr},
+        {"'garbage'", "'2026-03-02 09:00:00'", "3600", {}, at(9, 0), nullptr},
+        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "'abc'", at(8, 0), at(9, 0), "3600"},
+        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "NULL", at(8, 0), at(9, 0), "3600"},
+        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "1.0e19", at(8, 0), at(9, 0), "3600"},
+        {"'2026-03-02 09:01:00'", "'2026-03-02 09:00:00'", "-60", at(9, 1), at(9, 0), nullptr},
+    };
+    const QString told = QStringLiteral(
+        "Time slices being edited that show no time and count nothing in any total: 1 (stored times "
+        "that cannot be read: %1; a negative elapsed time: %2). Correct or remove them to count them.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.stop + " " + c.elapsed);
+        const int id = storedSliceWith(at(7, 0), at(7, 30));
+        fileExecute(
+            QStringLiteral("update time_slices set start_time = %1, stop_time = %2, elapsed_time = %3 "
+                           "where id = %4")
+                .arg(QLatin1String(c.start), QLatin1String(c.stop), QLatin1String(c.elapsed))
+                .arg(id));
+        const sessiontest::SliceRow before = row(id);
+        trackingtest::LogRecorder log;
+        openOld(id);
+        ASSERT_TRUE(session->ActiveSliceIsOld());
+        ASSERT_TRUE(expanded());
+        EXPECT_EQ(shown(startField()), c.startShown);
+        EXPECT_EQ(shown(stopField()), c.stopShown);
+        EXPECT_TRUE(shows("stopTime"));
+        const bool negative = QLatin1String(c.elapsed) == QLatin1String("-60");
+        EXPECT_EQ(log.messages.count(told.arg(negative ? 0 : 1).arg(negative ? 1 : 0)), 1)
+            << log.messages.join(QLatin1Char('\n')).toStdString();
+        editor->pushDone();
+        EXPECT_FALSE(session->ActiveSliceIsOld());
+        const sessiontest::SliceRow after = row(id);
+        EXPECT_EQ(after.start, before.start);
+        EXPECT_EQ(after.stop, before.stop);
+        EXPECT_EQ(after.elapsed, c.saved ? QString::fromLatin1(c.saved) : before.elapsed);
+    }
+}
+
+// The running slice's start as another program left it: the elapsed-time display rests, as
+// with no slice, instead of raising at every tick.
+TEST_F(ActiveSliceTimesTest, ARunningSliceWhoseStartCannotBeReadCountsNoElapsedTime)
+{
+    const int id = startTagged()->id();
+    fileExecute(QStringLiteral("update time_slices set start_time = 'garbage' where id = %1").arg(id));
+    session->ActiveSlice()->reload();
+    display().Start();
+    EXPECT_FALSE(display().isRunning());
+    EXPECT_EQ(display().feedbackText(), ElapsedTimeDisplay::kChangeNew());
+}

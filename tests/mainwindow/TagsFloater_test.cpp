@@ -8,12 +8,14 @@
 #include "records/OVModelGlobals.h"
 #include "shell/AppFixture.h"
 #include "shell/WindowMenuItem.h"
+#include "support/PaintedText.h"
 #include "tagboard/HMTagListbox.h"
 #include "tagboard/TagListFixture.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/Models.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -267,6 +269,59 @@ TEST_F(TagsFloaterTest, AClickOnARowSelectsItAndSwitchesNoTag)
     EXPECT_EQ(list.listIndex(), 1);
     EXPECT_EQ(list.TagStatusManager, nullptr);
     EXPECT_EQ(fileColumn(links), before);
+}
+
+// Slices as another program or a damaged file left them: each tag's total counts only what
+// every report counts, its last use is its latest stop that reads as a date, every cell paints,
+// and the user is told once how many slices count nothing and why.
+TEST_F(TagsFloaterTest, SlicesWhoseTimesCannotBeReadCountNothingInTheTotalsAndAreTold)
+{
+    const auto email = placedTag(QStringLiteral("Email"));
+    const auto backwards = placedTag(QStringLiteral("Backwards"));
+    const auto huge = placedTag(QStringLiteral("Huge"));
+    const auto add = [this](const std::shared_ptr<HMTag>& tag, const char* start, const char* stop,
+                            const char* elapsed) {
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                   "(%1, %2, %3)")
+                        .arg(QLatin1String(start), QLatin1String(stop), QLatin1String(elapsed)));
+        fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) "
+                                   "values (%1, (select max(id) from time_slices))")
+                        .arg(tag->id()));
+    };
+    add(email, "'2026-02-27 09:00:00'", "'2026-02-27 10:00:00'", "3600");
+    add(email, "'2026-02-27 11:00:00'", "'2026-02-27 12:00:00'", "'abc'");
+    add(email, "'2026-02-27 13:00:00'", "'2026-02-27 14:00:00'", "NULL");
+    add(email, "'2026-02-27 15:00:00'", "'2026-02-27 16:00:00'", "1.0e19");
+    add(email, "'2026-02-28 15:00:00'", "'garbage'", "-3180");
+    add(backwards, "'2026-02-26 09:01:00'", "'2026-02-26 09:00:00'", "-60");
+    add(huge, "'2026-02-25 09:00:00'", "'2026-02-25 10:00:00'", "1.0e19");
+    trackingtest::LogRecorder log;
+
+    HMTagListbox& list = open().tagslist();
+    ASSERT_EQ(list.listCount(), 3);
+    QStringList shown;
+    for (int row = 0; row < list.listCount(); ++row) {
+        shown << list.cell(row, 0) + QLatin1Char('|') + HMTagListbox::lastUsedText(list.cell(row, 1)) +
+                     QLatin1Char('|') + HMTagListbox::totalText(list.cell(row, 2));
+    }
+    shown.sort();
+    const QString friday = QLocale().toString(QTime(16, 0), QLocale::ShortFormat);
+    const QString thursday = QLocale().toString(QTime(9, 0), QLocale::ShortFormat);
+    const QString wednesday = QLocale().toString(QTime(10, 0), QLocale::ShortFormat);
+    EXPECT_EQ(shown,
+              (QStringList{"Backwards|Thursday, " + thursday + "|0:00", "Email|Friday, " + friday + "|1:00",
+                           "Huge|Wednesday, " + wednesday + "|0:00"}));
+    // Every cell paints, without an error.
+    testsupport::PaintedText painted(list.viewport()->size());
+    list.viewport()->render(&painted);
+    EXPECT_TRUE(painted.text().contains(QStringLiteral("1:00"))) << painted.text().toStdString();
+    EXPECT_FALSE(painted.text().contains(QStringLiteral("-1:-1"))) << painted.text().toStdString();
+    EXPECT_FALSE(painted.text().contains(QStringLiteral("garbage"))) << painted.text().toStdString();
+
+    const QString told = QStringLiteral(
+        "Time slices of the tags listed that show no time and count nothing in their totals: 6 (stored "
+        "times that cannot be read: 5; a negative elapsed time: 1). Correct or remove them to count them.");
+    EXPECT_EQ(log.messages.count(told), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // The application's Tag Summary item, with the window's commands installed: it shows the

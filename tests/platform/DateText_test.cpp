@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace platform;
 
@@ -136,6 +137,124 @@ TEST_F(DateTextTest, AStoredTimeTheClocksSkipReadsForward)
               QDateTime(QDate(2026, 3, 8), QTime(7, 30), Qt::UTC).toSecsSinceEpoch());
     for (const char* bad : {"2026-03-08 02:30", "2026-03-08T02:30:00", "2026-03-08 02:30:00x"})
         EXPECT_THROW(DateText::fromSqlDateTime(QString::fromLatin1(bad)), UnsupportedFormatException) << bad;
+}
+
+// The stored form is read by its digits, at a twentieth of the cost of Qt's reading by the
+// format; every text must read as that reading gives it: in the hours the clocks skip (as far
+// past the jump as the text lies past the last time before it), in the hours they repeat, and
+// in every other shape, which still goes the old way.
+namespace {
+
+const QString kStoredFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// What reading by the format gave, told without the program's own code: Qt's reading of the
+// format; for a wall time the clocks skip, the last moment before the jump moved on by as much
+// as the text lies past it; a bare day's first moment; or nothing.
+std::optional<QDateTime> formatReading(const QString& text)
+{
+    const QDateTime read = QDateTime::fromString(text, kStoredFormat);
+    if (read.isValid())
+        return read;
+    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (text.size() == 19 && text.at(10) == u' ' && day.isValid() && time.isValid()) {
+        const QDateTime wall(day, time, Qt::UTC);
+        QDateTime before = wall;
+        do
+            before = before.addSecs(-60);
+        while (!QDateTime(before.date(), before.time()).isValid());
+        while (QDateTime(before.addSecs(1).date(), before.addSecs(1).time()).isValid())
+            before = before.addSecs(1);
+        return QDateTime(before.date(), before.time()).addSecs(before.secsTo(wall));
+    }
+    const QDate bare = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (bare.isValid())
+        return bare.startOfDay();
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST_F(DateTextTest, StoredTextsReadByTheirDigitsAsByTheFormatInEveryZone)
+{
+    struct Zone {
+        const char* name;
+        QList<QDate> jumps; // the days whose clocks jump, each read from the evening before
+    };
+    const QList<Zone> zones = {
+        {"Europe/Berlin", {QDate(2026, 3, 29), QDate(2026, 10, 25)}},
+        {"America/Santiago", {QDate(2025, 9, 7), QDate(2025, 4, 6)}},
+        {"America/Nuuk", {QDate(2025, 3, 29), QDate(2025, 10, 25)}},
+        {"Africa/Cairo", {QDate(2025, 4, 25), QDate(2025, 10, 31)}},
+        {"Australia/Lord_Howe", {QDate(2025, 10, 5), QDate(2025, 4, 6)}},
+        {"Pacific/Apia", {QDate(2011, 12, 30)}},
+        {"Asia/Kathmandu", {QDate(1986, 1, 1)}},
+        {"America/New_York", {QDate(2026, 3, 8), QDate(2026, 11, 1)}},
+        {"UTC", {QDate(2026, 3, 29)}},
+    };
+    const QStringList otherShapes = {
+        "2026-3-5 9:05:00",
+        "2026-03-05 9:05:00",
+        " 2026-03-05 09:05:00",
+        "2026-03-05 09:05:00 ",
+        "2026-03-05T09:05:00",
+        "2026-03-05",
+        "2026-3-5",
+        "2026-03-05 09:05",
+        "2026-03-05 09:05:00x",
+        "+026-03-05 09:05:00",
+        "2026-03-05  9:05:00",
+        "0000-01-01 00:00:00",
+        "0001-01-01 00:00:00",
+        "9999-12-31 23:59:59",
+        "2024-02-29 12:00:00",
+        "2023-02-29 12:00:00",
+        "2026-04-31 12:00:00",
+        "2026-00-10 12:00:00",
+        "2026-01-00 12:00:00",
+        "2026-01-10 24:00:00",
+        "2026-01-10 23:60:00",
+        "2026-01-10 23:59:60",
+        "",
+        "NULL",
+        "garbage",
+        "2026-03-05 09:05:00.000",
+        QStringLiteral("\u0662\u0660\u0662\u0666-03-05 09:05:00"),
+    };
+    int texts = 0;
+    for (const Zone& zone : zones) {
+        const testsupport::LocalZone local(zone.name);
+        QStringList table = otherShapes;
+        for (const QDate& jump : zone.jumps) {
+            const QDateTime first(jump.addDays(-1), QTime(20, 0), Qt::UTC);
+            for (int minutes = 0; minutes <= 32 * 60; minutes += 10)
+                table << first.addSecs(minutes * 60).toString(kStoredFormat);
+            for (const char* time : {"23:59:59", "00:00:00", "00:30:17", "01:59:59", "02:00:00", "02:30:00",
+                                     "02:59:59", "03:00:00", "22:59:59", "23:00:00"}) {
+                for (const QDate& day : {jump.addDays(-1), jump})
+                    table << day.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time);
+            }
+        }
+        for (const QString& text : std::as_const(table)) {
+            SCOPED_TRACE(std::string(zone.name) + " \"" + text.toStdString() + "\"");
+            ++texts;
+            const std::optional<QDateTime> expected = formatReading(text);
+            std::optional<QDateTime> read;
+            try {
+                read = DateText::fromSqlDateTime(text);
+            } catch (const UnsupportedFormatException&) {
+            }
+            ASSERT_EQ(read.has_value(), expected.has_value());
+            // A text told to be of the stored form always reads.
+            EXPECT_TRUE(read || !DateText::isStoredForm(text));
+            if (!read)
+                continue;
+            EXPECT_EQ(read->toMSecsSinceEpoch(), expected->toMSecsSinceEpoch());
+            EXPECT_EQ(read->timeSpec(), expected->timeSpec());
+            EXPECT_EQ(read->offsetFromUtc(), expected->offsetFromUtc());
+        }
+    }
+    EXPECT_GT(texts, 2000);
 }
 
 TEST_F(DateTextTest, DayOfWeekCountsFromSundayAndTotalSecondsMeasureDifferences)

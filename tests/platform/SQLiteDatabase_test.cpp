@@ -191,4 +191,74 @@ TEST_F(SQLiteDatabaseTest, SchemaQueriesListTablesAndColumns)
                                   QStringLiteral("amount:REAL")}));
 }
 
+// A function defined for the connection sees each value as a query hands it back (a REAL in
+// the engine's own text, exponent form included; SQL NULL as nil), answers the engine with an
+// integer, text or NULL, fails the statement with what it raises, and comes back with every
+// later connection the object opens.
+TEST_F(SQLiteDatabaseTest, DefinedFunctionsSeeValuesAsQueriesGiveThemAndStayAcrossReopening)
+{
+    database.sqlExecute(
+        QStringLiteral("insert into t (id, name, amount) values (1, 'a', 1.0e19), (2, '', 2.5), "
+                       "(3, NULL, NULL), (4, 'x', 7)"));
+    QStringList seen;
+    ASSERT_TRUE(database.defineFunction(QStringLiteral("seen"), 2, [&seen](const QVariantList& values) {
+        for (const QVariant& value : values)
+            seen << (value.isNull() ? QStringLiteral("nil")
+                                    : QLatin1Char('"') + value.toString() + QLatin1Char('"'));
+        if (values[0].toString() == QLatin1String("x"))
+            throw std::runtime_error("no x");
+        if (values[0].isNull())
+            return QVariant();
+        return values[0].toString().isEmpty() ? QVariant(qint64(42)) : QVariant(values[0].toString() + "!");
+    }));
+    const auto answers = [this](const QString& select) {
+        QStringList texts;
+        const auto rows = database.sqlSelect(select + QStringLiteral(" from t where id < 4 order by id"));
+        EXPECT_TRUE(rows) << database.errorMessage().toStdString();
+        for (; rows && !rows->eof(); rows->moveNext())
+            texts << rows->text(0);
+        return texts;
+    };
+    EXPECT_EQ(answers(QStringLiteral("select seen(name, amount)")), (QStringList{"a!", "42", QString()}));
+    EXPECT_EQ(seen, (QStringList{"\"a\"", "\"1.0e+19\"", "\"\"", "\"2.5\"", "nil", "nil"}));
+    EXPECT_EQ(answers(QStringLiteral("select typeof(seen(name, amount))")),
+              (QStringList{"text", "integer", "null"}));
+
+    EXPECT_FALSE(database.sqlSelect(QStringLiteral("select seen(name, amount) from t where id = 4")));
+    EXPECT_TRUE(database.errorMessage().contains(QStringLiteral("no x")))
+        << database.errorMessage().toStdString();
+
+    database.close();
+    ASSERT_TRUE(database.connect());
+    EXPECT_EQ(scalar(QStringLiteral("select seen('b', 1)")), QStringLiteral("b!"));
+}
+
+// A walk hands the rows over a batch at a time, reading on only when asked, and its
+// statement is its own: a query of the same text run between two batches changes nothing in
+// it. It refuses what a query refuses.
+TEST_F(SQLiteDatabaseTest, AWalkReadsTheRowsABatchAtATime)
+{
+    for (int id = 1; id <= 5; ++id)
+        database.sqlExecute(QStringLiteral("insert into t (id, name) values (%1, 'n%1')").arg(id));
+    const QString text = QStringLiteral("select id, name from t where id > '0' order by id");
+    const auto walk = database.sqlSelectWalk(text);
+    ASSERT_TRUE(walk) << database.errorMessage().toStdString();
+    QList<QStringList> batches;
+    while (const auto rows = walk->next(2)) {
+        QStringList names;
+        for (; !rows->eof(); rows->moveNext())
+            names << rows->field(QStringLiteral("name")).toString();
+        batches << names;
+        EXPECT_EQ(scalar(text), QStringLiteral("1"));
+    }
+    EXPECT_EQ(batches, (QList<QStringList>{{"n1", "n2"}, {"n3", "n4"}, {"n5"}}));
+    EXPECT_FALSE(walk->next(2));
+    EXPECT_FALSE(database.error());
+
+    EXPECT_FALSE(database.sqlSelectWalk(QStringLiteral("delete from t")));
+    EXPECT_TRUE(database.error());
+    EXPECT_FALSE(database.sqlSelectWalk(QStringLiteral("select nothing from nowhere")));
+    EXPECT_TRUE(database.error());
+}
+
 } // namespace

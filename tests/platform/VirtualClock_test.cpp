@@ -108,6 +108,14 @@ TEST(TextDictionaryTest, KeysIgnoreCaseKeepOrderAndFirstSpelling)
     EXPECT_THROW(d.value(QStringLiteral("missing")), KeyNotFoundException);
     EXPECT_THROW(d.key(5), OutOfBoundsException);
     EXPECT_FALSE(d.lookup(QStringLiteral("missing")).isValid());
+
+    // Letters beyond ASCII fold as the Unicode tables say; ASCII by its letters alone.
+    d.setValue(QStringLiteral("STRASSE"), 1);
+    d.setValue(QStringLiteral("\u00C9t\u00E9"), 2);
+    EXPECT_EQ(d.value(QStringLiteral("strasse")), QVariant(1));
+    EXPECT_EQ(d.value(QStringLiteral("\u00E9T\u00C9")), QVariant(2));
+    EXPECT_EQ(*d.find(QStringLiteral("Other")), QVariant(2));
+    EXPECT_EQ(d.find(QStringLiteral("absent")), nullptr);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
 #include "reports/HMReportListbox.h"
+#include "tracking/SliceTimes.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -76,7 +77,7 @@ TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedW
         const char* shown;
     };
     for (const Elapsed& each : {Elapsed{"59", "0:00"}, Elapsed{"3600", "1:00"}, Elapsed{"3725", "1:02"},
-                                Elapsed{"90000", "25:00"}, Elapsed{"NULL", ""}, Elapsed{"abc", "0:00"}}) {
+                                Elapsed{"90000", "25:00"}, Elapsed{"NULL", ""}, Elapsed{"abc", ""}}) {
         list->setCell(0, 3, QString::fromLatin1(each.cell));
         EXPECT_EQ(list->ElapsedTime(0), QString::fromLatin1(each.shown)) << each.cell;
     }
@@ -188,7 +189,8 @@ TEST_F(HMReportListboxTest, TheTotalFollowsEveryChangeOfTheRows)
         double seconds = 0;
         for (int row = 0; row < list->listCount(); ++row) {
             if (!list->ElapsedTime(row).isEmpty())
-                seconds += HMGlobals::ElapsedSeconds(list->cell(row, 3));
+                seconds +=
+                    SliceTimes::count(list->cell(row, 1), list->cell(row, 2), list->cell(row, 3)).seconds;
         }
         return seconds;
     };

@@ -38,7 +38,9 @@ TEST_F(HMReportRecordTest, ANewReportIsUntitledTodayAndRequiresNothing)
     EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
     EXPECT_EQ(report.id(), -1);
     EXPECT_TRUE(report.tag_names().isEmpty());
-    EXPECT_EQ(HMReportQuery(report).totalElapsedTime(), 0);
+    double total = -1;
+    EXPECT_TRUE(HMReportQuery(report).slices(&total).isEmpty());
+    EXPECT_EQ(total, 0);
 
     HMReportTagRecord link;
     EXPECT_EQ(link.id(), -1);
@@ -188,9 +190,9 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     const auto aLowerB = slice(at(2026, 12, 3, 9), at(2026, 12, 3, 9, 1), {a, tag(QStringLiteral("b"))});
 
     const auto both = report(HMReportRecord::kDateAny, {a, b});
-    HMReportQuery bothQuery(*both);
-    EXPECT_EQ(bothQuery.totalElapsedTime(), 0);
-    const auto found = bothQuery.slices();
+    const HMReportQuery bothQuery(*both);
+    double total = 0;
+    const auto found = bothQuery.slices(&total);
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), aLowerB->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
     EXPECT_EQ(found[0]->Tags(), QStringLiteral("C"));
@@ -198,7 +200,7 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     QStringList own = found[1]->Tags().split(QStringLiteral(" \u00B7 "));
     own.sort();
     EXPECT_EQ(own, (QStringList{"A", "B"}));
-    EXPECT_EQ(bothQuery.totalElapsedTime(), 3600 + 1800 + 60);
+    EXPECT_EQ(total, 3600 + 1800 + 60);
     EXPECT_TRUE(both->IsARequiredTag(QStringLiteral("a")));
     EXPECT_FALSE(both->IsARequiredTag(QStringLiteral("C")));
 
@@ -207,9 +209,8 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
 
     // The same tag required twice wants two of its labels, which no slice has.
     const auto twice = report(HMReportRecord::kDateAny, {a, a});
-    HMReportQuery twiceQuery(*twice);
-    EXPECT_TRUE(twiceQuery.slices().isEmpty());
-    EXPECT_EQ(twiceQuery.totalElapsedTime(), 0);
+    EXPECT_TRUE(HMReportQuery(*twice).slices().isEmpty());
+    EXPECT_EQ(HMReportQuery(*twice).select().total, 0);
 }
 
 // A month's report requiring tags walks the month by start time, whatever the tags' history
@@ -236,10 +237,11 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
 
     const auto month = report(HMReportRecord::kDateThisMonth, {a, b});
     HMReportQuery monthQuery(*month);
-    const auto found = monthQuery.slices();
+    double total = 0;
+    const auto found = monthQuery.slices(&total);
     EXPECT_EQ(idsOf(found), (QList<int>{abc->id(), ba->id(), lastMinute->id()}));
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
-    EXPECT_EQ(monthQuery.totalElapsedTime(), 3600 + 1800 + 1799);
+    EXPECT_EQ(total, 3600 + 1800 + 1799);
 
     QStringList plan;
     for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + monthQuery.selectionSql()))
@@ -248,10 +250,12 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
     EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
                 plan.first().contains(QStringLiteral("start_time")))
         << plan.join(QStringLiteral(" | ")).toStdString();
-    // The links come from their index, the labels' order costs no sort of the selection.
-    for (const char* never : {"SCAN time_tags", "TEMP B-TREE"})
-        EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QLatin1String(never)))
-            << plan.join(QStringLiteral(" | ")).toStdString();
+    // The links come from their index, the labels' order costs no sort of the selection; one
+    // sort puts the month's slices in the order of their ids.
+    EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QLatin1String("SCAN time_tags")))
+        << plan.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(plan.join(QLatin1Char('|')).count(QLatin1String("TEMP B-TREE")), 1)
+        << plan.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(HMReportRecordTest, ARequiredTagThatWasDeletedNoLongerCounts)
@@ -305,6 +309,41 @@ TEST_F(HMReportRecordTest, TheNotesOfManySlicesComeWithTheSelection)
     EXPECT_EQ(found[52]->TagsAndNotes(), QStringLiteral("A"));
 }
 
+// A slice kept for its note without a tag is a slice of its day: every report that requires no
+// tag lists and counts it, in each of its queries; one that requires a tag does not. A slice
+// with neither (or only an empty notes row) is no slice of any report.
+TEST_F(HMReportRecordTest, ASliceWithANoteAndNoTagIsInEveryReportThatRequiresNone)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto tagged = slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {a});
+    const auto noted = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {}, QStringLiteral("Invoice"));
+    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 11)); // neither
+    const auto emptyNotes = slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12));
+    fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, '')")
+                    .arg(emptyNotes->id()));
+
+    for (const int preset :
+         {HMReportRecord::kDateAny, HMReportRecord::kDateToday, HMReportRecord::kDateThisMonth}) {
+        SCOPED_TRACE(preset);
+        const HMReportQuery query(*report(preset));
+        double total = 0;
+        const auto found = query.slices(&total);
+        ASSERT_EQ(idsOf(found), (QList<int>{tagged->id(), noted->id()}));
+        EXPECT_EQ(found[1]->Notes(), QStringLiteral("Invoice"));
+        EXPECT_EQ(total, 3600 + 1800);
+        EXPECT_EQ(query.select().ids, (QList<int>{tagged->id(), noted->id()}));
+        EXPECT_EQ(query.select().total, 3600 + 1800);
+        EXPECT_EQ(idsOf(query.slicesOf({noted->id(), emptyNotes->id()})), QList<int>{noted->id()});
+    }
+    EXPECT_EQ(idsOf(HMReportQuery(*report(HMReportRecord::kDateAny, {a})).slices()),
+              QList<int>{tagged->id()});
+
+    // Alone in the file, it is something to export or print.
+    tagged->deleteRecord();
+    EXPECT_TRUE(HMReportQuery(*report(HMReportRecord::kDateAny)).hasSlices());
+    EXPECT_FALSE(HMReportQuery(*report(HMReportRecord::kDateAny, {a})).hasSlices());
+}
+
 // Where the clocks jump from 00:00 to 01:00, Yesterday requiring a tag is that day from 01:00.
 TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
 {
@@ -315,10 +354,12 @@ TEST_F(HMReportRecordTest, YesterdayWithoutAMidnightRequiringATag)
     slice(at(2025, 9, 7, 11), at(2025, 9, 7, 12));
     setNow(at(2025, 9, 8, 12));
     const auto yesterday = report(HMReportRecord::kDateYesterday, {design});
-    HMReportQuery yesterdayQuery(*yesterday);
-    EXPECT_EQ(idsOf(yesterdayQuery.slices()), QList<int>{morning->id()});
-    EXPECT_EQ(sqlText(yesterday->startDate()), QStringLiteral("2025-09-07 01:00:00"));
-    EXPECT_EQ(yesterdayQuery.totalElapsedTime(), 3600);
+    const HMReportQuery query(*yesterday);
+    double total = 0;
+    const auto found = query.slices(&total);
+    EXPECT_EQ(idsOf(found), QList<int>{morning->id()});
+    EXPECT_EQ(sqlText(query.startDate()), QStringLiteral("2025-09-07 01:00:00"));
+    EXPECT_EQ(total, 3600);
 }
 
 // A slice stored at a wall time the clocks skip at midnight (written in another zone, under
@@ -431,7 +472,10 @@ TEST_F(HMReportRecordTest, AStoredLimitInTheSkippedHourStillLimits)
     HMReportQuery readQuery(*read);
     EXPECT_EQ(idsOf(readQuery.slices()), (QList<int>{morning->id(), afternoon->id()}));
     EXPECT_EQ(readQuery.select().ids, (QList<int>{morning->id(), afternoon->id()}));
-    EXPECT_EQ(readQuery.totalElapsedTime(), 5400);
+    double total = 0;
+    readQuery.slices(&total);
+    EXPECT_EQ(total, 5400);
+    EXPECT_EQ(readQuery.select().total, 5400);
 
     // A stored limit that is no date at all stops the report rather than drop the limit.
     fileExecute(QStringLiteral("update reports set start_date = 'Sept 7' where id = %1").arg(saved->id()));
@@ -441,6 +485,33 @@ TEST_F(HMReportRecordTest, AStoredLimitInTheSkippedHourStillLimits)
     EXPECT_THROW(HMReportQuery(*damaged).select(), OVException);
 }
 
+// A query is a value made from the row as it stands: a preset's limits for the moment it is
+// made, the row left as it is, and the same selection from a copy after the row has gone.
+TEST_F(HMReportRecordTest, AQueryIsMadeFromTheRowsLimitsAndLeavesTheRowAsItIs)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {a});
+    const auto monday = slice(at(2026, 12, 14, 9), at(2026, 12, 14, 10), {a});
+    const int id = report(HMReportRecord::kDateToday, {a})->id();
+    setNow(at(2026, 12, 14, 12));
+    auto stored = std::dynamic_pointer_cast<HMReportRecord>(Models::ReportsModel()->Table()->getRecord(id));
+    ASSERT_TRUE(stored);
+
+    std::optional<HMReportQuery> copy;
+    {
+        const HMReportQuery query(*stored);
+        EXPECT_EQ(sqlText(query.startDate()), QStringLiteral("2026-12-14 00:00:00"));
+        EXPECT_EQ(idsOf(query.slices()), QList<int>{monday->id()});
+        EXPECT_EQ(query.select().ids, QList<int>{monday->id()});
+        copy = query;
+    }
+    EXPECT_EQ(sqlText(stored->startDate()), QStringLiteral("2026-12-13 00:00:00"));
+    EXPECT_EQ(fileColumn(QStringLiteral("select start_date from reports where id = %1").arg(id)),
+              QStringList{QStringLiteral("2026-12-13 00:00:00")});
+    stored.reset();
+    EXPECT_EQ(copy->select().total, 3600);
+}
+
 TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
 {
     const auto a = tag(QStringLiteral("A"));
@@ -448,20 +519,20 @@ TEST_F(HMReportRecordTest, TheRunningSliceCountsOnlyWithoutAnEndDate)
     const auto running = slice(at(2026, 12, 13, 9, 30), {}, {a});
 
     const auto today = report(HMReportRecord::kDateToday);
-    HMReportQuery todayQuery(*today);
-    EXPECT_EQ(idsOf(todayQuery.slices()), (QList<int>{done->id(), running->id()}));
-    EXPECT_EQ(todayQuery.totalElapsedTime(), 3600); // the running slice adds nothing yet
+    double total = 0;
+    const auto found = HMReportQuery(*today).slices(&total);
+    EXPECT_EQ(idsOf(found), (QList<int>{done->id(), running->id()}));
+    EXPECT_EQ(total, 3600); // the running slice adds nothing yet
 
     const auto custom = report(HMReportRecord::kDateCustom);
     custom->setStartDate(at(2026, 12, 13));
     custom->setEndDate(at(2026, 12, 13, 23, 59, 59));
-    HMReportQuery customQuery(*custom);
-    EXPECT_EQ(idsOf(customQuery.slices()), QList<int>{done->id()});
+    EXPECT_EQ(idsOf(HMReportQuery(*custom).slices()), QList<int>{done->id()});
 
     // A range that ends before it starts matches nothing.
     custom->setEndDate(at(2026, 12, 12));
-    EXPECT_TRUE(customQuery.slices().isEmpty());
-    EXPECT_EQ(customQuery.totalElapsedTime(), 0);
+    EXPECT_TRUE(HMReportQuery(*custom).slices().isEmpty());
+    EXPECT_EQ(HMReportQuery(*custom).select().total, 0);
 }
 
 TEST_F(HMReportRecordTest, StoredDatesThatAreNoDatesReadAsNil)

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <functional>
 
@@ -64,6 +65,16 @@ TEST_F(HMTodaysListTest, OpensWithTodaysTaggedSlicesAndNoSelection)
     EXPECT_EQ(ids(*list), (QStringList{QString::number(morning->id()), QString::number(running)}));
     EXPECT_EQ(list->listIndex(), -1);
     EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("1:32"));
+}
+
+// A slice kept for its note without a tag is one of the day's slices; one with neither is not.
+TEST_F(HMTodaysListTest, OpensWithTodaysSliceKeptForItsNoteAlone)
+{
+    const auto noted = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {}, QStringLiteral("Invoice"));
+    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 11)); // neither
+    HMTodaysList* list = makeList();
+    EXPECT_EQ(ids(*list), QStringList{QString::number(noted->id())});
+    EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("0:30"));
 }
 
 // The road of tag switches as the list sees it, one row of the table per switch.
@@ -235,6 +246,48 @@ TEST_F(HMTodaysListTest, RowsArePaintedInTheirColoursOverTheRowPictures)
         EXPECT_NEAR(got.blue(), want.blue(), 8);
         EXPECT_NE(want, QColor(0xE5, 0xE5, 0xE5));
     }
+}
+
+// Today's slices as another program or a damaged file left them: each row shows the times that
+// read and no elapsed time of its own, every row paints, and the user is told once.
+TEST_F(HMTodaysListTest, SlicesWhoseTimesCannotBeReadShowNoTimeAndAreTold)
+{
+    const auto good = slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {design});
+    QList<std::pair<std::shared_ptr<HMTimeSliceRecord>, const char*>> damaged;
+    for (const char* change : {"elapsed_time = 'abc'", "elapsed_time = NULL", "elapsed_time = 1.0e19",
+                               "elapsed_time = -60", "stop_time = 'garbage'"}) {
+        const int hour = 9 + int(damaged.size());
+        damaged.append({slice(at(2026, 12, 13, hour), at(2026, 12, 13, hour, 30), {design}), change});
+        fileExecute(QStringLiteral("update time_slices set %1 where id = %2")
+                        .arg(QLatin1String(change))
+                        .arg(damaged.last().first->id()));
+    }
+    trackingtest::LogRecorder log;
+    HMTodaysList* list = makeList();
+    list->resize(250, 48 * 7 + 2 * list->frameWidth());
+    ASSERT_EQ(list->listCount(), 6);
+    EXPECT_EQ(list->ElapsedTime(list->rowOfID(good->id())), QStringLiteral("1:00"));
+    for (const auto& [slice, change] : damaged) {
+        const int row = list->rowOfID(slice->id());
+        EXPECT_EQ(list->ElapsedTime(row), QString()) << change;
+        EXPECT_EQ(list->StopTime(row).isEmpty(), QLatin1String(change).startsWith(QLatin1String("stop")))
+            << change;
+    }
+    testsupport::PaintedText painted(list->viewport()->size());
+    list->viewport()->render(&painted);
+    // Each row's first line, its elapsed time right after it when it has one, then its tags.
+    QStringList elapsed;
+    static const QRegularExpression after(QStringLiteral("[AP]M(-?[0-9]+:-?[0-9]+)Design"));
+    for (auto found = after.globalMatch(painted.text()); found.hasNext();)
+        elapsed << found.next().captured(1);
+    EXPECT_EQ(painted.text().count(QStringLiteral("Design")), 6) << painted.text().toStdString();
+    EXPECT_EQ(elapsed, QStringList{QStringLiteral("1:00")}) << painted.text().toStdString();
+    EXPECT_EQ(log.messages.count(QStringLiteral(
+                  "Time slices of the report \"Today\" that show no time and count nothing in its total: 5 "
+                  "(stored times that cannot be read: 4; a negative elapsed time: 1). Correct or remove "
+                  "them to count them.")),
+              1)
+        << log.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 // A note of a million letters shows as the start of its row's two lines: a paint lays out

@@ -147,6 +147,16 @@ TEST_F(ReportExportTest, AFieldNeverBreaksTheRowsOrColumns)
     EXPECT_TRUE(text.contains("\tNul\ta b c\n")) << text.toStdString();
 }
 
+// A slice kept for its note without a tag is a line of the file, described by its note alone.
+TEST_F(ReportExportTest, ASliceWithANoteAndNoTagIsALineOfTheFile)
+{
+    const QDateTime start = at(2026, 12, 13, 9);
+    const QDateTime stop = at(2026, 12, 13, 9, 30);
+    slice(start, stop, {}, QStringLiteral("Call about the invoice"));
+    EXPECT_EQ(exported(report(HMReportRecord::kDateToday)),
+              kHeader + line(start, stop, "0:30\t0.5\t\tCall about the invoice\n") + "Total:\t\t\t0:30\t0.5");
+}
+
 TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
 {
     int dialogs = 0;
@@ -298,7 +308,8 @@ TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
     const auto a = tag(QStringLiteral("A"));
     slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
-    const QString outside = testsupport::makeScratchFolder(QStringLiteral("outside")) + QStringLiteral("/aimed");
+    const QString outside =
+        testsupport::makeScratchFolder(QStringLiteral("outside")) + QStringLiteral("/aimed");
     const QString name = folder + QStringLiteral("/March.txt");
     ASSERT_TRUE(QFile::link(outside, name));
 
@@ -306,7 +317,8 @@ TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
         const char* who;
         uid_t uid;
     };
-    for (const Owner& owner : {Owner{"another user's link", 4242}, Owner{"the user's own link", ::geteuid()}}) {
+    for (const Owner& owner :
+         {Owner{"another user's link", 4242}, Owner{"the user's own link", ::geteuid()}}) {
         SCOPED_TRACE(owner.who);
         // Only root can give a link to another user; root is who runs these tests.
         if (::lchown(QFile::encodeName(name).constData(), owner.uid, owner.uid) != 0) {
@@ -325,8 +337,9 @@ TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
         }
         EXPECT_FALSE(QFileInfo::exists(outside));
         EXPECT_TRUE(QFileInfo(name).isSymLink());
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-                  QStringList{QStringLiteral("March.txt")});
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("March.txt")});
     }
 }
 
@@ -355,8 +368,9 @@ TEST_F(ReportExportTest, TheSaveDialogKeepsItsHistoryBelowTheHome)
     EXPECT_FALSE(QFile::exists(usersOwn));
     ASSERT_TRUE(QFile::exists(kept));
     const QSettings settings(kept, QSettings::IniFormat);
-    EXPECT_TRUE(settings.value(QStringLiteral("FileDialog/history")).toStringList().contains(
-        QUrl::fromLocalFile(folder).toString()));
+    EXPECT_TRUE(settings.value(QStringLiteral("FileDialog/history"))
+                    .toStringList()
+                    .contains(QUrl::fromLocalFile(folder).toString()));
 
     // The next dialog, made in another folder, offers the first one in its history.
     OVFolders::setBrowseFolder(platform::FolderItem(testsupport::makeScratchFolder(QStringLiteral("next"))));
@@ -382,6 +396,15 @@ TEST_F(ReportExportTest, TheDescriptionNamesTheTagsInTheOrderTheyWereSwitchedOn)
     const auto listed = HMReportQuery(*report(HMReportRecord::kDateAny, {call, design, client})).slices();
     ASSERT_EQ(listed.size(), 1);
     EXPECT_EQ(listed[0]->Tags(), QStringLiteral("Client A \u00B7 Call \u00B7 Design"));
+
+    // Labels that begin with digits and a blank, hold a quote and a comma, or letters beyond
+    // ASCII read as they were typed, in the same order.
+    const auto days = tag(QStringLiteral("12 Days"));
+    const auto brien = tag(QStringLiteral("O'Brien, Ltd"));
+    const auto cafe = tag(QStringLiteral("Caf\u00E9"));
+    slice(at(2026, 12, 2, 9), at(2026, 12, 2, 10), {cafe, days, brien});
+    EXPECT_TRUE(
+        exported(report(HMReportRecord::kDateAny)).contains("\tCaf\xC3\xA9, 12 Days, O'Brien, Ltd\t"));
 }
 
 // A century-long slice (a start typed a hundred years off) keeps its hours in the file.
@@ -438,8 +461,9 @@ TEST_F(ReportExportTest, TheTotalIsThatOfTheLinesWritten)
 
 } // namespace
 
-// The check before the file dialog and the file come from one selection of the report.
-TEST_F(ReportExportTest, OneSelectionServesTheCheckAndTheFile)
+// The check before the file dialog asks the file for one slice, and the file reads the
+// report's slices in one query.
+TEST_F(ReportExportTest, TheCheckAsksForOneSliceAndTheFileReadsThemInOneQuery)
 {
     const auto a = tag(QStringLiteral("A"));
     slice(at(2026, 12, 1, 9), at(2026, 12, 1, 9, 30), {a});
@@ -455,11 +479,14 @@ TEST_F(ReportExportTest, OneSelectionServesTheCheckAndTheFile)
         dialog->setDirectory(other);
         edit->clear();
         QTest::keyClicks(edit, QStringLiteral("once.txt"));
-        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save),
+                          Qt::LeftButton);
     });
-    QStringList selections;
+    QStringList checks, selections;
     Models::Database()->connection()->setStatementObserver([&](const QString& sql) {
-        if (sql.contains(QStringLiteral("elapsed_time as elapsed_time from time_slices")))
+        if (sql.startsWith(QStringLiteral("select 1 as found from time_slices")))
+            checks.append(sql);
+        if (sql.contains(QStringLiteral("as kept_notes")))
             selections.append(sql);
     });
     QWidget parent;
@@ -469,5 +496,7 @@ TEST_F(ReportExportTest, OneSelectionServesTheCheckAndTheFile)
     EXPECT_TRUE(text.startsWith(kHeader));
     EXPECT_TRUE(text.contains("\tA\tsecond\n"));
     EXPECT_TRUE(text.endsWith("Total:\t\t\t1:30\t1.5"));
+    EXPECT_EQ(checks.size(), 1);
+    EXPECT_TRUE(checks.value(0).endsWith(QStringLiteral(" limit 1"))) << checks.value(0).toStdString();
     EXPECT_EQ(selections.size(), 1);
 }

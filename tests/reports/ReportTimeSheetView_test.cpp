@@ -7,6 +7,7 @@
 #include "reports/ReportTimeSheetView.h"
 #include "support/PaintedText.h"
 #include "tagboard/ovUserAction.h"
+#include "tracking/SliceTimes.h"
 
 #include <QLabel>
 #include <QProxyStyle>
@@ -162,8 +163,8 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
                                "from time_slices where id % 7 = 0"));
     const auto all = report(HMReportRecord::kDateAny, {design});
     HMReportQuery query(*all);
-    const auto expected = query.slices();
-    const double expectedTotal = query.totalElapsedTime();
+    double expectedTotal = 0;
+    const auto expected = query.slices(&expectedTotal);
     ASSERT_EQ(expected.size(), 10000);
 
     auto* view = new ReportTimeSheetView(all, host.get());
@@ -187,7 +188,7 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
     for (int row = 0; row < list.listCount(); ++row) {
         ASSERT_EQ(list.IDofRow(row), expected[row]->id()) << row;
         EXPECT_EQ(list.cell(row, 4), expected[row]->TagsAndNotes()) << row;
-        rows += HMGlobals::ElapsedSeconds(list.cell(row, 3));
+        rows += SliceTimes::count(list.cell(row, 1), list.cell(row, 2), list.cell(row, 3)).seconds;
     }
     EXPECT_EQ(list.cell(9995, 4), QStringLiteral("Other : Note 9996"));
     EXPECT_EQ(list.cell(9999, 4), QStringLiteral("Design"));
@@ -236,7 +237,7 @@ TEST_F(ReportTimeSheetViewTest, TheTotalFollowsTheRowsOfEachPage)
     ASSERT_EQ(list.listCount(), 499);
     double rows = 0;
     for (int row = 0; row < list.listCount(); ++row)
-        rows += HMGlobals::ElapsedSeconds(list.cell(row, 3));
+        rows += SliceTimes::count(list.cell(row, 1), list.cell(row, 2), list.cell(row, 3)).seconds;
     EXPECT_EQ(rows, 498 * 60 + 3600);
     EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 9:18"));
 }

@@ -21,6 +21,7 @@
 #include "reports/ReportsWindow.h"
 #include "shell/OVBasicMenuBar.h"
 #include "support/TestHome.h"
+#include "tracking/SliceTimes.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -31,6 +32,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -411,10 +413,12 @@ protected:
     }
 };
 
-// Today's five slices, two of them as another program wrote them: one stop that is no date,
-// one elapsed time below zero. The sheet on screen, the export and the printed sheet show all
-// five, those two without a time of their own, and all three give the total of the other
-// three; each tells the user once how many slices count nothing and why.
+// Today's eight slices, five of them as another program wrote them or a damaged file left
+// them: one stop that is no date, one elapsed time below zero, one stored as a word, one
+// missing beside its stop, and one the engine hands back in exponent form. The sheet on
+// screen, the export and the printed sheet show all eight, those five without a time of their
+// own, and all three give the total of the other three; each tells the user once how many
+// slices count nothing and why.
 TEST_F(ReportsWindowTest, SlicesWhoseTimesCannotBeReadCountNothingOnScreenInTheFileAndOnPaper)
 {
     const auto design = tag(QStringLiteral("Design"));
@@ -423,24 +427,33 @@ TEST_F(ReportsWindowTest, SlicesWhoseTimesCannotBeReadCountNothingOnScreenInTheF
     const auto backwards = slice(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 20), {design});
     slice(at(2026, 12, 13, 11), at(2026, 12, 13, 11, 20), {design});
     slice(at(2026, 12, 13, 12), at(2026, 12, 13, 12, 5), {design});
-    fileExecute(
-        QStringLiteral("update time_slices set stop_time = 'garbage' where id = %1").arg(garbled->id()));
-    fileExecute(
-        QStringLiteral("update time_slices set elapsed_time = -4980 where id = %1").arg(backwards->id()));
+    const auto word = slice(at(2026, 12, 13, 13), at(2026, 12, 13, 13, 10), {design});
+    const auto missing = slice(at(2026, 12, 13, 14), at(2026, 12, 13, 14, 10), {design});
+    const auto exponent = slice(at(2026, 12, 13, 15), at(2026, 12, 13, 15, 10), {design});
+    const auto damage = [this](const std::shared_ptr<HMTimeSliceRecord>& slice, const char* change) {
+        fileExecute(QStringLiteral("update time_slices set %1 where id = %2")
+                        .arg(QLatin1String(change))
+                        .arg(slice->id()));
+    };
+    damage(garbled, "stop_time = 'garbage'");
+    damage(backwards, "elapsed_time = -4980");
+    damage(word, "elapsed_time = 'abc'");
+    damage(missing, "elapsed_time = NULL");
+    damage(exponent, "elapsed_time = 1.0e19");
     const auto today = report(HMReportRecord::kDateToday, {}, QStringLiteral("Today"));
     const QString told = QStringLiteral(
-        "Time slices of the report \"Today\" that show no time and count nothing in its total: 2 (stored "
-        "times that cannot be read: 1; a negative elapsed time: 1). Correct or remove them to count them.");
+        "Time slices of the report \"Today\" that show no time and count nothing in its total: 5 (stored "
+        "times that cannot be read: 4; a negative elapsed time: 1). Correct or remove them to count them.");
     ShownToTheUser shown;
 
     ReportsWindow& window = openViewingTheFirstReport();
     ASSERT_NE(window.displayView(), nullptr);
     HMReportListbox& list = window.displayView()->timeSheetList();
-    ASSERT_EQ(list.listCount(), 5);
+    ASSERT_EQ(list.listCount(), 8);
     QStringList elapsed;
     for (int row = 0; row < list.listCount(); ++row)
         elapsed << list.ElapsedTime(row);
-    EXPECT_EQ(elapsed, (QStringList{"0:30", "", "", "0:20", "0:05"}));
+    EXPECT_EQ(elapsed, (QStringList{"0:30", "", "", "0:20", "0:05", "", "", ""}));
     EXPECT_EQ(list.StopTime(list.rowOfID(garbled->id())), QString());
     EXPECT_EQ(window.displayView()->totalFeedback().text(), QStringLiteral("Total Time: 0:55"));
     EXPECT_EQ(shown.messages, QStringList{told});
@@ -448,16 +461,16 @@ TEST_F(ReportsWindowTest, SlicesWhoseTimesCannotBeReadCountNothingOnScreenInTheF
     const QString folder = testsupport::makeScratchFolder(QStringLiteral("export"));
     ReportExport::Export(platform::FolderItem(folder + QStringLiteral("/today.txt")), HMReportQuery(*today));
     const QList<QByteArray> lines = testsupport::readFile(folder + QStringLiteral("/today.txt")).split('\n');
-    ASSERT_EQ(lines.size(), 7);
+    ASSERT_EQ(lines.size(), 10);
     QList<QByteArray> stops, totals;
-    for (qsizetype i = 1; i < 6; ++i) {
+    for (qsizetype i = 1; i < 9; ++i) {
         stops << lines[i].split('\t').value(2);
         totals << lines[i].split('\t').value(3) + ' ' + lines[i].split('\t').value(4);
     }
-    EXPECT_EQ(totals, (QList<QByteArray>{"0:30 0.5", " ", " ", "0:20 0.333", "0:05 0.083"}));
+    EXPECT_EQ(totals, (QList<QByteArray>{"0:30 0.5", " ", " ", "0:20 0.333", "0:05 0.083", " ", " ", " "}));
     EXPECT_EQ(stops[1], "");
     EXPECT_FALSE(stops[2].isEmpty());
-    EXPECT_EQ(lines[6], "Total:\t\t\t0:55\t0.917");
+    EXPECT_EQ(lines[9], "Total:\t\t\t0:55\t0.917");
     EXPECT_EQ(shown.messages, (QStringList{told, told}));
 
     const QString pdf = folder + QStringLiteral("/today.pdf");
@@ -473,9 +486,13 @@ TEST_F(ReportsWindowTest, SlicesWhoseTimesCannotBeReadCountNothingOnScreenInTheF
     pdfText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(pdfText.waitForFinished(30000));
     const QString printed = QString::fromUtf8(pdfText.readAllStandardOutput());
-    EXPECT_EQ(printed.count(QStringLiteral("Design")), 5) << printed.toStdString();
-    EXPECT_FALSE(printed.contains(QStringLiteral("-1:23"))) << printed.toStdString();
-    EXPECT_FALSE(printed.contains(QStringLiteral("0:10"))) << printed.toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("Design")), 8) << printed.toStdString();
+    // No time of their own: neither a negative one, nor their stored minutes, nor none counted.
+    for (const char* time : {"-1:23", "0:10", "0:00"}) {
+        EXPECT_FALSE(
+            printed.contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QLatin1String(time)))))
+            << time << printed.toStdString();
+    }
     EXPECT_TRUE(printed.contains(QStringLiteral("Total time: 0:55"))) << printed.toStdString();
     EXPECT_EQ(shown.messages, (QStringList{told, told, told}));
 }
@@ -534,7 +551,7 @@ TEST_F(ReportsWindowTest, TheTotalFollowsTheRowsThisCopyChanges)
     const auto rowsTotal = [&list] {
         double seconds = 0;
         for (int row = 0; row < list.listCount(); ++row)
-            seconds += HMGlobals::ElapsedSeconds(list.cell(row, 3));
+            seconds += SliceTimes::count(list.cell(row, 1), list.cell(row, 2), list.cell(row, 3)).seconds;
         return QStringLiteral("Total Time: ") + HMGlobals::ElapsedTimeAsString(seconds);
     };
     ASSERT_EQ(list.listCount(), 3);

@@ -386,26 +386,26 @@ TEST_F(TimeSheetPrinterTest, NothingToPrintRaisesBeforeAnyDialog)
 
 } // namespace
 
-// Printing selects the report's slices once, from the check before the printer dialog to the
-// last row of the sheet; the sheet then reads the selected slices in two passes (widths, rows)
-// so that it never holds them all.
-TEST_F(TimeSheetPrinterTest, OneSelectionServesTheCheckTheWidthsAndTheRows)
+// Printing asks the file for one slice before the printer dialog; the sheet then reads the
+// report's slices in two passes (widths, rows), each one query read a few hundred rows at a
+// time, so that it never holds them all.
+TEST_F(TimeSheetPrinterTest, TheCheckAsksForOneSliceAndTheSheetReadsThemTwice)
 {
     const auto a = tag(QStringLiteral("Alpha"));
     for (int i = 0; i < 3; ++i)
         slice(at(2026, 11, 2, 9 + i), at(2026, 11, 2, 9 + i, 30), {a}, QStringLiteral("note %1").arg(i));
-    QStringList selections;
+    QStringList checks;
     QStringList readings;
     Models::Database()->connection()->setStatementObserver([&](const QString& sql) {
-        if (sql.contains(QStringLiteral("elapsed_time as elapsed_time from time_slices")))
-            selections.append(sql);
-        if (sql.contains(QStringLiteral("time_slices.id IN (")))
+        if (sql.startsWith(QStringLiteral("select 1 as found from time_slices")))
+            checks.append(sql);
+        if (sql.contains(QStringLiteral("as kept_notes")))
             readings.append(sql);
     });
     const QString text = printedText(report(HMReportRecord::kDateAny));
     Models::Database()->connection()->setStatementObserver(nullptr);
     EXPECT_TRUE(text.contains(QStringLiteral("Alpha : note 2")));
     EXPECT_TRUE(text.contains(QStringLiteral("Total time: 1:30")));
-    EXPECT_EQ(selections.size(), 1);
+    EXPECT_EQ(checks.size(), 1);
     EXPECT_EQ(readings.size(), 2);
 }

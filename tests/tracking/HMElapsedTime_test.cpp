@@ -1,11 +1,11 @@
-#include "reports/HMGlobals.h"
+#include "tracking/HMElapsedTime.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(HMGlobalsTest, ElapsedTimeAsHoursAndMinutes)
+TEST(HMElapsedTimeTest, ElapsedTimeAsHoursAndMinutes)
 {
     const QList<std::pair<double, const char*>> cases{{0, "0:00"},        {59, "0:00"},     {60, "0:01"},
                                                       {3599, "0:59"},     {3600, "1:00"},   {3725, "1:02"},
@@ -15,24 +15,18 @@ TEST(HMGlobalsTest, ElapsedTimeAsHoursAndMinutes)
         EXPECT_EQ(HMGlobals::ElapsedTimeAsString(seconds), QString::fromLatin1(text)) << seconds;
 }
 
-// A stored elapsed_time comes back from the file as text, perhaps damaged or edited by hand.
-TEST(HMGlobalsTest, StoredElapsedTimesReadAsWholeSecondsOfAnySize)
+// A damaged file's times can be of any size: they still show as hours and minutes.
+TEST(HMElapsedTimeTest, TimesOfAnySizeShowAsHoursAndMinutes)
 {
-    const QList<std::pair<const char*, double>> cases{
-        {"3725", 3725},   {"-300", -300},  {"+60", 60},          {"3725.9", 3725},
-        {"12abc", 12},    {"NULL", 0},     {"", 0},              {"-", 0},
-        {"6311347200", 6311347200.0}, {"-6311347200", -6311347200.0}};
-    for (const auto& [stored, seconds] : cases)
-        EXPECT_EQ(HMGlobals::ElapsedSeconds(QString::fromLatin1(stored)), seconds) << stored;
     EXPECT_EQ(HMGlobals::ElapsedTimeAsString(6311347200.0), QStringLiteral("1753152:00"));
     EXPECT_EQ(HMGlobals::ElapsedTimeAsString(-6311347200.0), QStringLiteral("-1753152:00"));
     // More seconds than 64 bits hold: still hours and minutes, never an undefined conversion.
-    const QString beyond = HMGlobals::ElapsedTimeAsString(HMGlobals::ElapsedSeconds(QString(30, QLatin1Char('9'))));
+    const QString beyond = HMGlobals::ElapsedTimeAsString(1e30);
     EXPECT_TRUE(beyond.startsWith(QStringLiteral("2777777777777777"))) << beyond.toStdString();
     EXPECT_TRUE(beyond.endsWith(QStringLiteral(":00"))) << beyond.toStdString();
 }
 
-TEST(HMGlobalsTest, DecimalHours)
+TEST(HMElapsedTimeTest, DecimalHours)
 {
     EXPECT_EQ(HMGlobals::ElapsedTimeInDecimalHours(5400), 1.5);
     EXPECT_EQ(HMGlobals::ElapsedTimeInDecimalHours(3725), 1.0347222222222223);
