@@ -85,10 +85,11 @@ QString AboutWin::kVisitWebSite()
 
 AboutWin::AboutWin()
 {
-    // Laid out to the pixel in a small fixed window; its commands stay on the keyboard.
-    setShowsMenuBar(false);
     setTitle(kAboutProgram());
-    setFixedSize(329, 380);
+    // Laid out to the pixel in a small fixed area under the menu bar, which the window carries
+    // like every other.
+    refreshMenuBarView();
+    setFixedSize(329, 380 + menuBarHeight());
     setHasZoomBox(false);
     setHasMinimizeBox(false);
 

@@ -64,13 +64,14 @@ QString PreferencesWin::kTagTextSize()
 
 PreferencesWin::PreferencesWin()
 {
-    // The window is small and laid out to the pixel; its commands stay on the keyboard.
-    setShowsMenuBar(false);
     setTitle(QStringLiteral("Preferences"));
     setHasZoomBox(false);
-    resize(kWidth, kHeight);
+    // The layout is the area under the menu bar, which the window carries like every other, so
+    // that the Edit menu acts on its fields.
+    refreshMenuBarView();
+    resize(kWidth, kHeight + menuBarHeight());
     // The height limit comes at Open, after stored bounds were looked at.
-    setMinimumSize(kWidth, kHeight);
+    setMinimumSize(kWidth, kHeight + menuBarHeight());
     setMaximumWidth(kMaxWidth);
 
     m_help = new HelpButton(content());
@@ -164,9 +165,10 @@ void PreferencesWin::Open()
     try {
         WindowGeometry::setBounds(*this);
         // Only the width is the user's: a stored taller window comes back at the layout's size.
-        if (height() > kHeight)
-            resize(kWidth, kHeight);
-        setMaximumHeight(kHeight);
+        const int fullHeight = kHeight + menuBarHeight();
+        if (height() > fullHeight)
+            resize(kWidth, fullHeight);
+        setMaximumHeight(fullHeight);
         OVModelEditorGlobals::AttachEditorsToModel(*this, DesktopAppGlobals::framework().settingsModel(true));
         OVModelEditorGlobals::setModified(this, false);
     } catch (...) {
@@ -216,7 +218,7 @@ void PreferencesWin::followWidth()
     // The help button keeps to the lower right corner; the check boxes and the separator
     // widen with the window; everything else keeps its place.
     const int grow = width() - kWidth;
-    const int drop = height() - kHeight;
+    const int drop = height() - menuBarHeight() - kHeight;
     m_help->move(517 + grow, 191 + drop);
     m_interrupt->resize(340 + grow, m_interrupt->height());
     m_stopOnSleep->resize(340 + grow, m_stopOnSleep->height());

@@ -185,9 +185,7 @@ void MainWindow::fitChrome()
 {
     // The design size is the area under the menu bar and the toolbar, where the panes are;
     // the toolbar's height is known once it has its pictures.
-    int chrome = 0;
-    if (menuWidget() && menuWidget()->isVisibleTo(this))
-        chrome += menuWidget()->sizeHint().height();
+    int chrome = menuBarHeight();
     if (CustomMainToolbar1->isVisibleTo(this))
         chrome += CustomMainToolbar1->sizeHint().height();
     setMinimumSize(neededWidth(), kMinimumContentHeight + chrome);

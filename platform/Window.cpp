@@ -208,6 +208,12 @@ void Window::refreshMenuBarView()
     carryMenuBar(m_showsMenuBar || isModalKind() ? nullptr : model);
 }
 
+int Window::menuBarHeight() const
+{
+    const QWidget* bar = menuWidget();
+    return bar && bar->isVisibleTo(this) ? bar->sizeHint().height() : 0;
+}
+
 void Window::showMenuBarView(const std::shared_ptr<MenuBar>& wanted)
 {
     const std::shared_ptr<MenuBar> shown = m_shownMenuBar.lock();

@@ -72,6 +72,9 @@ public:
     void setShowsMenuBar(bool shows);
     // Shows the current model again; the application calls it when its own bar changes.
     void refreshMenuBarView();
+    // The height the shown bar takes from the window, 0 without one: a window laid out to the
+    // pixel gives its layout's size to the area below the bar.
+    int menuBarHeight() const;
 
     // Where controls go: the area below the menu bar.
     QWidget* content() const { return centralWidget(); }

@@ -2,10 +2,13 @@
 // data file, the menus and the windows are the real ones; only time runs on a virtual clock
 // and nothing reaches the network.
 #include "app/Launch.h"
+#include "appwindows/HelpButton.h"
+#include "appwindows/PreferencesWin.h"
 #include "controls/ListButtonCanvas.h"
 #include "controls/OVProgressDialCanvas.h"
 #include "controls/OVRadioBar.h"
 #include "core/OVFolders.h"
+#include "editors/OVEditField.h"
 #include "mainwindow/ActiveSliceEditor.h"
 #include "mainwindow/ElapsedTimeDisplay.h"
 #include "mainwindow/MainWindow.h"
@@ -53,6 +56,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -873,6 +878,46 @@ TEST_F(EndToEndTest, QuestionsOpenOverTheirWindowAndGiveTheKeyboardBack)
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(board().contains(QStringLiteral("Alpha"))) << "Ctrl+Z undid the removal";
+}
+
+// Menus live in windows: the Preferences window carries the menu bar, laid out below it, and
+// the bar's Edit menu acts on the field that has the keyboard there.
+TEST_F(EndToEndTest, PreferencesCarriesTheMenuBarAndItsEditItemsActOnItsFields)
+{
+    launchAsANewUser();
+    if (HasFatalFailure())
+        return;
+    PreferencesWin& prefs = PreferencesWin::instance();
+    prefs.bringToFront();
+    settle();
+    auto* bar = qobject_cast<QMenuBar*>(prefs.menuWidget());
+    ASSERT_TRUE(bar && bar->isVisible()) << "the window shows the menu bar";
+    EXPECT_EQ(prefs.content()->height(), 230) << "the layout keeps its height below the bar";
+    EXPECT_TRUE(prefs.content()->rect().contains(prefs.BevelButton9().geometry()));
+
+    OVEditField& size = prefs.TagTextSize();
+    size.setFocus();
+    size.deselect();
+    settle();
+    ASSERT_FALSE(size.text().isEmpty());
+    QMenu* edit = nullptr;
+    for (QAction* menu : bar->actions()) {
+        if (menu->menu() && menu->text().remove(QLatin1Char('&')) == QStringLiteral("Edit"))
+            edit = menu->menu();
+    }
+    ASSERT_NE(edit, nullptr);
+    emit edit->aboutToShow();
+    QAction* selectAll = nullptr;
+    for (QAction* item : edit->actions()) {
+        if (item->text().remove(QLatin1Char('&')) == QStringLiteral("Select All"))
+            selectAll = item;
+    }
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_TRUE(selectAll->isEnabled());
+    selectAll->trigger();
+    settle();
+    EXPECT_EQ(size.selectedText(), size.text()) << "Select All selected the field's text";
+    EXPECT_EQ(QApplication::activeWindow(), &prefs);
 }
 
 // Every window shows the program's icon, the one the build draws, in place of the window
