@@ -40,6 +40,7 @@
 #include "support/TestHome.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
+#include "tagboard/HMTagListbox.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
@@ -878,6 +879,64 @@ TEST_F(EndToEndTest, QuestionsOpenOverTheirWindowAndGiveTheKeyboardBack)
     QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(board().contains(QStringLiteral("Alpha"))) << "Ctrl+Z undid the removal";
+}
+
+// The question of a window other than the main one gives the keyboard back to that window, not
+// to the main window: after the Tag Summary's remove question, Ctrl+W closes the Tag Summary.
+TEST_F(EndToEndTest, TheTagSummarysQuestionGivesTheKeyboardBackToIt)
+{
+    launch();
+    ASSERT_NE(MainWindow::existing(), nullptr);
+    // The tour, closed with the question that asks whether to show it again.
+    platform::Dialogs::setModalAnswerer([](QWidget& sheet) {
+        for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("No Thanks") && button->isVisible())
+                button->click();
+        }
+    });
+    platform::WindowList::front()->close();
+    settle();
+    window().bringToFront();
+    settle();
+    makeTags({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    ASSERT_FALSE(HasFatalFailure());
+    // Switched on, the tag is carried by the running slice.
+    clickTag(QStringLiteral("Alpha"));
+    key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+    const QPointer<TagsFloater> tags = TagsFloater::existing();
+    ASSERT_NE(tags, nullptr);
+    tags->bringToFront();
+    settle();
+    HMTagListbox& list = tags->tagslist();
+    list.setFocus();
+    list.setListIndex(-1);
+    for (int row = 0; row < list.listCount(); ++row)
+        list.setRowSelected(row, list.cell(row, 0) == QStringLiteral("Alpha"));
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+
+    bool asked = false;
+    platform::Dialogs::setModalAnswerer([&asked](QWidget& sheet) {
+        settle();
+        for (QPushButton* button : sheet.findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("Remove") && button->isVisible()) {
+                asked = true;
+                button->click();
+            }
+        }
+    });
+    key(Qt::Key_Backspace);
+    settle();
+    platform::Dialogs::setModalAnswerer(nullptr);
+    ASSERT_TRUE(asked) << "a tag that a slice carries is removed only after the question";
+    EXPECT_EQ(tag(QStringLiteral("Alpha")), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), tags.data());
+    EXPECT_EQ(QApplication::focusWidget(), &list) << "the keyboard is back in the list";
+    key(Qt::Key_W, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(tags.isNull() || !tags->isVisible()) << "Ctrl+W closed the Tag Summary";
+    ASSERT_NE(MainWindow::existing(), nullptr) << "the main window stays open";
+    EXPECT_TRUE(window().isVisible());
 }
 
 // Menus live in windows: the Preferences window carries the menu bar, laid out below it, and
