@@ -995,6 +995,9 @@ void HMSession::StopTracking()
             if (myActiveSlice)
                 finishInterruptionInUnit(suspended);
         }
+        // A quit, a close or a sleep ends the slice's window as its closing does: a slice the
+        // window started and left empty goes rather than being stored as a stopped slice.
+        setEditableFlag(false);
         stopActiveSliceInUnit(QDateTime());
     });
 }

@@ -202,8 +202,9 @@ public:
     // Stops and stores the active slice at the given time; with an invalid date, now, or for
     // an old slice its own stored stop. Does nothing when idle.
     void StopActiveSlice(const QDateTime& stop = QDateTime());
-    // Tracking ends, as at quit or sleep: an interruption is finished, then the active slice
-    // is stopped (an old slice keeps its own stop). Does nothing when idle.
+    // Tracking ends, as at quit or sleep: an interruption is finished, then the active slice's
+    // window closes (a slice it started that is still empty goes) and what is left is stopped
+    // (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
     // For what a run that was killed or crashed left: each stored slice left without a stop by
     // that run ends at the run's last alive mark, or where the next such slice it made began
