@@ -381,11 +381,28 @@ void HMSession::putBackOver(const Snapshot& to, const Snapshot& from, bool undoi
             copy.putBack();
         heldTouched = heldTouched || held.contains(copy.id());
     }
+    if (retake)
+        giveBackTimeOfKeptSlices(to, from);
     // The session's own record objects take what the rows hold now, and its views hear it.
     if (retake)
         holdAgain(*to.holding);
     else if (heldTouched)
         holdAgain(now);
+}
+
+// A slice the change started, kept by the turn only for the note typed into it, ran while the
+// slice the turn lets run again was stopped; that slice now counts the same time, so the kept
+// one gives it back rather than have the reports count it twice.
+void HMSession::giveBackTimeOfKeptSlices(const Snapshot& to, const Snapshot& from)
+{
+    const HMSliceCopy* resumed = to.holding->old ? nullptr : to.copyOf(to.holding->active);
+    if (!resumed || !resumed->stored() || resumed->stopped())
+        return;
+    for (const HMSliceCopy& copy : to.slices) {
+        const HMSliceCopy* was = from.copyOf(copy.id());
+        if (!copy.stored() && was && was->stored() && !was->stopped())
+            HMSliceCopy::endAtStart(copy.id());
+    }
 }
 
 void HMSession::releaseAllBut(const QList<int>& kept)

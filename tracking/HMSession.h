@@ -290,6 +290,7 @@ private:
     template <typename Body>
     std::shared_ptr<HMSessionChange> changeUndoably(const QList<int>& slices, bool withHolding, Body&& body);
     void putBackOver(const Snapshot& to, const Snapshot& from, bool undoing);
+    void giveBackTimeOfKeptSlices(const Snapshot& to, const Snapshot& from);
     // The slices that run now and are not kept stop now; a past slice under edit that is not
     // kept is stored as it stands.
     void releaseAllBut(const QList<int>& kept);

@@ -304,3 +304,18 @@ void HMSliceCopy::putBackOver(const HMSliceCopy& from, bool keepNoted, bool keep
     }
     rewriteRow(*slices, *now, row);
 }
+
+void HMSliceCopy::endAtStart(int sliceID)
+{
+    const auto slices = Models::TimeSlicesModel()->Table();
+    const std::shared_ptr<HMTimeSliceRecord> now = slices->StoredSlice(sliceID);
+    if (!now)
+        return;
+    TextDictionary row;
+    const TextDictionary& declared = slices->fieldNamesAndTypes();
+    for (int i = 0; i < declared.count(); ++i)
+        row.setValue(declared.key(i), now->field(declared.key(i)));
+    row.setValue(kStopColumn, now->field(QStringLiteral("start_time")));
+    row.setValue(QStringLiteral("elapsed_time"), 0);
+    rewriteRow(*slices, *now, row);
+}

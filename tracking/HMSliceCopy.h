@@ -41,6 +41,10 @@ public:
     // stands, one that runs now stays too (losing only from's links), and one that would come
     // back running raises OVError. As putBack otherwise.
     void putBackOver(const HMSliceCopy& from, bool keepNoted, bool keepRun) const;
+    // Ends a stored slice where it began, so that it counts nothing: for a slice kept only for
+    // its note while the slice before it runs again over the same time, which would otherwise
+    // be counted twice.
+    static void endAtStart(int sliceID);
 
 private:
     explicit HMSliceCopy(int sliceID) : myID(sliceID) {}

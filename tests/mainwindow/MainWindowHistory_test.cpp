@@ -176,7 +176,8 @@ struct Kind {
 };
 
 // The file before the action, with the slice the action started kept after its undo for the
-// note typed into it: stopped when undone, without tags, with its note.
+// note typed into it: without tags, with its note, and ended where it began, since the slice
+// that runs again counts its time.
 QStringList withKeptSlice(HistoryTest& t, QStringList lines, const QString& note)
 {
     const auto first = [&lines](const char* kind) {
@@ -185,10 +186,8 @@ QStringList withKeptSlice(HistoryTest& t, QStringList lines, const QString& note
                          [kind](const QString& line) { return line.startsWith(QLatin1String(kind)); }) -
             lines.cbegin());
     };
-    const QDateTime now = HMTimeSliceRecord::wholeSeconds(t.clock->now());
-    lines.insert(first("link|"), QStringLiteral("slice 2|%1|%2|%3")
-                                     .arg(sessiontest::sqlTime(t.performedAt), sessiontest::sqlTime(now),
-                                          QString::number(t.performedAt.secsTo(now))));
+    const QString started = sessiontest::sqlTime(t.performedAt);
+    lines.insert(first("link|"), QStringLiteral("slice 2|%1|%1|0").arg(started));
     lines.insert(first("tag|"), QStringLiteral("notes|slice 2|") + note);
     return lines;
 }
