@@ -10,11 +10,15 @@
 #include "platform/ControlLifecycle.h"
 #include "platform/DateText.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace {
@@ -79,37 +83,61 @@ bool OVTimeField::twelveHour() const
     return !Formats->militaryTime;
 }
 
-int OVTimeField::positionOfColon() const
+int OVTimeField::positionOfColon(const QString& text) const
 {
-    return Formats->timeSeparator.isEmpty() ? 0 : int(timefield->text().indexOf(Formats->timeSeparator)) + 1;
+    return Formats->timeSeparator.isEmpty() ? 0 : int(text.indexOf(Formats->timeSeparator)) + 1;
 }
 
-int OVTimeField::positionOfSpace() const
+int OVTimeField::positionOfSpace(const QString& text)
 {
-    return int(timefield->text().indexOf(QLatin1Char(' '))) + 1;
+    return int(text.indexOf(QLatin1Char(' '))) + 1;
 }
 
-int OVTimeField::hours() const
+int OVTimeField::hoursIn(const QString& text)
 {
-    const QString text = timefield->text();
     int end = 0;
     while (end < text.size() && text.at(end).isDigit())
         ++end;
     return text.left(end).toInt();
 }
 
+int OVTimeField::minutesIn(const QString& text) const
+{
+    const int colon = positionOfColon(text);
+    return colon > 0 ? text.mid(colon, 2).toInt() : 0;
+}
+
+QString OVTimeField::meridianIn(const QString& text) const
+{
+    if (!twelveHour())
+        return {};
+    const int space = positionOfSpace(text);
+    return space > 0 ? text.mid(space) : text;
+}
+
+int OVTimeField::positionOfColon() const
+{
+    return positionOfColon(timefield->text());
+}
+
+int OVTimeField::positionOfSpace() const
+{
+    return positionOfSpace(timefield->text());
+}
+
+int OVTimeField::hours() const
+{
+    return hoursIn(timefield->text());
+}
+
 int OVTimeField::minutes() const
 {
-    const int colon = positionOfColon();
-    return colon > 0 ? timefield->text().mid(colon, 2).toInt() : 0;
+    return minutesIn(timefield->text());
 }
 
 QString OVTimeField::meridian() const
 {
-    if (!twelveHour())
-        return {};
-    const int space = positionOfSpace();
-    return space > 0 ? timefield->text().mid(space) : timefield->text();
+    return meridianIn(timefield->text());
 }
 
 QString OVTimeField::formatted(const QDateTime& date) const
@@ -252,11 +280,11 @@ void OVTimeField::arrow(int step)
     setDate(h, m, mer);
 }
 
-void OVTimeField::setDate(int hours, int minutes, const QString& meridian)
+QDateTime OVTimeField::dateFor(int hours, int minutes, const QString& meridian) const
 {
     // No value received yet: there is no day to put the time on.
     if (!myDate.isValid())
-        return;
+        return {};
     if (twelveHour()) {
         if (meridian != Formats->PMString) {
             if (hours == 12)
@@ -265,15 +293,100 @@ void OVTimeField::setDate(int hours, int minutes, const QString& meridian)
             hours += 12;
         }
     }
-    const QDateTime date(myDate.date(), QTime(hours, minutes, 0));
+    return QDateTime(myDate.date(), QTime(hours, minutes, 0));
+}
+
+void OVTimeField::setDate(int hours, int minutes, const QString& meridian)
+{
+    propose(dateFor(hours, minutes, meridian));
+}
+
+bool OVTimeField::show(const QDateTime& date)
+{
     if (!date.isValid())
-        return;
+        return false;
     if (!canChange || !canChange(date))
-        return;
+        return false;
     platform::ChangeEvents::setText(*timefield, formatted(date));
     timefield->update();
     selectPart(selectedPart);
     DoneEditing();
+    return true;
+}
+
+bool OVTimeField::propose(const QDateTime& date)
+{
+    const QDateTime before = shownDate();
+    if (!show(date))
+        return false;
+    if (before.isValid() && before != date) {
+        m_undo.push_back(before);
+        m_redo.clear();
+    }
+    return true;
+}
+
+void OVTimeField::step(std::vector<QDateTime>& from, std::vector<QDateTime>& to)
+{
+    const QDateTime before = shownDate();
+    if (from.empty() || !show(from.back()))
+        return;
+    from.pop_back();
+    if (before.isValid())
+        to.push_back(before);
+}
+
+QDateTime OVTimeField::shownDate() const
+{
+    if (!myDate.isValid() || timefield->text().isEmpty())
+        return {};
+    return dateFor(hours(), minutes(), meridian());
+}
+
+QDateTime OVTimeField::pastedDate() const
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!myDate.isValid() || !data || !data->hasText())
+        return {};
+    // Read as the field reads what it shows, and taken only when the field would show it so.
+    const QString text = OVTimeFormats::withPlainBlanks(data->text().trimmed());
+    const QDateTime date = dateFor(hoursIn(text), minutesIn(text), meridianIn(text));
+    return date.isValid() && formatted(date) == text ? date : QDateTime();
+}
+
+// ---- the Edit menu's commands ----
+
+bool OVTimeField::allowsTextCommand(const QString& itemName) const
+{
+    if (m_life->isClosed())
+        return false;
+    if (itemName == QLatin1String("EditSelectAll"))
+        return !timefield->text().isEmpty();
+    if (itemName == QLatin1String("EditCopy"))
+        return timefield->hasSelectedText();
+    if (itemName == QLatin1String("EditPaste"))
+        return pastedDate().isValid();
+    if (itemName == QLatin1String("EditUndo"))
+        return myDate.isValid() && !m_undo.empty();
+    if (itemName == QLatin1String("EditRedo"))
+        return myDate.isValid() && !m_redo.empty();
+    return false;
+}
+
+void OVTimeField::performTextCommand(const QString& itemName)
+{
+    if (itemName == QLatin1String("EditSelectAll")) {
+        setSelectedPart(0);
+        timefield->selectAll();
+    } else if (itemName == QLatin1String("EditCopy")) {
+        timefield->copy();
+    } else if (itemName == QLatin1String("EditPaste")) {
+        propose(pastedDate());
+    } else if (itemName == QLatin1String("EditUndo")) {
+        step(m_undo, m_redo);
+    } else if (itemName == QLatin1String("EditRedo")) {
+        step(m_redo, m_undo);
+    }
 }
 
 void OVTimeField::DoneEditing()
@@ -289,11 +402,7 @@ QVariant OVTimeField::OVValue()
 {
     if (!myDate.isValid() || timefield->text().isEmpty())
         return {};
-    const int h = hours();
-    int hour24 = h;
-    if (twelveHour())
-        hour24 = meridian() != Formats->PMString ? (h == 12 ? 0 : h) : (h == 12 ? 12 : h + 12);
-    const QDateTime date(myDate.date(), QTime(hour24, minutes(), 0));
+    const QDateTime date = shownDate();
     if (!date.isValid())
         throw OVException(QStringLiteral("Don't recognize that time format."));
     return date;
@@ -312,6 +421,9 @@ void OVTimeField::setOVValue(const QVariant& value)
         }
     }
     myDate = date.isValid() ? date : QDateTime();
+    // A value given anew starts a history of its own, as a text set anew does.
+    m_undo.clear();
+    m_redo.clear();
     platform::ChangeEvents::setText(*timefield, myDate.isValid() ? formatted(myDate) : QString());
 }
 
@@ -383,6 +495,14 @@ bool OVTimeField::eventFilter(QObject* watched, QEvent* event)
         const bool shift = key->key() == Qt::Key_Backtab || key->modifiers().testFlag(Qt::ShiftModifier);
         return keyDown(text, shift);
     }
+    case QEvent::ShortcutOverride:
+        // The line edit would take the editing keys (Ctrl+A, Ctrl+Z, Ctrl+V) for itself and
+        // then never see them here: they are the Edit menu's, which gives them to this field.
+        if (static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+            event->ignore();
+            return true;
+        }
+        return false;
     case QEvent::MouseButtonPress:
         timefield->setCursor(Qt::ArrowCursor);
         mouseDown(int(static_cast<QMouseEvent*>(event)->position().x()));

@@ -2,11 +2,13 @@
 
 #include "editors/OVModelEditorInterface.h"
 #include "editors/ovTypingTarget.h"
+#include "platform/TextFieldCommands.h"
 
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class OVEditFieldTimer;
 class OVTimeFormats;
@@ -21,8 +23,14 @@ class ControlLifecycle;
 // arrows, edited part by part (hours, minutes, AM/PM) with digits, letters, Tab and the
 // arrows. Every proposed time is offered to the window first (canChange); only an accepted
 // one is shown and committed. Edits keep the day of the last value received and set the
-// seconds to 0; a field that holds no value takes no edit.
-class OVTimeField : public QWidget, public OVModelEditorInterface, public ovTypingTarget {
+// seconds to 0; a field that holds no value takes no edit. While its text field has the
+// keyboard, the Edit menu's commands are the field's: Select All and Copy act on the text,
+// Paste proposes the time pasted, Undo and Redo propose the times the user's changes replaced,
+// back to the last value received; Cut and Clear take nothing, as a time cannot be blank.
+class OVTimeField : public QWidget,
+                    public OVModelEditorInterface,
+                    public ovTypingTarget,
+                    public platform::TextFieldCommands::Owner {
 public:
     explicit OVTimeField(QWidget* parent = nullptr);
     ~OVTimeField() override;
@@ -52,6 +60,9 @@ public:
     void setDate(int hours, int minutes, const QString& meridian);
     static int NumberValue(const QString& key);
 
+    bool allowsTextCommand(const QString& itemName) const override;
+    void performTextCommand(const QString& itemName) override;
+
     int selectedPart = 0;
     int firstDigit = -1;
     const OVTimeFormats* formats() const { return Formats.get(); }
@@ -65,12 +76,28 @@ protected:
 
 private:
     bool twelveHour() const;
+    // The parts of a time as the field shows one.
+    int positionOfColon(const QString& text) const;
+    static int positionOfSpace(const QString& text);
+    static int hoursIn(const QString& text);
+    int minutesIn(const QString& text) const;
+    QString meridianIn(const QString& text) const;
     int positionOfColon() const;
     int positionOfSpace() const;
     int hours() const;
     int minutes() const;
     QString meridian() const;
     QString formatted(const QDateTime& date) const;
+    // The shown time on the value's day; invalid when the field shows none.
+    QDateTime shownDate() const;
+    QDateTime dateFor(int hours, int minutes, const QString& meridian) const;
+    // The time on the clipboard, read as the field shows one; invalid when there is none.
+    QDateTime pastedDate() const;
+    // Offers the time to the window and, when it is accepted, shows and commits it; the time
+    // it replaced is remembered for Undo.
+    bool propose(const QDateTime& date);
+    bool show(const QDateTime& date);
+    void step(std::vector<QDateTime>& from, std::vector<QDateTime>& to);
     void setSelectedPart(int part);
     bool keyDown(const QString& key, bool shift);
     void digit(int d);
@@ -86,6 +113,9 @@ private:
     std::unique_ptr<OVTimeFormats> Formats;
     std::unique_ptr<OVEditFieldTimer> myTimer;
     QDateTime myDate;
+    // The times the user's changes replaced, and those undone, newest last.
+    std::vector<QDateTime> m_undo;
+    std::vector<QDateTime> m_redo;
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
 };

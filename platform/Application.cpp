@@ -307,18 +307,22 @@ void Application::updateMenus()
     }
     // The containers of the control in focus, from the nearest outwards; then the text field
     // that has the keyboard, whose editing commands no window or container decides; then the
-    // control in focus itself, which has the last word.
+    // control in focus itself, which may give an editing command the field cannot do now a
+    // meaning of its own, but never takes one the field can do.
     const std::vector<FocusTarget> controls = focusTargets(front);
     for (const FocusTarget& control : controls) {
         if (control.widget && control.widget != QApplication::focusWidget())
             guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");
     }
-    if (const auto bar = front ? front->menuBarModel() : m_menuBar)
+    const auto bar = front ? front->menuBarModel() : m_menuBar;
+    if (bar)
         TextFieldCommands::enableItems(*bar, focusField(front));
     for (const FocusTarget& control : controls) {
         if (control.widget && control.widget == QApplication::focusWidget())
             guardedCall([&] { control.target->onEnableMenuItems(); }, "Control.EnableMenuItems");
     }
+    if (bar)
+        TextFieldCommands::keepAllowedItems(*bar, focusField(front));
 }
 
 bool Application::dispatchMenuCommand(const QString& itemName)
@@ -328,6 +332,8 @@ bool Application::dispatchMenuCommand(const QString& itemName)
     // While a text field has the keyboard its editing commands are its own: the control in
     // focus may answer them, none of its containers.
     const bool fieldsOwn = field && TextFieldCommands::isFieldCommand(itemName);
+    if (fieldsOwn && TextFieldCommands::allows(field, itemName))
+        return TextFieldCommands::perform(field, itemName);
     for (const FocusTarget& control : focusTargets(front)) {
         if (fieldsOwn && control.widget != QApplication::focusWidget())
             continue;

@@ -17,20 +17,40 @@ namespace {
 
 enum class Command { Undo, Redo, Cut, Copy, Paste, Clear, SelectAll, None };
 
+struct CommandName {
+    const char* name;
+    Command command;
+};
+
+constexpr CommandName kNames[] = {
+    {"EditUndo", Command::Undo},          {"EditRedo", Command::Redo},   {"EditCut", Command::Cut},
+    {"EditCopy", Command::Copy},          {"EditPaste", Command::Paste}, {"EditClear", Command::Clear},
+    {"EditSelectAll", Command::SelectAll}};
+
 Command commandNamed(const QString& name)
 {
-    static const struct {
-        const char* name;
-        Command command;
-    } names[] = {
-        {"EditUndo", Command::Undo},          {"EditRedo", Command::Redo},   {"EditCut", Command::Cut},
-        {"EditCopy", Command::Copy},          {"EditPaste", Command::Paste}, {"EditClear", Command::Clear},
-        {"EditSelectAll", Command::SelectAll}};
-    for (const auto& entry : names) {
+    for (const auto& entry : kNames) {
         if (name.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return entry.command;
     }
     return Command::None;
+}
+
+QString nameOf(Command command)
+{
+    for (const auto& entry : kNames) {
+        if (entry.command == command)
+            return QLatin1String(entry.name);
+    }
+    return {};
+}
+
+// The control that edits the field's text by its own rules, or nullptr.
+Owner* ownerOf(QWidget* field)
+{
+    if (!qobject_cast<QLineEdit*>(field))
+        return nullptr;
+    return dynamic_cast<Owner*>(field->parentWidget());
 }
 
 bool clipboardHasText()
@@ -157,19 +177,48 @@ bool isFieldCommand(const QString& itemName)
     return commandNamed(itemName) != Command::None;
 }
 
-void enableItems(const MenuBar& bar, QWidget* field)
+namespace {
+
+bool allowedOn(QWidget* field, Command command)
+{
+    if (Owner* owner = ownerOf(field))
+        return owner->allowsTextCommand(nameOf(command));
+    return allowed(command, stateOf(field));
+}
+
+void setItems(const MenuBar& bar, QWidget* field, bool onlyAllowed)
 {
     if (!field)
         return;
-    const State state = stateOf(field);
     for (const auto& item : bar.descendants()) {
         const Command command = commandNamed(item->name());
         if (command == Command::None)
             continue;
-        item->setEnabled(allowed(command, state));
+        const bool enabled = allowedOn(field, command);
+        if (onlyAllowed && !enabled)
+            continue;
+        item->setEnabled(enabled);
         if (command == Command::Undo || command == Command::Redo)
             item->setCaption(item->madeCaption());
     }
+}
+
+} // namespace
+
+void enableItems(const MenuBar& bar, QWidget* field)
+{
+    setItems(bar, field, false);
+}
+
+void keepAllowedItems(const MenuBar& bar, QWidget* field)
+{
+    setItems(bar, field, true);
+}
+
+bool allows(QWidget* field, const QString& itemName)
+{
+    const Command command = commandNamed(itemName);
+    return field && command != Command::None && allowedOn(field, command);
 }
 
 bool perform(QWidget* field, const QString& itemName)
@@ -178,9 +227,11 @@ bool perform(QWidget* field, const QString& itemName)
     if (!field || command == Command::None)
         return false;
     // The same rule as the enabling: a shortcut reaches here even for a grey item.
-    if (!allowed(command, stateOf(field)))
+    if (!allowedOn(field, command))
         return true;
-    if (auto* line = qobject_cast<QLineEdit*>(field))
+    if (Owner* owner = ownerOf(field))
+        owner->performTextCommand(nameOf(command));
+    else if (auto* line = qobject_cast<QLineEdit*>(field))
         run(*line, command);
     else if (auto* pieced = dynamic_cast<PiecedTextArea*>(field))
         run(*pieced, command);

@@ -1,8 +1,9 @@
 #include "reports/HMNewSliceAction.h"
 
 #include "platform/LocalizedText.h"
+#include "tracking/HMSession.h"
 
-HMSession::Snapshot HMNewSliceAction::change(HMSession& session)
+std::shared_ptr<HMSessionChange> HMNewSliceAction::change(HMSession& session)
 {
     return session.StopAndStartNewSlice();
 }

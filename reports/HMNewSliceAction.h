@@ -3,8 +3,9 @@
 #include "reports/HMSliceAction.h"
 
 // The "add" button under today's list: what runs stops and a new slice without tags starts
-// now (HMSession::StopAndStartNewSlice). Undoing it drops the new slice and lets the stopped
-// one run on as if it had never stopped.
+// now (HMSession::StopAndStartNewSlice). Undoing it drops the new slice (one holding a note
+// stays, stopped) and lets the stopped one run on as if it had never stopped; redoing it gives
+// back the same new slice, as it was when undone.
 class HMNewSliceAction final : public HMSliceAction {
 public:
     QString Description() override { return kDescription(); }
@@ -12,5 +13,5 @@ public:
     static QString kDescription();
 
 protected:
-    HMSession::Snapshot change(HMSession& session) override;
+    std::shared_ptr<HMSessionChange> change(HMSession& session) override;
 };

@@ -1,13 +1,18 @@
 #include "reports/HMSliceAction.h"
 
+#include "platform/RuntimeException.h"
+#include "tracking/HMSessionChange.h"
 #include "tracking/Models.h"
 
 void HMSliceAction::Perform()
 {
-    myBefore = change(*Models::Session());
+    if (myChange)
+        myChange->redo();
+    else
+        myChange = change(*Models::Session());
 }
 
 void HMSliceAction::Undo()
 {
-    Models::Session()->PutBack(myBefore);
+    platform::deref(myChange.get(), "performed change").undo();
 }

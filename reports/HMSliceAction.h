@@ -1,20 +1,24 @@
 #pragma once
 
 #include "tagboard/ovUserAction.h"
-#include "tracking/HMSession.h"
 
-// An undoable change of what the session tracks or of today's slices: Perform makes the
-// change through the session (again, on a redo) and keeps what the session and the slices
-// were before it; Undo puts exactly that back, the slices under their own ids.
+#include <memory>
+
+class HMSession;
+class HMSessionChange;
+
+// An undoable change of what the session tracks or of today's slices: the first Perform makes
+// the change through the session, which answers what it changed (HMSessionChange); Undo takes
+// back exactly that and a later Perform makes it again, to the same slices under their own ids.
 class HMSliceAction : public ovUserAction {
 public:
     void Perform() override;
     void Undo() override;
 
 protected:
-    // Makes the change in one unit and answers what puts it back.
-    virtual HMSession::Snapshot change(HMSession& session) = 0;
+    // Makes the change in one unit and answers it.
+    virtual std::shared_ptr<HMSessionChange> change(HMSession& session) = 0;
 
 private:
-    HMSession::Snapshot myBefore;
+    std::shared_ptr<HMSessionChange> myChange;
 };

@@ -11,8 +11,9 @@ class MenuItem;
 }
 
 // The text field of the in-place label editor. Return, Enter and Tab keep the new label,
-// Escape cancels; so do Tag > Edit Label (keep) and Edit > Undo Edit Label (cancel) while it
-// has the focus. Losing the focus does neither.
+// Escape cancels; so do Tag > Edit Label (keep) while it has the focus, and Edit > Undo Edit
+// Label (cancel) while it has the focus and nothing typed to undo: what was typed is undone
+// first, in the field, as in any text field. Losing the focus does neither.
 class HMTagEditorTextField final : public QLineEdit, public platform::MenuCommandTarget {
 public:
     explicit HMTagEditorTextField(QWidget* parent = nullptr);

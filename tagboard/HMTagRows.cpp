@@ -61,11 +61,16 @@ void changeBoard(const hmTagBoard::Handle& board, const std::function<void()>& w
 
 void switchTag(hmTagStatusManager& manager, const std::shared_ptr<HMTag>& tag, bool on)
 {
+    refuseGoneTag(tag, on);
+    manager.setTagStatus(tag, on);
+}
+
+void refuseGoneTag(const std::shared_ptr<HMTag>& tag, bool on)
+{
     if (on && !stored(tag)) {
         throw OVDatabaseException(
             QStringLiteral("%1 is not the ID of a valid record in the tags table").arg(tag ? tag->id() : -1));
     }
-    manager.setTagStatus(tag, on);
 }
 
 void restore(const std::shared_ptr<HMTag>& tag)

@@ -41,5 +41,7 @@ void changeBoard(const hmTagBoard::Handle& board, const std::function<void()>& w
 // copy of the program, or rolled back) would name no tag: switching such a tag on raises
 // OVDatabaseException and writes nothing.
 void switchTag(hmTagStatusManager& manager, const std::shared_ptr<HMTag>& tag, bool on);
+// The same refusal, for a switch made some other way.
+void refuseGoneTag(const std::shared_ptr<HMTag>& tag, bool on);
 
 } // namespace HMTagRows

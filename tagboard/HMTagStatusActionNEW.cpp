@@ -4,24 +4,13 @@
 #include "platform/RuntimeException.h"
 #include "tagboard/HMTagRows.h"
 #include "tracking/hmTagStatusManager.h"
-
-namespace {
-
-// What the switch changes now is what its undo and redo change later, whatever the manager
-// then means (the session's active slice may be another by then).
-std::shared_ptr<hmTagStatusManager> targetOf(std::shared_ptr<hmTagStatusManager> manager)
-{
-    auto target = platform::deref(manager.get(), "tag status manager").switchTarget();
-    return target ? target : manager;
-}
-
-} // namespace
+#include "tracking/hmUndoableChange.h"
 
 HMTagStatusActionNEW::HMTagStatusActionNEW(std::shared_ptr<HMTag> tag,
                                            std::shared_ptr<hmTagStatusManager> manager, bool newStatus)
-    : myStatusManager(targetOf(std::move(manager))), myTag(std::move(tag)), myTagStatus(newStatus)
+    : myStatusManager(std::move(manager)), myTag(std::move(tag)), myTagStatus(newStatus)
 {
-    myOldStatus = myStatusManager->TagStatus(myTag);
+    myOldStatus = platform::deref(myStatusManager.get(), "tag status manager").TagStatus(myTag);
 }
 
 QString HMTagStatusActionNEW::Description()
@@ -31,14 +20,28 @@ QString HMTagStatusActionNEW::Description()
 
 void HMTagStatusActionNEW::Perform()
 {
-    if (myTagStatus != myOldStatus)
-        HMTagRows::switchTag(*myStatusManager, myTag, myTagStatus);
+    if (myTagStatus == myOldStatus)
+        return;
+    HMTagRows::refuseGoneTag(myTag, myTagStatus);
+    if (!myPerformed) {
+        myChange = myStatusManager->switchUndoably(myTag, myTagStatus);
+        myPerformed = true;
+    } else if (myChange) {
+        myChange->redo();
+    } else {
+        myStatusManager->setTagStatus(myTag, myTagStatus);
+    }
 }
 
 void HMTagStatusActionNEW::Undo()
 {
-    if (myTagStatus != myOldStatus)
-        HMTagRows::switchTag(*myStatusManager, myTag, myOldStatus);
+    if (myTagStatus == myOldStatus)
+        return;
+    HMTagRows::refuseGoneTag(myTag, myOldStatus);
+    if (myChange)
+        myChange->undo();
+    else
+        myStatusManager->setTagStatus(myTag, myOldStatus);
 }
 
 QString HMTagStatusActionNEW::kDescription()

@@ -6,12 +6,15 @@
 
 class HMTag;
 class hmTagStatusManager;
+class hmUndoableChange;
 
 // Switches one tag on or off through its status manager (the session for the running
-// slice). It acts on what the switch changes when the action is made (the manager's
-// switchTarget): a past slice under edit stays that slice for its undo and redo. The status
-// is read once, when the action is made; Perform sets the new status and Undo the old one,
-// each only when the two differ, and neither switches on a tag whose row is gone.
+// slice). The status is read once, when the action is made. The first Perform makes the
+// switch as the manager makes an undoable one (switchUndoably), and Undo and later Performs
+// take back and make again what that switch changed, to what it changed: a past slice under
+// edit stays that slice, and a switch that stopped one slice and started another gives back
+// the first and takes the second, never a switch of whatever runs by then. Nothing happens
+// when the two statuses are alike, and nothing switches on a tag whose row is gone.
 class HMTagStatusActionNEW final : public ovUserAction {
 public:
     // A null manager raises NilObjectException.
@@ -29,4 +32,7 @@ private:
     std::shared_ptr<hmTagStatusManager> myStatusManager;
     std::shared_ptr<HMTag> myTag;
     bool myTagStatus = false;
+    bool myPerformed = false;
+    // What the manager answered to the switch; null when setting the status does.
+    std::shared_ptr<hmUndoableChange> myChange;
 };

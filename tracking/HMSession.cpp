@@ -15,6 +15,7 @@
 #include "records/OVUnitOfWork.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMScreenSaverMonitor.h"
+#include "tracking/HMSessionChange.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSleepMonitor.h"
 #include "tracking/HMTag.h"
@@ -120,39 +121,46 @@ QString describe(HMTimeSliceRecord& slice)
                           : QStringLiteral("%1 (%2)").arg(QString::number(slice.id()), tags);
 }
 
-// What is tracked, whichever slice that is when the switch is made again.
-class TrackedTags final : public hmTagStatusManager {
+// A switch of a past slice under edit, taken back and made again in that slice, by its id.
+class SliceSwitch final : public hmUndoableChange {
 public:
-    explicit TrackedTags(std::shared_ptr<HMSession> session) : mySession(std::move(session)) {}
-    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
-    {
-        mySession->setTrackedTagStatus(tag, on);
-    }
-    bool TagStatus(const std::shared_ptr<HMTag>& tag) override { return mySession->trackedTagStatus(tag); }
-
-private:
-    std::shared_ptr<HMSession> mySession;
-};
-
-// One stored slice, by its id.
-class SliceTags final : public hmTagStatusManager {
-public:
-    SliceTags(std::shared_ptr<HMSession> session, int sliceID) : mySession(std::move(session)), myID(sliceID)
+    SliceSwitch(std::shared_ptr<HMSession> session, int sliceID, std::shared_ptr<HMTag> tag, bool on)
+        : mySession(std::move(session)), myID(sliceID), myTag(std::move(tag)), myOn(on)
     {
     }
-    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
-    {
-        mySession->setSliceTagStatus(myID, tag, on);
-    }
-    bool TagStatus(const std::shared_ptr<HMTag>& tag) override
-    {
-        return mySession->sliceTagStatus(myID, tag);
-    }
+    void undo() override { mySession->setSliceTagStatus(myID, myTag, !myOn); }
+    void redo() override { mySession->setSliceTagStatus(myID, myTag, myOn); }
 
 private:
     std::shared_ptr<HMSession> mySession;
     int myID = -1;
+    std::shared_ptr<HMTag> myTag;
+    bool myOn = false;
 };
+
+// The slices the holding holds, by id: what the session tracks with it, and a past slice under
+// edit.
+QList<int> idsHeldBy(const HMSession::Holding& held)
+{
+    QList<int> ids;
+    for (const int id : {held.active, held.suspended, held.interruptionStart}) {
+        if (id >= 0)
+            ids.append(id);
+    }
+    return ids + held.splitParts;
+}
+
+// Whether the two hold the same slices in the same way. When the session began a held slice
+// is no part of it: that goes with the slice.
+bool holdsAlike(const HMSession::Holding& a, const HMSession::Holding& b)
+{
+    const auto opened = [](const HMSession::Holding& held) {
+        return held.openedOn ? held.openedOn->id() : -1;
+    };
+    return a.active == b.active && a.editable == b.editable && a.old == b.old && a.suspended == b.suspended &&
+           a.interruptionStart == b.interruptionStart && a.splitParts == b.splitParts &&
+           a.startedInWindow == b.startedInWindow && opened(a) == opened(b);
+}
 
 } // namespace
 
@@ -269,7 +277,28 @@ HMSession::Holding HMSession::holding() const
         held.splitParts.append(part->id());
     held.startedInWindow = myStartedInWindow;
     held.openedOn = myOpenedOn;
+    for (const int id : heldIDs()) {
+        if (myHeldStarts.contains(id))
+            held.starts.insert(id, myHeldStarts.value(id));
+    }
     return held;
+}
+
+const HMSliceCopy* HMSession::Snapshot::copyOf(int id) const
+{
+    for (const HMSliceCopy& copy : slices) {
+        if (copy.id() == id)
+            return &copy;
+    }
+    return nullptr;
+}
+
+QList<int> HMSession::Snapshot::ids() const
+{
+    QList<int> ids;
+    for (const HMSliceCopy& copy : slices)
+        ids.append(copy.id());
+    return ids;
 }
 
 HMSession::Snapshot HMSession::snapshot(const QList<int>& slices, bool withHolding) const
@@ -291,11 +320,106 @@ HMSession::Snapshot HMSession::snapshot(const QList<int>& slices, bool withHoldi
 void HMSession::noteNewlyHeld(Snapshot& taken) const
 {
     for (const int id : heldIDs()) {
-        const bool copied = std::any_of(taken.slices.cbegin(), taken.slices.cend(),
-                                        [id](const HMSliceCopy& copy) { return copy.id() == id; });
-        if (!copied)
+        if (!taken.copyOf(id))
             taken.slices.append(HMSliceCopy::absent(id));
     }
+}
+
+template <typename Body>
+std::shared_ptr<HMSessionChange> HMSession::changeUndoably(const QList<int>& slices, bool withHolding,
+                                                           Body&& body)
+{
+    Snapshot before;
+    Snapshot after;
+    asUnit([&] {
+        before = snapshot(slices, withHolding);
+        body();
+        if (withHolding)
+            noteNewlyHeld(before);
+        after = snapshot(before.ids(), withHolding);
+    });
+    return std::make_shared<HMSessionChange>(shared_from_this(), std::move(before), std::move(after));
+}
+
+void HMSession::Turn(Snapshot& to, Snapshot& from, bool undoing)
+{
+    const bool withHolding = to.holding.has_value();
+    QList<int> ids = to.ids();
+    for (const int id : from.ids()) {
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    Snapshot left = snapshot(ids, withHolding);
+    asUnit([&] { putBackOver(to, from, undoing); });
+    Snapshot reached = snapshot(left.ids(), withHolding);
+    from = std::move(left);
+    to = std::move(reached);
+}
+
+void HMSession::putBackOver(const Snapshot& to, const Snapshot& from, bool undoing)
+{
+    const Holding now = holding();
+    const QList<int> held = heldIDs();
+    const bool turnsHolding = to.holding && from.holding && !holdsAlike(*to.holding, *from.holding);
+    // The session took up a slice since that the change left it without (an interruption, the
+    // midnight split, a past slice opened): what runs now is none of the change's, so the turn
+    // changes the slices it touched alone and never starts, stops or changes what runs.
+    const QList<int> left = from.holding ? idsHeldBy(*from.holding) : QList<int>();
+    const bool movedOn = turnsHolding && std::any_of(held.cbegin(), held.cend(),
+                                                     [&left](int id) { return !left.contains(id); });
+    const bool retake = turnsHolding && !movedOn;
+    if (retake)
+        releaseAllBut(idsHeldBy(*to.holding));
+    bool heldTouched = false;
+    for (const HMSliceCopy& copy : to.slices) {
+        const HMSliceCopy* was = from.copyOf(copy.id());
+        if (was && *was == copy)
+            continue;
+        if (was)
+            copy.putBackOver(*was, undoing, movedOn);
+        else
+            copy.putBack();
+        heldTouched = heldTouched || held.contains(copy.id());
+    }
+    if (retake)
+        giveBackTimeOfKeptSlices(to, from);
+    // The session's own record objects take what the rows hold now, and its views hear it.
+    if (retake)
+        holdAgain(*to.holding);
+    else if (heldTouched)
+        holdAgain(now);
+}
+
+// A slice the change started, kept by the turn only for the note typed into it, ran while the
+// slice the turn lets run again was stopped; that slice now counts the same time, so the kept
+// one gives it back rather than have the reports count it twice.
+void HMSession::giveBackTimeOfKeptSlices(const Snapshot& to, const Snapshot& from)
+{
+    const HMSliceCopy* resumed = to.holding->old ? nullptr : to.copyOf(to.holding->active);
+    if (!resumed || !resumed->stored() || resumed->stopped())
+        return;
+    for (const HMSliceCopy& copy : to.slices) {
+        const HMSliceCopy* was = from.copyOf(copy.id());
+        if (!copy.stored() && was && was->stored() && !was->stopped())
+            HMSliceCopy::endAtStart(copy.id());
+    }
+}
+
+void HMSession::releaseAllBut(const QList<int>& kept)
+{
+    const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    if (myPreInterruptionSlice && !kept.contains(myPreInterruptionSlice->id()))
+        stopRunningSlice(*myPreInterruptionSlice, now);
+    if (!myActiveSlice || kept.contains(myActiveSlice->id()))
+        return;
+    if (myActiveSliceIsOld) {
+        myActiveSlice->save();
+        return;
+    }
+    // As when its window closes: a slice the window started and left empty goes.
+    setEditableFlag(false);
+    if (myActiveSlice)
+        stopRunningSlice(*myActiveSlice, now);
 }
 
 void HMSession::holdAgain(const Holding& held)
@@ -314,6 +438,9 @@ void HMSession::holdAgain(const Holding& held)
     }
     state.startedInWindow = held.startedInWindow;
     state.openedOn = held.openedOn;
+    // A slice held again counts from the moment it really began, whatever its text reads as.
+    for (auto started = held.starts.cbegin(); started != held.starts.cend(); ++started)
+        myHeldStarts[started.key()].insert(started.value());
     // The same taking up of a state, read again from the rows, as after a rollback.
     restoreAfterRollback(state);
 }
@@ -542,27 +669,16 @@ bool HMSession::TagStatus(const std::shared_ptr<HMTag>& tag)
     return slice->TagStatus(tag);
 }
 
-std::shared_ptr<hmTagStatusManager> HMSession::switchTarget()
+std::shared_ptr<hmUndoableChange> HMSession::switchUndoably(const std::shared_ptr<HMTag>& tag, bool on)
 {
     // Taking back a change of a past slice must change that slice, not what is tracked by
     // then; taking back a change of what was tracked must never change a past slice.
-    if (myActiveSlice && myActiveSliceIsOld)
-        return std::make_shared<SliceTags>(shared_from_this(), myActiveSlice->id());
-    return std::make_shared<TrackedTags>(shared_from_this());
-}
-
-void HMSession::setTrackedTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
-{
-    asUnit([&] {
-        if (myActiveSlice && myActiveSliceIsOld)
-            stopActiveSliceInUnit(QDateTime());
-        switchTag(tag, on);
-    });
-}
-
-bool HMSession::trackedTagStatus(const std::shared_ptr<HMTag>& tag)
-{
-    return !myActiveSliceIsOld && TagStatus(tag);
+    if (myActiveSlice && myActiveSliceIsOld) {
+        const int id = myActiveSlice->id();
+        setSliceTagStatus(id, tag, on);
+        return std::make_shared<SliceSwitch>(shared_from_this(), id, tag, on);
+    }
+    return changeUndoably({}, true, [&] { switchTag(tag, on); });
 }
 
 void HMSession::setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on)
@@ -802,24 +918,18 @@ void HMSession::StartNewSlice()
     asUnit([this] { startNewSliceInUnit(); });
 }
 
-HMSession::Snapshot HMSession::StopAndStartNewSlice()
+std::shared_ptr<HMSessionChange> HMSession::StopAndStartNewSlice()
 {
-    Snapshot before;
-    asUnit([&] {
-        before = snapshot({}, true);
+    return changeUndoably({}, true, [this] {
         stopActiveSliceInUnit(QDateTime());
         startNewSliceInUnit();
-        noteNewlyHeld(before);
     });
-    return before;
 }
 
-HMSession::Snapshot HMSession::RemoveSlice(int sliceID)
+std::shared_ptr<HMSessionChange> HMSession::RemoveSlice(int sliceID)
 {
-    Snapshot before;
-    asUnit([&] {
-        const bool tracked = tracks(sliceID);
-        before = snapshot({sliceID}, tracked);
+    const bool tracked = tracks(sliceID);
+    return changeUndoably({sliceID}, tracked, [&] {
         if (tracked && myActiveSlice && myActiveSlice->id() == sliceID) {
             // Cancelled as its own Cancel button cancels it: the time it ran past its editable
             // window stays tracked, and a suspended slice runs on.
@@ -827,38 +937,16 @@ HMSession::Snapshot HMSession::RemoveSlice(int sliceID)
                 CancelInterruption();
             else
                 CancelActiveSlice();
-        } else {
-            // A past slice under edit stops being edited first, keeping its own stop.
-            if (myActiveSlice && myActiveSlice->id() == sliceID)
-                stopActiveSliceInUnit(QDateTime());
-            if (const auto slice = slicesTable()->StoredSlice(sliceID))
-                slice->deleteRecord();
-            mySplitInterruptionParts.removeIf([sliceID](const auto& part) { return part->id() == sliceID; });
-            // The slice an interruption suspended: the interruption goes on as an ordinary slice.
-            forgetVanishedSlices();
+            return;
         }
-        if (tracked)
-            noteNewlyHeld(before);
-    });
-    return before;
-}
-
-void HMSession::PutBack(const Snapshot& before)
-{
-    asUnit([&] {
-        if (before.holding) {
-            const auto copied = [&before](int id) {
-                return std::any_of(before.slices.cbegin(), before.slices.cend(),
-                                   [id](const HMSliceCopy& copy) { return copy.id() == id; });
-            };
-            const QList<int> held = heldIDs();
-            if (!std::all_of(held.cbegin(), held.cend(), copied))
-                StopTracking();
-        }
-        for (const HMSliceCopy& copy : before.slices)
-            copy.putBack();
-        if (before.holding)
-            holdAgain(*before.holding);
+        // A past slice under edit stops being edited first, keeping its own stop.
+        if (myActiveSlice && myActiveSlice->id() == sliceID)
+            stopActiveSliceInUnit(QDateTime());
+        if (const auto slice = slicesTable()->StoredSlice(sliceID))
+            slice->deleteRecord();
+        mySplitInterruptionParts.removeIf([sliceID](const auto& part) { return part->id() == sliceID; });
+        // The slice an interruption suspended: the interruption goes on as an ordinary slice.
+        forgetVanishedSlices();
     });
 }
 

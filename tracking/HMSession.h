@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@ class Timer;
 
 class HMActiveSliceTimer;
 class HMScreenSaverMonitor;
+class HMSessionChange;
 class HMSleepMonitor;
 class HMTag;
 class HMTimeSliceRecord;
@@ -100,17 +102,12 @@ public:
     void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override;
     // Whether the tag is on in the active slice; false when idle.
     bool TagStatus(const std::shared_ptr<HMTag>& tag) override;
-    // What a switch made now changes, for an undoable action to change again whenever it is
-    // performed or undone: while a past slice is under edit, that slice (by its id), whether
-    // the session still edits it then or not; otherwise what is tracked, which never means a
-    // past slice (see setTrackedTagStatus).
-    std::shared_ptr<hmTagStatusManager> switchTarget() override;
+    // The switch as an undoable action makes it: while a past slice is under edit, it is taken
+    // back and made again in that slice (by its id), whether the session still edits it then
+    // or not; otherwise it is a change of what is tracked (see HMSessionChange), which never
+    // touches a past slice.
+    std::shared_ptr<hmUndoableChange> switchUndoably(const std::shared_ptr<HMTag>& tag, bool on) override;
 
-    // The tag switch of what is tracked: a past slice under edit is stored as it stands first
-    // (keeping its own stop, as opening another slice does), so the switch never changes it.
-    void setTrackedTagStatus(const std::shared_ptr<HMTag>& tag, bool on);
-    // Whether the tag is on in the slice being tracked; false when nothing is.
-    bool trackedTagStatus(const std::shared_ptr<HMTag>& tag);
     // The tag switch of one stored slice: the session's own switch while it edits that slice,
     // else the slice's own link, written in one unit. A slice whose row is gone raises OVError
     // and nothing is written.
@@ -129,13 +126,19 @@ public:
         QList<int> splitParts;
         int startedInWindow = -1;
         std::optional<HMSliceCopy> openedOn;
+        // The moments the held slices began (see below), by id.
+        QMap<int, QHash<QString, QDateTime>> starts;
     };
-    // The rows of the slices an action may touch, as the action found them, and, when the
-    // action changed what the session tracks, what the session held then. The copy of a
-    // slice the action made is the copy of its absence.
+    // The rows of the slices an action may touch, at one moment, and, when the action changes
+    // what the session tracks, what the session held then. The copy of a slice made later is
+    // the copy of its absence.
     struct Snapshot {
         QList<HMSliceCopy> slices;
         std::optional<Holding> holding;
+
+        // The copy of the slice, or none.
+        const HMSliceCopy* copyOf(int id) const;
+        QList<int> ids() const;
     };
 
     // ---- operations ----
@@ -172,18 +175,26 @@ public:
     // A new stored slice starting now becomes the active, editable slice.
     void StartNewSlice();
     // What runs stops (a past slice under edit keeps its own stop) and a new slice starts
-    // now, as one unit. Answers what puts the session and its slices back as they were.
-    Snapshot StopAndStartNewSlice();
+    // now, as one unit. Answers the change, to be undone and redone.
+    std::shared_ptr<HMSessionChange> StopAndStartNewSlice();
     // Takes the slice out of today, as one unit: the slice being tracked is cancelled (by the
     // interruption's cancel when it is the interruption's slice), so that a slice past its
     // editable window is stopped now and kept; a past slice under edit ends its editing and
-    // goes, and so does any other slice, with its tags and notes. Answers what puts the
-    // session and the slice back as they were.
-    Snapshot RemoveSlice(int sliceID);
-    // Puts the slices of the snapshot back as they were, and, when the snapshot holds what the
-    // session held, holds those slices again; whatever the session tracks now that is none of
-    // them is stopped first, as at quit. One unit.
-    void PutBack(const Snapshot& before);
+    // goes, and so does any other slice, with its tags and notes. Answers the change, to be
+    // undone and redone.
+    std::shared_ptr<HMSessionChange> RemoveSlice(int sliceID);
+    // Takes an undoable change from one side to the other, as one unit: to is the side to
+    // reach (before the change, for an undo; as it stood when last undone, for a redo), from
+    // the side it is on, as it stood right after its last turn. What the two sides differ in
+    // becomes as in to, slices under their own ids and the session holding what to held; what
+    // they agree on stays as it stands now (a note typed since, a time corrected). A slice to
+    // lacks goes, but an undo keeps one that holds a note, without the change's tags. A slice
+    // that runs now and that to does not hold stops now, first; but once the session has taken
+    // up a slice from does not hold (an interruption, the midnight split), the turn never
+    // starts, stops or drops what runs: only the change's tags and texts turn there, and a
+    // slice that would have to run again raises OVError. Afterwards from is the side as it
+    // stood when turned, and to as it stands.
+    void Turn(Snapshot& to, Snapshot& from, bool undoing);
     // Switches on in the active slice every tag the given slice holds now (a recent tag set),
     // as one action; tags already on stay on. When no slice is editable, the running one (if
     // any) stops now and the tags go on in a new slice.
@@ -273,6 +284,15 @@ private:
     Snapshot snapshot(const QList<int>& slices, bool withHolding) const;
     // Adds the copy of its absence for every slice the session holds now and the snapshot lacks.
     void noteNewlyHeld(Snapshot& taken) const;
+    // Runs the body as one unit and answers what it changed in the slices and, withHolding, in
+    // what the session holds.
+    template <typename Body>
+    std::shared_ptr<HMSessionChange> changeUndoably(const QList<int>& slices, bool withHolding, Body&& body);
+    void putBackOver(const Snapshot& to, const Snapshot& from, bool undoing);
+    void giveBackTimeOfKeptSlices(const Snapshot& to, const Snapshot& from);
+    // The slices that run now and are not kept stop now; a past slice under edit that is not
+    // kept is stored as it stands.
+    void releaseAllBut(const QList<int>& kept);
     void holdAgain(const Holding& held);
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.

@@ -363,8 +363,9 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
               (QList<QStringList>{{"2", "first draft"}}));
 
-    // Undo takes back the last switch: Reading joins the reopened slice again; Redo does
-    // the switch once more. The Edit menu names what each would do; while the notes have the
+    // Undo takes back the last switch: the first slice runs on with Reading, and the slice the
+    // switch started stays, stopped and without its tag, for the note typed into it; Redo gives
+    // that slice back running, note and all. The Edit menu names what each would do; while the notes have the
     // keyboard it is theirs, and promises nothing of the board.
     const auto caption = [this](const char* name) {
         app->updateMenus();
@@ -378,11 +379,13 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     EXPECT_TRUE(switchName.startsWith(QStringLiteral("Undo "))) << switchName.toStdString();
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
-    EXPECT_EQ(slices().last(), QStringLiteral("2 Writing+Reading 1"));
+    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 1", "2 <SQL NULL> 0"}));
     EXPECT_EQ(caption("EditRedo"), QStringLiteral("Redo ") + switchName.mid(5));
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
-    EXPECT_EQ(slices().last(), QStringLiteral("2 Writing 1"));
+    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 0", "2 Writing 1"}));
+    EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
+              (QList<QStringList>{{"2", "first draft"}}));
     EXPECT_EQ(caption("EditRedo"), QStringLiteral("Can't Redo"));
     const QStringList beforeQuit = slices();
 

@@ -1,7 +1,10 @@
 #include "EditorTestSupport.h"
 #include "core/OVEventGlobals.h"
+#include "platform/TextFieldCommands.h"
 #include "tracking/HMTimeSlicesModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 using editortest::EditorTest;
@@ -173,6 +176,45 @@ TEST_F(ActiveSliceTimesTest, ACandidateKeepsTheFieldsDay)
     // And a time before the start on that day is still refused, though it lies before now.
     propose(stopField(), 7, 0);
     EXPECT_EQ(beeps, 1);
+}
+
+// The Edit menu's Undo, Redo and Paste in an old slice's time field propose their times as a
+// typed one is proposed, and what they show is what the file holds.
+TEST_F(ActiveSliceTimesTest, UndoRedoAndPasteInAnOldSlicesTimeAreStored)
+{
+    const QDateTime start(QDate(2025, 5, 3), QTime(7, 0));
+    const QDateTime stop(QDate(2025, 5, 3), QTime(8, 0));
+    const int id = storedSliceWith(start, stop);
+    openOld(id);
+    QLineEdit* field = stopField().timefield;
+    field->setFocus();
+    const auto perform = [field](const char* name) {
+        return platform::TextFieldCommands::allows(field, QLatin1String(name)) &&
+               platform::TextFieldCommands::perform(field, QLatin1String(name));
+    };
+    EXPECT_FALSE(perform("EditUndo")) << "nothing changed yet";
+    propose(stopField(), 8, 15);
+    ASSERT_EQ(row(id).stop, QStringLiteral("2025-05-03 08:15:00"));
+    EXPECT_TRUE(perform("EditUndo"));
+    EXPECT_EQ(shown(stopField()), stop);
+    EXPECT_EQ(row(id).stop, QStringLiteral("2025-05-03 08:00:00"));
+    EXPECT_EQ(row(id).elapsed, QStringLiteral("3600"));
+    EXPECT_TRUE(perform("EditRedo"));
+    EXPECT_EQ(row(id).stop, QStringLiteral("2025-05-03 08:15:00"));
+
+    // A time before the start is refused on the way back as when typed.
+    propose(startField(), 7, 30);
+    QGuiApplication::clipboard()->setText(field->text());
+    propose(stopField(), 9, 0);
+    propose(startField(), 8, 30);
+    const int refused = beeps;
+    EXPECT_TRUE(perform("EditPaste"));
+    EXPECT_EQ(beeps, refused + 1);
+    EXPECT_EQ(row(id).stop, QStringLiteral("2025-05-03 09:00:00"));
+    EXPECT_TRUE(perform("EditUndo")) << "the time undone to is refused as a typed one";
+    EXPECT_EQ(beeps, refused + 2);
+    EXPECT_EQ(row(id).stop, QStringLiteral("2025-05-03 09:00:00"));
+    editor->Done();
 }
 
 TEST_F(ActiveSliceTimesTest, LoadingTheFieldsWritesAndRestartsNothing)

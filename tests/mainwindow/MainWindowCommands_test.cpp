@@ -7,8 +7,10 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolBar>
+#include <QToolButton>
 
 using namespace mainwindowtest;
 
@@ -103,8 +105,9 @@ TEST_F(MainWindowTest, UndoAndRedoTakeTheirCaptionsFromTheHistory)
     EXPECT_TRUE(item("EditUndo")->isEnabled());
     EXPECT_FALSE(item("EditRedo")->isEnabled());
 
+    // The switch started the slice from idle: undone, nothing runs.
     EXPECT_TRUE(choose("EditUndo"));
-    EXPECT_TRUE(session->ActiveTags().isEmpty());
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
     app.updateMenus();
     EXPECT_EQ(item("EditRedo")->caption(), QStringLiteral("Redo ") + action);
     EXPECT_TRUE(item("EditRedo")->isEnabled());
@@ -270,19 +273,6 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheNoteBeingTyped)
     app.updateMenus();
     EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo ") + HMTagStatusActionNEW::kDescription());
 
-    // The slice editor's time field is a text field too, one that is changed part by part: it
-    // copies, it takes nothing, and it has nothing to undo.
-    auto& start = dynamic_cast<OVTimeField&>(control("startTime"));
-    start.timefield->setFocus();
-    start.timefield->setSelection(0, 2);
-    app.updateMenus();
-    EXPECT_TRUE(item("EditCopy")->isEnabled());
-    for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditPaste", "EditClear"})
-        EXPECT_FALSE(item(name)->isEnabled()) << name;
-    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
-    app.dispatchMenuCommand(QStringLiteral("EditUndo"));
-    EXPECT_EQ(session->ActiveTags().size(), 1) << "the board's history was not reached";
-
     advanceSeconds(33);
     EXPECT_EQ(row(slice).tags, QStringList{QStringLiteral("Email")});
     EXPECT_EQ(storedNotes(), QStringList{QString::number(slice) + QLatin1Char('|') + typed.mid(50)});
@@ -313,8 +303,114 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheLabelBeingEdited)
     app.updateMenus();
     EXPECT_TRUE(item("EditPaste")->isEnabled());
     EXPECT_FALSE(item("EditCut")->isEnabled());
+    // What was typed is undone in the field first; with nothing left, Undo is the Edit Label.
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_EQ(label->text(), untitled);
+    ASSERT_TRUE(window->tagCanvas()->EditingLabel());
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo Edit Label"));
+    EXPECT_TRUE(item("EditRedo")->isEnabled());
     EXPECT_TRUE(choose("EditUndo"));
     EXPECT_FALSE(window->tagCanvas()->EditingLabel()) << "Undo Edit Label cancels the edit";
+}
+
+// Undo in the label editor takes back the last change to the label, as in a plain line edit,
+// by the menu and by its key, and the editor stays open: the board's keys do not come back.
+TEST_F(MainWindowTest, UndoInTheLabelEditorTakesBackTheLastChangeOnly)
+{
+    openWindow();
+    window->tagCanvas()->setFocus();
+    settle();
+    ASSERT_TRUE(choose("TagNew"));
+    auto* label = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(label, nullptr);
+    QTest::keyClicks(label, QStringLiteral("Gammax"));
+    label->setSelection(5, 1);
+    EXPECT_TRUE(choose("EditCut"));
+    EXPECT_EQ(label->text(), QStringLiteral("Gamma"));
+    EXPECT_TRUE(choose("EditPaste"));
+    EXPECT_EQ(label->text(), QStringLiteral("Gammax"));
+
+    QLineEdit plain;
+    plain.setText(QStringLiteral("Untitled"));
+    plain.selectAll();
+    QTest::keyClicks(&plain, QStringLiteral("Gammax"));
+    plain.setSelection(5, 1);
+    plain.cut();
+    plain.paste();
+    plain.undo();
+
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_EQ(label->text(), plain.text());
+    ASSERT_TRUE(window->tagCanvas()->EditingLabel()) << "the editor stays open";
+    EXPECT_EQ(QApplication::focusWidget(), label);
+    plain.undo();
+    QTest::keyClick(label, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(label->text(), plain.text());
+    ASSERT_TRUE(window->tagCanvas()->EditingLabel());
+    app.updateMenus();
+    EXPECT_TRUE(item("EditRedo")->isEnabled());
+    EXPECT_TRUE(choose("EditRedo"));
+    plain.redo();
+    EXPECT_EQ(label->text(), plain.text());
+    QTest::keyClick(label, Qt::Key_Return);
+    EXPECT_FALSE(window->tagCanvas()->EditingLabel());
+    EXPECT_EQ(session->ActiveSlice(), nullptr) << "Return kept the label and switched nothing on";
+}
+
+// The slice editor's time field is a text field too, one that is changed part by part: Select
+// All and Copy act on its text, Paste proposes the time pasted, Undo and Redo take back and
+// bring back the user's changes; Cut and Clear take nothing, as a time cannot be blank.
+TEST_F(MainWindowTest, TheEditMenuActsOnTheTimeBeingEdited)
+{
+    boardTag(QStringLiteral("Email"), 10, 10);
+    openWindow();
+    switchTag(QStringLiteral("Email"), true);
+    auto& start = dynamic_cast<OVTimeField&>(control("startTime"));
+    QLineEdit& time = *start.timefield;
+    time.setFocus();
+    settle();
+    const QString shown = time.text();
+    ASSERT_FALSE(shown.isEmpty());
+
+    QTest::keyClick(&time, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(time.selectedText(), shown) << "Ctrl+A selects the whole time";
+    time.setSelection(0, 1);
+    EXPECT_TRUE(choose("EditSelectAll"));
+    EXPECT_EQ(time.selectedText(), shown);
+    QGuiApplication::clipboard()->clear();
+    app.updateMenus();
+    EXPECT_TRUE(item("EditCopy")->isEnabled());
+    for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditPaste", "EditClear"})
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    EXPECT_TRUE(choose("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+
+    QTest::mouseClick(start.downArrow(), Qt::LeftButton);
+    const QString earlier = time.text();
+    ASSERT_NE(earlier, shown);
+    app.updateMenus();
+    EXPECT_TRUE(item("EditUndo")->isEnabled());
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+    EXPECT_TRUE(item("EditPaste")->isEnabled()) << "the copied time";
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_EQ(time.text(), shown);
+    app.updateMenus();
+    EXPECT_TRUE(item("EditRedo")->isEnabled());
+    EXPECT_TRUE(choose("EditRedo"));
+    EXPECT_EQ(time.text(), earlier);
+    EXPECT_TRUE(choose("EditPaste"));
+    EXPECT_EQ(time.text(), shown);
+    EXPECT_TRUE(choose("EditUndo"));
+    EXPECT_EQ(time.text(), earlier);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("not a time"));
+    app.updateMenus();
+    EXPECT_FALSE(item("EditPaste")->isEnabled());
+    EXPECT_EQ(session->ActiveTags().size(), 1) << "the board's history was not reached";
 }
 
 // A new slice's note starts a history of its own: Undo there never brings back what was typed

@@ -5,11 +5,13 @@
 #include "reports/HMRemoveSliceAction.h"
 #include "tagboard/HMChangeTagLabel.h"
 #include "tagboard/HMTagRemoveAction.h"
+#include "tracking/HMTimeSliceRecord.h"
 #include "tracking/TimeSliceNotesRecord.h"
 
-#include <QHash>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSet>
+#include <algorithm>
 #include <functional>
 
 using namespace mainwindowtest;
@@ -28,6 +30,10 @@ public:
     using MainWindowTest::selectSlice;
     using MainWindowTest::session;
     using MainWindowTest::tag;
+    using sessiontest::SessionTest::clock;
+
+    // When the action was taken.
+    QDateTime performedAt;
 
     void openOnBoard()
     {
@@ -106,20 +112,39 @@ public:
         return old;
     }
 
-    // What the file holds. Slices are numbered in the order of their ids (a redo of "+"
-    // starts its slice under a new id); links and places are listed without their own ids,
-    // which a switch or a placement made again renews.
+    // A note typed into the notes pane, its pause, and the keyboard back to the board, where
+    // Edit's Undo reaches the history again.
+    void typeNote(const QString& text)
+    {
+        auto& notes = window->noteEditor()->notesInterface();
+        window->activateWindow();
+        notes.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        QTest::keyClicks(&notes, text);
+        advanceSeconds(2);
+        board().setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    void pushButton(const char* name)
+    {
+        QTest::mouseClick(&control(name), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    // What the file holds, read through a connection of its own. Slices are listed under their
+    // ids, which an undo and a redo keep; links and places without their own ids, which a
+    // placement made again renews.
     QStringList fileState() const
     {
         QStringList lines;
-        QHash<QString, QString> number;
+        QSet<QString> ids;
         for (const QStringList& row : fileRows(QStringLiteral(
                  "select id, start_time, stop_time, elapsed_time from time_slices order by id"))) {
-            number.insert(row[0], QStringLiteral("slice %1").arg(number.size() + 1));
-            lines << number.value(row[0]) + QLatin1Char('|') + row.mid(1).join(QLatin1Char('|'));
+            ids.insert(row[0]);
+            lines << QStringLiteral("slice ") + row.join(QLatin1Char('|'));
         }
-        const auto slice = [&number](const QString& id) {
-            return number.value(id, QStringLiteral("none ") + id);
+        const auto slice = [&ids](const QString& id) {
+            return (ids.contains(id) ? QStringLiteral("slice ") : QStringLiteral("none ")) + id;
         };
         for (const QStringList& row :
              fileRows(QStringLiteral("select tags.label, time_slice_id from time_tags left join tags on "
@@ -138,13 +163,34 @@ public:
 };
 
 // One kind of action the window's history records: the state it starts from, the action as
-// the user takes it, and its name in the Edit menu.
+// the user takes it, and its name in the Edit menu; what happens after it, outside the
+// history, before it is undone; and what the file holds once it is undone, from what it held
+// before the action (by default just that).
 struct Kind {
     const char* name;
     std::function<void(HistoryTest&)> setUp;
     std::function<void(HistoryTest&)> perform;
     QString description;
+    std::function<void(HistoryTest&)> meanwhile = {};
+    std::function<QStringList(HistoryTest&, QStringList before)> undone = {};
 };
+
+// The file before the action, with the slice the action started kept after its undo for the
+// note typed into it: without tags, with its note, and ended where it began, since the slice
+// that runs again counts its time.
+QStringList withKeptSlice(HistoryTest& t, QStringList lines, const QString& note)
+{
+    const auto first = [&lines](const char* kind) {
+        return int(
+            std::find_if(lines.cbegin(), lines.cend(),
+                         [kind](const QString& line) { return line.startsWith(QLatin1String(kind)); }) -
+            lines.cbegin());
+    };
+    const QString started = sessiontest::sqlTime(t.performedAt);
+    lines.insert(first("link|"), QStringLiteral("slice 2|%1|%1|0").arg(started));
+    lines.insert(first("tag|"), QStringLiteral("notes|slice 2|") + note);
+    return lines;
+}
 
 std::ostream& operator<<(std::ostream& out, const Kind& kind)
 {
@@ -167,6 +213,14 @@ QList<Kind> kinds()
         t.editOldSlice(old);
     };
     const auto save = [](HistoryTest& t) { ASSERT_TRUE(t.choose("FileSave")); };
+    // Email on and Done: the slice runs on, past its editable window, for a minute.
+    const auto emailDone = [](HistoryTest& t) {
+        t.session->setTagStatus(t.tag(kEmail), true);
+        t.pushButton("donebutton");
+        ASSERT_FALSE(t.session->ActiveSliceIsEditable());
+        t.advanceSeconds(60);
+    };
+    const QString invoice = QStringLiteral("Call about the invoice");
     const auto removeRow = [](HistoryTest& t, int id) {
         t.selectSlice(id);
         t.push("ListButtonCanvas1");
@@ -176,6 +230,27 @@ QList<Kind> kinds()
          QStringLiteral("Change Tag State")},
         {"TagOffInTheRunningSlice", running, [](HistoryTest& t) { t.click(kEmail); },
          QStringLiteral("Change Tag State")},
+        {"TagOnThatStopsTheSliceAndStartsAnother", emailDone, [](HistoryTest& t) { t.click(kMeetings); },
+         QStringLiteral("Change Tag State")},
+        {"TagOnThenCancelDropsTheSliceItStarted", emailDone, [](HistoryTest& t) { t.click(kMeetings); },
+         QStringLiteral("Change Tag State"), [](HistoryTest& t) { t.pushButton("cancelButton"); }},
+        {"TagOnUndoneMinutesAfterItsSliceEnded", nothing, [](HistoryTest& t) { t.click(kEmail); },
+         QStringLiteral("Change Tag State"),
+         [](HistoryTest& t) {
+             t.advanceSeconds(5 * 60);
+             t.choose("TagsOff");
+             t.advanceSeconds(31);
+             ASSERT_EQ(t.session->ActiveSlice(), nullptr);
+         }},
+        {"TagOnThatStartedASliceThenANoteTyped", emailDone, [](HistoryTest& t) { t.click(kMeetings); },
+         QStringLiteral("Change Tag State"),
+         [invoice](HistoryTest& t) {
+             t.typeNote(invoice);
+             t.advanceSeconds(18);
+         },
+         [invoice](HistoryTest& t, QStringList before) {
+             return withKeptSlice(t, std::move(before), invoice);
+         }},
         {"TagOnInAnOldSliceThenSave", oldSliceOpen,
          [save](HistoryTest& t) {
              t.click(kMeetings);
@@ -209,6 +284,15 @@ QList<Kind> kinds()
          QStringLiteral("Change Tag Label")},
         {"AddButtonWhileASliceRuns", running, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
          HMNewSliceAction::kDescription()},
+        {"AddButtonThenANoteTyped", emailDone, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
+         HMNewSliceAction::kDescription(),
+         [invoice](HistoryTest& t) {
+             t.typeNote(invoice);
+             t.advanceSeconds(18);
+         },
+         [invoice](HistoryTest& t, QStringList before) {
+             return withKeptSlice(t, std::move(before), invoice);
+         }},
         {"AddButtonWithNothingRunning", nothing, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
          HMNewSliceAction::kDescription()},
         {"AddButtonWhileAnOldSliceIsOpen", oldSliceOpen, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
@@ -233,13 +317,21 @@ QList<Kind> kinds()
              running(t);
              HistoryTest::storeNotes(t.session->ActiveSlice()->id(), QStringLiteral("Draft of the report"));
          },
-         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kDescription()},
+         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kStopDescription()},
         {"RemoveButtonOnTheRunningSliceAfterItsWindow",
          [running](HistoryTest& t) {
              running(t);
              t.advanceSeconds(45);
          },
-         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kDescription()},
+         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kStopDescription()},
+        {"RemoveButtonOnTheRunningSliceInAWindowOpenedAgain",
+         [running](HistoryTest& t) {
+             running(t);
+             t.advanceSeconds(45);
+             ASSERT_TRUE(t.choose("EditSlice"));
+             t.session->setTagStatus(t.tag(kMeetings), true);
+         },
+         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kCancelDescription()},
         {"RemoveButtonOnTheOldSliceBeingEdited", oldSliceOpen,
          [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kDescription()},
     };
@@ -248,9 +340,12 @@ QList<Kind> kinds()
 class HistoryKindsTest : public HistoryTest, public ::testing::WithParamInterface<Kind> {};
 
 // Every kind of action the window's history records: undone, the file holds what it held
-// before; redone, what it held after. An undo takes back what its action did to what it did
-// it to: a tag switched in an old slice is switched back in that slice, never in a new running
-// one, and a slice removed from today's list comes back whole, under its own id.
+// before; redone, what it held when undone. An undo takes back what its action did to what it
+// did it to, also after what came since: a tag switched in an old slice is switched back in
+// that slice, never in a new running one; a switch that stopped one slice and started another
+// lets the first run on and takes the second; a slice removed from today's list comes back
+// whole, under its own id; and a redo gives back the same slices. Only a note typed since
+// outlives an undo, in the slice it was typed into.
 TEST_P(HistoryKindsTest, UndoPutsTheFileBackAndRedoDoesItAgain)
 {
     const Kind& kind = GetParam();
@@ -261,16 +356,20 @@ TEST_P(HistoryKindsTest, UndoPutsTheFileBackAndRedoDoesItAgain)
     const int running =
         session->ActiveSlice() && !session->ActiveSliceIsOld() ? session->ActiveSlice()->id() : -1;
 
+    performedAt = HMTimeSliceRecord::wholeSeconds(clock->now());
     kind.perform(*this);
+    settle();
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo ") + kind.description);
+    if (kind.meanwhile)
+        kind.meanwhile(*this);
     settle();
     const QStringList after = fileState();
     ASSERT_NE(after, before);
-    app.updateMenus();
-    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo ") + kind.description);
 
     ASSERT_TRUE(choose("EditUndo"));
     settle();
-    EXPECT_EQ(fileState(), before);
+    EXPECT_EQ(fileState(), kind.undone ? kind.undone(*this, before) : before);
     // What ran before runs again, and nothing else.
     EXPECT_EQ(session->ActiveSlice() && !session->ActiveSliceIsOld() ? session->ActiveSlice()->id() : -1,
               running);

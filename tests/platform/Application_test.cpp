@@ -2,6 +2,7 @@
 #include "platform/GuiApplication.h"
 #include "platform/MenuBar.h"
 #include "platform/PiecedTextArea.h"
+#include "platform/TextFieldCommands.h"
 #include "platform/UnhandledException.h"
 #include "platform/WindowList.h"
 #include "support/ExpectedUnhandledExceptions.h"
@@ -704,6 +705,18 @@ protected:
     }
 };
 
+// A menu bar with the six items of the Edit menu that a field's state enables, set on the app.
+std::shared_ptr<MenuBar> editMenuBar(Application& app)
+{
+    auto bar = std::make_shared<MenuBar>();
+    auto edit = std::make_shared<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("Edit"));
+    for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
+        edit->append(std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name).mid(4)));
+    bar->append(edit);
+    app.setMenuBar(bar);
+    return bar;
+}
+
 class OwnField final : public QLineEdit, public MenuCommandTarget {
 public:
     using QLineEdit::QLineEdit;
@@ -716,12 +729,7 @@ public:
 TEST(TextFieldCommandsTest, WhileAFieldHasTheKeyboardTheEditMenuIsTheFields)
 {
     RecordingApplication app;
-    auto bar = std::make_shared<MenuBar>();
-    auto edit = std::make_shared<MenuItem>(QStringLiteral("EditMenu"), QStringLiteral("Edit"));
-    for (const char* name : {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear"})
-        edit->append(std::make_shared<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name).mid(4)));
-    bar->append(edit);
-    app.setMenuBar(bar);
+    const auto bar = editMenuBar(app);
     const auto item = [&](const char* name) { return bar->find(QString::fromLatin1(name)); };
     const auto choose = [&](const char* name) {
         app.updateMenus();
@@ -788,6 +796,93 @@ TEST(TextFieldCommandsTest, WhileAFieldHasTheKeyboardTheEditMenuIsTheFields)
     EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("EditUndo Change Tag State"));
     item("EditUndo")->choose();
     EXPECT_EQ(log, QStringList({"the container's EditUndo"}));
+    delete window.data();
+}
+
+// A field that gives Undo a meaning of its own (as the label editor's Undo Edit Label) keeps it
+// only while nothing typed is there to undo.
+class CancellingField final : public QLineEdit, public MenuCommandTarget {
+public:
+    explicit CancellingField(QStringList& log)
+    {
+        bindMenuHandler(QStringLiteral("EditUndo"), [&log] {
+            log << QStringLiteral("cancelled");
+            return true;
+        });
+    }
+
+protected:
+    void onEnableMenuItems() override
+    {
+        const auto undo = Application::current().menuBar()->find(QStringLiteral("EditUndo"));
+        undo->setCaption(QStringLiteral("Undo Edit Label"));
+        undo->setEnabled(true);
+    }
+};
+
+// A control that edits its read-only line edit by rules of its own answers the commands for it.
+class PartedField final : public QWidget, public TextFieldCommands::Owner {
+public:
+    explicit PartedField(QStringList& log) : m_log(log)
+    {
+        line = new QLineEdit(QStringLiteral("12:55"), this);
+        line->setReadOnly(true);
+    }
+    bool allowsTextCommand(const QString& itemName) const override
+    {
+        return itemName == QLatin1String("EditPaste");
+    }
+    void performTextCommand(const QString& itemName) override
+    {
+        m_log << QStringLiteral("parted ") + itemName;
+    }
+    QLineEdit* line = nullptr;
+
+private:
+    QStringList& m_log;
+};
+
+TEST(TextFieldCommandsTest, TheFieldsOwnStateComesBeforeTheMeaningsOfItsControl)
+{
+    RecordingApplication app;
+    const auto bar = editMenuBar(app);
+    const auto item = [&](const char* name) { return bar->find(QString::fromLatin1(name)); };
+
+    QStringList log;
+    QPointer<Window> window = new Window;
+    auto* field = new CancellingField(log);
+    auto* parted = new PartedField(log);
+    auto* layout = new QVBoxLayout(window->content());
+    layout->addWidget(field);
+    layout->addWidget(parted);
+    window->show();
+    guitest::activate(*window);
+    field->setFocus();
+    QCoreApplication::processEvents();
+
+    QTest::keyClicks(field, QStringLiteral("Gamma"));
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo"));
+    EXPECT_TRUE(app.dispatchMenuCommand(QStringLiteral("EditUndo")));
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(log, QStringList());
+    app.updateMenus();
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo Edit Label"));
+    EXPECT_TRUE(item("EditUndo")->isEnabled());
+    EXPECT_TRUE(item("EditRedo")->isEnabled());
+    EXPECT_TRUE(app.dispatchMenuCommand(QStringLiteral("EditUndo")));
+    EXPECT_EQ(log, QStringList{QStringLiteral("cancelled")});
+
+    log.clear();
+    parted->line->setFocus();
+    parted->line->selectAll();
+    QCoreApplication::processEvents();
+    app.updateMenus();
+    EXPECT_TRUE(item("EditPaste")->isEnabled()) << "a read-only field whose control takes a paste";
+    EXPECT_FALSE(item("EditCopy")->isEnabled()) << "its control decides";
+    EXPECT_TRUE(app.dispatchMenuCommand(QStringLiteral("EditPaste")));
+    EXPECT_TRUE(app.dispatchMenuCommand(QStringLiteral("EditCopy")));
+    EXPECT_EQ(log, QStringList{QStringLiteral("parted EditPaste")});
     delete window.data();
 }
 

@@ -2,6 +2,7 @@
 // back: in the hour repeated when summer time ends, the stored text names the first pass.
 #include "SessionTestSupport.h"
 #include "support/LocalZone.h"
+#include "tracking/HMSessionChange.h"
 #include "tracking/HMSleepMonitor.h"
 
 #include <QTimeZone>
@@ -92,6 +93,22 @@ TEST_F(StartMomentTest, ASliceReadBackInTheRepeatedHourCountsFromItsMomentOnEver
              session->StopActiveSlice();
          },
          {alphaThen("2026-10-25 02:05:42", "40")}},
+        {"a new slice, undone: the slice runs on",
+         [&] {
+             const auto made = session->StopAndStartNewSlice();
+             advanceSeconds(10);
+             made->undo();
+             session->StopActiveSlice();
+         },
+         {alphaThen("2026-10-25 02:05:52", "50")}},
+        {"a switch after the window, undone: the slice runs on",
+         [&] {
+             const auto made = session->switchUndoably(tag(QStringLiteral("Beta")), true);
+             advanceSeconds(10);
+             made->undo();
+             session->StopActiveSlice();
+         },
+         {alphaThen("2026-10-25 02:05:52", "50")}},
         {"the midnight split",
          [&] {
              clock->advance(QDateTime(QDate(2026, 10, 26), QTime(0, 0, 5)).toMSecsSinceEpoch() -
