@@ -54,7 +54,7 @@ struct Link {
 
 // The links of kept_links, in the order of their row ids. Most slices' links come in that
 // order already. Read in one pass: a report reads a few of them for each slice.
-QVarLengthArray<Link, 4> linksOf(QStringView kept)
+QVarLengthArray<Link, 4> linksOf(QByteArrayView kept)
 {
     QVarLengthArray<Link, 4> links;
     // The numbers of the link at hand: one packed, or the row id and the tag's id.
@@ -69,18 +69,18 @@ QVarLengthArray<Link, 4> linksOf(QStringView kept)
         }
         count = 0;
     };
-    const QChar* at = kept.begin();
-    const QChar* const end = kept.end();
+    const char* at = kept.begin();
+    const char* const end = kept.end();
     while (at < end) {
-        const bool negative = *at == u'-';
+        const bool negative = *at == '-';
         if (negative)
             ++at;
         quint64 value = 0;
-        for (; at < end && at->unicode() >= u'0' && at->unicode() <= u'9'; ++at)
-            value = value * 10 + (at->unicode() - u'0');
+        for (; at < end && *at >= '0' && *at <= '9'; ++at)
+            value = value * 10 + quint64(*at - '0');
         if (count < 2)
             numbers[count++] = negative ? qint64(0 - value) : qint64(value);
-        if (at < end && *at == u',')
+        if (at < end && *at == ',')
             endLink();
         if (at < end)
             ++at;
@@ -129,7 +129,7 @@ public:
         rows.moveFirst();
         for (qsizetype at = 0; !rows.eof(); rows.moveNext(), ++at) {
             platform::TextDictionary row = myEmpty;
-            row.setValueAt(0, rows.textAt(idAt).toInt());
+            row.setValueAt(0, rows.bytesAt(idAt).toInt());
             for (qsizetype i = 0; i < columnAt.size(); ++i) {
                 const QString value = rows.textAt(columnAt[i]);
                 row.setValueAt(int(i) + 1, value.isNull() ? QStringLiteral("") : value);
@@ -161,7 +161,7 @@ private:
         links.reserve(rows.recordCount());
         QSet<qint64> unknown;
         for (; !rows.eof(); rows.moveNext()) {
-            links.append(linksOf(rows.textAt(linksAt)));
+            links.append(linksOf(rows.bytesAt(linksAt)));
             for (const Link& link : std::as_const(links.last())) {
                 if (!myTags.contains(link.tag))
                     unknown.insert(link.tag);
