@@ -476,7 +476,7 @@ void OVQueryListbox::addRecord(OVRecord& record)
         // one change per cell. Check marks follow once the row exists.
         QStringList texts;
         QList<std::pair<int, QVariant>> checks;
-        const int row = listCount();
+        const int row = rowForNewRecord(record);
         int column = 0;
         try {
             for (; column < columns.size(); ++column) {
@@ -493,7 +493,7 @@ void OVQueryListbox::addRecord(OVRecord& record)
         }
         {
             const CellFillGuard filling(*this);
-            addRow(texts.isEmpty() ? QStringList{QString()} : texts);
+            insertRow(row, texts.isEmpty() ? QStringList{QString()} : texts);
             setIDofRow(row, record.id());
         }
         for (const auto& [checkColumn, value] : std::as_const(checks))
@@ -1087,6 +1087,11 @@ void OVQueryListbox::CellAction(int row, int column)
 bool OVQueryListbox::dontShow(OVRecord& record)
 {
     return queryHandlers.dontShow ? queryHandlers.dontShow(record) : false;
+}
+
+int OVQueryListbox::rowForNewRecord(OVRecord& /*record*/) const
+{
+    return listCount();
 }
 
 std::shared_ptr<OVRecord> OVQueryListbox::getNewRecord()

@@ -154,6 +154,9 @@ protected:
     virtual bool CancelRemove(int row);
     virtual void CellAction(int row, int column);
     virtual bool dontShow(OVRecord& record);
+    // The row a record's new row takes, by the search or an event of the table: the end,
+    // unless the list keeps an order of its own.
+    virtual int rowForNewRecord(OVRecord& record) const;
     virtual std::shared_ptr<OVRecord> getNewRecord();
     virtual bool HeaderPressed(int column);
     // The Boolean form of the base's openSelectedRowEvent: true when handled.

@@ -245,6 +245,15 @@ bool HMReportListbox::dontShow(OVRecord& record)
     return OVQueryListbox::dontShow(record);
 }
 
+int HMReportListbox::rowForNewRecord(OVRecord& record) const
+{
+    // The search adds its rows in order: the place is found at the end at once.
+    int row = listCount();
+    while (row > 0 && IDofRow(row - 1) > record.id())
+        --row;
+    return row;
+}
+
 bool HMReportListbox::CancelRemove(int row)
 {
     if (OVQueryListbox::CancelRemove(row))

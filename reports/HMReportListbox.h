@@ -100,6 +100,9 @@ protected:
     // A slice this list removed comes back with its row when its removal is undone, whatever
     // the owner shows of slices added since.
     bool dontShow(OVRecord& record) override;
+    // The rows keep the search's order, by id: a slice added or brought back by an undo takes
+    // the row a new search would give it.
+    int rowForNewRecord(OVRecord& record) const override;
 
     void Open() override;
     bool HeaderPressed(int column) override;

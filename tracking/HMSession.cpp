@@ -865,7 +865,7 @@ void HMSession::EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
                     if (myActiveSlice)
                         finishInterruptionInUnit(suspended);
                 }
-                stopActiveSliceInUnit(QDateTime());
+                endActiveSliceInUnit();
             }
         }
         // The list's record object was read before these steps, which may have stored a new
@@ -921,7 +921,7 @@ void HMSession::StartNewSlice()
 std::shared_ptr<HMSessionChange> HMSession::StopAndStartNewSlice()
 {
     return changeUndoably({}, true, [this] {
-        stopActiveSliceInUnit(QDateTime());
+        endActiveSliceInUnit();
         startNewSliceInUnit();
     });
 }
@@ -1012,8 +1012,16 @@ void HMSession::StopTracking()
             if (myActiveSlice)
                 finishInterruptionInUnit(suspended);
         }
-        stopActiveSliceInUnit(QDateTime());
+        endActiveSliceInUnit();
     });
+}
+
+void HMSession::endActiveSliceInUnit()
+{
+    // The slice's window ends as its closing ends it: a slice the window started and left
+    // empty goes rather than being stored as a stopped slice.
+    setEditableFlag(false);
+    stopActiveSliceInUnit(QDateTime());
 }
 
 void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore,

@@ -165,7 +165,8 @@ public:
     // slice's stop) when no slice is active.
     void FinishInterruption();
     // Makes old-slice editing of the slice (a list opened its row): asks whether a running
-    // slice may be stopped first, and does nothing unless the answer is OK.
+    // slice may be stopped first (one its window started and left empty goes), and does
+    // nothing unless the answer is OK.
     void EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice);
     // The 30 seconds of the editable window count again from now.
     void RestartEditorTimer();
@@ -174,8 +175,9 @@ public:
     void StartInterruption();
     // A new stored slice starting now becomes the active, editable slice.
     void StartNewSlice();
-    // What runs stops (a past slice under edit keeps its own stop) and a new slice starts
-    // now, as one unit. Answers the change, to be undone and redone.
+    // What runs stops (a past slice under edit keeps its own stop; one its window started and
+    // left empty goes) and a new slice starts now, as one unit. Answers the change, to be
+    // undone and redone.
     std::shared_ptr<HMSessionChange> StopAndStartNewSlice();
     // Takes the slice out of today, as one unit: the slice being tracked is cancelled (by the
     // interruption's cancel when it is the interruption's slice), so that a slice past its
@@ -202,8 +204,9 @@ public:
     // Stops and stores the active slice at the given time; with an invalid date, now, or for
     // an old slice its own stored stop. Does nothing when idle.
     void StopActiveSlice(const QDateTime& stop = QDateTime());
-    // Tracking ends, as at quit or sleep: an interruption is finished, then the active slice
-    // is stopped (an old slice keeps its own stop). Does nothing when idle.
+    // Tracking ends, as at quit or sleep: an interruption is finished, then the active slice's
+    // window closes (a slice it started that is still empty goes) and what is left is stopped
+    // (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
     // For what a run that was killed or crashed left: each stored slice left without a stop by
     // that run ends at the run's last alive mark, or where the next such slice it made began
@@ -321,6 +324,10 @@ private:
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
     void startNewSliceInUnit();
     void stopActiveSliceInUnit(const QDateTime& stop);
+    // What runs stops now, its window closed first: a slice the window started and left empty
+    // goes, as at the window's own closing. A midnight split stops without it: the day's
+    // slice goes on in the same window.
+    void endActiveSliceInUnit();
     // Stores the stop of a slice a killed run left running, which began at the moment start,
     // or deletes it when it is empty.
     void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);

@@ -59,6 +59,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -424,6 +426,63 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     EXPECT_EQ(rows(QStringLiteral("select notes from time_slice_notes")),
               (QList<QStringList>{{"first draft"}}));
     EXPECT_EQ(Models::Session()->ActiveSlice(), nullptr);
+}
+
+// A slice left with neither tags nor a note goes however the program ends, as it goes when its
+// editable window closes: File > Quit, closing the main window and a termination signal each
+// keep the slice that was tracked, stopped, and store no empty one that no list shows.
+TEST_F(EndToEndTest, AnEmptySliceIsDroppedHoweverTheProgramEnds)
+{
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"File > Quit", [this] { key(Qt::Key_Q, Qt::ControlModifier); }},
+        {"the main window closed", [this] { window().close(); }},
+        {"a termination signal", [this] { app->onTerminationSignal(SIGTERM); }},
+    };
+    const auto empty = [this] {
+        return rows(
+            QStringLiteral("select id from time_slices s where not exists (select 1 from time_tags where "
+                           "time_slice_id = s.id) and not exists (select 1 from time_slice_notes where "
+                           "time_slice_id = s.id)"));
+    };
+    launchAsANewUser();
+    makeTags({QStringLiteral("Email")});
+    ASSERT_FALSE(HasFatalFailure());
+    for (const auto& [road, end] : roads) {
+        SCOPED_TRACE(road);
+        auto& editor = control<ActiveSliceEditor>("ActiveSliceEditor1");
+        clickTag(QStringLiteral("Email"));
+        QPushButton* done = nullptr;
+        for (QPushButton* button : editor.findChildren<QPushButton*>())
+            done = button->text() == QStringLiteral("Done Editing") ? button : done;
+        ASSERT_NE(done, nullptr) << slices().join(QLatin1Char('|')).toStdString();
+        done->click();
+        settle();
+        clock->advance(10 * 1000);
+        app->updateMenus();
+        const auto allOff = app->menuBar()->find(QStringLiteral("TagsOff"));
+        ASSERT_TRUE(allOff);
+        allOff->choose();
+        settle();
+        const auto session = Models::Session();
+        ASSERT_TRUE(session->ActiveSlice() && session->ActiveSliceIsEditable())
+            << "Turn All Tags Off leaves an empty slice with its editor open";
+        ASSERT_EQ(empty().size(), 1);
+        const QStringList tracked = slices().mid(0, slices().size() - 1);
+        ASSERT_TRUE(tracked.last().endsWith(QStringLiteral("Email 0")));
+        clock->advance(10 * 1000);
+
+        answerWith(QStringLiteral("Close"));
+        end();
+        settle();
+        ASSERT_TRUE(app->isQuitting() || !MainWindow::existing());
+        quitAndRelease();
+
+        launch();
+        window().bringToFront();
+        settle();
+        EXPECT_TRUE(empty().isEmpty());
+        EXPECT_EQ(slices(), tracked) << "the tracked slices are kept, stopped";
+    }
 }
 
 // The Reports window opened from the menu, with a report added and shown in each mode, closes

@@ -114,12 +114,14 @@ TEST_F(MainWindowPanesTest, TheAddButtonEndsWhatRunsAndStartsAnEmptySlice)
     EXPECT_TRUE(enabled("ListButtonCanvas1")) << "the new row is selected";
     EXPECT_TRUE(enabled("ListButtonCanvas3"));
 
-    // Twice in a row: the first empty slice is kept as a finished one.
+    // Twice in a row: the first slice, still empty, goes as at its window's close, and its
+    // row with it.
     advanceSeconds(5);
     push("ListButtonCanvas2");
     const int second = session->ActiveSlice()->id();
     EXPECT_NE(second, first);
-    EXPECT_EQ(row(first).stop, sessiontest::sqlTime(now()));
+    EXPECT_EQ(row(first).id, -1);
+    EXPECT_EQ(listIDs(), QStringList{QString::number(second)});
 
     // A tagged running slice ends now with its tags; the new one goes when its editable
     // window passes without a tag.

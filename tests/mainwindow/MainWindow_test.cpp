@@ -119,6 +119,8 @@ TEST_F(MainWindowTest, CancelCloseAsksOnlyForARunningTaggedSliceAndStopsWhatRuns
         } else if (c.running == Running::Interrupted) {
             EXPECT_EQ(row(suspendedID).stop, sessiontest::sqlTime(interrupted))
                 << "the interruption was finished first";
+        } else if (c.running == Running::Untagged) {
+            EXPECT_EQ(row(runningID).id, -1) << "an empty slice goes as at its window's close";
         } else if (runningID >= 0) {
             EXPECT_EQ(row(runningID).stop, sessiontest::sqlTime(closedAt));
         }

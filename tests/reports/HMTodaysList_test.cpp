@@ -6,12 +6,14 @@
 #include "records/OVRecordIO.h"
 #include "reports/HMTodaysList.h"
 #include "support/PaintedText.h"
+#include "tagboard/ovUserAction.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
 
 using reportstest::ReportListsTest;
@@ -116,6 +118,43 @@ TEST_F(HMTodaysListTest, FollowsTheSessionsEvents)
     list->handleOVEvent(changed(old), nullptr);
     EXPECT_EQ(list->listIndex(), -1);
     EXPECT_EQ(list->listCount(), 2);
+}
+
+// A slice brought back by Undo takes its row where the day's order puts it: the list reads as
+// a list opened afresh on the same file does.
+TEST_F(HMTodaysListTest, ASliceBroughtBackByUndoTakesItsPlaceInTheDay)
+{
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {design});
+    const int middle = slice(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 30), {client})->id();
+    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 11, 30), {design});
+    HMTodaysList* list = makeList();
+    std::shared_ptr<ovUserAction> handed;
+    list->reportHandlers.PerformUserAction = [&handed](const std::shared_ptr<ovUserAction>& action) {
+        action->Perform();
+        handed = action;
+        return true;
+    };
+    const auto shown = [](const HMTodaysList& each) {
+        QStringList rows;
+        for (int row = 0; row < each.listCount(); ++row)
+            rows << QString::number(each.IDofRow(row)) + QLatin1Char(' ') + each.StartTime(row);
+        return rows;
+    };
+    const QStringList before = shown(*list);
+
+    list->setListIndex(list->rowOfID(middle));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Backspace);
+    ASSERT_TRUE(handed);
+    ASSERT_EQ(list->rowOfID(middle), -1);
+    handed->Undo();
+
+    EXPECT_EQ(shown(*list), before);
+    EXPECT_EQ(list->rowOfID(middle), 1);
+    HMTodaysList* fresh = makeList();
+    fresh->show(); // the host shows already
+    QApplication::processEvents();
+    EXPECT_EQ(shown(*list), shown(*fresh));
 }
 
 // Counts what a control is told: changes of its enabling, and paints.

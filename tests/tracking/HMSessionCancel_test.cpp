@@ -32,8 +32,9 @@ protected:
 } // namespace
 
 // Every road that drops a slice as empty keeps one that holds a note: the window's close by its
-// timer or by Done, Cancel in the window that started it, an interruption starting over it, and
-// the interruption's own Cancel. A note of empty text is no note.
+// timer or by Done, Cancel in the window that started it, an interruption starting over it, a
+// quit (or close, signal, sleep), a new slice, a past slice opened in its place, and the
+// interruption's own Cancel. A note of empty text is no note.
 TEST_F(SessionCancelTest, OnlyASliceWithNeitherTagsNorANoteIsDroppedAsEmpty)
 {
     struct Road {
@@ -79,6 +80,31 @@ TEST_F(SessionCancelTest, OnlyASliceWithNeitherTagsNorANoteIsDroppedAsEmpty)
              session->StartInterruption();
              EXPECT_EQ(session->isInterrupted(), note && *note);
              session->StopTracking();
+             return id;
+         },
+         true},
+        {"a quit, a close or a sleep",
+         [&](const char* note) {
+             const int id = started(note);
+             session->StopTracking();
+             return id;
+         },
+         true},
+        {"a new slice",
+         [&](const char* note) {
+             const int id = started(note);
+             session->StopAndStartNewSlice();
+             return id;
+         },
+         true},
+        {"a past slice opened",
+         [&](const char* note) {
+             session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+             session->StopTracking();
+             const int past = slices().first().id;
+             const int id = started(note);
+             session->EditSlice(storedSlice(past));
+             EXPECT_EQ(activeID(), past);
              return id;
          },
          true},

@@ -123,3 +123,30 @@ TEST_F(SessionChangeTest, AnUndoThatWouldRunASliceBesideOneTakenUpSinceChangesNo
     EXPECT_EQ(row(running).tags, runningRow.tags);
     EXPECT_EQ(row(running).stop, QStringLiteral("NULL"));
 }
+
+// A new slice that dropped the empty slice its window had started: the undo brings that slice
+// back, running and editable, and the redo drops it again.
+TEST_F(SessionChangeTest, UndoingANewSliceBringsBackTheEmptySliceItDropped)
+{
+    session->StartNewSlice();
+    const int empty = session->ActiveSlice()->id();
+    const QString start = row(empty).start;
+    advanceSeconds(5);
+    const auto made = session->StopAndStartNewSlice();
+    const int started = session->ActiveSlice()->id();
+    EXPECT_EQ(row(empty).id, -1);
+
+    made->undo();
+    EXPECT_EQ(row(empty).id, empty);
+    EXPECT_EQ(row(empty).start, start);
+    EXPECT_EQ(row(empty).stop, QStringLiteral("NULL"));
+    EXPECT_EQ(row(started).id, -1);
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), empty);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+
+    made->redo();
+    EXPECT_EQ(row(empty).id, -1);
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), started);
+}
