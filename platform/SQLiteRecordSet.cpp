@@ -59,14 +59,23 @@ QVariant SQLiteRecordSet::field(int index) const
 
 QString SQLiteRecordSet::text(int index) const
 {
+    const QByteArrayView cell = bytes(index);
+    if (cell.isNull())
+        return {};
+    if (cell.isEmpty())
+        return QStringLiteral("");
+    return QString::fromUtf8(cell);
+}
+
+QByteArrayView SQLiteRecordSet::bytes(int index) const
+{
     if (eof() || index < 0 || index >= m_columns.size())
         return {};
     const Cell& cell = m_cells[static_cast<size_t>(m_row) * m_columns.size() + index];
     if (cell.size < 0)
         return {};
-    if (cell.size == 0)
-        return QStringLiteral("");
-    return QString::fromUtf8(m_chunks[cell.chunk].constData() + cell.start, cell.size);
+    // Never null, also when empty: a null view stands for nil.
+    return QByteArrayView(m_chunks[cell.chunk].constData() + cell.start, cell.size);
 }
 
 void SQLiteRecordSet::moveNext()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,9 @@ public:
     QVariant field(int index) const;
     // The current row's value as text: null for nil.
     QString text(int index) const;
+    // The same as the engine's UTF-8 bytes, kept by the record set: null for nil. A number is
+    // read from them without making a text.
+    QByteArrayView bytes(int index) const;
 
     bool eof() const { return m_row >= m_rowCount; }
     void moveFirst() { m_row = 0; }

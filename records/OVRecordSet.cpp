@@ -36,6 +36,11 @@ QString OVRecordSet::textAt(int index) const
     return OVNullEncoder::isNullEncoded(text) ? OVNullEncoder::forceNullDecode(text) : text;
 }
 
+QByteArrayView OVRecordSet::bytesAt(int index) const
+{
+    return myRecordSet ? myRecordSet->bytes(index) : QByteArrayView();
+}
+
 void OVRecordSet::setField(const QString& /*name*/, const QVariant& /*value*/)
 {
 }

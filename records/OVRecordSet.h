@@ -26,6 +26,10 @@ public:
     QVariant fieldAt(int index) const;
     // The same as text: null for nil.
     QString textAt(int index) const;
+    // The current row's value there as stored, in UTF-8, without decoding: for a column that
+    // holds numbers, which are read from it without making a text. Null for nil; valid while
+    // the record set lives.
+    QByteArrayView bytesAt(int index) const;
     // Does nothing: a record set holds no values.
     void setField(const QString& name, const QVariant& value) override;
     bool exists() override { return true; }

@@ -4,7 +4,6 @@
 #include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
-#include "records/OVNullEncoder.h"
 #include "records/OVRecordSet.h"
 #include "reports/HMReportRecord.h"
 #include "tracking/HMTagsModel.h"
@@ -13,7 +12,11 @@
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
 
+#include <QHash>
+#include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,50 +30,66 @@ const QString kFirstNote =
     QStringLiteral("(select coalesce(time_slice_notes.notes, '') from time_slice_notes where "
                    "time_slice_notes.time_slice_id = time_slices.id order by time_slice_notes.id limit 1)");
 const QString kNotesColumn = QStringLiteral(", ") + kFirstNote + QStringLiteral(" as kept_notes");
-// The labels of the slice's tags, each after its link's row id and a blank, which orders them
-// as the tags were switched on: "12 Design<NUL>14 Client A". The slice's index of links gives them
-// by tag id; sorting a slice's few labels here costs less than a sort in the query. No stored
-// text holds a NUL (the record layer encodes it), so it parts the labels. One row per slice
-// instead of one per link halves what is read.
-const QString kKeptLabels = QStringLiteral("kept_labels");
-const QString kLabelsColumn = QStringLiteral(
-    ", (select group_concat(time_tags.id || ' ' || coalesce(tags.label, ''), X'00') from time_tags "
-    "cross join tags "
-    "where time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id) as kept_labels");
+// The slice's links, each as its row id and its tag's id: one number per link, the link in the
+// high half and the tag in the low, or "12 5" where either lies beyond its half's range.
+// Numbers cost SQLite no text of their own per link, which joining texts does; the labels come
+// from the few tags of a batch, read once. The join drops a link whose tag is gone, as
+// reading the slice's tags does. One row per slice instead of one per link halves what is read.
+const QString kKeptLinks = QStringLiteral("kept_links");
+const QString kLinksColumn = QStringLiteral(
+    ", (select group_concat(case when time_tags.id between 0 and 2147483647 AND tags.id between -2147483648 "
+    "and 2147483647 then time_tags.id * 4294967296 + tags.id else time_tags.id || ' ' || tags.id end) "
+    "from time_tags cross join tags "
+    "where time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id) as kept_links");
 // What sql() gives for each pair of a slice and a tag.
 const QString kListColumns =
     QStringLiteral("time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, tags.label");
 
-// The labels of kept_labels in the order of their links, each read as the record layer reads
-// a stored text. Most slices' links come in that order already.
-QStringList labelsByLink(const QString& kept)
+// One link of a slice: its row id, which orders the slice's tags as they were switched on, and
+// its tag's id.
+struct Link {
+    qint64 link = 0;
+    qint64 tag = 0;
+};
+
+// The links of kept_links, in the order of their row ids. Most slices' links come in that
+// order already. Read in one pass: a report reads a few of them for each slice.
+QVarLengthArray<Link, 4> linksOf(QByteArrayView kept)
 {
-    QStringList labels;
-    QList<qint64> links;
-    for (qsizetype at = 0; at < kept.size();) {
-        qint64 link = 0;
-        for (; at < kept.size() && kept[at].unicode() >= u'0' && kept[at].unicode() <= u'9'; ++at)
-            link = link * 10 + (kept[at].unicode() - u'0');
-        if (at >= kept.size() || kept[at] != u' ')
-            break;
-        const qsizetype end = kept.indexOf(u'\0', ++at);
-        const qsizetype stop = end < 0 ? kept.size() : end;
-        labels.append(OVNullEncoder::nullDecode(kept.mid(at, stop - at)));
-        links.append(link);
-        at = stop + 1;
+    QVarLengthArray<Link, 4> links;
+    // The numbers of the link at hand: one packed, or the row id and the tag's id.
+    std::array<qint64, 2> numbers{};
+    int count = 0;
+    const auto endLink = [&links, &numbers, &count] {
+        if (count == 2) {
+            links.append({numbers[0], numbers[1]});
+        } else if (count == 1) {
+            const qint64 tag = qint32(quint32(quint64(numbers[0]) & 0xffffffffU));
+            links.append({(numbers[0] - tag) / 4294967296LL, tag});
+        }
+        count = 0;
+    };
+    const char* at = kept.begin();
+    const char* const end = kept.end();
+    while (at < end) {
+        const bool negative = *at == '-';
+        if (negative)
+            ++at;
+        quint64 value = 0;
+        for (; at < end && *at >= '0' && *at <= '9'; ++at)
+            value = value * 10 + quint64(*at - '0');
+        if (count < 2)
+            numbers[count++] = negative ? qint64(0 - value) : qint64(value);
+        if (at < end && *at == ',')
+            endLink();
+        if (at < end)
+            ++at;
     }
-    if (std::is_sorted(links.cbegin(), links.cend()))
-        return labels;
-    QList<qsizetype> order(links.size());
-    for (qsizetype i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&links](qsizetype a, qsizetype b) { return links[a] < links[b]; });
-    QStringList ordered;
-    ordered.reserve(order.size());
-    for (const qsizetype i : order)
-        ordered.append(labels[i]);
-    return ordered;
+    endLink();
+    const auto byRowID = [](const Link& a, const Link& b) { return a.link < b.link; };
+    if (!std::is_sorted(links.cbegin(), links.cend(), byRowID))
+        std::sort(links.begin(), links.end(), byRowID);
+    return links;
 }
 
 // Makes the slices of a selection from its rows, one row per slice. Each slice's row is held as
@@ -106,10 +125,11 @@ public:
             columnAt.append(rows.columnIndex(column));
         const int idAt = rows.columnIndex(myTable->primaryKeyName());
         const int notesAt = rows.columnIndex(kKeptNotes);
-        const int labelsAt = rows.columnIndex(kKeptLabels);
-        for (; !rows.eof(); rows.moveNext()) {
+        const QList<QVarLengthArray<Link, 4>> links = linksOfRows(rows, rows.columnIndex(kKeptLinks));
+        rows.moveFirst();
+        for (qsizetype at = 0; !rows.eof(); rows.moveNext(), ++at) {
             platform::TextDictionary row = myEmpty;
-            row.setValueAt(0, rows.textAt(idAt).toInt());
+            row.setValueAt(0, rows.bytesAt(idAt).toInt());
             for (qsizetype i = 0; i < columnAt.size(); ++i) {
                 const QString value = rows.textAt(columnAt[i]);
                 row.setValueAt(int(i) + 1, value.isNull() ? QStringLiteral("") : value);
@@ -118,22 +138,86 @@ public:
                 total->add(
                     SliceTimes::count(row.valueAt(myStartAt), row.valueAt(myStopAt), row.valueAt(myElapsedAt))
                         .seconds);
-            const QStringList labels = labelsByLink(rows.textAt(labelsAt));
-            QStringList others;
-            for (const QString& label : labels) {
-                if (!myRequired.contains(label, Qt::CaseInsensitive))
-                    others.append(label);
-            }
             auto slice = std::make_shared<HMTimeSliceRecord>(myTable, std::move(row));
-            // A slice carrying only required tags is described by them, as its own labels: the
-            // selection read them already, in the order reading them by slice gives.
-            slice->TimeTagLabels = others.isEmpty() ? labels : others;
+            slice->TimeTagLabels = labelsOf(links[at]);
             slice->keepNotes(rows.fieldAt(notesAt));
             handOn(std::move(slice));
         }
     }
 
 private:
+    // A tag as the slices show it: its label as the record layer reads a stored text, and
+    // whether the report requires it, its label compared as the matching compares them.
+    struct Tag {
+        QString label;
+        bool required = false;
+    };
+
+    // The links of each row, in the rows' order; the tags they name that are not known yet are
+    // read, all in one query.
+    QList<QVarLengthArray<Link, 4>> linksOfRows(OVRecordSet& rows, int linksAt)
+    {
+        QList<QVarLengthArray<Link, 4>> links;
+        links.reserve(rows.recordCount());
+        QSet<qint64> unknown;
+        for (; !rows.eof(); rows.moveNext()) {
+            links.append(linksOf(rows.bytesAt(linksAt)));
+            for (const Link& link : std::as_const(links.last())) {
+                if (!myTags.contains(link.tag))
+                    unknown.insert(link.tag);
+            }
+        }
+        if (!unknown.isEmpty())
+            readTags(unknown);
+        return links;
+    }
+
+    // Read on the selection's own connection right after the batch, nothing written in between,
+    // so the labels are those of the file the links came from.
+    void readTags(const QSet<qint64>& ids)
+    {
+        OVDatabase& database = platform::deref(Models::Database().get(), "database");
+        QStringList literals;
+        for (const qint64 id : ids)
+            literals.append(HMTableQueries::quoted(database, id));
+        const auto tags =
+            Models::TagsModel()->Table()->query(QStringLiteral("select id, label from tags where id IN (") +
+                                                literals.join(QLatin1Char(',')) + QLatin1Char(')'));
+        if (!tags)
+            return;
+        const int idAt = tags->columnIndex(QStringLiteral("id"));
+        const int labelAt = tags->columnIndex(kLabelField);
+        for (; !tags->eof(); tags->moveNext()) {
+            QString label = tags->textAt(labelAt);
+            if (label.isNull())
+                label = QStringLiteral("");
+            myTags.insert(tags->textAt(idAt).toLongLong(),
+                          {label, myRequired.contains(label, Qt::CaseInsensitive)});
+        }
+    }
+
+    // The labels of a slice's tags in the order of its links. A slice carrying only required
+    // tags is described by them; any other by the tags it carries beyond those.
+    QStringList labelsOf(const QVarLengthArray<Link, 4>& links) const
+    {
+        QVarLengthArray<const Tag*, 4> tags;
+        qsizetype others = 0;
+        for (const Link& link : links) {
+            const auto tag = myTags.constFind(link.tag);
+            if (tag != myTags.cend()) {
+                tags.append(&*tag);
+                others += tag->required ? 0 : 1;
+            }
+        }
+        QStringList labels;
+        labels.reserve(others > 0 ? others : tags.size());
+        for (const Tag* tag : tags) {
+            if (others == 0 || !tag->required)
+                labels.append(tag->label);
+        }
+        return labels;
+    }
+
     std::shared_ptr<HMTimeSlicesTable> myTable;
     const QStringList& myRequired;
     platform::TextDictionary myEmpty;
@@ -141,6 +225,7 @@ private:
     int myStartAt = -1;
     int myStopAt = -1;
     int myElapsedAt = -1;
+    QHash<qint64, Tag> myTags;
 };
 
 // The ids of the tags of each distinct required label, the labels compared as the matching
@@ -167,7 +252,7 @@ QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& requi
 // Each slice under the conditions, one row each, with its labels and notes.
 QString slicesText(const QStringList& conditions)
 {
-    return QStringLiteral("select time_slices.*") + kLabelsColumn + kNotesColumn +
+    return QStringLiteral("select time_slices.*") + kLinksColumn + kNotesColumn +
            QStringLiteral(" from time_slices where ") +
            (conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND ")));
 }

@@ -151,6 +151,25 @@ TEST_F(SQLiteDatabaseTest, CursorGivesTextNilForNullAndWalksAgain)
     EXPECT_EQ(cursor->text(0), QStringLiteral("1"));
 }
 
+// The bytes of a cell are its text's: nil stays apart from the empty text, and a number reads
+// from them as from its text.
+TEST_F(SQLiteDatabaseTest, CursorGivesEachCellsBytesAsItsText)
+{
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name, amount) VALUES ('Caf\u00E9', -42), ('', NULL)"));
+    const auto cursor = database.sqlSelect(QStringLiteral("SELECT id, name, amount FROM t ORDER BY id"));
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->bytes(1), QByteArrayView("Caf\xC3\xA9"));
+    EXPECT_EQ(cursor->bytes(2), cursor->text(2).toUtf8());
+    EXPECT_EQ(cursor->bytes(0).toInt(), 1);
+    cursor->moveNext();
+    EXPECT_FALSE(cursor->bytes(1).isNull());
+    EXPECT_TRUE(cursor->bytes(1).isEmpty());
+    EXPECT_TRUE(cursor->bytes(2).isNull());
+    EXPECT_TRUE(cursor->bytes(7).isNull());
+    cursor->moveNext();
+    EXPECT_TRUE(cursor->bytes(0).isNull());
+}
+
 TEST_F(SQLiteDatabaseTest, BusyFileReportsSqliteBusyWithoutWaitingWhenTimeoutIsZero)
 {
     SQLiteDatabase writer;

@@ -309,6 +309,73 @@ TEST_F(HMReportRecordTest, TheNotesOfManySlicesComeWithTheSelection)
     EXPECT_EQ(found[52]->TagsAndNotes(), QStringLiteral("A"));
 }
 
+// The labels of the listed slices are read with the selection: as each slice's own reading of
+// its tags gives them (in the order they were switched on, a link to a deleted tag left out),
+// whatever the ids of the links and the tags, a label read as any stored text is.
+TEST_F(HMReportRecordTest, TheLabelsOfManySlicesComeWithTheSelection)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto b = tag(QStringLiteral("B"));
+    struct Tag {
+        qint64 id;
+        QString label;
+    };
+    const QList<Tag> tags{{2147483647, QStringLiteral("Highest")},
+                          {2147483648, QStringLiteral("Beyond")},
+                          {-5, QStringLiteral("Below")},
+                          {-2147483649, QStringLiteral("Far below")},
+                          {9000000000000000000, QStringLiteral("Huge")}};
+    for (const Tag& each : tags)
+        fileExecute(
+            QStringLiteral("insert into tags (id, label) values (%1, '%2')").arg(each.id).arg(each.label));
+    fileExecute(QStringLiteral("insert into tags (id, label) values (77, NULL)"));
+    fileExecute(QStringLiteral("insert into tags (id, label) values (78, 'OVNULLENCODER_START\n2\n\naxb')"));
+    const QDateTime day = at(2026, 12, 1, 9);
+    const auto link = [](const std::shared_ptr<HMTimeSliceRecord>& slice, qint64 linkID, qint64 tagID) {
+        return QStringLiteral("insert into time_tags (id, tag_id, time_slice_id) values (%1, %2, %3)")
+            .arg(linkID)
+            .arg(tagID)
+            .arg(slice->id());
+    };
+    // Each slice's links, by their ids, and the labels its own reading gives.
+    struct Case {
+        QList<std::pair<qint64, qint64>> links;
+        QStringList labels;
+    };
+    const QList<Case> cases{
+        {{{1001, 2147483648}, {1002, -5}, {1003, a->id()}}, {"Beyond", "Below", "A"}},
+        {{{1099511627776, b->id()}, {1004, 2147483647}}, {"Highest", "B"}},
+        {{{2147483647, -2147483649}, {2147483648, 9000000000000000000}, {-7, a->id()}},
+         {"A", "Far below", "Huge"}},
+        {{{1005, 999}, {1006, a->id()}, {1007, 77}, {1008, 78}},
+         {"A", "", QStringLiteral("a") + QChar(0) + QStringLiteral("b")}},
+        {{{1010, a->id()}, {1009, a->id()}}, {"A", "A"}},
+    };
+    QList<std::shared_ptr<HMTimeSliceRecord>> made;
+    for (const Case& each : cases) {
+        made << slice(day.addSecs(3600LL * made.size()), day.addSecs(3600LL * made.size() + 600));
+        for (const auto& [linkID, tagID] : each.links)
+            fileExecute(link(made.last(), linkID, tagID));
+    }
+
+    const auto found = HMReportQuery(*report(HMReportRecord::kDateThisMonth)).slices();
+    ASSERT_EQ(found.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(found[i]->id(), made[i]->id());
+        EXPECT_EQ(found[i]->TimeTagLabels, cases[i].labels) << i;
+        const auto own = std::dynamic_pointer_cast<HMTimeSliceRecord>(
+            Models::TimeSlicesModel()->Table()->getRecord(made[i]->id()));
+        EXPECT_EQ(found[i]->TimeTagLabels, own->TagNames()) << i;
+    }
+    // Requiring A, a slice is described by the tags it carries beyond it.
+    const auto requiringA = HMReportQuery(*report(HMReportRecord::kDateThisMonth, {a})).slices();
+    ASSERT_EQ(idsOf(requiringA), (QList<int>{made[0]->id(), made[2]->id(), made[3]->id()}));
+    EXPECT_EQ(requiringA[0]->TimeTagLabels, (QStringList{"Beyond", "Below"}));
+    EXPECT_EQ(requiringA[1]->TimeTagLabels, (QStringList{"Far below", "Huge"}));
+    EXPECT_EQ(requiringA[2]->TimeTagLabels,
+              (QStringList{"", QStringLiteral("a") + QChar(0) + QStringLiteral("b")}));
+}
+
 // A slice kept for its note without a tag is a slice of its day: every report that requires no
 // tag lists and counts it, in each of its queries; one that requires a tag does not. A slice
 // with neither (or only an empty notes row) is no slice of any report.
