@@ -127,8 +127,9 @@ TEST_F(HelpWindowTest, LinksToPagesAreFollowedInsideAndTheWebGoesToTheSystem)
     clickLink(browser, QStringLiteral("On the web"));
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/more"))});
     EXPECT_EQ(browser.source(), page(QStringLiteral("index.html")));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Could not open \"https://example.com/more\": no web browser "
-                                                   "or other program for it was found.")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Could not open \"https://example.com/more\": no web browser "
+                                         "or other program for it was found.")});
     EXPECT_EQ(helpWindows(), 1);
 }
 

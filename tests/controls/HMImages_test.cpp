@@ -1,5 +1,5 @@
-#include "controls/OVImagesVolume.h"
 #include "controls/HMImages.h"
+#include "controls/OVImagesVolume.h"
 
 #include <QImage>
 #include <QPainter>

@@ -191,7 +191,8 @@ TEST_F(DialTest, TheCanvasKeepsTheFractionsOfValueAndMaximum)
         int differing = 0;
         for (int y = 0; y < 14; ++y) {
             for (int x = 0; x < 14; ++x) {
-                if (at(expected, x, y) != 0xff000000u && at(expected, x, y) != (actual.pixel(x, y) & 0xffffff))
+                if (at(expected, x, y) != 0xff000000u &&
+                    at(expected, x, y) != (actual.pixel(x, y) & 0xffffff))
                     ++differing;
             }
         }

@@ -134,7 +134,8 @@ TEST(ShippedPictures, ModuleVolumesAreOpenedOnceAndCache)
     auto camera = OVFrameworkImages::image(QStringLiteral("Control Images/iconcamera.tif"));
     EXPECT_EQ(OVFrameworkImages::image(QStringLiteral("Control Images/iconcamera.tif")), camera);
     // The module's lookups are served by the one volume object, from its cache.
-    EXPECT_EQ(OVFrameworkImages::volume().image(QStringLiteral("Control Images/iconcamera.tif"), true), camera);
+    EXPECT_EQ(OVFrameworkImages::volume().image(QStringLiteral("Control Images/iconcamera.tif"), true),
+              camera);
     auto add = ListButtonImages::image(QStringLiteral("add.tif"), true);
     EXPECT_EQ(ListButtonImages::vol().image(QStringLiteral("add.tif"), true), add);
     EXPECT_EQ(add->size(), QSize(32, 32));

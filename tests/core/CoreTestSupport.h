@@ -13,7 +13,6 @@
 #include "platform/ApplicationQuit.h"
 
 #include <QStringList>
-
 #include <functional>
 
 namespace coretest {

@@ -1,10 +1,10 @@
 #include "CoreTestSupport.h"
+#include "core/AppIdentity.h"
 #include "core/OVCrashWatcher.h"
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
 #include "platform/RuntimeException.h"
-#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QDir>

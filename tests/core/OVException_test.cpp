@@ -37,7 +37,12 @@ TEST_F(ExceptionTest, FullMessageFollowsLevelDebugModeAndSuppression)
         {"level 6 with trail", 6, false, false, {"A", "B"}, "There was a Unknown error: text A < B."},
         {"warning in debug mode", 3, true, false, {}, "There was a Unknown warning: text ."},
         {"warning outside debug mode", 3, false, false, {}, "text"},
-        {"developer level", 5, false, false, {"OVRecord.load"}, "There was a Developer error: text OVRecord.load."},
+        {"developer level",
+         5,
+         false,
+         false,
+         {"OVRecord.load"},
+         "There was a Developer error: text OVRecord.load."},
         {"suppressed developer level", 5, false, true, {"X"}, "text"},
     };
     for (const auto& c : cases) {

@@ -1,8 +1,8 @@
+#include "core/AppIdentity.h"
 #include "core/OVDisplayPrefs.h"
 #include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "platform/SpecialFolder.h"
-#include "core/AppIdentity.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>

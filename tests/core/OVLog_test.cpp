@@ -56,10 +56,12 @@ TEST_F(LogTest, ProcessWrapsAddsLocationsAndHandles)
         }
     }
     // The thread-ending exception passes even with reraise false.
-    EXPECT_THROW(OVLog::process(std::make_exception_ptr(platform::ThreadEndException()), QStringLiteral("X"), false),
-                 platform::ThreadEndException);
+    EXPECT_THROW(
+        OVLog::process(std::make_exception_ptr(platform::ThreadEndException()), QStringLiteral("X"), false),
+        platform::ThreadEndException);
     // Handling makes one entry carrying the exception.
-    OVLog::process(std::make_exception_ptr(OVError(QStringLiteral("shown"), true)), QStringLiteral("Y"), false);
+    OVLog::process(std::make_exception_ptr(OVError(QStringLiteral("shown"), true)), QStringLiteral("Y"),
+                   false);
     ASSERT_EQ(sink.messages, QStringList{"shown"});
     EXPECT_EQ(sink.levels, QList<int>{4});
 }
@@ -153,7 +155,9 @@ TEST_F(LogTest, AppLogKeepsCountPlusOneAndReplaysToLateSinks)
     // ...while a plain listener hears every kept entry, oldest first, and nothing again.
     RecordingListener listener;
     QStringList replayed;
-    listener.onEvent = [&](const OVEvent& e) { replayed << e.getNamedParameter(QStringLiteral("message")).toString(); };
+    listener.onEvent = [&](const OVEvent& e) {
+        replayed << e.getNamedParameter(QStringLiteral("message")).toString();
+    };
     OVEventGlobals::ListenTo(&listener, &log);
     ASSERT_EQ(replayed.size(), 4);
     EXPECT_EQ(replayed.last(), QStringLiteral("43"));

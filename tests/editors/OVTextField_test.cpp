@@ -309,7 +309,8 @@ QStringList enabledCommands(QWidget& field)
         auto made = std::make_shared<platform::MenuBar>();
         for (const char* name :
              {"EditUndo", "EditRedo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
-            made->append(std::make_shared<platform::MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name)));
+            made->append(
+                std::make_shared<platform::MenuItem>(QString::fromLatin1(name), QString::fromLatin1(name)));
         return made;
     }();
     platform::TextFieldCommands::enableItems(*bar, &field);

@@ -2,9 +2,9 @@
 
 #include "PaneTestSupport.h"
 #include "controls/ActiveTagDial.h"
-#include "editors/OVTimeField.h"
 #include "controls/OVTimeFormats.h"
 #include "core/OVLog.h"
+#include "editors/OVTimeField.h"
 #include "mainwindow/ActiveSliceEditor.h"
 #include "mainwindow/ElapsedTimeDisplay.h"
 #include "platform/Attention.h"

@@ -237,9 +237,11 @@ TEST_F(HTTPSocketTest, AReplyPastTheBoundGivesNoPageHoweverItComes)
         {"at the bound", {200, atBound}, true},
         {"past the bound", {200, past}, false},
         {"past the bound with no length declared", {200, past, TestHttpServer::Mode::Answer, -1}, false},
-        {"at the bound once inflated", {200, onlinetest::gzip(atBound), TestHttpServer::Mode::Answer, {}, gzipped},
+        {"at the bound once inflated",
+         {200, onlinetest::gzip(atBound), TestHttpServer::Mode::Answer, {}, gzipped},
          true},
-        {"past the bound once inflated", {200, onlinetest::gzip(past), TestHttpServer::Mode::Answer, {}, gzipped},
+        {"past the bound once inflated",
+         {200, onlinetest::gzip(past), TestHttpServer::Mode::Answer, {}, gzipped},
          false},
         {"at the bound in chunks", {200, sixteenth, TestHttpServer::Mode::Chunked, {}, {}, 16}, true},
         {"past the bound in chunks", {200, sixteenth, TestHttpServer::Mode::Chunked, {}, {}, 17}, false},
@@ -323,8 +325,9 @@ TEST_F(HTTPSocketTest, ALengthPastTheBoundEndsTheRequestBeforeTheBody)
 {
     // The server declares a huge reply and then holds back its body: only the client can end
     // the request early, by hanging up.
-    server.setReply(QStringLiteral("/huge"), TestHttpServer::Reply{200, {}, TestHttpServer::Mode::StallAfterHeaders,
-                                                                    HTTPSocket::kMaxReplyBytes + 1});
+    server.setReply(QStringLiteral("/huge"),
+                    TestHttpServer::Reply{
+                        200, {}, TestHttpServer::Mode::StallAfterHeaders, HTTPSocket::kMaxReplyBytes + 1});
     server.onRequest = [this](const QString&) {
         // The bound ends the wait in any case.
         expectHungUp([this] { return server.hungUp == 1; });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "support/TestHttpServer.h"
 #include "core/CoreTestSupport.h"
 #include "editors/OVCheckbox.h"
 #include "editors/OVStaticText.h"
@@ -20,6 +19,7 @@
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "support/TestHome.h"
+#include "support/TestHttpServer.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
-#include "support/TestHttpServer.h"
 #include "support/TestHome.h"
+#include "support/TestHttpServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

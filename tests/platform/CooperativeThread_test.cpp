@@ -5,9 +5,7 @@
 #include "support/ExpectedUnhandledExceptions.h"
 
 #include <QCoreApplication>
-
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace platform;

@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QUrlQuery>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -34,7 +33,8 @@ TEST(DesktopServicesTest, MailAddressCarriesSubjectAndBodyExactly)
 
 TEST(DesktopServicesTest, AddressesGoToTheOpenerAndNeverToABrowserOffscreen)
 {
-    EXPECT_FALSE(DesktopServices::openUrl(QUrl(QStringLiteral("https://example.com/main.php?product=Hourmark"))));
+    EXPECT_FALSE(
+        DesktopServices::openUrl(QUrl(QStringLiteral("https://example.com/main.php?product=Hourmark"))));
     QList<QUrl> opened;
     DesktopServices::setUrlOpener([&](const QUrl& url) {
         opened << url;
@@ -101,7 +101,10 @@ protected:
             run->waitForFinished(20000);
         QCoreApplication::processEvents();
     }
-    QString given() const { return QString::fromUtf8(testsupport::readFile(folder + QStringLiteral("/given"))); }
+    QString given() const
+    {
+        return QString::fromUtf8(testsupport::readFile(folder + QStringLiteral("/given")));
+    }
 
     QString folder;
     QStringList messages;
@@ -116,9 +119,10 @@ TEST_F(OpenerTest, WithoutAnOpenerTheCallerHearsAtOnceWhatWasMissing)
 
     // Told to the user, the message names the page and what was missing, and nothing else.
     DesktopServices::openOrTell(QUrl(QStringLiteral("https://example.com/author.php?author=other")));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Could not open \"https://example.com/author.php?author=other\": "
-                                                   "the desktop's opener \"xdg-open\" is not installed (package "
-                                                   "xdg-utils).")});
+    EXPECT_EQ(messages,
+              QStringList{QStringLiteral("Could not open \"https://example.com/author.php?author=other\": "
+                                         "the desktop's opener \"xdg-open\" is not installed (package "
+                                         "xdg-utils).")});
     EXPECT_EQ(DesktopServices::cannotOpenMessage(page, QStringLiteral("x")),
               QStringLiteral("Could not open \"/help folder/index.html\": x."));
 }

@@ -2,7 +2,6 @@
 #include "platform/RuntimeException.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace platform;

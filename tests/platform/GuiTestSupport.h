@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QStringList>
-
 #include <exception>
 #include <functional>
 

@@ -53,7 +53,8 @@ TEST(ListBoxTest, OpensOnceAmongItsLaidOutRowsAndClosesOnceWithItsWindow)
     list->closeControl();
     guitest::settle();
     EXPECT_TRUE(list.isNull());
-    EXPECT_EQ(events, (QStringList{"Open at 5", "Close"})) << "neither closing it again nor its end closes it twice";
+    EXPECT_EQ(events, (QStringList{"Open at 5", "Close"}))
+        << "neither closing it again nor its end closes it twice";
 }
 
 // However the selection came about, the list index is the lowest selected row.

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -16,7 +15,8 @@ namespace {
 
 QPageLayout a4Landscape()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(36, 72, 36.5, 72), QPageLayout::Point);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(36, 72, 36.5, 72),
+                       QPageLayout::Point);
 }
 
 TEST(PageSetupTest, TextRoundTripKeepsPaperOrientationAndMargins)
@@ -30,8 +30,9 @@ TEST(PageSetupTest, TextRoundTripKeepsPaperOrientationAndMargins)
     EXPECT_EQ(restored.pageLayout().margins(QPageLayout::Point), QMarginsF(36, 72, 36.5, 72));
 
     // A paper of no standard size comes back by its size.
-    saved.setPageLayout(QPageLayout(QPageSize(QSizeF(400, 300), QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                    QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
+    saved.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(400, 300), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                    QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Point));
     ASSERT_TRUE(restored.setFromText(saved.toText()));
     EXPECT_EQ(restored.pageLayout().pageSize().size(QPageSize::Point), QSizeF(400, 300));
 }

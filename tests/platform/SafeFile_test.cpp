@@ -208,7 +208,8 @@ TEST_F(SafeFileTest, ALinkIsFollowedOnlyWhenTheUsersOwnAndLeadingToAFile)
             EXPECT_EQ(failure, QString());
             EXPECT_EQ(testsupport::readFile(real), QByteArray("new content"));
         } else {
-            EXPECT_TRUE(failure.startsWith(QStringLiteral("will not write through the symbolic link ") + path))
+            EXPECT_TRUE(
+                failure.startsWith(QStringLiteral("will not write through the symbolic link ") + path))
                 << failure.toStdString();
             EXPECT_EQ(testsupport::readFile(real), old);
         }

@@ -50,9 +50,9 @@ TEST(SpecialFolder, BelowHourmarkHomeTheFoldersLieApartAndAreMadePrivate)
     EXPECT_EQ(SpecialFolder::applicationSupport().path(), home + QStringLiteral("/data/Application Support"));
     EXPECT_EQ(SpecialFolder::logs().path(), home + QStringLiteral("/state"));
     EXPECT_EQ(SpecialFolder::desktop().path(), home + QStringLiteral("/Desktop"));
-    for (const FolderItem& folder : {SpecialFolder::preferences(), SpecialFolder::library(),
-                                     SpecialFolder::applicationSupport(), SpecialFolder::logs(),
-                                     SpecialFolder::desktop()}) {
+    for (const FolderItem& folder :
+         {SpecialFolder::preferences(), SpecialFolder::library(), SpecialFolder::applicationSupport(),
+          SpecialFolder::logs(), SpecialFolder::desktop()}) {
         EXPECT_TRUE(folder.isFolder()) << qPrintable(folder.path());
         EXPECT_EQ(QFile::permissions(folder.path()) & (QFile::ReadOther | QFile::WriteOther),
                   QFile::Permissions())

@@ -69,8 +69,8 @@ TEST(Trash, AnItemThatCannotBeTrashedStaysAndTheFailureSaysWhy)
         platform::Trash::moveToTrash(FolderItem(missing));
         ADD_FAILURE() << "a missing item was trashed";
     } catch (const platform::IOException& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("could not move %1 to the Trash: %2")
-                                       .arg(missing, qt_error_string(ENOENT)));
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("could not move %1 to the Trash: %2").arg(missing, qt_error_string(ENOENT)));
     }
 
     // A plain file where the Trash belongs.

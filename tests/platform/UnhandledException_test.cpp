@@ -44,8 +44,8 @@ TEST(UnhandledExceptionTest, ATestThatExpectsOneSaysSoAndTheHandlerStillHearsIt)
         const ExpectedUnhandledExceptions expected;
         QCoreApplication::sendEvent(&receiver, &event);
         guardedCall([] { throw RuntimeException(QStringLiteral("meant")); }, "Timer.Action");
-        EXPECT_EQ(expected.messages(), (QStringList{"KeyNotFoundException: escaped an event",
-                                                    "RuntimeException: meant"}));
+        EXPECT_EQ(expected.messages(),
+                  (QStringList{"KeyNotFoundException: escaped an event", "RuntimeException: meant"}));
     }
     EXPECT_EQ(app.unhandled, (QStringList{"escaped an event", "meant"}));
     EXPECT_NONFATAL_FAILURE(QCoreApplication::sendEvent(&receiver, &event), "escaped an event");

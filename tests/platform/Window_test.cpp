@@ -1,5 +1,4 @@
 #include "GuiTestSupport.h"
-
 #include "platform/ApplicationQuit.h"
 #include "platform/MenuBar.h"
 #include "platform/Screens.h"
@@ -11,7 +10,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QWindow>
-
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -249,7 +247,8 @@ TEST_F(WindowTest, DragsFollowOnlyATakenPress)
     QWidget* background = window->content();
     const auto drag = [&](QPoint from, QPoint to) {
         QTest::mousePress(background, Qt::LeftButton, {}, from);
-        QMouseEvent move(QEvent::MouseMove, to, background->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, to, background->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         {});
         QApplication::sendEvent(background, &move);
         QTest::mouseRelease(background, Qt::LeftButton, {}, to);
     };

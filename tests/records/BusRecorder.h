@@ -7,7 +7,6 @@
 #include "core/OVLogEventHandler.h"
 
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 

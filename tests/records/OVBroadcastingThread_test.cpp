@@ -1,5 +1,4 @@
 #include "BusRecorder.h"
-
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "platform/CooperativeThread.h"
@@ -9,9 +8,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
-
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 using namespace busrecorder;
@@ -43,7 +40,10 @@ protected:
     void Progress(double, double) override { ++progressHooks; }
     void Resumed() override { m_trace << QStringLiteral("hook:Resumed"); }
     void Started() override { m_trace << QStringLiteral("hook:Started"); }
-    void StatusChanged(const QString& status) override { m_trace << QStringLiteral("hook:StatusChanged ") + status; }
+    void StatusChanged(const QString& status) override
+    {
+        m_trace << QStringLiteral("hook:StatusChanged ") + status;
+    }
     void TimeToCleanUp() override { m_trace << QStringLiteral("hook:TimeToCleanUp"); }
 
 private:
@@ -58,7 +58,8 @@ void traceEvents(BusEventRecorder& listener, QStringList& trace)
         if (e.name == OVBroadcastingThread::kStatus)
             line += QLatin1Char(' ') + e.getNamedParameter(QStringLiteral("status")).toString();
         if (e.name == OVBroadcastingThread::kProgress)
-            line += QStringLiteral(" %1/%2").arg(e.getNamedParameter(QStringLiteral("value")).toDouble())
+            line += QStringLiteral(" %1/%2")
+                        .arg(e.getNamedParameter(QStringLiteral("value")).toDouble())
                         .arg(e.getNamedParameter(QStringLiteral("maximum")).toDouble());
         trace << line;
     };
@@ -133,7 +134,8 @@ TEST_F(OVBroadcastingThreadTest, ARunSendsItsWholeLifeAsHooksAndEventsOnTheMainT
     BusEventRecorder late;
     OVEventGlobals::ListenTo(&late, &thread);
     EXPECT_EQ(late.names, QStringList{OVBroadcastingThread::kStatus});
-    EXPECT_EQ(late.events[0].getNamedParameter(QStringLiteral("status")).toString(), QStringLiteral("Loading"));
+    EXPECT_EQ(late.events[0].getNamedParameter(QStringLiteral("status")).toString(),
+              QStringLiteral("Loading"));
     EXPECT_EQ(listener.names.size(), before);
 
     // A thread never run sends nothing but that replay.
@@ -288,9 +290,11 @@ TEST_F(OVBroadcastingThreadTest, AFailingWorkIsLoggedAndAnnouncedWithoutComplete
 
     EXPECT_EQ(trace, (QStringList{"hook:Started", OVBroadcastingThread::kStarted, "hook:Action", "hook:Error",
                                   OVBroadcastingThread::kError}));
-    const auto carried = listener.events.back().getNamedParameter(QStringLiteral("exception")).value<std::exception_ptr>();
+    const auto carried =
+        listener.events.back().getNamedParameter(QStringLiteral("exception")).value<std::exception_ptr>();
     ASSERT_TRUE(carried);
-    EXPECT_THROW(std::rethrow_exception(carried), std::runtime_error) << "the event carries the exception as it came";
+    EXPECT_THROW(std::rethrow_exception(carried), std::runtime_error)
+        << "the event carries the exception as it came";
 
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_TRUE(log.messages[0].contains(QStringLiteral("no such table")));

@@ -1,5 +1,4 @@
 #include "BusRecorder.h"
-
 #include "platform/VirtualClock.h"
 #include "records/OVBroadcastingTimer.h"
 

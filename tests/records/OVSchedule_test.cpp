@@ -171,9 +171,9 @@ TEST_F(OVScheduleTest, AfterASleepTheTestsWaitForTheWakeDelayAndTheLogSaysWhy)
         clock->sleep(60'000);
         const QDateTime wake = clock->now();
         const int testsAtWake = schedule.tests;
-        EXPECT_EQ(log.messages,
-                  (QStringList{"Nap. Looks like the computer was asleep for around 60 seconds.",
-                               "Going to test the Nap schedule after " + OVLog::longTimeText(wake.addSecs(delay))}));
+        EXPECT_EQ(log.messages, (QStringList{"Nap. Looks like the computer was asleep for around 60 seconds.",
+                                             "Going to test the Nap schedule after " +
+                                                 OVLog::longTimeText(wake.addSecs(delay))}));
 
         if (delay > 0) {
             clock->advance(delay * 1000 - 1000);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/FileRows.h"
-
 #include "core/OVException.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
@@ -9,6 +7,7 @@
 #include "records/OVRecord.h"
 #include "records/OVSQLiteDatabase.h"
 #include "records/OVTable.h"
+#include "support/FileRows.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>

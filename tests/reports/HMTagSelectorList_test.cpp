@@ -5,9 +5,9 @@
 #include "platform/Attention.h"
 #include "platform/Dialogs.h"
 #include "platform/Window.h"
-#include "tagboard/HMTagDragData.h"
 #include "reports/HMTagSelectorList.h"
 #include "reports/TagPickerSheet.h"
+#include "tagboard/HMTagDragData.h"
 #include "tagboard/HMTagListbox.h"
 #include "tagboard/HMTagPicture.h"
 

@@ -1,7 +1,6 @@
 #include "../tracking/TrackingFixture.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
-#include "tracking/TimeSliceNotesModel.h"
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
@@ -15,6 +14,7 @@
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewsModel.h"
+#include "tracking/TimeSliceNotesModel.h"
 
 #include <QDir>
 #include <QFileInfo>

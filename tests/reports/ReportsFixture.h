@@ -1,6 +1,5 @@
 #pragma once
 
-#include "tracking/TimeSliceNotesRecord.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "reports/HMReportRecord.h"
@@ -10,6 +9,7 @@
 #include "tracking/HMTag.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
 #include "tracking/TrackingFixture.h"
 
 #include <QLocale>

@@ -310,7 +310,9 @@ TEST_F(ReportsWindowTest, TheEditMenuActsOnTheFieldBeingTyped)
 {
     guitest::RecordingApplication app;
     app.setMenuBar(OVBasicMenuBar::instance());
-    const auto item = [&app](const char* name) { return app.menuBar()->requiredItem(QString::fromLatin1(name)); };
+    const auto item = [&app](const char* name) {
+        return app.menuBar()->requiredItem(QString::fromLatin1(name));
+    };
     const auto choose = [&](const char* name) {
         app.updateMenus();
         EXPECT_TRUE(item(name)->isEnabled()) << name;
@@ -329,7 +331,8 @@ TEST_F(ReportsWindowTest, TheEditMenuActsOnTheFieldBeingTyped)
     app.updateMenus();
     for (const char* each : {"EditCut", "EditCopy", "EditClear", "EditSelectAll"})
         EXPECT_TRUE(item(each)->isEnabled()) << each;
-    EXPECT_FALSE(item("EditPaste")->isEnabled() || item("EditUndo")->isEnabled() || item("EditRedo")->isEnabled());
+    EXPECT_FALSE(item("EditPaste")->isEnabled() || item("EditUndo")->isEnabled() ||
+                 item("EditRedo")->isEnabled());
 
     choose("EditCut");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Weekly "));

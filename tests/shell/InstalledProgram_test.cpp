@@ -34,10 +34,10 @@ protected:
 TEST_F(InstalledProgramTest, InstallsTheProgramItsResourcesADesktopEntryAndItsIcon)
 {
     int exitCode = -1;
-    const QString output = run(QStringLiteral(HM_CMAKE_COMMAND),
-                               {QStringLiteral("--install"), QStringLiteral(HM_BUILD_DIR),
-                                QStringLiteral("--prefix"), prefix},
-                               &exitCode);
+    const QString output =
+        run(QStringLiteral(HM_CMAKE_COMMAND),
+            {QStringLiteral("--install"), QStringLiteral(HM_BUILD_DIR), QStringLiteral("--prefix"), prefix},
+            &exitCode);
     ASSERT_EQ(exitCode, 0) << output.toStdString();
     for (const char* file : {"bin/hourmark", "share/hourmark/Hourmark.xdb", "share/hourmark/Help/index.html",
                              "share/hourmark/Toolbar.images", "share/applications/hourmark.desktop"})
@@ -48,11 +48,13 @@ TEST_F(InstalledProgramTest, InstallsTheProgramItsResourcesADesktopEntryAndItsIc
 
     // The entry starts the program where it was installed: the prefix has a blank in it.
     const QString program = installed(QStringLiteral("bin/hourmark"));
-    const QString entry = QString::fromUtf8(testsupport::readFile(installed(QStringLiteral("share/applications/hourmark.desktop"))));
-    for (const QString& line : {QStringLiteral("Exec=\"") + program + QLatin1Char('"'),
-                                QStringLiteral("TryExec=") + program, QStringLiteral("Icon=hourmark"),
-                                QStringLiteral("Categories=Office;ProjectManagement;")})
-        EXPECT_TRUE(entry.split(QLatin1Char('\n')).contains(line)) << line.toStdString() << "\n" << entry.toStdString();
+    const QString entry = QString::fromUtf8(
+        testsupport::readFile(installed(QStringLiteral("share/applications/hourmark.desktop"))));
+    for (const QString& line :
+         {QStringLiteral("Exec=\"") + program + QLatin1Char('"'), QStringLiteral("TryExec=") + program,
+          QStringLiteral("Icon=hourmark"), QStringLiteral("Categories=Office;ProjectManagement;")})
+        EXPECT_TRUE(entry.split(QLatin1Char('\n')).contains(line)) << line.toStdString() << "\n"
+                                                                   << entry.toStdString();
     const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!validate.isEmpty()) {
         const QString complaints =
@@ -73,7 +75,8 @@ TEST_F(InstalledProgramTest, InstallsTheProgramItsResourcesADesktopEntryAndItsIc
                            "ApplicationServer\nhttp://127.0.0.1:1\n");
     started.start(program, {});
     ASSERT_TRUE(started.waitForStarted(10000));
-    const QString tracker = home + QStringLiteral("/config/Orvelle Media/Hourmark/Hourmark Crash Watcher.ovlock");
+    const QString tracker =
+        home + QStringLiteral("/config/Orvelle Media/Hourmark/Hourmark Crash Watcher.ovlock");
     const QDeadlineTimer deadline(20000);
     while (!QFileInfo::exists(tracker) && !deadline.hasExpired() && started.state() == QProcess::Running)
         started.waitForFinished(20);
@@ -81,8 +84,9 @@ TEST_F(InstalledProgramTest, InstallsTheProgramItsResourcesADesktopEntryAndItsIc
     ::kill(static_cast<pid_t>(started.processId()), SIGTERM);
     ASSERT_TRUE(started.waitForFinished(20000));
     EXPECT_EQ(started.exitCode(), 0);
-    EXPECT_EQ(testsupport::readFile(home + QStringLiteral("/data/Orvelle Media/Hourmark/Hourmark.xdb")).left(16),
-              QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(
+        testsupport::readFile(home + QStringLiteral("/data/Orvelle Media/Hourmark/Hourmark.xdb")).left(16),
+        QByteArray("SQLite format 3\0", 16));
     EXPECT_FALSE(testsupport::readFile(home + QStringLiteral("/state/Orvelle Media/Hourmark.log"))
                      .contains("starter database"));
 }

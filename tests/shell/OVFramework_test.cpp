@@ -1,7 +1,6 @@
+#include "records/OVModel.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
-
-#include "records/OVModel.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QStringList>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,11 +39,12 @@ TEST_F(StarterDatabaseTest, HoldsEveryTableWithTheIndexesItsQueriesNeed)
                                     "'sqlite%' order by name")),
               (QStringList{"report_tags", "reports", "tags", "time_slice_notes", "time_slices", "time_tags",
                            "view_items", "views"}));
-    const QStringList indexes =
-        column(QStringLiteral("select tbl_name || '(' || name || ')' from sqlite_master where type = 'index'"));
-    for (const char* table : {"time_tags(time_tags_time_slice_id", "time_tags(time_tags_tag_id",
-                              "time_slices(time_slices_start_time", "view_items(view_items_view_id",
-                              "time_slice_notes(time_slice_notes_time_slice_id", "report_tags(report_tags_report_id"}) {
+    const QStringList indexes = column(
+        QStringLiteral("select tbl_name || '(' || name || ')' from sqlite_master where type = 'index'"));
+    for (const char* table :
+         {"time_tags(time_tags_time_slice_id", "time_tags(time_tags_tag_id",
+          "time_slices(time_slices_start_time", "view_items(view_items_view_id",
+          "time_slice_notes(time_slice_notes_time_slice_id", "report_tags(report_tags_report_id"}) {
         EXPECT_TRUE(indexes.filter(QString::fromLatin1(table)).size() == 1) << table;
     }
 }
@@ -91,8 +91,10 @@ TEST_F(StarterDatabaseTest, TheMainViewIsViewOneAndCarriesTheInterruptionTag)
     EXPECT_EQ(column(QStringLiteral("select t.label from view_items v join tags t on t.id = v.tag_id "
                                     "where v.view_id = 1 and t.label = 'Interruption'")),
               QStringList{"Interruption"});
-    EXPECT_EQ(column(QStringLiteral("select count(*) from tags where id not in (select tag_id from view_items)")),
-              QStringList{"0"}) << "every starter tag stands on the board";
+    EXPECT_EQ(
+        column(QStringLiteral("select count(*) from tags where id not in (select tag_id from view_items)")),
+        QStringList{"0"})
+        << "every starter tag stands on the board";
     EXPECT_EQ(column(QStringLiteral("select count(*) from time_slices")), QStringList{"0"});
 }
 

@@ -1,8 +1,8 @@
 #include "support/ExpectedUnhandledExceptions.h"
-#include "support/FloorSetUp.h"
 
 #include "platform/RuntimeException.h"
 #include "platform/UnhandledException.h"
+#include "support/FloorSetUp.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QStringList>
-
 #include <gtest/gtest.h>
 
 namespace testsupport {

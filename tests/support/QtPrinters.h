@@ -1,11 +1,10 @@
 #pragma once
 
 // Readable GoogleTest failure output for the Qt value types; force-included in every test.
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QDateTime>
-
 #include <ostream>
 
 inline void PrintTo(const QString& value, std::ostream* os)

@@ -1,6 +1,4 @@
 #include "TrackingFixture.h"
-#include "tracking/TimeSliceNotesModel.h"
-#include "tracking/TimeSliceNotesRecord.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "support/LocalZone.h"
@@ -10,6 +8,8 @@
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
 
 using trackingtest::EventRecorder;
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "support/FileRows.h"
-
+#include "core/AppIdentity.h"
 #include "core/OVEvent.h"
 #include "core/OVEventGlobals.h"
 #include "core/OVException.h"
@@ -11,7 +10,7 @@
 #include "core/OVLogEventHandler.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
-#include "core/AppIdentity.h"
+#include "support/FileRows.h"
 #include "tracking/Models.h"
 
 #include <QFile>
