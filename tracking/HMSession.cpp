@@ -484,11 +484,13 @@ void HMSession::restoreAfterRollback(const State& before)
         if (myPreInterruptionSlice)
             myActiveSliceTimer->setEnabled(false);
     }
-    // The listeners heard the steps of the undone action; now they hear what stands.
+    // The listeners heard the steps of the undone action; now they hear what stands. The
+    // editable flag comes last: the slice editor stops its count at every event and takes it
+    // up again only at that one.
     broadcast(valueEvent(kActiveSliceChanged, asValue(myActiveSlice)));
-    broadcast(valueEvent(kActiveSliceIsEditable, ActiveSliceIsEditable()));
     broadcast(valueEvent(kActiveSliceIsOld, myActiveSliceIsOld));
     broadcastTagStatusChange(nullptr, false);
+    broadcast(valueEvent(kActiveSliceIsEditable, ActiveSliceIsEditable()));
     updateAliveMark();
 }
 

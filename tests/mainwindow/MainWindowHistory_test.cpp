@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
+#include "controls/OVProgressDialCanvas.h"
 #include "core/CommonStrings.h"
 #include "core/OVException.h"
+#include "mainwindow/ElapsedTimeDisplay.h"
 #include "reports/HMNewSliceAction.h"
 #include "reports/HMRemoveSliceAction.h"
 #include "tagboard/HMChangeTagLabel.h"
@@ -367,9 +369,18 @@ TEST_P(HistoryKindsTest, UndoPutsTheFileBackAndRedoDoesItAgain)
     const QStringList after = fileState();
     ASSERT_NE(after, before);
 
+    // The strip under the board counts while a slice runs past its window, whatever brought
+    // it back.
+    const auto countsWhatRuns = [this] {
+        const auto* display = window->findChild<ElapsedTimeDisplay*>(QStringLiteral("ElapsedTimeDisplay1"));
+        ASSERT_NE(display, nullptr);
+        if (session->ActiveSlice() && !session->ActiveSliceIsOld() && !session->ActiveSliceIsEditable())
+            EXPECT_TRUE(display->isRunning());
+    };
     ASSERT_TRUE(choose("EditUndo"));
     settle();
     EXPECT_EQ(fileState(), kind.undone ? kind.undone(*this, before) : before);
+    countsWhatRuns();
     // What ran before runs again, and nothing else.
     EXPECT_EQ(session->ActiveSlice() && !session->ActiveSliceIsOld() ? session->ActiveSlice()->id() : -1,
               running);
@@ -380,6 +391,7 @@ TEST_P(HistoryKindsTest, UndoPutsTheFileBackAndRedoDoesItAgain)
     ASSERT_TRUE(choose("EditRedo"));
     settle();
     EXPECT_EQ(fileState(), after);
+    countsWhatRuns();
     EXPECT_EQ(listIDs().size(), fileRows(QStringLiteral("select id from time_slices")).size());
 }
 

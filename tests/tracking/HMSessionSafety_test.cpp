@@ -250,8 +250,8 @@ TEST_F(SafetyTest, ASwitchIsOneTransactionAndAFailingLinkUndoesAllOfIt)
     ASSERT_NE(announced, nullptr);
     EXPECT_EQ(announced->id(), gammaSlice);
     EXPECT_EQ(heard.names.mid(heard.names.size() - 4),
-              (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsEditable,
-                           HMSession::kActiveSliceIsOld, HMSession::kActiveSliceTagsChanged}));
+              (QStringList{HMSession::kActiveSliceChanged, HMSession::kActiveSliceIsOld,
+                           HMSession::kActiveSliceTagsChanged, HMSession::kActiveSliceIsEditable}));
     OVEventGlobals::stopListening(&heard);
 
     // And goes on from there.
