@@ -513,12 +513,19 @@ bool OVTimeField::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         // The text field's own focus handling runs first, so the part's selection stays.
         timefield->event(event);
+        // Back from a menu that held the keyboard for a moment: the selection is as it was,
+        // for the menu's command to act on.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            return true;
         if (selectedPart == 0)
             setSelectedPart(1);
         selectPart(selectedPart);
         return true;
     case QEvent::FocusOut:
-        setSelectedPart(0);
+        // What was typed is taken as it is when a menu opens, but the user stays in the part
+        // they were in.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            setSelectedPart(0);
         loseFocus();
         return false;
     default:

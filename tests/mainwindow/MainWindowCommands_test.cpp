@@ -388,6 +388,16 @@ TEST_F(MainWindowTest, TheEditMenuActsOnTheTimeBeingEdited)
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     EXPECT_TRUE(choose("EditCopy"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
+    // The Edit menu opened with the mouse takes the keyboard for a moment and gives it back
+    // before its command runs: the whole time stays selected.
+    QGuiApplication::clipboard()->clear();
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(&time, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::PopupFocusReason);
+    QApplication::sendEvent(&time, &in);
+    EXPECT_EQ(time.selectedText(), shown);
+    EXPECT_TRUE(choose("EditCopy"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
 
     QTest::mouseClick(start.downArrow(), Qt::LeftButton);
     const QString earlier = time.text();
