@@ -82,10 +82,17 @@ void restore(const std::shared_ptr<HMTag>& tag)
         return;
     }
     OVDatabase& database = tagsDatabase();
+    // Every declared column as the tag held it (its colour too), not the table's defaults.
+    QStringList names{QStringLiteral("id")};
+    QStringList values{HMTableQueries::quoted(database, tag->id())};
+    const platform::TextDictionary& declared = Models::TagsModel()->Table()->fieldNamesAndTypes();
+    for (int i = 0; i < declared.count(); ++i) {
+        names.append(declared.key(i));
+        values.append(HMTableQueries::quoted(database, tag->field(declared.key(i))));
+    }
     try {
-        database.dbSQLExecute(
-            QStringLiteral("insert into tags (id, label) values (%1, %2)")
-                .arg(HMTableQueries::quoted(database, tag->id()), HMTableQueries::quoted(database, label)));
+        database.dbSQLExecute(QStringLiteral("insert into tags (%1) values (%2)")
+                                  .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
         database.raiseOnEngineError();
     } catch (const std::exception&) {
         const OVDatabaseException* failure = OVDatabaseException::find(std::current_exception());

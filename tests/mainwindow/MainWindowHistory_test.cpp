@@ -155,7 +155,8 @@ public:
         for (const QStringList& row :
              fileRows(QStringLiteral("select time_slice_id, notes from time_slice_notes order by id")))
             lines << QStringLiteral("notes|%1|%2").arg(slice(row[0]), row[1]);
-        for (const QStringList& row : fileRows(QStringLiteral("select id, label from tags order by id")))
+        for (const QStringList& row :
+             fileRows(QStringLiteral("select id, label, quote(color) from tags order by id")))
             lines << QStringLiteral("tag|") + row.join(QLatin1Char('|'));
         for (const QStringList& row : fileRows(
                  QStringLiteral("select view_id, tag_id, x, y from view_items order by view_id, tag_id")))
