@@ -22,6 +22,7 @@
 #include "shell/OVFramework.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
+#include "tagboard/OVUserActionHistory.h"
 #include "tagboard/OldTagRemover.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
@@ -34,17 +35,13 @@ void CompositionRoot::registerViewItemMaker()
 
 void CompositionRoot::installServices(AppServices& services)
 {
-    services.showMainWindow = [] { MainWindow::instance().bringToFront(); };
-    services.recordInMainWindow = [](const std::shared_ptr<ovUserAction>& action) {
-        MainWindow* main = MainWindow::existing();
-        if (!main)
-            return false;
-        main->Perform(action);
-        return true;
-    };
+    // The program's one undo history, kept by the commands that make its windows: a window
+    // that closes leaves it to the next, and every window undoes the same actions in one order.
+    const auto history = std::make_shared<OVUserActionHistory>();
+    services.showMainWindow = [history] { MainWindow::instance(history).bringToFront(); };
     TagsFloater::install(services);
-    services.showReportsWindow = [] { ReportsWindow::instance().bringToFront(); };
-    ReportsWindow::installAsReportEditor();
+    services.showReportsWindow = [history] { ReportsWindow::instance(history).bringToFront(); };
+    ReportsWindow::installAsReportEditor(history);
     services.savePicture = [](platform::Window& window) { OVModelEditorGlobals::savePicture(window); };
     SheetsInstall::install(services);
     HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });

@@ -173,7 +173,10 @@ void CustomMainToolbar::Action(QAction* pressed)
 {
     const QString name = pressed ? pressed->objectName() : QString();
     if (name == QLatin1String("new_tag")) {
-        HMTagCanvas& canvas = platform::deref(MainWindow::instance().tagCanvas(), "tag canvas");
+        // The board is the main window's, which the program makes when none is open.
+        call(&AppServices::showMainWindow);
+        MainWindow& main = platform::deref(MainWindow::existing(), "main window");
+        HMTagCanvas& canvas = platform::deref(main.tagCanvas(), "tag canvas");
         canvas.setFocus(Qt::OtherFocusReason);
         canvas.MakeNewTag();
     } else if (name == QLatin1String("all_off")) {

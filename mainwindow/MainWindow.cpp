@@ -35,6 +35,7 @@
 #include "tagboard/HMTagDragData.h"
 #include "tagboard/OVUserActionHistory.h"
 #include "tagboard/TypeSelector.h"
+#include "tagboard/UndoCommands.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
@@ -67,13 +68,6 @@ std::shared_ptr<platform::MenuItem> barItem(const platform::Window& window, cons
     return owner ? owner->child(QString::fromLatin1(item)) : nullptr;
 }
 
-// The window's own getters search the whole bar.
-std::shared_ptr<platform::MenuItem> anyItem(const platform::Window& window, const char* item)
-{
-    const auto bar = window.menuBarModel();
-    return bar ? bar->find(QString::fromLatin1(item)) : nullptr;
-}
-
 QString toolbarKey(const platform::Window& window)
 {
     return QStringLiteral("toolbar_") + window.title();
@@ -94,7 +88,8 @@ void storeToolbarShown(const platform::Window& window, bool shown)
 
 } // namespace
 
-MainWindow::MainWindow() : myUserActionHistory(std::make_unique<OVUserActionHistory>())
+MainWindow::MainWindow(std::shared_ptr<OVUserActionHistory> history)
+    : myUserActionHistory(UndoCommands::required(std::move(history)))
 {
     setMenuBarModel(OVBasicMenuBar::instance());
     setMaximumSize(32000, 32000);
@@ -129,9 +124,9 @@ MainWindow::~MainWindow()
     closePanes();
 }
 
-MainWindow& MainWindow::instance()
+MainWindow& MainWindow::instance(const std::shared_ptr<OVUserActionHistory>& history)
 {
-    return ImplicitWindow<MainWindow>::get();
+    return ImplicitWindow<MainWindow>::get(history);
 }
 
 MainWindow* MainWindow::existing()
@@ -350,19 +345,12 @@ QToolBar* MainWindow::toolbar() const
 
 void MainWindow::bindCommands()
 {
+    UndoCommands::bind(*this, myUserActionHistory);
     bindMenuHandler(QStringLiteral("Cleanup"), [this] {
         HMTagCanvas1->CleanUp();
         return false;
     });
-    bindMenuHandler(QStringLiteral("EditRedo"), [this] {
-        myUserActionHistory->redoLastAction();
-        return true;
-    });
     bindMenuHandler(QStringLiteral("EditSlice"), [this] { return EditSlice(); });
-    bindMenuHandler(QStringLiteral("EditUndo"), [this] {
-        myUserActionHistory->undoLastAction();
-        return true;
-    });
     bindMenuHandler(QStringLiteral("Export"), [this] {
         exportReport();
         return true;
@@ -529,10 +517,7 @@ bool MainWindow::askBeforeClosing(bool appQuitting)
 
 void MainWindow::Perform(const std::shared_ptr<ovUserAction>& action)
 {
-    if (!action)
-        return;
-    action->Perform();
-    myUserActionHistory->add(action);
+    myUserActionHistory->perform(action);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
@@ -708,16 +693,8 @@ void MainWindow::print()
 void MainWindow::EnableMenuItems()
 {
     // An open label editor keeps Undo and Redo for its own text.
-    if (!HMTagCanvas1->EditingLabel()) {
-        if (const auto undo = anyItem(*this, "EditUndo")) {
-            undo->setCaption(myUserActionHistory->NextUndoDescription());
-            undo->setEnabled(myUserActionHistory->canUndo());
-        }
-        if (const auto redo = anyItem(*this, "EditRedo")) {
-            redo->setCaption(myUserActionHistory->NextRedoDescription());
-            redo->setEnabled(myUserActionHistory->CanRedo());
-        }
-    }
+    if (!HMTagCanvas1->EditingLabel())
+        UndoCommands::enable(*this, *myUserActionHistory);
     const auto session = Models::Session();
     if (const auto save = barItem(*this, "FileMenu", "FileSave"))
         save->setEnabled(session->ActiveSliceIsOld());

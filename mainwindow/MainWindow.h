@@ -20,10 +20,10 @@ class ovUserAction;
 // The main window, where time is tracked. The tag board of the view "MainView" runs across
 // the top right and follows the running slice; today's list runs down the left with its
 // note, its list buttons and the width grip below it; under the board sit the notes pane and
-// the active slice editor; the main toolbar is the window's toolbar. The window owns the
-// board's undo history, asks before it closes (or the program quits) while a tagged slice
-// runs, and serves the window-level menu commands. It keeps no tracking state of its own:
-// everything goes through the session.
+// the active slice editor; the main toolbar is the window's toolbar. The window records what
+// its board and today's list do in the program's undo history, which outlives it, asks before
+// it closes (or the program quits) while a tagged slice runs, and serves the window-level menu
+// commands. It keeps no tracking state of its own: everything goes through the session.
 //
 // The controls are placed at fixed places for the design size of the content area (650 by
 // 317) and follow its edges from there; the right-hand column is stacked again after each
@@ -31,12 +31,13 @@ class ovUserAction;
 class MainWindow final : public OVSettingsWindow {
     Q_OBJECT
 public:
-    MainWindow();
+    // The history is the program's, which every window that records actions shares.
+    explicit MainWindow(std::shared_ptr<OVUserActionHistory> history);
     ~MainWindow() override;
 
-    // The implicit instance: made and shown on the first reference, and made anew after the
-    // previous window has closed.
-    static MainWindow& instance();
+    // The implicit instance: made on the history and shown on the first reference, and made
+    // anew after the previous window has closed.
+    static MainWindow& instance(const std::shared_ptr<OVUserActionHistory>& history);
     // The open main window, or nullptr; never makes one.
     static MainWindow* existing();
 
@@ -126,7 +127,7 @@ private:
     void print();
     void pushEditorDone();
 
-    std::unique_ptr<OVUserActionHistory> myUserActionHistory;
+    const std::shared_ptr<OVUserActionHistory> myUserActionHistory;
 
     // Child widgets, owned by the window and there for its whole life.
     HMTagCanvas* HMTagCanvas1 = nullptr;

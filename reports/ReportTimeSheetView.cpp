@@ -1,15 +1,12 @@
 #include "reports/ReportTimeSheetView.h"
 
 #include "core/OVLog.h"
-#include "platform/Application.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/EdgeLocks.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
 #include "reports/HMReportListbox.h"
 #include "reports/HMReportRecord.h"
-#include "shell/App.h"
-#include "shell/AppServices.h"
 #include "tracking/HMElapsedTime.h"
 
 #include <QLabel>
@@ -34,14 +31,6 @@ ReportTimeSheetView::ReportTimeSheetView(std::shared_ptr<HMReportRecord> report,
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setFont(small);
     m_list->columnNames = QStringLiteral("start_time,start_time,stop_time,elapsed_time,tagsandnotes");
-    // A slice removed here can be brought back from the main window's Edit menu, where today's
-    // slices are removed and brought back too.
-    m_list->reportHandlers.PerformUserAction = [](const std::shared_ptr<ovUserAction>& action) {
-        auto* app = dynamic_cast<App*>(platform::Application::instance());
-        if (!app || !app->services().recordInMainWindow)
-            return false;
-        return app->services().recordInMainWindow(action);
-    };
     m_list->queryHandlers.dontShow = [this](OVRecord& record) { return timeSheetList_dontShow(record); };
     m_list->reportHandlers.TotalChanged = [this] { showTotal(); };
     EdgeLocks::of(*this).setLocks(*m_list,

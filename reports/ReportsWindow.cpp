@@ -13,6 +13,7 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
+#include "reports/HMReportListbox.h"
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportsModel.h"
 #include "reports/ReportOptionsView.h"
@@ -25,6 +26,8 @@
 #include "shell/WindowGeometry.h"
 #include "shell/WindowMenuItem.h"
 #include "tagboard/HMTagDragData.h"
+#include "tagboard/OVUserActionHistory.h"
+#include "tagboard/UndoCommands.h"
 #include "tracking/Models.h"
 
 #include <QApplication>
@@ -50,7 +53,8 @@ int storedInt(const char* key)
 
 } // namespace
 
-ReportsWindow::ReportsWindow()
+ReportsWindow::ReportsWindow(std::shared_ptr<OVUserActionHistory> history)
+    : myUserActionHistory(UndoCommands::required(std::move(history)))
 {
     setTitle(kReports());
     resize(kDesignSize);
@@ -70,6 +74,7 @@ ReportsWindow::ReportsWindow()
         print();
         return true;
     });
+    UndoCommands::bind(*this, myUserActionHistory);
 }
 
 ReportsWindow::~ReportsWindow() = default;
@@ -84,9 +89,9 @@ QString ReportsWindow::kRadioBarCaptions()
     return platform::localized("ReportsWindow.kRadioBarCaptions", "Edit,View");
 }
 
-ReportsWindow& ReportsWindow::instance()
+ReportsWindow& ReportsWindow::instance(const std::shared_ptr<OVUserActionHistory>& history)
 {
-    return ImplicitWindow<ReportsWindow>::get();
+    return ImplicitWindow<ReportsWindow>::get(history);
 }
 
 ReportsWindow* ReportsWindow::existing()
@@ -94,10 +99,10 @@ ReportsWindow* ReportsWindow::existing()
     return ImplicitWindow<ReportsWindow>::existing();
 }
 
-void ReportsWindow::installAsReportEditor()
+void ReportsWindow::installAsReportEditor(const std::shared_ptr<OVUserActionHistory>& history)
 {
-    HMReportRecord::setEditHandler([](const std::shared_ptr<HMReportRecord>& report) {
-        ReportsWindow& window = instance();
+    HMReportRecord::setEditHandler([history](const std::shared_ptr<HMReportRecord>& report) {
+        ReportsWindow& window = instance(history);
         window.bringToFront();
         window.edit(report);
     });
@@ -292,6 +297,11 @@ void ReportsWindow::ChangeEmbeddedControl()
         return;
     if (storedInt("ReportMode") == 1) {
         myDisplayView = new ReportTimeSheetView(report, m_pane);
+        myDisplayView->timeSheetList().reportHandlers.PerformUserAction =
+            [this](const std::shared_ptr<ovUserAction>& action) {
+                myUserActionHistory->perform(action);
+                return true;
+            };
         OVLog::AddDebugEntry(QStringLiteral("Preparing to embed view."));
         embed(myDisplayView);
         OVLog::AddDebugEntry(QStringLiteral("Embedded display view."));
@@ -347,6 +357,7 @@ void ReportsWindow::print()
 
 void ReportsWindow::EnableMenuItems()
 {
+    UndoCommands::enable(*this, *myUserActionHistory);
     const bool report = CurrentReport() != nullptr;
     for (const char* name : {"Export", "Print"}) {
         if (const auto item = MenuItemGetters::find(QString::fromLatin1(name)))

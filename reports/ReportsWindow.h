@@ -8,6 +8,7 @@
 
 class HMReportRecord;
 class ListButtonCanvas;
+class OVUserActionHistory;
 class ListDragger;
 class OVQueryListbox;
 class OVRadioBar;
@@ -18,7 +19,9 @@ class ReportTimeSheetView;
 // Where the user keeps saved reports: their names in a list on the left, and on the right
 // the selected report either as its options (Edit mode) or as its time sheet (View mode),
 // with Print and Export. One instance, made when first asked for; its mode, selection, list
-// width and bounds live in the display preferences. A drag of tags over it brings it up.
+// width and bounds live in the display preferences. A drag of tags over it brings it up. A
+// slice removed from a time sheet is an action of the program's undo history, which its Edit
+// menu undoes and redoes as every window's does.
 class ReportsWindow final : public WindowMenuWindow {
     Q_OBJECT
 public:
@@ -26,15 +29,17 @@ public:
     // list's 32-pixel buttons, placed at 363, to show whole.
     static constexpr QSize kDesignSize{690, 395};
 
-    ReportsWindow();
+    // The history is the program's, which every window that records actions shares.
+    explicit ReportsWindow(std::shared_ptr<OVUserActionHistory> history);
     ~ReportsWindow() override;
 
-    // The one instance, made and shown when none is open.
-    static ReportsWindow& instance();
+    // The one instance, made on the history and shown when none is open.
+    static ReportsWindow& instance(const std::shared_ptr<OVUserActionHistory>& history);
     // The open instance, or nullptr.
     static ReportsWindow* existing();
-    // Opening a report record selects it here.
-    static void installAsReportEditor();
+    // Opening a report record selects it here, in the window made on the history when none
+    // is open.
+    static void installAsReportEditor(const std::shared_ptr<OVUserActionHistory>& history);
 
     // Selects the report's row; nothing changes for a report without a row.
     void edit(const std::shared_ptr<HMReportRecord>& report);
@@ -78,6 +83,8 @@ private:
     void closeViews();
     void commitViews();
     bool raiseForTags(QDragMoveEvent* event);
+
+    const std::shared_ptr<OVUserActionHistory> myUserActionHistory;
 
     ListButtonCanvas* m_remove = nullptr;
     ListButtonCanvas* m_add = nullptr;

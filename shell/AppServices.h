@@ -5,7 +5,6 @@
 #include <memory>
 
 class OVLogEventHandler;
-class ovUserAction;
 
 namespace platform {
 class Window;
@@ -40,10 +39,6 @@ struct AppServices {
     std::function<void()> showMemoryWindow;
     // Saves a picture of the window on the user's desktop.
     std::function<void(platform::Window&)> savePicture;
-    // Performs an undoable action taken in another window (a slice removed from a report's
-    // list) and records it in the main window's undo history; false when no main window is
-    // open, and the caller performs it unrecorded.
-    std::function<bool(const std::shared_ptr<ovUserAction>& action)> recordInMainWindow;
 
     // ---- errors ----
     // The log sink named "ErrorWindowPopper" that shows errors to the user.

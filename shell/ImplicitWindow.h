@@ -1,16 +1,19 @@
 #pragma once
 
 #include <QPointer>
+#include <utility>
 
 // The implicit instance of a window class: made and shown when first referred to, and made
 // anew when the previous one has closed, since closing a window discards it.
 template <class W> class ImplicitWindow final {
 public:
-    static W& get()
+    // What the window is made with (the services it is handed) goes to its constructor when
+    // one is made, and is not looked at while one is open.
+    template <class... Made> static W& get(Made&&... made)
     {
         QPointer<W>& current = slot();
         if (!current || current->isClosed()) {
-            current = new W;
+            current = new W(std::forward<Made>(made)...);
             current->show();
         }
         return *current;

@@ -15,6 +15,8 @@ public:
     HMAddTag(hmTagBoard& canvas, std::shared_ptr<HMTag> tag, int x, int y, bool edit);
 
     QString Description() override;
+    // While its board is open.
+    bool Possible() override { return myTagView.alive(); }
     void Perform() override;
     void Undo() override;
 

@@ -1,17 +1,11 @@
 #include "tagboard/HMBoardActions.h"
 
-#include "tagboard/HMTagRows.h"
-
 HMBoardActions::HMBoardActions(hmTagBoard& board) : myBoard(board.handle())
 {
 }
 
-void HMBoardActions::Perform()
+void HMBoardActions::onRolledBack()
 {
-    HMTagRows::changeBoard(myBoard, [this] { OVUserActions::Perform(); });
-}
-
-void HMBoardActions::Undo()
-{
-    HMTagRows::changeBoard(myBoard, [this] { OVUserActions::Undo(); });
+    if (myBoard.alive())
+        myBoard->loadTags();
 }

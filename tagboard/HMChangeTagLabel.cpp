@@ -24,14 +24,7 @@ void HMChangeTagLabel::relabel(const QString& label)
 
 void HMChangeTagLabel::Perform()
 {
-    if (!cantRedo) {
-        try {
-            relabel(myNewLabel);
-        } catch (...) {
-            cantRedo = true;
-            throw;
-        }
-    }
+    relabel(myNewLabel);
     myView->Refresh(false);
 }
 

@@ -9,13 +9,15 @@
 class HMTag;
 
 // Relabels a tag through its view item on the canvas. A Perform that fails (a label another
-// tag holds raises HMDuplicateTagException) leaves the tag with the label its row holds and
-// makes the action inert: later Performs only redraw. Undo sets the old label back.
+// tag holds raises HMDuplicateTagException) leaves the tag with the label its row holds; the
+// history then decides whether it is tried again. Undo sets the old label back.
 class HMChangeTagLabel final : public ovUserAction {
 public:
     HMChangeTagLabel(hmTagBoard& canvas, std::shared_ptr<HMTag> tag, QString newLabel);
 
     QString Description() override;
+    // While its board is open.
+    bool Possible() override { return myView.alive(); }
     void Perform() override;
     void Undo() override;
 
@@ -24,7 +26,6 @@ public:
 private:
     void relabel(const QString& label);
 
-    bool cantRedo = false;
     QString myNewLabel;
     QString myOldLabel;
     std::shared_ptr<HMTag> myTag;

@@ -21,6 +21,8 @@ public:
     HMTagDragAction(std::shared_ptr<HMTagInfo> item, hmTagBoard& canvas, QPoint end);
 
     QString Description() override;
+    // While its board is open.
+    bool Possible() override { return myView.alive(); }
     void Perform() override;
     // Snaps the item to the canvas's grid when exactly one of the Command key and the
     // canvas's snap-to-grid setting is on, then keeps where the item is as the end.

@@ -22,6 +22,8 @@ public:
     void Undo() override;
     // Empty: the composite names the removal.
     QString Description() override { return {}; }
+    // While its board is open.
+    bool Possible() override { return myView.alive(); }
 
 private:
     std::shared_ptr<HMTag> myTag;

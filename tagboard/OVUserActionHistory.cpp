@@ -1,6 +1,22 @@
 #include "tagboard/OVUserActionHistory.h"
 
+#include "records/OVDatabaseException.h"
 #include "shell/MenuStrings.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// The file said no (the engine's own refusal: a lock, a full disk, a trigger): the same step
+// may well pass later. A failure of the program's own carries no engine code.
+bool refusedByTheFile(const std::exception_ptr& error)
+{
+    const OVDatabaseException* refusal = OVDatabaseException::find(error);
+    return refusal && refusal->errorCode() != 0;
+}
+
+} // namespace
 
 void OVUserActionHistory::add(std::shared_ptr<ovUserAction> action)
 {
@@ -10,36 +26,69 @@ void OVUserActionHistory::add(std::shared_ptr<ovUserAction> action)
     myRedoStack.clear();
 }
 
+void OVUserActionHistory::perform(const std::shared_ptr<ovUserAction>& action)
+{
+    if (!action)
+        return;
+    action->Perform();
+    add(action);
+}
+
 void OVUserActionHistory::undoLastAction()
 {
-    if (!canUndo())
-        return;
-    // Taken off first: an action that fails to undo lands on neither stack.
-    const std::shared_ptr<ovUserAction> action = myUndoStack.takeLast();
-    action->Undo();
-    myRedoStack.append(action);
+    move(myUndoStack, myRedoStack, &ovUserAction::Undo);
 }
 
 void OVUserActionHistory::redoLastAction()
 {
-    if (!CanRedo())
-        return;
-    const std::shared_ptr<ovUserAction> action = myRedoStack.takeLast();
-    action->Perform();
     // Not through add: the other undone actions stay redoable.
-    myUndoStack.append(action);
+    move(myRedoStack, myUndoStack, &ovUserAction::Perform);
+}
+
+ovUserAction* OVUserActionHistory::top(const Stack& stack)
+{
+    const auto live =
+        std::find_if(stack.crbegin(), stack.crend(),
+                     [](const std::shared_ptr<ovUserAction>& action) { return action->Possible(); });
+    return live == stack.crend() ? nullptr : live->get();
+}
+
+void OVUserActionHistory::dropGone(Stack& stack)
+{
+    stack.removeIf([](const std::shared_ptr<ovUserAction>& action) { return !action->Possible(); });
+}
+
+void OVUserActionHistory::move(Stack& from, Stack& to, void (ovUserAction::*step)())
+{
+    dropGone(from);
+    if (from.isEmpty())
+        return;
+    const std::shared_ptr<ovUserAction> action = from.last();
+    // Taken off by identity once the step is over, whatever the step recorded meanwhile.
+    const auto takeOff = [&from, &action] {
+        const qsizetype at = from.lastIndexOf(action);
+        if (at >= 0)
+            from.removeAt(at);
+    };
+    try {
+        ((*action).*step)();
+    } catch (...) {
+        if (!refusedByTheFile(std::current_exception()))
+            takeOff();
+        throw;
+    }
+    takeOff();
+    to.append(action);
 }
 
 QString OVUserActionHistory::NextUndoDescription() const
 {
-    if (!canUndo())
-        return MenuStrings::kCantUndo();
-    return MenuStrings::kUndo() + QLatin1Char(' ') + myUndoStack.last()->Description();
+    ovUserAction* const next = top(myUndoStack);
+    return next ? MenuStrings::kUndo() + QLatin1Char(' ') + next->Description() : MenuStrings::kCantUndo();
 }
 
 QString OVUserActionHistory::NextRedoDescription() const
 {
-    if (!CanRedo())
-        return MenuStrings::kCantRedo();
-    return MenuStrings::kRedo() + QLatin1Char(' ') + myRedoStack.last()->Description();
+    ovUserAction* const next = top(myRedoStack);
+    return next ? MenuStrings::kRedo() + QLatin1Char(' ') + next->Description() : MenuStrings::kCantRedo();
 }

@@ -6,26 +6,41 @@
 #include <QString>
 #include <memory>
 
-// The undo and redo stacks of one window. Actions arrive already performed; undoing moves
-// the latest to the redo stack, redoing moves it back, and recording a new action forgets
-// everything that could have been redone. An action whose Undo or Perform fails here drops
-// out of the history and its error passes on.
+// The program's undo and redo stacks, one for all its windows: the actions work on stored rows
+// by id and on what runs now, so every window undoes them in the one order they were taken.
+// Actions arrive already performed; undoing moves the latest to the redo stack, redoing moves
+// it back, and recording a new action forgets everything that could have been redone.
+//
+// An undo or a redo that the data file refuses (a lock another program holds, a full disk, a
+// rule of the file) leaves its action where it was, so that it can be tried again once the
+// file lets it; any other failure means the action cannot be done any more, and it drops out.
+// Either way the error passes on. An action that is no longer Possible is forgotten.
 class OVUserActionHistory {
 public:
     virtual ~OVUserActionHistory() = default;
 
     // Records an action the caller has performed; a null action is ignored.
     virtual void add(std::shared_ptr<ovUserAction> action);
+    // Performs the action, then records it; an action that fails is not recorded.
+    void perform(const std::shared_ptr<ovUserAction>& action);
     virtual void redoLastAction();
     virtual void undoLastAction();
 
-    bool CanRedo() const { return !myRedoStack.isEmpty(); }
-    bool canUndo() const { return !myUndoStack.isEmpty(); }
+    bool CanRedo() const { return top(myRedoStack) != nullptr; }
+    bool canUndo() const { return top(myUndoStack) != nullptr; }
     // "Undo Change Tag State", or "Can't Undo" when there is nothing to undo.
     QString NextUndoDescription() const;
     QString NextRedoDescription() const;
 
 private:
-    QList<std::shared_ptr<ovUserAction>> myUndoStack;
-    QList<std::shared_ptr<ovUserAction>> myRedoStack;
+    using Stack = QList<std::shared_ptr<ovUserAction>>;
+
+    // The latest action of the stack that can still be done, or null.
+    static ovUserAction* top(const Stack& stack);
+    // Runs step on the top of from; moves it to the end of to once step has done it.
+    static void move(Stack& from, Stack& to, void (ovUserAction::*step)());
+    static void dropGone(Stack& stack);
+
+    Stack myUndoStack;
+    Stack myRedoStack;
 };

@@ -3,8 +3,8 @@
 #include <QString>
 #include <memory>
 
-// An undoable change of the tag board: it can do (and do again) the change, take it back,
-// and name itself in the Edit menu after "Undo" or "Redo".
+// An undoable change the user made: it can do (and do again) the change, take it back, and
+// name itself in the Edit menu after "Undo" or "Redo".
 class ovUserAction {
 public:
     virtual ~ovUserAction() = default;
@@ -12,6 +12,10 @@ public:
     virtual void Perform() = 0;
     virtual void Undo() = 0;
     virtual QString Description() = 0;
+    // Whether the action can still be done and taken back: false once what it works through
+    // has gone for good (the tag board it changed, closed with its window). The history
+    // forgets such an action rather than offer it.
+    virtual bool Possible() { return true; }
 
 protected:
     ovUserAction() = default;

@@ -56,6 +56,7 @@
 #include "shell/OVFramework.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
+#include "tagboard/OVUserActionHistory.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
@@ -209,7 +210,7 @@ double rowsOf(QWidget* list)
 MainWindow& openPaintedWindow(Program& program)
 {
     const PaintWatch watch({QStringLiteral("HMTagCanvas1"), QStringLiteral("TimeList")});
-    MainWindow& window = MainWindow::instance();
+    MainWindow& window = MainWindow::instance(std::make_shared<OVUserActionHistory>());
     control<QWidget>(window, "HMTagCanvas1");
     const auto start = Clock::now();
     const auto loaded = [&] {

@@ -39,6 +39,7 @@
 #include "reports/HMReportTagRecord.h"
 #include "reports/ReportTimeSheetView.h"
 #include "shell/App.h"
+#include "tagboard/OVUserActionHistory.h"
 #include "tracking/Models.h"
 
 #include <QApplication>
@@ -349,7 +350,7 @@ void printLine(const char* name, double value)
 
 void measureReport(Program& program, const QString& name)
 {
-    ReportsWindow& window = ReportsWindow::instance();
+    ReportsWindow& window = ReportsWindow::instance(std::make_shared<OVUserActionHistory>());
     OVQueryListbox& reports = window.ReportsList();
     waitFor(
         program, [&] { return reports.listCount() >= 2 && window.isVisible(); },

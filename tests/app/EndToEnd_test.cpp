@@ -29,7 +29,9 @@
 #include "platform/WindowList.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "reports/HMReportListbox.h"
 #include "reports/HMTodaysList.h"
+#include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
 #include "sheets/OVErrorWindow.h"
 #include "shell/App.h"
@@ -583,6 +585,95 @@ TEST_F(EndToEndTest, WhatTheBoardShowsAfterUndoAndRedoIsWhatTheNextLaunchShows)
     EXPECT_EQ(
         rows(QStringLiteral("select label from tags where label in ('Email', 'Meetings') order by label")),
         (QList<QStringList>{{"Email"}, {"Meetings"}}));
+}
+
+// The program keeps one undo history, which no window takes with it: a slice removed in the
+// Reports window is taken back and done again from that window's own Edit menu, with the main
+// window open and after it closed, and the main window made again offers the same.
+TEST_F(EndToEndTest, TheReportsWindowUndoesItsRemovalsAlsoAfterTheMainWindowClosed)
+{
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing")});
+    ASSERT_FALSE(HasFatalFailure());
+    clickTag(QStringLiteral("Writing"));
+    typeNotes(QStringLiteral("outline"));
+    clock->advance(10 * 60 * 1000);
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(31 * 1000);
+    settle();
+    const QString everything =
+        QStringLiteral("select 'slice', id, start_time, stop_time, elapsed_time from time_slices union all "
+                       "select 'link', time_slice_id, tag_id, '', '' from time_tags union all "
+                       "select 'notes', time_slice_id, notes, '', '' from time_slice_notes order by 1, 2");
+    const QList<QStringList> tracked = rows(everything);
+    ASSERT_EQ(slices(), QStringList{"1 Writing 0"});
+    ASSERT_EQ(tracked.size(), 3) << "the slice, its link and its note";
+
+    // Reports, a new report, View: its time sheet lists the slice.
+    key(Qt::Key_R, Qt::ControlModifier);
+    ReportsWindow* reports = ReportsWindow::existing();
+    ASSERT_NE(reports, nullptr);
+    QTest::mouseClick(&reports->addButton(), Qt::LeftButton);
+    settle();
+    OVRadioBar& mode = reports->ReportMode();
+    QTest::mouseClick(&mode, Qt::LeftButton, {}, QPoint(mode.width() - 10, mode.height() / 2));
+    settle();
+    ASSERT_NE(reports->displayView(), nullptr);
+    HMReportListbox& sheet = reports->displayView()->timeSheetList();
+    ASSERT_EQ(sheet.listCount(), 1);
+
+    const auto caption = [this](const char* name) {
+        app->updateMenus();
+        const auto item = app->menuBar()->find(QString::fromLatin1(name));
+        return item ? item->caption() : QString();
+    };
+    const auto removeTheRow = [&] {
+        reports->bringToFront();
+        settle();
+        sheet.setListIndex(0);
+        sheet.setFocus();
+        settle();
+        key(Qt::Key_Backspace);
+        EXPECT_TRUE(rows(everything).isEmpty()) << "the slice, its link and its note are gone";
+    };
+    // Undo, Redo and Undo from the Reports window's keys, each read back from the file.
+    const auto undoRedoUndo = [&] {
+        EXPECT_EQ(platform::WindowList::front(), reports);
+        EXPECT_EQ(caption("EditUndo"), QStringLiteral("Undo Remove Time Slice"));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(rows(everything), tracked);
+        EXPECT_EQ(sheet.listCount(), 1);
+        EXPECT_EQ(caption("EditRedo"), QStringLiteral("Redo Remove Time Slice"));
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(rows(everything).isEmpty());
+        EXPECT_EQ(sheet.listCount(), 0);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(rows(everything), tracked);
+    };
+
+    removeTheRow();
+    undoRedoUndo();
+
+    // Close Window on the main window; the Reports window keeps the program going.
+    window().bringToFront();
+    settle();
+    key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(MainWindow::existing(), nullptr);
+    ASSERT_FALSE(app->isQuitting());
+    removeTheRow();
+    undoRedoUndo();
+
+    // The main window, made again, offers what the Reports window did last.
+    key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(rows(everything).isEmpty());
+    key(Qt::Key_T, Qt::ControlModifier); // Window > Main Window
+    ASSERT_NE(MainWindow::existing(), nullptr);
+    window().bringToFront();
+    canvas().setFocus();
+    settle();
+    EXPECT_EQ(caption("EditUndo"), QStringLiteral("Undo Remove Time Slice"));
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows(everything), tracked);
 }
 
 // The disk fills up under a running slice. A tag click and a typed note that the data file

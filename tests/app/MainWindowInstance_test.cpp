@@ -3,6 +3,7 @@
 #include "mainwindow/MainWindow.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
+#include "tagboard/OVUserActionHistory.h"
 #include "tracking/Models.h"
 
 using namespace shelltest;
@@ -24,6 +25,8 @@ protected:
         ShellTest::TearDown();
         Models::releaseAll();
     }
+
+    std::shared_ptr<OVUserActionHistory> history = std::make_shared<OVUserActionHistory>();
 };
 
 } // namespace
@@ -32,8 +35,8 @@ TEST_F(MainWindowTest, IsMadeOnFirstUseWithTheApplicationNameAndItsFixedItem)
 {
     DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
     EXPECT_EQ(MainWindow::existing(), nullptr);
-    MainWindow& window = MainWindow::instance();
-    EXPECT_EQ(&MainWindow::instance(), &window);
+    MainWindow& window = MainWindow::instance(history);
+    EXPECT_EQ(&MainWindow::instance(history), &window);
     EXPECT_EQ(MainWindow::existing(), &window);
     EXPECT_TRUE(window.isOpen());
     EXPECT_EQ(window.title(), QStringLiteral("Hourmark"));
@@ -55,11 +58,11 @@ TEST_F(MainWindowTest, ClosingItBesideAnotherWindowDoesNotQuitAndTheWindowMenuBr
 {
     app.setAutoQuit(true);
     // What the application binds to the Window menu's Main Window item.
-    app.bindMenuHandler(QStringLiteral("WindowMainMenu"), [] {
-        MainWindow::instance().bringToFront();
+    app.bindMenuHandler(QStringLiteral("WindowMainMenu"), [this] {
+        MainWindow::instance(history).bringToFront();
         return true;
     });
-    QPointer<MainWindow> first = &MainWindow::instance();
+    QPointer<MainWindow> first = &MainWindow::instance(history);
     ProbeWindow* other = open(QStringLiteral("Other"));
     first->close();
     guitest::settle();

@@ -248,7 +248,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        ReportsWindow::installAsReportEditor();
+        ReportsWindow::installAsReportEditor(programHistory);
         RidezuTourWindow::setPlayerFactory([](QWidget* parent) { return new StillPlayer(parent); });
         platform::Dialogs::setMessageAnswerer([](const platform::MessageRequest& request) {
             return platform::MessageAnswer{request.buttons.value(0), false};
@@ -351,8 +351,9 @@ TEST_F(WindowLayoutsTest, ReportsShowsEditAndViewWhole)
         prefs()->data().clear();
         prefs()->setOVValue(QStringLiteral("ReportMode"), mode);
         prefs()->setOVValue(QStringLiteral("SelectedReport"), 0);
-        faults << walkAndClose(ReportsWindow::instance(), mode == 0 ? QStringLiteral("Reports in Edit")
-                                                                    : QStringLiteral("Reports in View"));
+        faults << walkAndClose(ReportsWindow::instance(programHistory),
+                               mode == 0 ? QStringLiteral("Reports in Edit")
+                                         : QStringLiteral("Reports in View"));
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

@@ -5,6 +5,7 @@
 #include "records/OVDatabase.h"
 #include "shell/OVDesktopApp.h"
 #include "tagboard/HMTagCanvas.h"
+#include "tagboard/OVUserActionHistory.h"
 #include "tracking/HMTimeSlicesTable.h"
 
 #include <QAction>
@@ -556,6 +557,9 @@ TEST_F(CustomMainToolbarTest, CommandsReachTheSessionAndTheShellServices)
 TEST_F(CustomMainToolbarTest, NewTagOpensANewTagOnTheMainWindowsBoard)
 {
     OVDesktopApp app;
+    app.services().showMainWindow = [] {
+        MainWindow::instance(std::make_shared<OVUserActionHistory>()).bringToFront();
+    };
     toolbar->Open();
     toolbar->item(QStringLiteral("new_tag"))->trigger();
     MainWindow* main = MainWindow::existing();

@@ -17,6 +17,9 @@
 #include "tracking/HMSession.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewItemsTable.h"
 #include "tracking/TrackingFixture.h"
@@ -837,6 +840,71 @@ TEST_F(TagCanvasTest, ARemovalThatFailsHalfWayLeavesTheBoardAsTheFileHoldsIt)
 
     reopenWindow();
     EXPECT_EQ(onBoardAndInFile(), QStringList());
+}
+
+// Two tags removed at once, one in use by a slice: an Undo and a Redo that the file refuses
+// half-way are taken back whole, the board shows what the file holds, and both stay offered;
+// tried again they go through, on the tags' own ids, with the links they had.
+TEST_F(TagCanvasTest, ARefusedUndoOrRedoOfARemovalOfTagsIsWholeAndGoesThroughLater)
+{
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 40, 90, 1);
+    const auto used =
+        std::dynamic_pointer_cast<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table()->getNewRecord());
+    used->setStart_time(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+    used->setStop_time(QDateTime(QDate(2026, 12, 10), QTime(10, 0)));
+    used->save();
+    used->setTagStatus(alpha, true);
+    openWindow();
+    OVLogInterfaceGlobals::setSkipped(HMTagCanvas::kRemoveMessage(), true);
+    const QString fileState = QStringLiteral(
+        "select 'tag', id, label from tags union all select 'place', tag_id, x || ',' || y from view_items "
+        "union all select 'link', tag_id, time_slice_id from time_tags order by 1, 2");
+    const auto boardShowsTheFile = [this] {
+        QStringList shown = labelsOnBoard();
+        shown.sort();
+        EXPECT_EQ(shown, column(QStringLiteral("select t.label from view_items v join tags t on t.id = "
+                                               "v.tag_id order by t.label")));
+    };
+    const QList<QStringList> before = rows(fileState);
+    canvas().setSelectTags({alpha, beta}, true);
+    canvas().removeSelectedTags();
+    const QList<QStringList> removed = rows(fileState);
+    ASSERT_TRUE(labelsOnBoard().isEmpty());
+    ASSERT_EQ(column(QStringLiteral("select label from tags")), QStringList{"Alpha"}) << "kept for its link";
+
+    // Undone last to first, Alpha's place goes back last; a redo deletes Beta's tag last.
+    struct Step {
+        const char* command;
+        QString trigger;
+        const QList<QStringList>& from;
+        const QList<QStringList>& to;
+        const char* caption;
+    };
+    const Step steps[] = {
+        {"EditUndo", QStringLiteral("before insert on view_items when new.tag_id = %1").arg(alpha->id()),
+         removed, before, "Undo Remove Tags"},
+        {"EditRedo", QStringLiteral("before delete on tags when old.id = %1").arg(beta->id()), before,
+         removed, "Redo Remove Tags"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        Models::Database()->dbSQLExecute(
+            QStringLiteral("create trigger refuse %1 begin select raise(abort, 'not now'); end")
+                .arg(step.trigger));
+        EXPECT_ANY_THROW(menuCommand(step.command));
+        EXPECT_EQ(rows(fileState), step.from);
+        boardShowsTheFile();
+        EXPECT_EQ(Models::Database()->transactionDepth(), 0);
+        const bool undoing = step.command == std::string("EditUndo");
+        EXPECT_EQ(undoing ? history().NextUndoDescription() : history().NextRedoDescription(),
+                  QLatin1String(step.caption));
+
+        Models::Database()->dbSQLExecute(QStringLiteral("drop trigger refuse"));
+        menuCommand(step.command);
+        EXPECT_EQ(rows(fileState), step.to);
+        boardShowsTheFile();
+    }
 }
 
 // A full disk fails the Undo of a removal at its commit, after it wrote the tags back: neither

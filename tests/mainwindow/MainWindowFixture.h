@@ -71,7 +71,7 @@ protected:
 
     MainWindow& openWindow()
     {
-        window = new MainWindow();
+        window = new MainWindow(programHistory);
         window->show();
         guitest::activate(*window);
         settle();
@@ -177,6 +177,8 @@ protected:
     }
 
     guitest::RecordingApplication app;
+    // The program's history, which outlives its windows.
+    std::shared_ptr<OVUserActionHistory> programHistory = std::make_shared<OVUserActionHistory>();
     QPointer<MainWindow> window;
     QStringList askedMessages;
 };

@@ -342,10 +342,12 @@ TEST_F(MainWindowTest, TheDesignSizeIsTheAreaUnderTheToolbar)
     }
 }
 
-TEST_F(MainWindowTest, AReopenedWindowHasNothingToUndo)
+// The history is the program's: the window made again after a close offers what the first
+// one recorded.
+TEST_F(MainWindowTest, AReopenedWindowUndoesWhatTheClosedOneRecorded)
 {
     tag(QStringLiteral("Email"));
-    MainWindow& first = MainWindow::instance();
+    MainWindow& first = MainWindow::instance(programHistory);
     window = &first;
     settle();
     first.tagCanvas()->PerformUserAction(nullptr);
@@ -356,10 +358,12 @@ TEST_F(MainWindowTest, AReopenedWindowHasNothingToUndo)
     first.close();
     guitest::settle();
     EXPECT_EQ(MainWindow::existing(), nullptr);
-    MainWindow& second = MainWindow::instance();
+    MainWindow& second = MainWindow::instance(programHistory);
     window = &second;
-    EXPECT_FALSE(second.history().canUndo());
-    EXPECT_FALSE(second.history().CanRedo());
+    EXPECT_EQ(&second.history(), programHistory.get());
+    app.updateMenus();
+    EXPECT_TRUE(item("EditUndo")->isEnabled());
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo Change Tag State"));
 }
 
 // The note over today's list: the first-run help until a slice ended before today, and shown
@@ -433,7 +437,7 @@ TEST_F(MainWindowHelpTest, HelpWithThisWindowOpensTheMainWindowsPage)
 {
     QStringList pages;
     app.services().openHelpPage = [&pages](const QString& title) { pages << title; };
-    window = new MainWindow();
+    window = new MainWindow(std::make_shared<OVUserActionHistory>());
     window->show();
     QApplication::processEvents();
     EXPECT_TRUE(window->handleMenuCommand(QStringLiteral("HelpWithWindowMenu")));

@@ -112,7 +112,7 @@ protected:
 
     MainWindow& openWindow()
     {
-        window = new MainWindow();
+        window = new MainWindow(std::make_shared<OVUserActionHistory>());
         window->show();
         QApplication::processEvents();
         return *window;

@@ -9,7 +9,10 @@
 #include "editors/OVQueryListbox.h"
 #include "platform/Dialogs.h"
 #include "platform/GuiTestSupport.h"
+#include "platform/MenuItem.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/WindowList.h"
+#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
@@ -20,7 +23,9 @@
 #include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
 #include "shell/OVBasicMenuBar.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "support/TestHome.h"
+#include "tagboard/OVUserActionHistory.h"
 #include "tracking/SliceTimes.h"
 
 #include <QClipboard>
@@ -45,7 +50,7 @@ protected:
     void SetUp() override
     {
         ReportListsTest::SetUp();
-        ReportsWindow::installAsReportEditor();
+        ReportsWindow::installAsReportEditor(history);
         platform::Dialogs::setMessageAnswerer([this](const platform::MessageRequest& request) {
             questions << request.message;
             return platform::MessageAnswer{};
@@ -67,7 +72,7 @@ protected:
 
     ReportsWindow& open()
     {
-        ReportsWindow& window = ReportsWindow::instance();
+        ReportsWindow& window = ReportsWindow::instance(history);
         QCoreApplication::processEvents();
         return window;
     }
@@ -102,6 +107,7 @@ protected:
     }
 
     QStringList questions;
+    std::shared_ptr<OVUserActionHistory> history = std::make_shared<OVUserActionHistory>();
 };
 
 TEST_F(ReportsWindowTest, WithoutReportsNothingIsSelectedInEitherMode)
@@ -575,6 +581,175 @@ TEST_F(ReportsWindowTest, TheTotalFollowsTheRowsThisCopyChanges)
     EXPECT_EQ(list.listCount(), 1);
     EXPECT_EQ(total.text(), QStringLiteral("Total Time: 1:30"));
     EXPECT_EQ(total.text(), rowsTotal());
+}
+
+// The time sheet of a report, each of its slices with its link and note as the file holds them,
+// and the Reports window's own Edit menu: no main window is open.
+class ReportsWindowHistoryTest : public ReportsWindowTest {
+protected:
+    void SetUp() override
+    {
+        ReportsWindowTest::SetUp();
+        app.setMenuBar(OVBasicMenuBar::instance());
+        const auto design = tag(QStringLiteral("Design"));
+        first = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design}, QStringLiteral("Sketches"))->id();
+        second = slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12), {design}, QStringLiteral("Review"))->id();
+        report(HMReportRecord::kDateAny);
+        setPref("SelectedReport", 0);
+        setPref("ReportMode", 1);
+        setPref("ReportMode_value", 1);
+        window = &open();
+        guitest::activate(*window);
+        ASSERT_NE(window->displayView(), nullptr);
+        before = stored();
+    }
+    void TearDown() override
+    {
+        OVBasicMenuBar::releaseInstance();
+        ReportsWindowTest::TearDown();
+    }
+
+    HMReportListbox& sheet() const { return window->displayView()->timeSheetList(); }
+    // The slices, their links and notes, by the slices' ids.
+    QList<QStringList> stored() const
+    {
+        return fileRows(QStringLiteral(
+            "select 'slice', id, start_time, stop_time, elapsed_time from time_slices union all "
+            "select 'link', time_slice_id, tag_id, '', '' from time_tags union all "
+            "select 'notes', time_slice_id, notes, '', '' from time_slice_notes order by 1, 2"));
+    }
+    QList<QStringList> storedWithout(int id) const
+    {
+        QList<QStringList> rows = before;
+        rows.removeIf([id](const QStringList& row) { return row.value(1) == QString::number(id); });
+        return rows;
+    }
+    std::shared_ptr<platform::MenuItem> item(const char* name) const
+    {
+        return app.menuBar()->requiredItem(QString::fromLatin1(name));
+    }
+    // Chosen as the user chooses it: what fails reaches the user through the unhandled-error
+    // hook, as from the menu bar.
+    void choose(const char* name)
+    {
+        app.updateMenus();
+        ASSERT_TRUE(item(name)->isEnabled()) << name;
+        item(name)->choose();
+        QCoreApplication::processEvents();
+    }
+    QString caption(const char* name)
+    {
+        app.updateMenus();
+        return item(name)->caption();
+    }
+    void selectRow(int id)
+    {
+        sheet().setListIndex(sheet().rowOfID(id));
+        sheet().setFocus();
+        QCoreApplication::processEvents();
+    }
+
+    guitest::RecordingApplication app;
+    ReportsWindow* window = nullptr;
+    int first = -1;
+    int second = -1;
+    QList<QStringList> before;
+};
+
+// A slice removed from a time sheet, by Backspace or Edit > Clear, is taken back and done again
+// from the Reports window's own Edit menu, which names it: the slice, its link and its note
+// come back under its id, with its row.
+TEST_F(ReportsWindowHistoryTest, ARemovalIsUndoneAndRedoneFromTheWindowsEditMenu)
+{
+    app.updateMenus();
+    EXPECT_FALSE(item("EditUndo")->isEnabled());
+    EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Can't Undo"));
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Backspace" : "Edit > Clear");
+        selectRow(first);
+        if (byKey)
+            QTest::keyClick(&sheet(), Qt::Key_Backspace);
+        else
+            choose("EditClear");
+        EXPECT_EQ(stored(), storedWithout(first));
+        EXPECT_EQ(sheet().rowOfID(first), -1);
+        EXPECT_EQ(caption("EditUndo"), QStringLiteral("Undo Remove Time Slice"));
+
+        choose("EditUndo");
+        EXPECT_EQ(stored(), before);
+        EXPECT_GE(sheet().rowOfID(first), 0);
+        EXPECT_EQ(caption("EditRedo"), QStringLiteral("Redo Remove Time Slice"));
+        choose("EditRedo");
+        EXPECT_EQ(stored(), storedWithout(first));
+        EXPECT_EQ(sheet().rowOfID(first), -1);
+        choose("EditUndo");
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+// An undo or a redo that the data file refuses, for a moment or by a rule it has, reaches the
+// user and stays offered; tried again once the file lets it, it goes through.
+TEST_F(ReportsWindowHistoryTest, AnUndoOrRedoTheFileRefusesStaysOfferedAndGoesThroughLater)
+{
+    struct Refusal {
+        const char* name;
+        std::function<void(bool undoing)> refuse;
+        std::function<void()> allow;
+    };
+    std::unique_ptr<platform::SQLiteDatabase> other;
+    const Refusal refusals[] = {
+        {"a trigger",
+         [this](bool undoing) {
+             fileExecute(QStringLiteral("create trigger refuse before %1 on time_slices "
+                                        "begin select raise(abort, 'not now'); end")
+                             .arg(QLatin1String(undoing ? "insert" : "delete")));
+         },
+         [this] { fileExecute(QStringLiteral("drop trigger refuse")); }},
+        {"another program's write lock",
+         [this, &other](bool) {
+             other = std::make_unique<platform::SQLiteDatabase>();
+             other->setDatabaseFile(path);
+             ASSERT_TRUE(other->connect());
+             other->sqlExecute(QStringLiteral("BEGIN IMMEDIATE"));
+             ASSERT_FALSE(other->error());
+         },
+         [&other] { other.reset(); }},
+    };
+    // The lock is met at once, not after the engine's wait.
+    Models::Database()->connection()->setBusyTimeout(0);
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        selectRow(second);
+        QTest::keyClick(&sheet(), Qt::Key_Backspace);
+        const QList<QStringList> removed = storedWithout(second);
+        ASSERT_EQ(stored(), removed);
+
+        for (const bool undoing : {true, false}) {
+            SCOPED_TRACE(undoing ? "Undo" : "Redo");
+            const char* command = undoing ? "EditUndo" : "EditRedo";
+            const QString named =
+                QLatin1String(undoing ? "Undo" : "Redo") + QStringLiteral(" Remove Time Slice");
+            const QList<QStringList> was = stored();
+            refusal.refuse(undoing);
+            {
+                testsupport::ExpectedUnhandledExceptions told;
+                choose(command);
+                EXPECT_EQ(told.count(), 1) << "the user is told";
+            }
+            refusal.allow();
+            EXPECT_EQ(stored(), was);
+            EXPECT_EQ(sheet().rowOfID(second) >= 0, !undoing) << "the row shows what the file holds";
+            EXPECT_EQ(caption(command), named) << "still offered";
+            EXPECT_TRUE(item(command)->isEnabled());
+
+            choose(command);
+            EXPECT_EQ(stored(), undoing ? before : removed);
+            EXPECT_EQ(sheet().rowOfID(second) >= 0, undoing);
+        }
+        // Back as it was, for the next kind of refusal.
+        choose("EditUndo");
+        ASSERT_EQ(stored(), before);
+    }
 }
 
 } // namespace

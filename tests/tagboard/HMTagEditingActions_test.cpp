@@ -294,7 +294,9 @@ TEST_F(TagboardTest, RelabellingStoresAnyTextAndUndoRestoresIt)
     EXPECT_EQ(board->history.NextRedoDescription(), QStringLiteral("Redo Change Tag Label"));
 }
 
-TEST_F(TagboardTest, RelabellingToATakenLabelRecordsNothingAndTheActionTurnsInert)
+// A relabel that failed says so each time it is tried: a Perform that did nothing never
+// passes for one that relabelled, so a history that tries it again later sees the truth.
+TEST_F(TagboardTest, RelabellingToATakenLabelRecordsNothingAndFailsAgainWhenTriedAgain)
 {
     const auto alpha = tag(QStringLiteral("Alpha"));
     tag(QStringLiteral("Beta"));
@@ -303,9 +305,8 @@ TEST_F(TagboardTest, RelabellingToATakenLabelRecordsNothingAndTheActionTurnsIner
     EXPECT_THROW(board->PerformUserAction(relabel), HMDuplicateTagException);
     EXPECT_FALSE(board->history.canUndo());
     EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
-    const int refreshes = board->refreshes;
-    EXPECT_NO_THROW(relabel->Perform());
-    EXPECT_EQ(board->refreshes, refreshes + 1);
+    EXPECT_THROW(relabel->Perform(), HMDuplicateTagException);
+    EXPECT_EQ(labels(), (QStringList{"Alpha", "Beta"}));
 
     // A tag the board does not show cannot be relabelled.
     const auto gamma = tag(QStringLiteral("Gamma"));
@@ -319,6 +320,8 @@ TEST_F(TagboardTest, AnActionWhoseBoardIsGoneRaisesInsteadOfReachingIt)
     const auto alpha = tag(QStringLiteral("Alpha"));
     board->add(alpha, 0, 0, false);
     auto add = std::make_shared<HMAddTag>(*board, alpha, 1, 1, false);
+    EXPECT_TRUE(add->Possible());
     board.reset();
+    EXPECT_FALSE(add->Possible()) << "a history no longer offers it";
     EXPECT_THROW(add->Perform(), platform::NilObjectException);
 }
