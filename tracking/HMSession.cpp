@@ -1305,14 +1305,17 @@ void HMSession::splitAtMidnight()
 {
     const auto stopped = myActiveSlice;
     const QDate today = platform::Clock::current().now().date();
-    // The day's last second and the next one's first follow each other whatever the clocks
-    // do: not 23:59:59 and 00:00:00, which a day may lack, so that the split neither loses
-    // nor counts twice the time in between, also when it comes hours late, after a wake.
-    stopActiveSliceInUnit(platform::LocalDay::last(today.addDays(-1)));
+    // The new day's first second and the one before it follow each other whatever the clocks
+    // do: not 23:59:59 and 00:00:00, which a day may lack, nor the old day's last second,
+    // which lies after the new day's first where the clocks go back just after midnight; so
+    // the split neither loses nor counts twice the time in between, also when it comes hours
+    // late, after a wake.
+    const QDateTime firstOfToday = platform::LocalDay::first(today);
+    stopActiveSliceInUnit(firstOfToday.addSecs(-1));
     startNewSliceInUnit();
     const auto continued = activeSliceOrRaise("itsMidnight");
     // Stored at once: a kill, or a list reading the row, must see the day's first second.
-    continued->setStart_time(platform::LocalDay::first(today));
+    continued->setStart_time(firstOfToday);
     continued->save();
     heldStart(*continued);
     continued->CopyTagsFrom(stopped);
