@@ -200,7 +200,7 @@ QString HMTimeSliceRecord::formattedField(const QString& name, const SliceTimes:
         // as a slice that has not been stopped has no stop to show.
         if (is(name, kElapsed)) {
             return times.counted.fault == SliceTimes::Fault::None
-                       ? HMGlobals::ElapsedTimeAsString(static_cast<double>(times.counted.seconds))
+                       ? HMElapsedTime::ElapsedTimeAsString(static_cast<double>(times.counted.seconds))
                        : QString();
         }
         const bool startDate = is(name, QStringLiteral("start_date"));
