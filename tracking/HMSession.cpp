@@ -992,13 +992,16 @@ void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
         stopRunningSlice(*slice, stop.isValid()
                                      ? stop
                                      : HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
-    } else {
-        // An old slice keeps the stop it has, whatever form it is held in (a stored text,
-        // or the NULL of a slice that was never stopped).
-        slice->setField(QStringLiteral("stop_time"),
-                        stop.isValid() ? QVariant(stop) : slice->field(QStringLiteral("stop_time")));
-        slice->save();
+    } else if (stop.isValid()) {
+        // Given to the row as it is stored now: this copy may be older than what the editor
+        // wrote since.
+        if (const auto stored = slicesTable()->StoredSlice(slice->id())) {
+            stored->setStop_time(stop);
+            stored->save();
+        }
     }
+    // Otherwise an old slice keeps its row as it is: the editor wrote each change as it was
+    // made, and leaving it, or Save, writes nothing more.
     setActiveSlice(nullptr);
     setEditableFlag(false);
     setActiveSliceIsOld(false);
@@ -1100,8 +1103,11 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
     stop = std::max(stop, start);
     // The stop is told on the clock that told the start: the zone here, unless it shows
     // another time for the start's moment (the run kept another zone); then the offset that
-    // run's clock had at the start.
-    const bool sameClock = platform::DateText::sqlDateTime(start.toLocalTime()) == started;
+    // run's clock had at the start. A start that names its own offset ("+14:00") was told on no
+    // local clock, and reads alike in every zone: the stop, stored as local time, is told here.
+    const QString startText = storedText(stored);
+    const bool sameClock = !platform::DateText::isStoredForm(startText) ||
+                           platform::DateText::sqlDateTime(start.toLocalTime()) == startText;
     const QDateTime shown =
         sameClock ? stop.toLocalTime()
                   : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
