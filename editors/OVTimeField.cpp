@@ -1,7 +1,6 @@
 #include "editors/OVTimeField.h"
 
 #include "controls/OVTimeFormats.h"
-#include "core/OVException.h"
 #include "core/OVLog.h"
 #include "editors/OVEditFieldTimer.h"
 #include "editors/OVLittleArrows.h"
@@ -20,6 +19,8 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -127,17 +128,17 @@ int OVTimeField::positionOfSpace() const
 
 int OVTimeField::hours() const
 {
-    return hoursIn(timefield->text());
+    return hoursIn(editedText());
 }
 
 int OVTimeField::minutes() const
 {
-    return minutesIn(timefield->text());
+    return minutesIn(editedText());
 }
 
 QString OVTimeField::meridian() const
 {
-    return meridianIn(timefield->text());
+    return meridianIn(editedText());
 }
 
 QString OVTimeField::formatted(const QDateTime& date) const
@@ -280,11 +281,28 @@ void OVTimeField::arrow(int step)
     setDate(h, m, mer);
 }
 
+QDateTime OVTimeField::editedTime() const
+{
+    if (myDate.isValid())
+        return myShown;
+    return timeWithoutValue ? timeWithoutValue() : QDateTime();
+}
+
+QString OVTimeField::editedText() const
+{
+    if (!timefield->text().isEmpty() || myDate.isValid())
+        return timefield->text();
+    const QDateTime start = editedTime();
+    return start.isValid() ? formatted(start) : QString();
+}
+
 QDateTime OVTimeField::dateFor(int hours, int minutes, const QString& meridian) const
 {
-    // No value received yet: there is no day to put the time on.
-    if (!myDate.isValid())
+    // No day to put the time on: nothing received yet, or nothing that could be read.
+    const QDateTime edited = editedTime();
+    if (!edited.isValid())
         return {};
+    const QDate day = myDate.isValid() ? myDate.date() : edited.date();
     if (twelveHour()) {
         if (meridian != Formats->PMString) {
             if (hours == 12)
@@ -293,7 +311,15 @@ QDateTime OVTimeField::dateFor(int hours, int minutes, const QString& meridian) 
             hours += 12;
         }
     }
-    return QDateTime(myDate.date(), QTime(hours, minutes, 0));
+    // A time the clocks show twice is the pass nearer the one shown: an hour earlier or later
+    // would be no change the user typed.
+    const QList<QDateTime> passes = platform::DateText::localMoments(day, QTime(hours, minutes, 0));
+    if (passes.isEmpty())
+        return {};
+    const auto apart = [&edited](const QDateTime& pass) { return std::abs(edited.secsTo(pass)); };
+    return *std::min_element(passes.begin(), passes.end(), [&apart](const QDateTime& a, const QDateTime& b) {
+        return apart(a) < apart(b);
+    });
 }
 
 void OVTimeField::setDate(int hours, int minutes, const QString& meridian)
@@ -307,6 +333,7 @@ bool OVTimeField::show(const QDateTime& date)
         return false;
     if (!canChange || !canChange(date))
         return false;
+    myShown = date;
     platform::ChangeEvents::setText(*timefield, formatted(date));
     timefield->update();
     selectPart(selectedPart);
@@ -316,7 +343,7 @@ bool OVTimeField::show(const QDateTime& date)
 
 bool OVTimeField::propose(const QDateTime& date)
 {
-    const QDateTime before = shownDate();
+    const QDateTime before = myShown;
     if (!show(date))
         return false;
     if (before.isValid() && before != date) {
@@ -328,7 +355,7 @@ bool OVTimeField::propose(const QDateTime& date)
 
 void OVTimeField::step(std::vector<QDateTime>& from, std::vector<QDateTime>& to)
 {
-    const QDateTime before = shownDate();
+    const QDateTime before = myShown;
     if (from.empty() || !show(from.back()))
         return;
     from.pop_back();
@@ -336,17 +363,10 @@ void OVTimeField::step(std::vector<QDateTime>& from, std::vector<QDateTime>& to)
         to.push_back(before);
 }
 
-QDateTime OVTimeField::shownDate() const
-{
-    if (!myDate.isValid() || timefield->text().isEmpty())
-        return {};
-    return dateFor(hours(), minutes(), meridian());
-}
-
 QDateTime OVTimeField::pastedDate() const
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!myDate.isValid() || !data || !data->hasText())
+    if (!editedTime().isValid() || !data || !data->hasText())
         return {};
     // Read as the field reads what it shows, and taken only when the field would show it so.
     const QString text = OVTimeFormats::withPlainBlanks(data->text().trimmed());
@@ -367,9 +387,9 @@ bool OVTimeField::allowsTextCommand(const QString& itemName) const
     if (itemName == QLatin1String("EditPaste"))
         return pastedDate().isValid();
     if (itemName == QLatin1String("EditUndo"))
-        return myDate.isValid() && !m_undo.empty();
+        return !m_undo.empty();
     if (itemName == QLatin1String("EditRedo"))
-        return myDate.isValid() && !m_redo.empty();
+        return !m_redo.empty();
     return false;
 }
 
@@ -400,12 +420,10 @@ void OVTimeField::DoneEditing()
 
 QVariant OVTimeField::OVValue()
 {
-    if (!myDate.isValid() || timefield->text().isEmpty())
+    // Nothing before a value or an edit, whatever text the field was made with.
+    if (timefield->text().isEmpty() || !myShown.isValid())
         return {};
-    const QDateTime date = shownDate();
-    if (!date.isValid())
-        throw OVException(QStringLiteral("Don't recognize that time format."));
-    return date;
+    return myShown;
 }
 
 void OVTimeField::setOVValue(const QVariant& value)
@@ -421,6 +439,7 @@ void OVTimeField::setOVValue(const QVariant& value)
         }
     }
     myDate = date.isValid() ? date : QDateTime();
+    myShown = myDate;
     // A value given anew starts a history of its own, as a text set anew does.
     m_undo.clear();
     m_redo.clear();

@@ -23,10 +23,14 @@ class ControlLifecycle;
 // arrows, edited part by part (hours, minutes, AM/PM) with digits, letters, Tab and the
 // arrows. Every proposed time is offered to the window first (canChange); only an accepted
 // one is shown and committed. Edits keep the day of the last value received and set the
-// seconds to 0; a field that holds no value takes no edit. While its text field has the
-// keyboard, the Edit menu's commands are the field's: Select All and Copy act on the text,
-// Paste proposes the time pasted, Undo and Redo propose the times the user's changes replaced,
-// back to the last value received; Cut and Clear take nothing, as a time cannot be blank.
+// seconds to 0; where the clocks show the time twice, it is the pass nearer the time it
+// replaces. A field that holds no value takes no edit, unless its window names a time to start
+// from (timeWithoutValue): a stored time that cannot be read can then be typed anew. The value is the
+// time shown to the second: the one received until the user changes it. While its text field
+// has the keyboard, the Edit menu's commands are the field's: Select All and Copy act on the
+// text, Paste proposes the time pasted, Undo and Redo propose the times the user's changes
+// replaced, to the second, back to the last value received; Cut and Clear take nothing, as a
+// time cannot be blank.
 class OVTimeField : public QWidget,
                     public OVModelEditorInterface,
                     public ovTypingTarget,
@@ -37,6 +41,10 @@ public:
 
     // Offered each proposed time; without a handler nothing changes.
     std::function<bool(const QDateTime& date)> canChange;
+    // While the field holds no value, the time its edits start from: their day, and the hour and
+    // minute the digits and arrows change (the field still shows nothing). None, the default,
+    // lets such a field take no edit.
+    std::function<QDateTime()> timeWithoutValue;
     std::function<void()> onClose;
     std::function<void()> onDoneTyping;
     std::function<void()> onOpen;
@@ -88,8 +96,10 @@ private:
     int minutes() const;
     QString meridian() const;
     QString formatted(const QDateTime& date) const;
-    // The shown time on the value's day; invalid when the field shows none.
-    QDateTime shownDate() const;
+    // The time the field's edits start from: the one shown, else the one its window names.
+    QDateTime editedTime() const;
+    // The text the parts of the edited time are read from.
+    QString editedText() const;
     QDateTime dateFor(int hours, int minutes, const QString& meridian) const;
     // The time on the clipboard, read as the field shows one; invalid when there is none.
     QDateTime pastedDate() const;
@@ -113,6 +123,8 @@ private:
     std::unique_ptr<OVTimeFormats> Formats;
     std::unique_ptr<OVEditFieldTimer> myTimer;
     QDateTime myDate;
+    // The time shown, to the second; invalid while the field shows none.
+    QDateTime myShown;
     // The times the user's changes replaced, and those undone, newest last.
     std::vector<QDateTime> m_undo;
     std::vector<QDateTime> m_redo;

@@ -13,6 +13,7 @@
 #include "platform/Attention.h"
 #include "platform/Clock.h"
 #include "platform/ControlLifecycle.h"
+#include "platform/DateText.h"
 #include "platform/EdgeLocks.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
@@ -178,6 +179,7 @@ void ActiveSliceEditor::createTimeFields()
 {
     auto* controls = new SliceRecordRect(myPlacard);
     controls->afterModified = [this] { markWindowFromSession(); };
+    controls->handlers.recordChanged = [this] { showMoments(); };
     myControls = controls;
     myControls->setObjectName(QStringLiteral("controls"));
     myControls->setGeometry(inContainer(QRect(-1, 21, 340, 35), *myPlacard, *this));
@@ -192,6 +194,7 @@ void ActiveSliceEditor::createTimeFields()
     myStartTime->onOpen = [this] { startTime_Open(); };
     myStartTime->canChange = [this](const QDateTime& candidate) { return startTime_canChange(candidate); };
     myStartTime->onTextChanged = [this](bool userChange) { startTime_TextChanged(userChange); };
+    myStartTime->timeWithoutValue = [this] { return timeToCorrect(false); };
 
     myStartTimeLabel = makeLabel(myControls, "startTimeLabel", kStartTime(),
                                  inContainer(QRect(12, 29, 69, 20), *myControls, *this), Qt::AlignRight);
@@ -202,6 +205,7 @@ void ActiveSliceEditor::createTimeFields()
     myStopTime->onOpen = [this] { stopTime_Open(); };
     myStopTime->canChange = [this](const QDateTime& candidate) { return stopTime_canChange(candidate); };
     myStopTime->onTextChanged = [this](bool userChange) { stopTime_TextChanged(userChange); };
+    myStopTime->timeWithoutValue = [this] { return timeToCorrect(true); };
 
     QWidget::setTabOrder(myStartTime->timefield, myStopTime->timefield);
 
@@ -317,6 +321,9 @@ void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice
     if (id(slice) == id(mySlice))
         return;
     mySlice = slice;
+    const SliceTimes::Moments opened = slice ? SliceTimes::moments(*slice) : SliceTimes::Moments();
+    myOpenedStart = opened.start;
+    myOpenedStop = opened.stop;
     myControls->setRecord(slice);
     // A time that cannot be read shows empty in its field; the user learns why, once for the
     // slice, as every window tells of such slices.
@@ -324,6 +331,29 @@ void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice
         SliceTimes::Tally tally;
         tally.add(SliceTimes::count(*slice).fault);
         SliceTimes::tellOf(SliceTimes::kNotCountedInEditor(), tally);
+    }
+}
+
+void ActiveSliceEditor::showMoments()
+{
+    // The fields load the stored texts, which read as their first pass where the clocks show
+    // them twice; they show the moments the slice's elapsed time tells, so that a change is made
+    // in the pass the user sees and is counted from it.
+    const auto record = std::dynamic_pointer_cast<HMTimeSliceRecord>(
+        myControls->hasRecord() ? myControls->record() : std::shared_ptr<OVRecordIO>());
+    if (!record)
+        return;
+    const SliceTimes::Moments moments = SliceTimes::moments(*record);
+    for (const auto& [field, moment] :
+         {std::pair{myStartTime, moments.start}, std::pair{myStopTime, moments.stop}}) {
+        const QDateTime loaded = field->OVValue().toDateTime();
+        if (!moment.isValid() || !loaded.isValid() ||
+            loaded.toMSecsSinceEpoch() == moment.toMSecsSinceEpoch())
+            continue;
+        const bool ready = field->readyForUser();
+        field->setReadyForUser(false);
+        field->setOVValue(moment);
+        field->setReadyForUser(ready);
     }
 }
 
@@ -523,15 +553,15 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     if (!slice)
         return refuse();
     // A stored time that cannot be read admits no change that would be tested against it.
-    const SliceTimes::Times times = SliceTimes::read(*slice);
-    if (times.stop.unreadable)
+    if (SliceTimes::read(*slice).stop.unreadable)
         return refuse();
-    const QDateTime stop = times.stop.when;
+    const QDateTime stop = SliceTimes::moments(*slice).stop;
     if (!stop.isValid()) {
         // The running slice cannot have begun in the future.
         if (seconds(candidate) > seconds(platform::Clock::current().now()))
             return refuse();
-    } else if (seconds(candidate) > seconds(stop) - kMarginSeconds) {
+    } else if (seconds(candidate) > seconds(stop) - kMarginSeconds &&
+               !(isOpenedTime(candidate, myOpenedStart) && seconds(candidate) <= seconds(stop))) {
         return refuse();
     }
     // The slice an interruption suspended ends where the interruption began: an interruption
@@ -550,10 +580,35 @@ bool ActiveSliceEditor::stopTime_canChange(const QDateTime& candidate)
     const auto slice = storedSlice();
     if (!slice)
         return refuse();
-    const QDateTime start = SliceTimes::read(*slice).start.when;
-    if (!start.isValid() || seconds(candidate) < seconds(start) + kMarginSeconds)
+    const QDateTime start = SliceTimes::moments(*slice).start;
+    if (!start.isValid())
+        return refuse();
+    if (seconds(candidate) < seconds(start) + kMarginSeconds &&
+        !(isOpenedTime(candidate, myOpenedStop) && seconds(candidate) >= seconds(start)))
         return refuse();
     return true;
+}
+
+bool ActiveSliceEditor::isOpenedTime(const QDateTime& candidate, const QDateTime& opened)
+{
+    // The margin keeps a change from making a slice shorter than a minute; one that was shorter
+    // when it was opened may have its own time back (the field's Undo proposes it).
+    return opened.isValid() &&
+           platform::DateText::sqlDateTime(candidate) == platform::DateText::sqlDateTime(opened);
+}
+
+QDateTime ActiveSliceEditor::timeToCorrect(bool stop) const
+{
+    // A stored time that cannot be read is typed anew, from the slice's other time (or now):
+    // the warning asks the user to correct it.
+    const auto slice = storedSlice();
+    if (!slice)
+        return {};
+    const SliceTimes::Times times = SliceTimes::read(*slice);
+    if (!(stop ? times.stop : times.start).unreadable)
+        return {};
+    const QDateTime other = (stop ? times.start : times.stop).when;
+    return other.isValid() ? other : HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
 }
 
 void ActiveSliceEditor::restartEditableWindow(bool userChange)

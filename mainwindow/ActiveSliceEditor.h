@@ -89,6 +89,10 @@ private:
     void startTime_TextChanged(bool userChange);
     void stopTime_Open();
     bool stopTime_canChange(const QDateTime& candidate);
+    // Whether the candidate is the time the slice held when the editor was given it.
+    static bool isOpenedTime(const QDateTime& candidate, const QDateTime& opened);
+    // For a field whose stored time cannot be read, the time its edits start from.
+    QDateTime timeToCorrect(bool stop) const;
     void stopTime_TextChanged(bool userChange);
     void donebutton_Action();
     void cancelButton_Action();
@@ -102,6 +106,8 @@ private:
     void markWindow(bool modified);
     // The window's mark as the session stands now: a slice is held and it is not old.
     void markWindowFromSession();
+    // The time fields show the slice's moments (SliceTimes::moments).
+    void showMoments();
     // The shown slice as its row holds it now; null when there is none or its row is gone.
     std::shared_ptr<HMTimeSliceRecord> storedSlice() const;
     // A refused time beeps and answers false.
@@ -110,6 +116,9 @@ private:
     static void restartEditableWindow(bool userChange);
 
     std::shared_ptr<HMTimeSliceRecord> mySlice;
+    // The slice's times when the editor was given it.
+    QDateTime myOpenedStart;
+    QDateTime myOpenedStop;
     bool myListening = false;
 
     QPointer<QFrame> myPlacard;

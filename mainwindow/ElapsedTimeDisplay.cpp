@@ -107,7 +107,7 @@ QString ElapsedTimeDisplay::elapsedText(qint64 seconds)
     const qint64 e = std::max<qint64>(0, seconds);
     // From the first hour on, hours and minutes as every duration of the program shows them.
     if (e >= 3600)
-        return HMGlobals::ElapsedTimeAsString(double(e));
+        return HMElapsedTime::ElapsedTimeAsString(double(e));
     return QString::number(e / 60) + QLatin1Char(':') +
            QStringLiteral("%1").arg(e % 60, 2, 10, QLatin1Char('0'));
 }

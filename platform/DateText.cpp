@@ -4,7 +4,9 @@
 #include "platform/LocalDay.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -161,28 +163,103 @@ QString sqlDateTime(const QDateTime& date)
 
 namespace {
 
-// A stored wall-clock time that the local zone skips (the hour the clocks jump over, from a
-// file written in another zone or under older rules) still names a moment: the clock reading
-// taken with the offset in force before the jump, which lands after it, as 02:30 read on a
-// clock not yet put forward is 03:30 on one that was.
-QDateTime skippedTime(const QDate& day, const QTime& time)
+constexpr qint64 kDaySeconds = 86'400;
+
+} // namespace
+
+namespace {
+
+std::tm partsAt(qint64 moment)
 {
-    const qint64 asUtc = QDateTime(day, time, Qt::UTC).toMSecsSinceEpoch();
-    // A day earlier no offset (at most 14 hours) reaches past the jump.
-    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(asUtc - 86'400'000).offsetFromUtc();
-    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(offsetBefore) * 1000);
+    const std::time_t asTime = static_cast<std::time_t>(moment);
+    std::tm parts{};
+    ::localtime_r(&asTime, &parts);
+    return parts;
 }
 
-QDateTime skippedTime(const QString& text)
+} // namespace
+
+qint64 offsetAt(qint64 moment)
 {
-    if (text.size() != kSqlFormat.size() || text.at(10) != u' ')
+    return partsAt(moment).tm_gmtoff;
+}
+
+qint64 wallSeconds(const QDate& day, const QTime& time)
+{
+    constexpr qint64 kEpochDay = 2'440'588; // 1970-01-01
+    return (day.toJulianDay() - kEpochDay) * kDaySeconds + time.msecsSinceStartOfDay() / 1000;
+}
+
+namespace {
+
+// The moments, in whole seconds since the epoch, whose wall reading is the given one, earliest
+// first; for a reading the clocks skip, the one as far past the jump as the reading lies past
+// the last reading before it. Empty where Qt's own reading stands: away from a change of the
+// clocks, where there is one pass. Qt's reading of a wall time follows the guess the C library
+// kept from the process's last conversion, and so gives either pass of a repeated hour; it
+// also sets the zone that the probes here read.
+QList<qint64> passes(const QDateTime& guessed, qint64 wall)
+{
+    // A day away no offset (at most some 15 hours) reaches the reading.
+    const qint64 before = offsetAt(wall - kDaySeconds);
+    const qint64 after = offsetAt(wall + kDaySeconds);
+    if (guessed.isValid() && before == after)
         return {};
-    const QDate day = QDate::fromString(text.left(10), kSqlDateFormat);
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    QList<qint64> found;
+    for (const qint64 offset : {before, after}) {
+        const qint64 moment = wall - offset;
+        if (offsetAt(moment) == offset && !found.contains(moment))
+            found.append(moment);
+    }
+    std::sort(found.begin(), found.end());
+    // None: the clocks skip the reading, which is then taken on the clock not yet put forward.
+    if (found.isEmpty())
+        found.append(wall - before);
+    return found;
+}
+
+} // namespace
+
+QDateTime heldMoment(qint64 msecs)
+{
+    const qint64 moment = msecs >= 0 ? msecs / 1000 : -((999 - msecs) / 1000);
+    const std::tm parts = partsAt(moment);
+    const qint64 wall = moment + parts.tm_gmtoff;
+    // Another pass of the same wall time, told from this one only by its offset.
+    for (const qint64 offset : {offsetAt(wall - kDaySeconds), offsetAt(wall + kDaySeconds)}) {
+        if (offset == parts.tm_gmtoff)
+            continue;
+        const std::tm other = partsAt(wall - offset);
+        if (other.tm_gmtoff == offset && other.tm_isdst == parts.tm_isdst)
+            return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, int(parts.tm_gmtoff));
+    }
+    return QDateTime::fromMSecsSinceEpoch(msecs);
+}
+
+QDateTime localMoment(const QDate& day, const QTime& time)
+{
     if (!day.isValid() || !time.isValid())
         return {};
-    return skippedTime(day, time);
+    const QDateTime guessed(day, time);
+    const QList<qint64> all = passes(guessed, wallSeconds(day, time));
+    return all.isEmpty() ? guessed : heldMoment(all.first() * 1000 + time.msec());
 }
+
+QList<QDateTime> localMoments(const QDate& day, const QTime& time)
+{
+    if (!day.isValid() || !time.isValid())
+        return {};
+    const QDateTime guessed(day, time);
+    const QList<qint64> all = passes(guessed, wallSeconds(day, time));
+    if (all.isEmpty())
+        return {guessed};
+    QList<QDateTime> moments;
+    for (const qint64 moment : all)
+        moments.append(heldMoment(moment * 1000 + time.msec()));
+    return moments;
+}
+
+namespace {
 
 // The number the digits text[from, from + count) make; -1 when one of them is no digit.
 int digitsAt(QStringView text, qsizetype from, qsizetype count)
@@ -227,27 +304,35 @@ StoredForm storedForm(QStringView text)
     return {QDate(year, month, dayOfMonth), QTime(hour, minute, second)};
 }
 
+// The day and time of a text of the stored form's shape that Qt's reading of the format takes
+// but for a time the clocks skip, which it refuses.
+StoredForm spacedForm(const QString& text)
+{
+    if (text.size() != kSqlFormat.size() || text.at(10) != u' ')
+        return {};
+    const QDate day = QDate::fromString(text.left(10), kSqlDateFormat);
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!day.isValid() || !time.isValid())
+        return {};
+    return {day, time};
+}
+
 } // namespace
 
 QDateTime fromSqlDateTime(const QString& text)
 {
-    // The form the program stores, read by its digits; every other text as before, by Qt's
-    // reading of the format.
-    if (const StoredForm stored = storedForm(text); stored.day.isValid()) {
-        const QDateTime date(stored.day, stored.time);
-        return date.isValid() ? date : skippedTime(stored.day, stored.time);
-    }
-    QDateTime date = QDateTime::fromString(text, kSqlFormat);
-    if (!date.isValid())
-        date = skippedTime(text);
-    if (!date.isValid()) {
-        const QDate day = QDate::fromString(text, kSqlDateFormat);
-        if (day.isValid())
-            date = LocalDay::first(day);
-    }
-    if (!date.isValid())
-        throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));
-    return date;
+    // The form the program stores, read by its digits; every other text Qt's reading of the
+    // format takes, by that reading's day and time. Either way the moment is told by the text
+    // alone.
+    if (const StoredForm stored = storedForm(text); stored.day.isValid())
+        return localMoment(stored.day, stored.time);
+    if (const QDateTime read = QDateTime::fromString(text, kSqlFormat); read.isValid())
+        return localMoment(read.date(), read.time());
+    if (const StoredForm skipped = spacedForm(text); skipped.day.isValid())
+        return localMoment(skipped.day, skipped.time);
+    if (const QDate day = QDate::fromString(text, kSqlDateFormat); day.isValid())
+        return LocalDay::first(day);
+    throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));
 }
 
 bool isStoredForm(QStringView text)

@@ -3,6 +3,7 @@
 #include "platform/RuntimeException.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -40,10 +41,31 @@ QString longTime(const QDateTime& date);
 // The stored form of dates: 'YYYY-MM-DD HH:MM:SS'.
 QString sqlDateTime(const QDateTime& date);
 // Reads 'YYYY-MM-DD HH:MM:SS', or 'YYYY-MM-DD' for the first moment of that day; any other
-// text raises UnsupportedFormatException. A time the local clocks skip reads as the moment as
-// far past the jump as it lies past the last time before it (02:30 is 03:30 where 02:00 is
-// followed by 03:00), so every stored date-time gives a moment.
+// text raises UnsupportedFormatException. The moment is told by the text alone (localMoment).
 QDateTime fromSqlDateTime(const QString& text);
+// The moment a wall-clock reading of local time names, told by the reading alone, whatever the
+// process converted before: a reading the clocks show twice (the hour repeated when they go
+// back) is its first pass; one they skip reads as far past the jump as it lies past the last
+// reading before it (02:30 is 03:30 where 02:00 is followed by 03:00), so every reading gives
+// a moment. Invalid for an invalid day or time.
+QDateTime localMoment(const QDate& day, const QTime& time);
+// Every moment the reading names, earliest first: both passes where the clocks show it twice,
+// else localMoment's one. Empty for an invalid day or time.
+QList<QDateTime> localMoments(const QDate& day, const QTime& time);
+// Seconds east of UTC of the local clock at the moment (whole seconds since the Unix epoch), by
+// the rules of the zone the C library was last set to: every conversion of Qt's sets it from
+// the environment, and ::tzset() does. The zone's rule, not a guess: Qt's local dates in Qt 6.4
+// work a moment out again from their wall time, which in some zones gives the other pass.
+// Several times cheaper than a conversion of Qt's.
+qint64 offsetAt(qint64 moment);
+// The moment (milliseconds since the Unix epoch) as a date of local time, in the zone last set
+// (as offsetAt). Qt 6.4 works a local date's moment out again from its wall time and whether
+// summer time is on, which in a repeated hour of a zone that changed its offset outright gives
+// either pass, by the C library's guess: there the date is held at its offset, with the same
+// wall time.
+QDateTime heldMoment(qint64 msecs);
+// A wall-clock reading in whole seconds, counted as if the clock were UTC's.
+qint64 wallSeconds(const QDate& day, const QTime& time);
 // Whether the text is the stored form 'YYYY-MM-DD HH:MM:SS' of a day and a time of day that
 // exist: such a text always reads as a moment, told without making one.
 bool isStoredForm(QStringView text);

@@ -2,16 +2,127 @@
 
 #include "platform/DateText.h"
 
+#include <QList>
+#include <ctime>
+
 namespace platform::LocalDay {
+
+namespace {
+
+constexpr qint64 kDaySeconds = 86'400;
+// Changes of the clocks lie months apart, and never closer than some hours: probing every hour
+// finds each one.
+constexpr qint64 kProbeSeconds = 3'600;
+
+// A stretch of time [from, to) over which the local clock keeps one offset.
+struct Stretch {
+    qint64 from = 0;
+    qint64 to = 0;
+    qint64 offset = 0;
+};
+
+// The first second in (after, before] whose offset is not the given one; before has another.
+qint64 changeIn(qint64 after, qint64 before, qint64 offset)
+{
+    while (before - after > 1) {
+        const qint64 middle = after + (before - after) / 2;
+        if (DateText::offsetAt(middle) == offset)
+            after = middle;
+        else
+            before = middle;
+    }
+    return before;
+}
+
+// The stretches of one offset that make up [from, to), in order.
+QList<Stretch> stretches(qint64 from, qint64 to)
+{
+    QList<Stretch> found;
+    Stretch current{from, to, DateText::offsetAt(from)};
+    for (qint64 probed = from; probed < to;) {
+        const qint64 next = std::min(probed + kProbeSeconds, to);
+        if (DateText::offsetAt(next) == current.offset) {
+            probed = next;
+            continue;
+        }
+        const qint64 change = changeIn(probed, next, current.offset);
+        current.to = change;
+        found.append(current);
+        current = {change, to, DateText::offsetAt(change)};
+        probed = change;
+    }
+    current.to = to;
+    found.append(current);
+    return found;
+}
+
+// The first and last moments, in seconds since the epoch, whose wall reading lies on the day.
+// A day the clocks skip whole has none: then the first is where the walls pass the day and the
+// last the second before it, a range that holds nothing.
+struct Limits {
+    qint64 first = 0;
+    qint64 last = 0;
+    // No change of the clocks near: every wall time of the day is shown once.
+    bool calm = false;
+};
+
+Limits limitsOf(const QDate& day)
+{
+    // Qt's conversions set the zone before each; these probes only read it.
+    ::tzset();
+    const qint64 begins = DateText::wallSeconds(day, QTime(0, 0));
+    const qint64 ends = begins + kDaySeconds;
+    // A day away no offset reaches the day's walls.
+    const qint64 from = begins - kDaySeconds;
+    const qint64 to = ends + kDaySeconds;
+    const qint64 offset = DateText::offsetAt(from);
+    if (offset == DateText::offsetAt(to))
+        return {begins - offset, ends - 1 - offset, true};
+    const QList<Stretch> all = stretches(from, to);
+    std::optional<qint64> first;
+    std::optional<qint64> last;
+    for (const Stretch& stretch : all) {
+        // The stretch's walls that lie on the day.
+        const qint64 wallFrom = std::max(stretch.from + stretch.offset, begins);
+        const qint64 wallTo = std::min(stretch.to + stretch.offset, ends);
+        if (wallFrom >= wallTo)
+            continue;
+        if (!first)
+            first = wallFrom - stretch.offset;
+        last = wallTo - 1 - stretch.offset;
+    }
+    if (first)
+        return {*first, *last};
+    for (const Stretch& stretch : all) {
+        if (stretch.to + stretch.offset > ends) {
+            const qint64 passed = std::max(stretch.from, ends - stretch.offset);
+            return {passed, passed - 1};
+        }
+    }
+    return {to, to - 1};
+}
+
+QDateTime moment(qint64 seconds, bool calm)
+{
+    return calm ? QDateTime::fromSecsSinceEpoch(seconds) : DateText::heldMoment(seconds * 1000);
+}
+
+} // namespace
 
 QDateTime first(const QDate& day)
 {
-    return day.isValid() ? day.startOfDay() : QDateTime();
+    if (!day.isValid())
+        return {};
+    const Limits limits = limitsOf(day);
+    return moment(limits.first, limits.calm);
 }
 
 QDateTime last(const QDate& day)
 {
-    return day.isValid() ? day.addDays(1).startOfDay().addSecs(-1) : QDateTime();
+    if (!day.isValid())
+        return {};
+    const Limits limits = limitsOf(day);
+    return moment(limits.last, limits.calm);
 }
 
 QString firstTextFrom(const QDateTime& moment)

@@ -9,14 +9,17 @@ namespace platform {
 // The limits of a day of local time, for every place that asks where a day begins or ends: a
 // report's range, the date field's end of day, the midnight split, today's list and the test
 // for old slices. A day need not run from 00:00:00 to 23:59:59: where the clocks jump over
-// midnight it begins at the first time after the jump, and where they jump from 23:00 into the
-// next day it ends at 22:59:59. Asking each place to build 23:59:59 itself gave an invalid
-// moment on such a day, and an invalid moment reads as no limit at all.
+// midnight it begins at the first time after the jump, where they jump from 23:00 into the next
+// day it ends at 22:59:59, and where they go back over midnight it begins at the first pass of
+// 00:00:00 and ends at the last of 23:59:59. Asking each place to build 23:59:59 itself gave an
+// invalid moment on such a day, and an invalid moment reads as no limit at all.
 namespace LocalDay {
 
-// The first moment of the day; invalid for an invalid date.
+// The earliest moment whose local date is the day; invalid for an invalid date. A day the
+// clocks skip whole has none: then the moment the walls pass it, after last's.
 QDateTime first(const QDate& day);
-// The last whole second before the next day begins; invalid for an invalid date.
+// The latest such moment, a whole second; invalid for an invalid date. For a day the clocks
+// skip whole, the second before first's: a range from first to last holds nothing.
 QDateTime last(const QDate& day);
 
 // The least stored text ('YYYY-MM-DD HH:MM:SS') that reads as a moment at or after the given

@@ -378,7 +378,7 @@ QString HMReportListbox::ElapsedTime(int row) const
     const SliceTimes::Count counted = keptCount(row);
     if (counted.fault != SliceTimes::Fault::None || isNullText(cell(row, kElapsedCell)))
         return {};
-    return HMGlobals::ElapsedTimeAsString(static_cast<double>(counted.seconds));
+    return HMElapsedTime::ElapsedTimeAsString(static_cast<double>(counted.seconds));
 }
 
 bool HMReportListbox::HeaderPressed(int /*column*/)

@@ -85,13 +85,14 @@ Line exportLine(HMTimeSliceRecord& slice)
     const double elapsed = static_cast<double>(counted.seconds);
     QString description = slice.Tags();
     description.replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "));
-    return {tabSeparated(
-                {date(start, &platform::DateText::shortDate), date(start, &platform::DateText::longTime),
-                 date(stop, &platform::DateText::longTime),
-                 counts ? HMGlobals::ElapsedTimeAsString(elapsed) : QString(),
-                 counts ? HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)) : QString(),
-                 description, slice.Notes()}),
-            counted};
+    return {
+        tabSeparated({date(start, &platform::DateText::shortDate), date(start, &platform::DateText::longTime),
+                      date(stop, &platform::DateText::longTime),
+                      counts ? HMElapsedTime::ElapsedTimeAsString(elapsed) : QString(),
+                      counts ? HMElapsedTime::DecimalText(HMElapsedTime::ElapsedTimeInDecimalHours(elapsed))
+                             : QString(),
+                      description, slice.Notes()}),
+        counted};
 }
 
 } // namespace
@@ -118,8 +119,9 @@ QByteArray exportText(const HMReportQuery& query)
     });
     if (!any)
         throw ReportError();
-    text += tabSeparated({kTotal(), QString(), QString(), HMGlobals::ElapsedTimeAsString(total.seconds()),
-                          HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(total.seconds()))});
+    text +=
+        tabSeparated({kTotal(), QString(), QString(), HMElapsedTime::ElapsedTimeAsString(total.seconds()),
+                      HMElapsedTime::DecimalText(HMElapsedTime::ElapsedTimeInDecimalHours(total.seconds()))});
     SliceTimes::tell(query.name(), uncounted);
     return text.toUtf8();
 }

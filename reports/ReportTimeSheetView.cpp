@@ -84,7 +84,8 @@ void ReportTimeSheetView::showTotal()
     // Without a report there is no total to give: the line stays as it is. With one, the line
     // adds up what the list holds, also after a page of slices that changed since the search.
     if (myReport)
-        m_total->setText(OVLog::fillintheBlanks(kTotal(), {HMGlobals::ElapsedTimeAsString(m_list->total())}));
+        m_total->setText(
+            OVLog::fillintheBlanks(kTotal(), {HMElapsedTime::ElapsedTimeAsString(m_list->total())}));
 }
 
 bool ReportTimeSheetView::timeSheetList_dontShow(OVRecord& /*record*/) const

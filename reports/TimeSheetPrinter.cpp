@@ -158,7 +158,7 @@ void TimeSheetPrinter::startNextPage()
 void TimeSheetPrinter::printTotal()
 {
     const QString total =
-        kTotal().replace(QStringLiteral("\\1"), HMGlobals::ElapsedTimeAsString(myTotalSeconds.seconds()));
+        kTotal().replace(QStringLiteral("\\1"), HMElapsedTime::ElapsedTimeAsString(myTotalSeconds.seconds()));
     myGraphics->setBold(true);
     // The rule and the total go together: when they would run off the page, both start the
     // next one.

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <cmath>
 
-namespace HMGlobals {
+namespace HMElapsedTime {
 
 QString ElapsedTimeAsString(double seconds)
 {
@@ -35,4 +35,4 @@ QString DecimalText(double value)
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
-} // namespace HMGlobals
+} // namespace HMElapsedTime

@@ -4,7 +4,7 @@
 
 // Durations as the program shows them: a slice, the report's list, the export and the time
 // sheet write them alike; a slice's stored times are read by SliceTimes.
-namespace HMGlobals {
+namespace HMElapsedTime {
 
 // Whole hours, ":" and two-digit whole minutes: 3725 seconds give "1:02". Seconds beyond the
 // last whole minute are dropped, never rounded; hours do not wrap at 24.
@@ -15,4 +15,4 @@ double ElapsedTimeInDecimalHours(double seconds);
 // decimal separator and no grouping (1.5, 1.035, 25.0, 0.017).
 QString DecimalText(double value);
 
-} // namespace HMGlobals
+} // namespace HMElapsedTime

@@ -929,13 +929,16 @@ void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
         // switch past the window), to go with it should it be cancelled.
         if (myPreInterruptionSlice)
             myInterruptionParts.append(slice);
-    } else {
-        // An old slice keeps the stop it has, whatever form it is held in (a stored text,
-        // or the NULL of a slice that was never stopped).
-        slice->setField(QStringLiteral("stop_time"),
-                        stop.isValid() ? QVariant(stop) : slice->field(QStringLiteral("stop_time")));
-        slice->save();
+    } else if (stop.isValid()) {
+        // Given to the row as it is stored now: this copy may be older than what the editor
+        // wrote since.
+        if (const auto stored = slicesTable()->StoredSlice(slice->id())) {
+            stored->setStop_time(stop);
+            stored->save();
+        }
     }
+    // Otherwise an old slice keeps its row as it is: the editor wrote each change as it was
+    // made, and leaving it, or Save, writes nothing more.
     setActiveSlice(nullptr);
     setEditableFlag(false);
     setActiveSliceIsOld(false);
@@ -1037,8 +1040,11 @@ void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& 
     stop = std::max(stop, start);
     // The stop is told on the clock that told the start: the zone here, unless it shows
     // another time for the start's moment (the run kept another zone); then the offset that
-    // run's clock had at the start.
-    const bool sameClock = platform::DateText::sqlDateTime(start.toLocalTime()) == started;
+    // run's clock had at the start. A start that names its own offset ("+14:00") was told on no
+    // local clock, and reads alike in every zone: the stop, stored as local time, is told here.
+    const QString startText = storedText(stored);
+    const bool sameClock = !platform::DateText::isStoredForm(startText) ||
+                           platform::DateText::sqlDateTime(start.toLocalTime()) == startText;
     const QDateTime shown =
         sameClock ? stop.toLocalTime()
                   : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
@@ -1239,14 +1245,17 @@ void HMSession::splitAtMidnight()
 {
     const auto stopped = myActiveSlice;
     const QDate today = platform::Clock::current().now().date();
-    // The day's last second and the next one's first follow each other whatever the clocks
-    // do: not 23:59:59 and 00:00:00, which a day may lack, so that the split neither loses
-    // nor counts twice the time in between, also when it comes hours late, after a wake.
-    stopActiveSliceInUnit(platform::LocalDay::last(today.addDays(-1)));
+    // The new day's first second and the one before it follow each other whatever the clocks
+    // do: not 23:59:59 and 00:00:00, which a day may lack, nor the old day's last second,
+    // which lies after the new day's first where the clocks go back just after midnight; so
+    // the split neither loses nor counts twice the time in between, also when it comes hours
+    // late, after a wake.
+    const QDateTime firstOfToday = platform::LocalDay::first(today);
+    stopActiveSliceInUnit(firstOfToday.addSecs(-1));
     startNewSliceInUnit();
     const auto continued = activeSliceOrRaise("itsMidnight");
     // Stored at once: a kill, or a list reading the row, must see the day's first second.
-    continued->setStart_time(platform::LocalDay::first(today));
+    continued->setStart_time(firstOfToday);
     continued->save();
     heldStart(*continued);
     continued->CopyTagsFrom(stopped);

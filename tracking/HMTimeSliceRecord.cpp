@@ -44,6 +44,17 @@ QDateTime asDate(const QVariant& value)
     return read.when;
 }
 
+// A held or given time as the file would hold it: the text NULL for none.
+QString storedTextOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return platform::DateText::sqlDateTime(value.toDateTime());
+    const QString text = value.isNull() ? QString() : value.toString();
+    return text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0
+               ? QStringLiteral("NULL")
+               : text;
+}
+
 // Whole seconds between the two times, as the stored texts of both differ. A span of more
 // than 68 years has more seconds than 32 bits hold.
 qint64 secondsBetween(const QDateTime& start, const QDateTime& stop)
@@ -131,20 +142,37 @@ void HMTimeSliceRecord::setElapsed_time(qint64 seconds)
 
 void HMTimeSliceRecord::setField(const QString& name, const QVariant& value)
 {
-    // A time that cannot be read gives no elapsed time: the slice keeps the one it has and
-    // counts nothing until both times can be read (see SliceTimes).
-    if (is(name, kStart)) {
-        const QDateTime start = SliceTimes::readDate(value).when;
-        const QDateTime stop = SliceTimes::readDate(OVRecordIO::field(kStop)).when;
-        if (start.isValid() && stop.isValid())
-            OVRecordIO::setField(kElapsed, secondsBetween(start, stop));
-    } else if (is(name, kStop)) {
-        const QDateTime stop = SliceTimes::readDate(value).when;
-        const QDateTime start = SliceTimes::readDate(OVRecordIO::field(kStart)).when;
-        if (stop.isValid() && start.isValid())
-            OVRecordIO::setField(kElapsed, secondsBetween(start, stop));
+    const bool start = is(name, kStart);
+    if (!start && !is(name, kStop)) {
+        OVRecordIO::setField(name, value);
+        return;
+    }
+    // The time held already, in whatever form, changes nothing: a slice opened and saved as it
+    // was keeps its row as it was, elapsed time and all.
+    if (storedTextOf(OVRecordIO::field(name)) == storedTextOf(value))
+        return;
+    // The elapsed time from the moment given and the slice's other moment as it holds it, never
+    // from the two stored wall texts again, which in a repeated hour read two ways. A time that
+    // cannot be read gives none: the slice keeps the one it has and counts nothing until both
+    // times can be read (see SliceTimes).
+    const QDateTime given = SliceTimes::readDate(value).when;
+    if (given.isValid()) {
+        const SliceTimes::Moments held = SliceTimes::moments(*this);
+        const QDateTime other = start ? held.stop : held.start;
+        if (other.isValid())
+            OVRecordIO::setField(kElapsed,
+                                 start ? secondsBetween(given, other) : secondsBetween(other, given));
     }
     OVRecordIO::setField(name, value);
+}
+
+void HMTimeSliceRecord::save()
+{
+    // A stored slice given nothing new is not written again: its row may hold what another
+    // copy or the user wrote since this one was read.
+    if (exists() && (!changedFields || changedFields->isEmpty()))
+        return;
+    OVRecordIO::save();
 }
 
 // ---- computed fields ----
@@ -165,8 +193,12 @@ QVariant HMTimeSliceRecord::field(const QString& name)
         return notes ? QVariant(notes->notes()) : QVariant();
     }
     if (is(name, QStringLiteral("tagsandnotes"))) {
+        // A slice without tags shows its note alone, not after a separator that follows nothing.
         const QString notes = Notes();
-        return notes.isEmpty() ? Tags() : Tags() + QStringLiteral(" : ") + notes;
+        const QString tags = Tags();
+        if (notes.isEmpty() || tags.isEmpty())
+            return notes.isEmpty() ? tags : notes;
+        return tags + QStringLiteral(" : ") + notes;
     }
     return OVRecordIO::field(name);
 }
@@ -197,10 +229,10 @@ QString HMTimeSliceRecord::formattedField(const QString& name, const SliceTimes:
 {
     try {
         // What cannot be read shows empty, and so does the time of a slice that counts nothing,
-        // as a slice that has not been stopped has no stop to show.
+        // as a slice that has not been stopped has no stop, and no time, to show.
         if (is(name, kElapsed)) {
-            return times.counted.fault == SliceTimes::Fault::None
-                       ? HMGlobals::ElapsedTimeAsString(static_cast<double>(times.counted.seconds))
+            return times.counted.fault == SliceTimes::Fault::None && !times.counted.running
+                       ? HMElapsedTime::ElapsedTimeAsString(static_cast<double>(times.counted.seconds))
                        : QString();
         }
         const bool startDate = is(name, QStringLiteral("start_date"));
@@ -366,8 +398,8 @@ void HMTimeSliceRecord::deleteRecord()
     // A slice without a row has no links; id -1 would name the links of no slice.
     if (!exists())
         return;
-    // The links, the notes and the row go together or not at all. The notes go too: the next
-    // slice may be given this id again and must not find them.
+    // The links, the notes and the row go together or not at all: a note or a link left behind
+    // would point at nothing.
     const auto database = Models::Database();
     OVUnitOfWork unit(&platform::deref(database.get(), "database"));
     for (const auto& link : TimeTags())

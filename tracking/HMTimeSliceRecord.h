@@ -20,12 +20,15 @@ class HMTimeTagRecord;
 //
 // Writing start_time or stop_time (through setField or the typed setters) keeps elapsed_time
 // in step whenever both times are set: elapsed_time is stop minus start in whole seconds,
-// negative when the stop lies before the start. A running slice (no stop) keeps elapsed_time
-// nil. Nothing is saved until save.
+// negative when the stop lies before the start, worked out from the moment given and the other
+// one as the slice holds it (SliceTimes::moments). Writing the time a slice holds already
+// changes nothing. A running slice (no stop) keeps elapsed_time nil. Nothing is saved until
+// save, which writes a stored slice only when something was set since it was read or saved.
 //
 // Besides its columns a slice answers three computed fields: "tags" (the labels of its tags
 // joined by " · ", read once per record object), "notes" (its notes, read at every call unless
-// kept) and "tagsandnotes" (the tags, then " : " and the notes when there are any).
+// kept) and "tagsandnotes" (the tags, then " : " and the notes when there are both; either
+// alone otherwise).
 class HMTimeSliceRecord final : public OVRecordIO, public hmTagStatusManager {
 public:
     explicit HMTimeSliceRecord(std::shared_ptr<OVTable> table);
@@ -55,10 +58,12 @@ public:
 
     void setField(const QString& name, const QVariant& value) override;
     QVariant field(const QString& name) override;
+    void save() override;
     // The display text of a field: "start_date" and "start_time" as short date and time,
     // "stop_time" as short time, "elapsed_time" as hours:minutes, any other field as text.
-    // Never raises: a time that cannot be read (SliceTimes), the stop of a slice not stopped
-    // yet and the elapsed time of a slice that counts nothing give the empty text.
+    // Never raises: a time that cannot be read (SliceTimes), the stop and the elapsed time of a
+    // slice not stopped yet and the elapsed time of a slice that counts nothing give the empty
+    // text.
     QString formattedField(const QString& name);
     // The same with the slice's times read already, for a caller that shows several fields.
     QString formattedField(const QString& name, const SliceTimes::Times& times);

@@ -56,7 +56,9 @@ Count counted(Kind start, Kind stop, const QVariant& elapsed)
         return {Fault::Unreadable, 0};
     if (isNone(elapsed)) {
         // A running slice has neither yet; a stopped one must have its time.
-        return {stop == Kind::Date ? Fault::Unreadable : Fault::None, 0};
+        if (stop == Kind::Date)
+            return {Fault::Unreadable, 0};
+        return {Fault::None, 0, true};
     }
     const std::optional<double> seconds = NumberText::plainNumber(textOf(elapsed));
     if (!seconds)
@@ -107,6 +109,45 @@ Times read(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
 Times read(HMTimeSliceRecord& slice)
 {
     return read(slice.field(kStart), slice.field(kStop), slice.field(kElapsed));
+}
+
+namespace {
+
+// Every moment a stored date names: both passes of a stored text the clocks show twice.
+QList<QDateTime> passesOf(const QVariant& stored)
+{
+    const QDateTime read = readDate(stored).when;
+    if (!read.isValid())
+        return {};
+    if (stored.typeId() == QMetaType::QDateTime || platform::DateText::sqlDateTime(read) != textOf(stored))
+        return {read};
+    return platform::DateText::localMoments(read.date(), read.time());
+}
+
+} // namespace
+
+Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
+{
+    const QList<QDateTime> starts = passesOf(start);
+    const QList<QDateTime> stops = passesOf(stop);
+    const Moments first{starts.value(0), stops.value(0)};
+    if ((starts.size() < 2 && stops.size() < 2) || isNone(elapsed))
+        return first;
+    const std::optional<double> seconds = NumberText::plainNumber(textOf(elapsed));
+    if (!seconds)
+        return first;
+    for (const QDateTime& from : starts) {
+        for (const QDateTime& to : stops) {
+            if (double(to.toSecsSinceEpoch() - from.toSecsSinceEpoch()) == *seconds)
+                return {from, to};
+        }
+    }
+    return first;
+}
+
+Moments moments(HMTimeSliceRecord& slice)
+{
+    return moments(slice.field(kStart), slice.field(kStop), slice.field(kElapsed));
 }
 
 Count count(const QVariant& start, const QVariant& stop, const QVariant& elapsed)

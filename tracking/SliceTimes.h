@@ -39,6 +39,8 @@ struct Count {
     Fault fault = Fault::None;
     // The whole seconds it counts in a total: its stored elapsed time, or 0 with a fault.
     qint64 seconds = 0;
+    // Neither a stop nor an elapsed time yet: the slice runs, and shows no time of its own.
+    bool running = false;
 };
 
 // From the stored start, stop and elapsed time. A slice without a stop and without an
@@ -54,6 +56,18 @@ struct Times {
 };
 Times read(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 Times read(HMTimeSliceRecord& slice);
+
+// The moments a slice's start and stop name. A stored time the clocks show twice is taken in the
+// pass that the slice's stored elapsed time tells (from 02:30 in the first pass to 02:10 in the
+// second is 2400 seconds), else in its first; a held date is its own moment. Invalid for none
+// and for what cannot be read. Where the two times are changed, the elapsed time is worked out
+// from these, never again from wall texts that read two ways.
+struct Moments {
+    QDateTime start;
+    QDateTime stop;
+};
+Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
+Moments moments(HMTimeSliceRecord& slice);
 
 // The reader for SQL text on the data file's connection, so that a total the file adds up counts
 // a slice as every window does: counted_seconds(start, stop, elapsed) gives count's seconds,

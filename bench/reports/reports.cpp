@@ -190,8 +190,8 @@ RawResult raw(const QString& path, const Range& range, const QString& outFile, b
         text += QStringList{platform::DateText::shortDate(start),
                             platform::DateText::longTime(start),
                             platform::DateText::longTime(stop),
-                            HMGlobals::ElapsedTimeAsString(elapsed),
-                            HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(elapsed)),
+                            HMElapsedTime::ElapsedTimeAsString(elapsed),
+                            HMElapsedTime::DecimalText(HMElapsedTime::ElapsedTimeInDecimalHours(elapsed)),
                             column(3),
                             column(4)}
                     .join(QLatin1Char('\t')) +
@@ -202,9 +202,9 @@ RawResult raw(const QString& path, const Range& range, const QString& outFile, b
     sqlite3_close(db);
     if (lines) {
         text += QStringList{ReportExport::kTotal(), QString(), QString(),
-                            HMGlobals::ElapsedTimeAsString(static_cast<double>(result.total)),
-                            HMGlobals::DecimalText(
-                                HMGlobals::ElapsedTimeInDecimalHours(static_cast<double>(result.total)))}
+                            HMElapsedTime::ElapsedTimeAsString(static_cast<double>(result.total)),
+                            HMElapsedTime::DecimalText(
+                                HMElapsedTime::ElapsedTimeInDecimalHours(static_cast<double>(result.total)))}
                     .join(QLatin1Char('\t'));
         const QByteArray bytes = text.toUtf8();
         QFile file(outFile);

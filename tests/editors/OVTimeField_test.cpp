@@ -181,6 +181,35 @@ TEST_P(OVTimeFieldTest, RefusedOrValuelessEditsChangeNothing)
     EXPECT_EQ(shown(), QTime(21, 5));
 }
 
+// A field without a value takes edits only from a time its window names (for a stored time that
+// cannot be read): the day and the parts the edits change, while it shows nothing.
+TEST_P(OVTimeFieldTest, AFieldWithoutValueTakesEditsFromTheTimeItsWindowNames)
+{
+    field->setOVValue(QVariant());
+    field->selectPart(2);
+    field->arrow(1);
+    EXPECT_FALSE(field->OVValue().isValid());
+    field->timeWithoutValue = [] { return QDateTime(QDate(2026, 3, 4), QTime(7, 30, 15)); };
+    field->arrow(1);
+    EXPECT_EQ(field->OVValue().toDateTime(), QDateTime(QDate(2026, 3, 4), QTime(7, 31)));
+}
+
+// The value is the time given, to the second, until the user changes it, and Undo gives that
+// second back: a commit of what was received writes what was received.
+TEST_P(OVTimeFieldTest, TheValueAndUndoKeepTheSecondsGiven)
+{
+    const QDateTime given(QDate(2026, 3, 2), QTime(9, 5, 42));
+    field->setOVValue(given);
+    EXPECT_EQ(field->OVValue().toDateTime(), given);
+    field->selectPart(2);
+    field->arrow(1);
+    EXPECT_EQ(field->OVValue().toDateTime(), QDateTime(QDate(2026, 3, 2), QTime(9, 6)));
+    ASSERT_TRUE(field->allowsTextCommand(QStringLiteral("EditUndo")));
+    field->performTextCommand(QStringLiteral("EditUndo"));
+    EXPECT_EQ(field->OVValue().toDateTime(), given);
+    EXPECT_EQ(commits.values.last(), given);
+}
+
 TEST_P(OVTimeFieldTest, ClosingCommitsPendingAndTheTimerNeverFiresAfterwards)
 {
     show(9, 5);

@@ -1,11 +1,14 @@
 #include "EditorTestSupport.h"
 #include "core/OVEventGlobals.h"
+#include "platform/DateText.h"
 #include "platform/TextFieldCommands.h"
+#include "support/LocalZone.h"
 #include "tracking/HMTimeSlicesModel.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
+#include <functional>
 
 using editortest::EditorTest;
 using sessiontest::sqlTime;
@@ -42,6 +45,15 @@ protected:
         beeps = 0;
     }
 
+    // The Edit menu's command in the End Time field, offered and chosen as the user chooses it.
+    bool perform(const char* name) const
+    {
+        QLineEdit* field = stopField().timefield;
+        field->setFocus();
+        return platform::TextFieldCommands::allows(field, QLatin1String(name)) &&
+               platform::TextFieldCommands::perform(field, QLatin1String(name));
+    }
+
     trackingtest::EventRecorder writes;
 };
 
@@ -53,7 +65,7 @@ TEST_F(ActiveSliceTimesTest, TheRunningSlicesStartMayNotLieAfterNow)
     advanceSeconds(288); // 10:20:30, the window long closed
     openOld(id);         // Edit Current Slice reopens it
     ASSERT_TRUE(expanded());
-    ASSERT_EQ(shown(startField()), at(10, 15));
+    ASSERT_EQ(shown(startField()), at(10, 15, 42));
 
     struct Case {
         int h, m;
@@ -81,11 +93,11 @@ TEST_F(ActiveSliceTimesTest, TheRunningSlicesStartMayNotLieAfterNow)
             EXPECT_EQ(saves(), 0);
         }
     }
-    // The second commit after the typing pause writes the same time again. The saves of the
-    // record view leave the window marked: a slice is being tracked.
+    // The second commit after the typing pause writes nothing: the slice holds that time
+    // already. The saves of the record view leave the window marked: a slice is being tracked.
     clearCounts();
     advanceSeconds(1);
-    EXPECT_EQ(saves(), 1);
+    EXPECT_EQ(saves(), 0);
     EXPECT_TRUE(modified());
     EXPECT_EQ(row(id).start, sqlTime(at(10, 14)));
     EXPECT_EQ(row(id).stop, QStringLiteral("NULL"));
@@ -188,10 +200,6 @@ TEST_F(ActiveSliceTimesTest, UndoRedoAndPasteInAnOldSlicesTimeAreStored)
     openOld(id);
     QLineEdit* field = stopField().timefield;
     field->setFocus();
-    const auto perform = [field](const char* name) {
-        return platform::TextFieldCommands::allows(field, QLatin1String(name)) &&
-               platform::TextFieldCommands::perform(field, QLatin1String(name));
-    };
     EXPECT_FALSE(perform("EditUndo")) << "nothing changed yet";
     propose(stopField(), 8, 15);
     ASSERT_EQ(row(id).stop, QStringLiteral("2025-05-03 08:15:00"));
@@ -224,7 +232,7 @@ TEST_F(ActiveSliceTimesTest, LoadingTheFieldsWritesAndRestartsNothing)
     const int id = session->ActiveSlice()->id();
     // The session's own restart of the new slice, nothing from the fields.
     EXPECT_EQ(restarts(), 1);
-    EXPECT_EQ(shown(startField()), at(10, 15));
+    EXPECT_EQ(shown(startField()), at(10, 15, 42));
 
     // The row saved elsewhere: the fields load it again, still without a restart.
     advanceSeconds(20);
@@ -298,8 +306,8 @@ TEST_F(ActiveSliceTimesTest, AStartMovedAfterAnotherSaveOutlivesTheStop)
 
 // Rows as another program or a damaged file left them, opened in the old-slice editor: each
 // field shows what can be read and nothing else, no error escapes, and the user is told once
-// that the slice counts nothing. Save keeps the stored times; the elapsed time follows them
-// where both read, as after any save of the editor.
+// that the slice counts nothing. Save writes nothing: the row stays as it was until the user
+// corrects it.
 TEST_F(ActiveSliceTimesTest, AnOldSliceWhoseTimesCannotBeReadOpensShowingWhatReads)
 {
     const struct {
@@ -307,14 +315,13 @@ TEST_F(ActiveSliceTimesTest, AnOldSliceWhoseTimesCannotBeReadOpensShowingWhatRea
         const char* stop;
         const char* elapsed;
         QDateTime startShown, stopShown; // invalid: the field is empty
-        const char* saved;               // the elapsed time after Save; null: as it was
     } cases[] = {
-        {"'2026-03-02 08:00:00'", "'garbage'", "3600", at(8, 0), {}, nullptr},
-        {"'garbage'", "'2026-03-02 09:00:00'", "3600", {}, at(9, 0), nullptr},
-        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "'abc'", at(8, 0), at(9, 0), "3600"},
-        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "NULL", at(8, 0), at(9, 0), "3600"},
-        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "1.0e19", at(8, 0), at(9, 0), "3600"},
-        {"'2026-03-02 09:01:00'", "'2026-03-02 09:00:00'", "-60", at(9, 1), at(9, 0), nullptr},
+        {"'2026-03-02 08:00:00'", "'garbage'", "3600", at(8, 0), {}},
+        {"'garbage'", "'2026-03-02 09:00:00'", "3600", {}, at(9, 0)},
+        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "'abc'", at(8, 0), at(9, 0)},
+        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "NULL", at(8, 0), at(9, 0)},
+        {"'2026-03-02 08:00:00'", "'2026-03-02 09:00:00'", "1.0e19", at(8, 0), at(9, 0)},
+        {"'2026-03-02 09:01:00'", "'2026-03-02 09:00:00'", "-60", at(9, 1), at(9, 0)},
     };
     const QString told = QStringLiteral(
         "Time slices being edited that show no time and count nothing in any total: 1 (stored times "
@@ -343,7 +350,7 @@ TEST_F(ActiveSliceTimesTest, AnOldSliceWhoseTimesCannotBeReadOpensShowingWhatRea
         const sessiontest::SliceRow after = row(id);
         EXPECT_EQ(after.start, before.start);
         EXPECT_EQ(after.stop, before.stop);
-        EXPECT_EQ(after.elapsed, c.saved ? QString::fromLatin1(c.saved) : before.elapsed);
+        EXPECT_EQ(after.elapsed, before.elapsed);
     }
 }
 
@@ -357,4 +364,104 @@ TEST_F(ActiveSliceTimesTest, ARunningSliceWhoseStartCannotBeReadCountsNoElapsedT
     display().Start();
     EXPECT_FALSE(display().isRunning());
     EXPECT_EQ(display().feedbackText(), ElapsedTimeDisplay::kChangeNew());
+}
+
+// A stored time that cannot be read is corrected where the warning says: typed, stepped with
+// the arrows or pasted into its field, on the day of the slice's other time; the elapsed time
+// then counts from the two.
+TEST_F(ActiveSliceTimesTest, AStoredTimeThatCannotBeReadIsTypedAnew)
+{
+    const struct {
+        const char* what;
+        std::function<void()> correct;
+        const char* stop;
+        const char* elapsed;
+    } roads[] = {
+        {"typed",
+         [this] {
+             stopField().timefield->setFocus();
+             QApplication::processEvents();
+             propose(stopField(), 9, 30);
+         },
+         "2026-03-02 09:30:00", "5400"},
+        {"stepped with the arrows",
+         [this] {
+             stopField().selectPart(2);
+             stopField().arrow(1);
+         },
+         "2026-03-02 08:01:00", "60"},
+        {"pasted",
+         [this] {
+             QGuiApplication::clipboard()->setText(platform::DateText::shortTime(at(10, 5)));
+             EXPECT_TRUE(perform("EditPaste"));
+         },
+         "2026-03-02 10:05:00", "7500"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        const int id = storedSliceWith(at(7, 0), at(7, 30));
+        fileExecute(QStringLiteral("update time_slices set start_time = '2026-03-02 08:00:00', stop_time = "
+                                   "'garbage', elapsed_time = 3600 where id = %1")
+                        .arg(id));
+        openOld(id);
+        ASSERT_FALSE(shown(stopField()).isValid());
+        beeps = 0;
+        road.correct();
+        EXPECT_EQ(beeps, 0);
+        EXPECT_EQ(shown(stopField()), platform::DateText::fromSqlDateTime(QString::fromLatin1(road.stop)));
+        EXPECT_EQ(row(id).stop, QString::fromLatin1(road.stop));
+        EXPECT_EQ(row(id).elapsed, QString::fromLatin1(road.elapsed));
+        editor->Done();
+    }
+    // A running slice's empty stop is no time to correct.
+    startTagged();
+    stopField().selectPart(2);
+    stopField().arrow(1);
+    EXPECT_FALSE(shown(stopField()).isValid());
+}
+
+// Undo in the old-slice editor's field gives back the time the slice was opened with, to the
+// second, also for a slice shorter than the minute a change must leave.
+TEST_F(ActiveSliceTimesTest, UndoGivesAShortSliceItsOwnTimesBack)
+{
+    const int id = storedSliceWith(at(9, 0, 10), at(9, 0, 40));
+    openOld(id);
+    propose(stopField(), 9, 5);
+    ASSERT_EQ(row(id).elapsed, QStringLiteral("290"));
+    beeps = 0;
+    EXPECT_TRUE(perform("EditUndo"));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(row(id).stop, QStringLiteral("2026-03-02 09:00:40"));
+    EXPECT_EQ(row(id).elapsed, QStringLiteral("30"));
+    EXPECT_TRUE(perform("EditRedo"));
+    EXPECT_EQ(row(id).stop, QStringLiteral("2026-03-02 09:05:00"));
+    // Any other time under a minute from the start is still refused.
+    propose(stopField(), 9, 0);
+    EXPECT_EQ(beeps, 1);
+    editor->Done();
+}
+
+// In the hour the clocks repeat, the fields show the slice's own moments (the pass its elapsed
+// time tells), and a change is made in the pass shown and counted from the slice's moments.
+TEST_F(ActiveSliceTimesTest, AChangeInTheRepeatedHourIsMadeInThePassShown)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const int id = storedSliceWith(at(7, 0), at(7, 30));
+    fileExecute(QStringLiteral("update time_slices set start_time = '2026-10-25 02:30:00', stop_time = "
+                               "'2026-10-25 02:10:00', elapsed_time = 2400 where id = %1")
+                    .arg(id));
+    openOld(id);
+    EXPECT_EQ(shown(startField()).offsetFromUtc(), 7200);
+    EXPECT_EQ(shown(stopField()).offsetFromUtc(), 3600);
+    beeps = 0;
+    propose(stopField(), 2, 15);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(row(id).stop, QStringLiteral("2026-10-25 02:15:00"));
+    EXPECT_EQ(row(id).elapsed, QStringLiteral("2700"));
+    propose(startField(), 2, 20);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(row(id).start, QStringLiteral("2026-10-25 02:20:00"));
+    EXPECT_EQ(row(id).elapsed, QStringLiteral("3300"));
+    editor->pushDone();
+    EXPECT_EQ(row(id).elapsed, QStringLiteral("3300"));
 }

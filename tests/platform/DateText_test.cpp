@@ -1,8 +1,10 @@
+#include "ZoneClock.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "support/LocalZone.h"
 
 #include <QLocale>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -139,60 +141,13 @@ TEST_F(DateTextTest, AStoredTimeTheClocksSkipReadsForward)
         EXPECT_THROW(DateText::fromSqlDateTime(QString::fromLatin1(bad)), UnsupportedFormatException) << bad;
 }
 
-// The stored form is read by its digits, at a twentieth of the cost of Qt's reading by the
-// format; every text must read as that reading gives it: in the hours the clocks skip (as far
-// past the jump as the text lies past the last time before it), in the hours they repeat, and
-// in every other shape, which still goes the old way.
-namespace {
-
-const QString kStoredFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// What reading by the format gave, told without the program's own code: Qt's reading of the
-// format; for a wall time the clocks skip, the last moment before the jump moved on by as much
-// as the text lies past it; a bare day's first moment; or nothing.
-std::optional<QDateTime> formatReading(const QString& text)
+// Every text of another shape reads as Qt's reading of the format takes it (a bare day as its
+// first moment), or not at all; the stored form is read by its digits instead, at a twentieth
+// of the cost.
+TEST_F(DateTextTest, TextsOfOtherShapesReadAsQtsReadingOfTheFormatTakesThem)
 {
-    const QDateTime read = QDateTime::fromString(text, kStoredFormat);
-    if (read.isValid())
-        return read;
-    const QDate day = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
-    if (text.size() == 19 && text.at(10) == u' ' && day.isValid() && time.isValid()) {
-        const QDateTime wall(day, time, Qt::UTC);
-        QDateTime before = wall;
-        do
-            before = before.addSecs(-60);
-        while (!QDateTime(before.date(), before.time()).isValid());
-        while (QDateTime(before.addSecs(1).date(), before.addSecs(1).time()).isValid())
-            before = before.addSecs(1);
-        return QDateTime(before.date(), before.time()).addSecs(before.secsTo(wall));
-    }
-    const QDate bare = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    if (bare.isValid())
-        return bare.startOfDay();
-    return std::nullopt;
-}
-
-} // namespace
-
-TEST_F(DateTextTest, StoredTextsReadByTheirDigitsAsByTheFormatInEveryZone)
-{
-    struct Zone {
-        const char* name;
-        QList<QDate> jumps; // the days whose clocks jump, each read from the evening before
-    };
-    const QList<Zone> zones = {
-        {"Europe/Berlin", {QDate(2026, 3, 29), QDate(2026, 10, 25)}},
-        {"America/Santiago", {QDate(2025, 9, 7), QDate(2025, 4, 6)}},
-        {"America/Nuuk", {QDate(2025, 3, 29), QDate(2025, 10, 25)}},
-        {"Africa/Cairo", {QDate(2025, 4, 25), QDate(2025, 10, 31)}},
-        {"Australia/Lord_Howe", {QDate(2025, 10, 5), QDate(2025, 4, 6)}},
-        {"Pacific/Apia", {QDate(2011, 12, 30)}},
-        {"Asia/Kathmandu", {QDate(1986, 1, 1)}},
-        {"America/New_York", {QDate(2026, 3, 8), QDate(2026, 11, 1)}},
-        {"UTC", {QDate(2026, 3, 29)}},
-    };
-    const QStringList otherShapes = {
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const QStringList shapes = {
         "2026-3-5 9:05:00",
         "2026-03-05 9:05:00",
         " 2026-03-05 09:05:00",
@@ -221,40 +176,93 @@ TEST_F(DateTextTest, StoredTextsReadByTheirDigitsAsByTheFormatInEveryZone)
         "2026-03-05 09:05:00.000",
         QStringLiteral("\u0662\u0660\u0662\u0666-03-05 09:05:00"),
     };
-    int texts = 0;
-    for (const Zone& zone : zones) {
-        const testsupport::LocalZone local(zone.name);
-        QStringList table = otherShapes;
-        for (const QDate& jump : zone.jumps) {
-            const QDateTime first(jump.addDays(-1), QTime(20, 0), Qt::UTC);
-            for (int minutes = 0; minutes <= 32 * 60; minutes += 10)
-                table << first.addSecs(minutes * 60).toString(kStoredFormat);
-            for (const char* time : {"23:59:59", "00:00:00", "00:30:17", "01:59:59", "02:00:00", "02:30:00",
-                                     "02:59:59", "03:00:00", "22:59:59", "23:00:00"}) {
-                for (const QDate& day : {jump.addDays(-1), jump})
-                    table << day.toString(QStringLiteral("yyyy-MM-dd ")) + QLatin1String(time);
-            }
+    for (const QString& text : shapes) {
+        SCOPED_TRACE("\"" + text.toStdString() + "\"");
+        QDateTime expected = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!expected.isValid())
+            expected = QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).startOfDay();
+        std::optional<QDateTime> read;
+        try {
+            read = DateText::fromSqlDateTime(text);
+        } catch (const UnsupportedFormatException&) {
         }
-        for (const QString& text : std::as_const(table)) {
-            SCOPED_TRACE(std::string(zone.name) + " \"" + text.toStdString() + "\"");
-            ++texts;
-            const std::optional<QDateTime> expected = formatReading(text);
-            std::optional<QDateTime> read;
-            try {
-                read = DateText::fromSqlDateTime(text);
-            } catch (const UnsupportedFormatException&) {
-            }
-            ASSERT_EQ(read.has_value(), expected.has_value());
-            // A text told to be of the stored form always reads.
-            EXPECT_TRUE(read || !DateText::isStoredForm(text));
-            if (!read)
-                continue;
-            EXPECT_EQ(read->toMSecsSinceEpoch(), expected->toMSecsSinceEpoch());
-            EXPECT_EQ(read->timeSpec(), expected->timeSpec());
-            EXPECT_EQ(read->offsetFromUtc(), expected->offsetFromUtc());
+        ASSERT_EQ(read.has_value(), expected.isValid());
+        // A text told to be of the stored form always reads.
+        EXPECT_TRUE(read || !DateText::isStoredForm(text));
+        if (read) {
+            EXPECT_EQ(read->toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
         }
     }
-    EXPECT_GT(texts, 2000);
+}
+
+// Reading a stored time is a pure function of its text: around every change of the clocks of
+// the zones named, 1995 to 2037, a text reads as its first pass where the clocks show it twice,
+// and forward where they skip it, whichever side of the change the process read a time on
+// last. The C library keeps a guess from its last conversion, and Qt's reading of a wall time
+// follows it.
+namespace {
+
+int checkReadingsAroundEveryChange(const QList<QByteArray>& zones)
+{
+    const QDate from(1995, 1, 1);
+    const QDate to(2037, 12, 31);
+    int checked = 0;
+    for (const QByteArray& name : zones) {
+        const testsupport::LocalZone zone(name.constData());
+        const zoneclock::Clock clock(from, to);
+        int failures = 0;
+        for (qsizetype i = 1; i < clock.stretches().size() && failures < 5; ++i) {
+            const zoneclock::Stretch& before = clock.stretches()[i - 1];
+            const zoneclock::Stretch& after = clock.stretches()[i];
+            const qint64 change = after.from;
+            const qint64 low = change + std::min(before.offset, after.offset);
+            const qint64 high = change + std::max(before.offset, after.offset);
+            QList<qint64> walls{low - 1, low, high - 1, high};
+            for (qint64 wall = low - 5'400; wall <= high + 5'400; wall += 900)
+                walls.append(wall);
+            for (const qint64 wall : std::as_const(walls)) {
+                const QString text = zoneclock::textOf(wall);
+                const qint64 expected = clock.reading(wall);
+                const bool shown = !clock.passes(wall).isEmpty();
+                // The last conversion on each side of the change: the day before, the day after.
+                for (const qint64 primed : {change - 86'400, change + 86'400}) {
+                    const auto where = [&] {
+                        return name.toStdString() + " \"" + text.toStdString() + "\" after a reading at " +
+                               zoneclock::textOf(primed + zoneclock::offsetAt(primed)).toStdString();
+                    };
+                    const QDateTime other = QDateTime::fromSecsSinceEpoch(primed);
+                    (void)QDateTime(other.date(), other.time()).toMSecsSinceEpoch();
+                    const QDateTime read = DateText::fromSqlDateTime(text);
+                    ++checked;
+                    EXPECT_EQ(read.toSecsSinceEpoch(), expected) << where();
+                    if (shown) {
+                        EXPECT_EQ(DateText::sqlDateTime(read), text) << where();
+                    }
+                    // What was read stays that moment whatever is read next.
+                    const qint64 next = primed < change ? change + 86'400 : change - 86'400;
+                    const QDateTime then = QDateTime::fromSecsSinceEpoch(next);
+                    (void)QDateTime(then.date(), then.time()).toMSecsSinceEpoch();
+                    EXPECT_EQ(read.toSecsSinceEpoch(), expected) << where() << ", then one on the other side";
+                    failures += read.toSecsSinceEpoch() != expected;
+                }
+            }
+        }
+    }
+    return checked;
+}
+
+} // namespace
+
+TEST_F(DateTextTest, AStoredTimeReadsAsItsFirstPassWhateverWasReadBefore)
+{
+    EXPECT_GT(checkReadingsAroundEveryChange(zoneclock::sampleZones()), 10'000);
+}
+
+// Every zone the system knows: a minute or so, run by hand.
+TEST_F(DateTextTest, DISABLED_AStoredTimeReadsAsItsFirstPassInEveryZone)
+{
+    const int texts = checkReadingsAroundEveryChange(zoneclock::allZones());
+    std::printf("%d readings in %d zones\n", texts, int(zoneclock::allZones().size()));
 }
 
 TEST_F(DateTextTest, DayOfWeekCountsFromSundayAndTotalSecondsMeasureDifferences)

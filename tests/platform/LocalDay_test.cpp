@@ -1,7 +1,9 @@
+#include "ZoneClock.h"
 #include "platform/DateText.h"
 #include "platform/LocalDay.h"
 #include "support/LocalZone.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -27,6 +29,11 @@ TEST(LocalDayTest, ADayRunsFromItsFirstValidMomentToTheSecondBeforeTheNextDay)
         {"America/Nuuk", QDate(2025, 3, 29), "2025-03-29 00:00:00", "2025-03-29 22:59:59", 82'799},
         {"America/Nuuk", QDate(2025, 3, 30), "2025-03-30 00:00:00", "2025-03-30 23:59:59", 86'399},
         {"Europe/Berlin", QDate(2026, 10, 25), "2026-10-25 00:00:00", "2026-10-25 23:59:59", 89'999},
+        // Midnight comes twice: the day begins at the first, and ends at the last 23:59:59 where
+        // the evening comes twice.
+        {"Atlantic/Azores", QDate(2025, 10, 26), "2025-10-26 00:00:00", "2025-10-26 23:59:59", 89'999},
+        {"America/Havana", QDate(2025, 11, 2), "2025-11-02 00:00:00", "2025-11-02 23:59:59", 89'999},
+        {"America/Santiago", QDate(2025, 4, 5), "2025-04-05 00:00:00", "2025-04-05 23:59:59", 89'999},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.day.toString(Qt::ISODate).toStdString());
@@ -43,6 +50,76 @@ TEST(LocalDayTest, ADayRunsFromItsFirstValidMomentToTheSecondBeforeTheNextDay)
     }
     EXPECT_FALSE(LocalDay::first(QDate()).isValid());
     EXPECT_FALSE(LocalDay::last(QDate()).isValid());
+}
+
+// A day the clocks skip whole is a range that holds nothing, between the days around it, and
+// never no limit at all.
+TEST(LocalDayTest, ADaySkippedWholeIsAnEmptyRangeBetweenItsNeighbours)
+{
+    const testsupport::LocalZone apia("Pacific/Apia");
+    const QDate skipped(2011, 12, 30);
+    const QDateTime first = LocalDay::first(skipped);
+    const QDateTime last = LocalDay::last(skipped);
+    ASSERT_TRUE(first.isValid());
+    ASSERT_TRUE(last.isValid());
+    EXPECT_EQ(last.secsTo(first), 1);
+    EXPECT_EQ(first, LocalDay::first(skipped.addDays(1)));
+    EXPECT_EQ(last, LocalDay::last(skipped.addDays(-1)));
+    EXPECT_EQ(DateText::sqlDateTime(last), QStringLiteral("2011-12-29 23:59:59"));
+    EXPECT_EQ(DateText::sqlDateTime(first), QStringLiteral("2011-12-31 00:00:00"));
+    // As texts too: nothing stored lies at or after the first and at or before the last.
+    EXPECT_GT(LocalDay::firstTextFrom(first), DateText::sqlDateTime(last));
+}
+
+namespace {
+
+// Every day of the years in every zone named: its limits are the earliest and latest moments
+// of the day, whichever side of a change of the clocks the process read a time on last.
+int checkEveryDay(const QList<QByteArray>& zones)
+{
+    const QDate from(1995, 1, 1);
+    const QDate to(2037, 12, 31);
+    int days = 0;
+    for (const QByteArray& name : zones) {
+        const testsupport::LocalZone zone(name.constData());
+        const zoneclock::Clock clock(from, to);
+        int failures = 0;
+        for (QDate day = from; day <= to && failures < 5; day = day.addDays(1)) {
+            const auto where = [&] {
+                return name.toStdString() + " " + day.toString(Qt::ISODate).toStdString();
+            };
+            // Read last: a summer's day or a winter's, by turns.
+            (void)QDateTime(QDate(day.year(), day.day() % 2 ? 1 : 7, 15), QTime(12, 0)).toMSecsSinceEpoch();
+            const auto expected = clock.limits(day);
+            const qint64 first = LocalDay::first(day).toSecsSinceEpoch();
+            const qint64 last = LocalDay::last(day).toSecsSinceEpoch();
+            ++days;
+            if (expected) {
+                EXPECT_EQ(first, expected->first) << where();
+                EXPECT_EQ(last, expected->second) << where();
+                failures += first != expected->first || last != expected->second;
+            } else {
+                EXPECT_EQ(last + 1, first) << where() << ": an empty range";
+                EXPECT_EQ(first, clock.limits(day.addDays(1))->first) << where();
+                failures += last + 1 != first;
+            }
+        }
+    }
+    return days;
+}
+
+} // namespace
+
+TEST(LocalDayTest, EveryDayOfTheZonesThatChangeTheirClocksInEachWay)
+{
+    EXPECT_GT(checkEveryDay(zoneclock::sampleZones()), 200'000);
+}
+
+// Every zone the system knows: some minutes, run by hand.
+TEST(LocalDayTest, DISABLED_EveryDayOfEveryZone)
+{
+    const int days = checkEveryDay(zoneclock::allZones());
+    std::printf("%d days of %d zones\n", days, int(zoneclock::allZones().size()));
 }
 
 // Stored texts are compared as texts: a day that begins after a jump over midnight begins, as

@@ -1,5 +1,6 @@
 #include "ReportsFixture.h"
 #include "core/OVException.h"
+#include "platform/LocalDay.h"
 #include "reports/HMReportQuery.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
@@ -517,6 +518,81 @@ TEST_F(HMReportRecordTest, TheRepeatedHourBeforeMidnightCountsForItsOwnDay)
               QList<int>{late->id()});
     EXPECT_EQ(idsOf(HMReportQuery(*report(HMReportRecord::kDateToday, {design})).slices()),
               QList<int>{early->id()});
+}
+
+// Where the clocks go back over midnight, a day begins at its first midnight: Today, Yesterday
+// and a saved range of that day hold the slices of its first hour too, whichever side of the
+// change the process read a time on last. A day the clocks skip whole holds nothing: Yesterday
+// after it, or a range ending on it, never reaches into the days before.
+TEST_F(HMReportRecordTest, TheLimitsOfADayHoldEveryMomentOfItAndNoneOfADaySkippedWhole)
+{
+    using R = HMReportRecord;
+    // A stored slice as the file holds its texts.
+    const auto stored = [this](const std::shared_ptr<HMTag>& tagged, const char* start, const char* stop,
+                               int elapsed) {
+        const auto made = slice(at(2020, 1, 1, 9), at(2020, 1, 1, 10), {tagged});
+        fileExecute(
+            QStringLiteral("update time_slices set start_time = '%1', stop_time = '%2', elapsed_time = "
+                           "%3 where id = %4")
+                .arg(QLatin1String(start), QLatin1String(stop))
+                .arg(elapsed)
+                .arg(made->id()));
+        return made->id();
+    };
+    const auto oneDay = [this](const std::shared_ptr<HMTag>& tagged, const QDate& first, const QDate& last) {
+        const auto custom = report(R::kDateCustom, {tagged});
+        custom->setStartDate(platform::LocalDay::first(first));
+        custom->setEndDate(platform::LocalDay::last(last));
+        custom->save();
+        return std::dynamic_pointer_cast<HMReportRecord>(
+            Models::ReportsModel()->Table()->getRecord(custom->id()));
+    };
+    const auto found = [](const std::shared_ptr<HMReportRecord>& made) {
+        double total = 0;
+        const QList<int> ids = idsOf(HMReportQuery(*made).slices(&total));
+        EXPECT_EQ(HMReportQuery(*made).select().ids, ids);
+        return std::pair{ids, total};
+    };
+    for (const auto& [name, day] : {std::pair{"Atlantic/Azores", QDate(2025, 10, 26)},
+                                    std::pair{"America/Havana", QDate(2025, 11, 2)}}) {
+        SCOPED_TRACE(name);
+        const testsupport::LocalZone zone(name);
+        const auto tagged = tag(QString::fromLatin1(name));
+        const QString date = day.toString(Qt::ISODate);
+        const int early = stored(tagged, qPrintable(date + QStringLiteral(" 00:10:00")),
+                                 qPrintable(date + QStringLiteral(" 00:30:00")), 1200);
+        const int late = stored(tagged, qPrintable(date + QStringLiteral(" 09:00:00")),
+                                qPrintable(date + QStringLiteral(" 10:00:00")), 3600);
+        const std::pair expected{QList<int>{early, late}, 4800.0};
+        for (const int primed : {1, 7}) {
+            SCOPED_TRACE(primed == 1 ? "a winter's time read last" : "a summer's time read last");
+            const auto prime = [primed] {
+                (void)QDateTime(QDate(2025, primed, 15), QTime(12, 0)).toMSecsSinceEpoch();
+            };
+            setNow(QDateTime(day, QTime(12, 0)));
+            prime();
+            EXPECT_EQ(found(report(R::kDateToday, {tagged})), expected);
+            setNow(QDateTime(day.addDays(1), QTime(12, 0)));
+            prime();
+            EXPECT_EQ(found(report(R::kDateYesterday, {tagged})), expected);
+            prime();
+            EXPECT_EQ(found(oneDay(tagged, day, day)), expected);
+        }
+    }
+
+    const testsupport::LocalZone apia("Pacific/Apia");
+    const auto tagged = tag(QStringLiteral("Apia"));
+    const int before = stored(tagged, "2011-12-29 20:00:00", "2011-12-29 21:00:00", 3600);
+    const int after = stored(tagged, "2011-12-31 09:00:00", "2011-12-31 10:00:00", 3600);
+    setNow(at(2011, 12, 31, 12));
+    EXPECT_EQ(found(report(R::kDateYesterday, {tagged})), (std::pair{QList<int>{}, 0.0}));
+    EXPECT_EQ(found(report(R::kDateToday, {tagged})), (std::pair{QList<int>{after}, 3600.0}));
+    EXPECT_EQ(found(oneDay(tagged, QDate(2011, 12, 30), QDate(2011, 12, 30))),
+              (std::pair{QList<int>{}, 0.0}));
+    EXPECT_EQ(found(oneDay(tagged, QDate(2011, 12, 29), QDate(2011, 12, 30))),
+              (std::pair{QList<int>{before}, 3600.0}));
+    EXPECT_EQ(found(oneDay(tagged, QDate(2011, 12, 30), QDate(2011, 12, 31))),
+              (std::pair{QList<int>{after}, 3600.0}));
 }
 
 // A one-day custom range saved where that day began at 00:00 (another zone, older rules),

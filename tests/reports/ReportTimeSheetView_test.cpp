@@ -172,7 +172,7 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
     HMReportListbox& list = view->timeSheetList();
     EXPECT_GT(list.listCount(), 0);
     EXPECT_LT(list.listCount(), 1000);
-    const QString total = QStringLiteral("Total Time: ") + HMGlobals::ElapsedTimeAsString(expectedTotal);
+    const QString total = QStringLiteral("Total Time: ") + HMElapsedTime::ElapsedTimeAsString(expectedTotal);
     EXPECT_EQ(view->totalFeedback().text(), total);
 
     for (int scrolls = 0; list.canFetchMore() && scrolls < 1000; ++scrolls) {
@@ -202,8 +202,8 @@ TEST_F(ReportTimeSheetViewTest, ALongReportFetchesItsRowsAsTheyScrollIntoView)
     EXPECT_EQ(lines[10000].split('\t').mid(5), (QList<QByteArray>{"Design", ""}));
     EXPECT_EQ(QString::fromUtf8(lines.last()),
               QStringLiteral("Total:\t\t\t%1\t%2")
-                  .arg(HMGlobals::ElapsedTimeAsString(expectedTotal),
-                       HMGlobals::DecimalText(HMGlobals::ElapsedTimeInDecimalHours(expectedTotal))));
+                  .arg(HMElapsedTime::ElapsedTimeAsString(expectedTotal),
+                       HMElapsedTime::DecimalText(HMElapsedTime::ElapsedTimeInDecimalHours(expectedTotal))));
 }
 
 // Slices read a page at a time may have changed since the search: the last one was running

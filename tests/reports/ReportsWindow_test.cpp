@@ -561,7 +561,7 @@ TEST_F(ReportsWindowTest, TheTotalFollowsTheRowsThisCopyChanges)
         double seconds = 0;
         for (int row = 0; row < list.listCount(); ++row)
             seconds += SliceTimes::count(list.cell(row, 1), list.cell(row, 2), list.cell(row, 3)).seconds;
-        return QStringLiteral("Total Time: ") + HMGlobals::ElapsedTimeAsString(seconds);
+        return QStringLiteral("Total Time: ") + HMElapsedTime::ElapsedTimeAsString(seconds);
     };
     ASSERT_EQ(list.listCount(), 3);
     EXPECT_EQ(total.text(), QStringLiteral("Total Time: 1:30"));

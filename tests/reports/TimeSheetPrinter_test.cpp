@@ -109,7 +109,8 @@ TEST_F(TimeSheetPrinterTest, ColumnsAndRowsOnALetterWideSurface)
     const auto client = tag(QStringLiteral("Client A"));
     const auto done =
         slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {design, client}, QStringLiteral("Kick-off"));
-    slice(at(2026, 12, 13, 9, 30), {}, {design}); // running
+    slice(at(2026, 12, 13, 9, 30), {}, {design});                                             // running
+    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 30), {}, QStringLiteral("Called back")); // no tag
     const auto today = report(HMReportRecord::kDateToday, {}, QStringLiteral("Today's sheet"));
 
     QImage page(612, 792, QImage::Format_RGB32);
@@ -123,7 +124,7 @@ TEST_F(TimeSheetPrinterTest, ColumnsAndRowsOnALetterWideSurface)
     TimeSheetPrinter().Print(HMReportQuery(*today), g);
     painter.end();
 
-    ASSERT_GE(g.drawn.size(), 13u);
+    ASSERT_GE(g.drawn.size(), 18u);
     // Title at 1.5 times and range at 1.2 times the base size of 12.
     EXPECT_EQ(g.drawn[0].text, QStringLiteral("Today's sheet"));
     EXPECT_EQ(g.drawn[0].size, 18);
@@ -132,7 +133,7 @@ TEST_F(TimeSheetPrinterTest, ColumnsAndRowsOnALetterWideSurface)
     EXPECT_EQ(g.drawn[1].size, 14);
     EXPECT_EQ(g.drawn[1].y, 20 + 14 + 6 + 10);
     const std::vector<double> xs{72, 132, 182, 232, 272};
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 5; ++column) {
             const auto& cell = g.drawn[2 + row * 5 + column];
             EXPECT_EQ(cell.x, xs[column]) << row << "," << column;
@@ -144,10 +145,14 @@ TEST_F(TimeSheetPrinterTest, ColumnsAndRowsOnALetterWideSurface)
     EXPECT_TRUE(tagsAndNotes == QStringLiteral("Design \u00B7 Client A : Kick-off") ||
                 tagsAndNotes == QStringLiteral("Client A \u00B7 Design : Kick-off"))
         << tagsAndNotes.toStdString();
-    EXPECT_EQ(g.drawn[2 + 5 + 2].text, QString()); // the running slice's stop
+    // The running slice shows no stop and no time of its own, as in the report's list.
+    EXPECT_EQ(g.drawn[2 + 5 + 2].text, QString());
+    EXPECT_EQ(g.drawn[2 + 5 + 3].text, QString());
     EXPECT_EQ(g.drawn[2 + 5 + 4].text, QStringLiteral("Design"));
-    const auto& total = g.drawn[12];
-    EXPECT_EQ(total.text, QStringLiteral("Total time: 1:00"));
+    // A note without tags stands alone.
+    EXPECT_EQ(g.drawn[2 + 10 + 4].text, QStringLiteral("Called back"));
+    const auto& total = g.drawn[17];
+    EXPECT_EQ(total.text, QStringLiteral("Total time: 1:30"));
     EXPECT_TRUE(total.bold);
     ASSERT_EQ(g.lines.size(), 2u);
     EXPECT_EQ(g.lines[0], (std::array<double, 3>{72, 20 + 14 + 6 + 14 + 6, 540}));

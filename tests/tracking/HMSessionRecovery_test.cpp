@@ -492,6 +492,28 @@ TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
     }
 }
 
+// A start another program wrote with its own offset reads alike in every zone: the stop that
+// ends it is stored as this zone's time, between the start and the relaunch, never told at that
+// offset (which read here would lie 14 hours after the relaunch).
+TEST_F(RecoveryTest, AStartToldWithItsOwnOffsetIsRepairedOnTheLocalClock)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const int id = session->ActiveSlice()->id();
+    advanceSeconds(HMSession::kAliveMarkSeconds * 2); // marked alive last then
+    const QString start =
+        at("09:00:00").toOffsetFromUtc(14 * 3600).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+        QStringLiteral("+14:00");
+    fileExecute(QStringLiteral("update time_slices set start_time = '%1' where id = %2").arg(start).arg(id));
+    killTheRun();
+
+    clock->setWallClock(at("10:00:07"));
+    launchAgain();
+
+    const SliceRow stored = row(id);
+    EXPECT_EQ(QStringList({stored.start, stored.stop, stored.elapsed}),
+              QStringList({start, QStringLiteral("2026-03-02 09:00:10"), QStringLiteral("10")}));
+}
+
 // Ids only grow, so a mark naming a slice id the file never reached is damaged: the slices of
 // its copy are told by its launch, and none is left running.
 TEST_F(RecoveryTest, AMarkNamingAnIdTheFileNeverReachedServesByItsLaunch)

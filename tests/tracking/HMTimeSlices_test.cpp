@@ -1,4 +1,5 @@
 #include "TrackingFixture.h"
+#include "core/OVEventGlobals.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "support/LocalZone.h"
@@ -8,6 +9,7 @@
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
+#include "tracking/SliceTimes.h"
 #include "tracking/TimeSliceNotesModel.h"
 #include "tracking/TimeSliceNotesRecord.h"
 
@@ -30,6 +32,11 @@ protected:
         platform::Clock::install(nullptr);
     }
 
+    static std::shared_ptr<HMTimeSliceRecord> reread(int id)
+    {
+        return std::dynamic_pointer_cast<HMTimeSliceRecord>(
+            Models::TimeSlicesModel()->Table()->getRecord(id));
+    }
     std::shared_ptr<HMTimeSliceRecord> reread(const std::shared_ptr<HMTimeSliceRecord>& slice)
     {
         return std::dynamic_pointer_cast<HMTimeSliceRecord>(
@@ -115,6 +122,85 @@ TEST_F(HMTimeSlicesTest, MovingTheStartOfARunningSliceLeavesItsElapsedTimeAlone)
     const auto read = reread(slice);
     read->setField(QStringLiteral("START_TIME"), kMorning.addSecs(-7200));
     EXPECT_EQ(read->OVRecordIO::field(QStringLiteral("elapsed_time")).toString(), QStringLiteral("NULL"));
+}
+
+// A time set to what the slice holds (its stored text, or the moment it reads as) changes
+// nothing, and a save then writes nothing: rows another program wrote keep every byte, however
+// their times would count.
+TEST_F(HMTimeSlicesTest, ATimeSetToWhatTheSliceHoldsWritesNothing)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const struct {
+        const char* start;
+        const char* stop;
+        const char* elapsed; // as SQL
+    } rows[] = {
+        {"2026-10-25 02:30:00", "2026-10-25 02:10:00", "2400"}, // the first pass to the second
+        {"2026-03-02 08:00:00", "9999-12-31 23:59:59", "3600"},
+        {"0001-01-01 00:00:00", "2026-03-02 09:00:00", "3600"},
+        {"2026-03-02 08:00:00", "2026-03-02 24:00:00", "3600"},
+        {"2026-03-02 08:00:00", "2026-03-02 09:00:00", "'abc'"},
+        {"2026-03-02 08:00:00", "2026-03-02 09:00:00", "'3600'"},
+        {"2026-03-02 08:00:00", "NULL", "NULL"},
+    };
+    const QString bytes = QStringLiteral(
+        "select quote(start_time) || quote(stop_time) || quote(elapsed_time) from time_slices where id = %1");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.start) + " " + r.stop + " " + r.elapsed);
+        const int id = HMTimeSliceRecord::create()->id();
+        fileExecute(
+            QStringLiteral("update time_slices set start_time = '%1', stop_time = '%2', elapsed_time = %3 "
+                           "where id = %4")
+                .arg(QLatin1String(r.start), QLatin1String(r.stop), QLatin1String(r.elapsed))
+                .arg(id));
+        const QStringList before = fileColumn(bytes.arg(id));
+        trackingtest::EventRecorder writes;
+        OVEventGlobals::ListenTo(&writes, Models::TimeSlicesModel().get());
+        const auto slice = reread(id);
+        const SliceTimes::Times times = SliceTimes::read(*slice);
+        // As its text, then as the moment it reads as, where that is the same text.
+        for (const auto& [column, text, moment] :
+             {std::tuple{QStringLiteral("start_time"), r.start, times.start.when},
+              std::tuple{QStringLiteral("stop_time"), r.stop, times.stop.when}}) {
+            slice->setField(column, QString::fromLatin1(text));
+            if (platform::DateText::isStoredForm(QString::fromLatin1(text)))
+                slice->setField(column, moment);
+        }
+        slice->save();
+        OVEventGlobals::stopListening(&writes);
+        EXPECT_EQ(fileColumn(bytes.arg(id)), before);
+        EXPECT_TRUE(writes.names.isEmpty()) << writes.names.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A change of one time counts the elapsed time from the moment given and the slice's other
+// moment as it holds it: a stop stored in the second pass of the repeated hour is taken in the
+// pass its elapsed time tells, not read again as the first.
+TEST_F(HMTimeSlicesTest, AChangedTimeCountsFromTheSlicesOwnMoments)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const int id = HMTimeSliceRecord::create()->id();
+    fileExecute(QStringLiteral("update time_slices set start_time = '2026-10-25 02:30:00', stop_time = "
+                               "'2026-10-25 02:10:00', elapsed_time = 2400 where id = %1")
+                    .arg(id));
+    const auto slice = reread(id);
+    const SliceTimes::Moments held = SliceTimes::moments(*slice);
+    EXPECT_EQ(held.start.offsetFromUtc(), 7200);
+    EXPECT_EQ(held.stop.offsetFromUtc(), 3600);
+    // 02:20 in the first pass: ten minutes longer.
+    slice->setStart_time(platform::DateText::localMoment(QDate(2026, 10, 25), QTime(2, 20)));
+    slice->save();
+    EXPECT_EQ(
+        fileRows(QStringLiteral("select start_time, stop_time, elapsed_time from time_slices where id = %1")
+                     .arg(id)),
+        (QList<QStringList>{{"2026-10-25 02:20:00", "2026-10-25 02:10:00", "3000"}}));
+    // The stop moved within the second pass, read back by the elapsed time just stored.
+    const auto again = reread(id);
+    again->setStop_time(held.stop.addSecs(300));
+    again->save();
+    EXPECT_EQ(
+        fileRows(QStringLiteral("select stop_time, elapsed_time from time_slices where id = %1").arg(id)),
+        (QList<QStringList>{{"2026-10-25 02:15:00", "3300"}}));
 }
 
 TEST_F(HMTimeSlicesTest, SwitchingTagsWritesOneLinkPerTag)
@@ -236,10 +322,15 @@ TEST_F(HMTimeSlicesTest, NotesJoinTheTags)
     EXPECT_EQ(plain->Notes(), QString());
     EXPECT_EQ(plain->TagsAndNotes(), QString());
     EXPECT_EQ(noted->Notes(), QStringLiteral("Called back"));
-    EXPECT_EQ(noted->TagsAndNotes(), QStringLiteral(" : Called back"));
+    // Without tags the note stands alone: nothing to separate it from.
+    EXPECT_EQ(noted->TagsAndNotes(), QStringLiteral("Called back"));
     EXPECT_EQ(reread(tagged)->TagsAndNotes(), QStringLiteral("Alpha"));
     addNotes(plain, QStringLiteral("later")); // notes are read at every call
-    EXPECT_EQ(plain->formattedField(QStringLiteral("tagsandnotes")), QStringLiteral(" : later"));
+    EXPECT_EQ(plain->formattedField(QStringLiteral("tagsandnotes")), QStringLiteral("later"));
+    const auto both = HMTimeSliceRecord::create();
+    both->setTagStatus(HMTag::create(QStringLiteral("Beta")), true);
+    addNotes(both, QStringLiteral("call"));
+    EXPECT_EQ(both->TagsAndNotes(), QStringLiteral("Beta : call"));
 }
 
 TEST_F(HMTimeSlicesTest, DeletingASliceTakesItsLinksAndItsNotes)

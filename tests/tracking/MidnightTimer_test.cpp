@@ -172,6 +172,16 @@ TEST_F(MidnightTest, TheDaysMeetAtTheirLimitsInEveryZoneAlsoAfterAWake)
          "2025-04-25 01:00:00"},
         {"Berlin, a day with 02:00 to 02:59 twice", "Europe/Berlin", at(2026, 10, 24, 22),
          at(2026, 10, 25, 4), "2026-10-24 23:59:59", "2026-10-25 00:00:00"},
+        // At 00:01 the clocks went back to 23:01: the evening's last hour comes after the new
+        // day's first minute, and belongs to the new day's slice.
+        {"Goose Bay, the evening again a minute after midnight",
+         "America/Goose_Bay",
+         at(2009, 10, 31, 22),
+         {},
+         "2009-10-31 23:59:59",
+         "2009-11-01 00:00:00"},
+        {"Goose Bay, waking at 03:00", "America/Goose_Bay", at(2009, 10, 31, 22), at(2009, 11, 1, 3),
+         "2009-10-31 23:59:59", "2009-11-01 00:00:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -71,9 +71,11 @@ TEST_F(SliceTimesTest, EveryUnreadableKindCountsNothingAndIsTold)
         const SliceTimes::Times times = SliceTimes::read(*slice);
         EXPECT_EQ(times.counted.fault, c.fault);
         EXPECT_EQ(times.counted.seconds, c.seconds);
-        // What every window shows of it: nothing of its own time when it counts nothing.
+        // What every window shows of it: nothing of its own time when it counts nothing, nor
+        // while it runs.
         const QString shown = slice->formattedField(QStringLiteral("elapsed_time"));
-        EXPECT_EQ(shown.isEmpty(), c.fault != Fault::None) << shown.toStdString();
+        EXPECT_EQ(shown.isEmpty(), c.fault != Fault::None || counted.running) << shown.toStdString();
+        EXPECT_EQ(counted.running, QByteArray(c.elapsed).contains("NULL") && c.fault == Fault::None);
 
         const auto rows = sql->sqlSelect(
             QStringLiteral(
