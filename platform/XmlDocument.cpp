@@ -1,8 +1,8 @@
 #include "platform/XmlDocument.h"
 
 #include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -76,10 +76,13 @@ void XmlDocument::load(const QByteArray& data, pugi::xml_encoding encoding)
 
 void XmlDocument::loadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IOException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    loadData(file.readAll());
+    // Only a regular file, and no more of it than a document of ours could take.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    const SafeFile::ReadBytes read = SafeFile::read(path, kMaxBytes);
+    const QString cause = read.whole ? read.cause : SafeFile::tooLarge(kMaxBytes);
+    if (!cause.isEmpty())
+        throw IOException(QStringLiteral("Cannot read %1: %2").arg(path, cause));
+    loadData(read.bytes);
 }
 
 void XmlDocument::saveFile(const QString& path) const
