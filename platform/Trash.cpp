@@ -115,10 +115,19 @@ FolderItem moveToTrash(const FolderItem& item)
         if (moving.moveTo(target))
             return target;
         const int error = moving.lastErrorCode();
-        infoFileOf(name).remove();
         // Taken in the meantime by another program: the next name.
-        if (error == EEXIST)
+        if (error == EEXIST) {
+            infoFileOf(name).remove();
             continue;
+        }
+        // From another file system the item is copied first: a whole copy whose original could
+        // not be deleted whole stays in the Trash with its info file, where the user sees it.
+        if (target.exists()) {
+            refuse(item, fillBlanks(
+                             localized("Trash.kCopiedOnly", "\\1; a whole copy of it is in the Trash as \\2"),
+                             {qt_error_string(error), target.path()}));
+        }
+        infoFileOf(name).remove();
         refuse(item, qt_error_string(error));
     }
     refuse(item, fillBlanks(localized("Trash.kNoFreeName", "the Trash holds \\1 items of its name already"),
