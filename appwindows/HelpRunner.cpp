@@ -33,8 +33,9 @@ const QString kIndexName = QStringLiteral("Context-Sensitive Help.txt");
 
 QString readIndex(const platform::FolderItem& file)
 {
-    // A line for each help page: an index far longer than this is no index of ours.
-    constexpr qint64 kMaxBytes = 1024 * 1024;
+    // A line for each help page: an index far longer than this is no index of ours, and only a
+    // regular file is read, so a damaged install never makes help wait or read without end.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
     const platform::SafeFile::ReadBytes read = platform::SafeFile::read(file.path(), kMaxBytes);
     const QString cause = read.whole ? read.cause : platform::SafeFile::tooLarge(kMaxBytes);
     if (!cause.isEmpty())

@@ -76,10 +76,8 @@ void XmlDocument::load(const QByteArray& data, pugi::xml_encoding encoding)
 
 void XmlDocument::loadFile(const QString& path)
 {
-    // Only a regular file, and no more of it than a document of ours could take.
-    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
-    const SafeFile::ReadBytes read = SafeFile::read(path, kMaxBytes);
-    const QString cause = read.whole ? read.cause : SafeFile::tooLarge(kMaxBytes);
+    const SafeFile::ReadBytes read = SafeFile::read(path, kMaxFileBytes);
+    const QString cause = read.whole ? read.cause : SafeFile::tooLarge(kMaxFileBytes);
     if (!cause.isEmpty())
         throw IOException(QStringLiteral("Cannot read %1: %2").arg(path, cause));
     loadData(read.bytes);

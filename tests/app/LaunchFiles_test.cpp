@@ -8,19 +8,17 @@
 #include "platform/Clock.h"
 #include "platform/FolderItem.h"
 #include "platform/VirtualClock.h"
-#include "platform/Window.h"
-#include "platform/WindowList.h"
 #include "records/OVFlatFileIO.h"
 #include "shell/App.h"
 #include "shell/OVPageSetup.h"
 #include "support/NamedPipe.h"
+#include "support/OpenWindows.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -106,11 +104,7 @@ protected:
     void SetUp() override { platform::Clock::install(clock); }
     void TearDown() override
     {
-        QList<QPointer<platform::Window>> windows;
-        for (platform::Window* window : platform::WindowList::frontToBack())
-            windows.append(window);
-        for (const QPointer<platform::Window>& window : windows)
-            delete window.data();
+        testsupport::deleteEveryWindow();
         launched.reset();
         platform::Clock::install(nullptr);
     }
