@@ -7,8 +7,8 @@
 #include "platform/DesktopServices.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QUrl>
@@ -33,12 +33,16 @@ const QString kIndexName = QStringLiteral("Context-Sensitive Help.txt");
 
 QString readIndex(const platform::FolderItem& file)
 {
-    QFile in(file.path());
-    if (!in.open(QIODevice::ReadOnly))
+    // A line for each help page: an index far longer than this is no index of ours, and only a
+    // regular file is read, so a damaged install never makes help wait or read without end.
+    constexpr qint64 kMaxBytes = 16 * 1024 * 1024;
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(file.path(), kMaxBytes);
+    const QString cause = read.whole ? read.cause : platform::SafeFile::tooLarge(kMaxBytes);
+    if (!cause.isEmpty())
         throw platform::IOException(QStringLiteral("Could not open \"") + file.path() +
-                                    QStringLiteral("\": ") + in.errorString());
+                                    QStringLiteral("\": ") + cause);
     // Our index is UTF-8; a byte-order mark in front is no part of the first line.
-    QString text = QString::fromUtf8(in.readAll());
+    QString text = QString::fromUtf8(read.bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

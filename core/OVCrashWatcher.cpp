@@ -11,12 +11,25 @@
 #include "platform/DateText.h"
 #include "platform/FatalSignalLog.h"
 #include "platform/LocalizedText.h"
-#include "platform/TextInputStream.h"
+#include "platform/SafeFile.h"
+#include "platform/SafeFileAside.h"
+#include "platform/SafeFileHandle.h"
 #include "platform/TextOutputStream.h"
 
-#include <QFile>
-
 namespace {
+
+// A crash report holds a few lines for each crash; one this long is no report of ours.
+constexpr qint64 kMaxCrashLogBytes = 256 * 1024;
+
+// The tracker, the crash report and its archive are ordinary files; anything else in their
+// place (a pipe, a link to a device) would make the launch wait or read without end. It is
+// kept aside and the launch goes on without it.
+void keepAsideUnlessAFile(const platform::FolderItem& file)
+{
+    const QString cause = platform::SafeFileHandle::notAFileCause(file.path());
+    if (!cause.isEmpty())
+        OVLog::AddLogEntry(platform::SafeFileAside::moveAside(file.path(), cause), OVLogLevel::Warning);
+}
 
 void check(bool succeeded, const QString& what, const platform::FolderItem& file)
 {
@@ -62,6 +75,7 @@ void OVCrashWatcher::installCrashReporting(const QString& productName)
 
 void OVCrashWatcher::launchCheck()
 {
+    keepAsideUnlessAFile(crashTrackingFile);
     myTrackerLock = std::make_unique<platform::LockFile>(crashTrackingFile.path());
     platform::LockFile::Found found = myTrackerLock->claim();
     if (found == platform::LockFile::Found::Held) {
@@ -83,11 +97,15 @@ void OVCrashWatcher::launchCheck()
     // A tracker that nobody holds: its time is that of the launch that made it, so a crash
     // report written after it belongs to that run.
     const QDateTime trackerTime = survivingTrackerTime(found);
-    if (crashLogFile && crashLogFile->exists() &&
-        platform::DateText::totalSeconds(trackerTime) <
-            platform::DateText::totalSeconds(crashLogFile->modificationDate())) {
+    const std::optional<QString> crashReport =
+        crashLogFile && crashLogFile->exists() &&
+                platform::DateText::totalSeconds(trackerTime) <
+                    platform::DateText::totalSeconds(crashLogFile->modificationDate())
+            ? readCrashLog()
+            : std::nullopt;
+    if (crashReport) {
         myFinding = Finding::Crash;
-        processCrashLog();
+        processCrashLog(*crashReport);
     } else {
         myFinding = Finding::BadQuit;
         processBadQuit();
@@ -110,12 +128,23 @@ void OVCrashWatcher::retireEarlierTracker() const
         check(oldCrashTrackingFile.remove(), QStringLiteral("delete"), oldCrashTrackingFile);
 }
 
-void OVCrashWatcher::processCrashLog()
+std::optional<QString> OVCrashWatcher::readCrashLog() const
 {
-    const QString text = platform::TextInputStream::open(*crashLogFile)->readAll();
+    const platform::SafeFile::ReadBytes read =
+        platform::SafeFile::read(crashLogFile->path(), kMaxCrashLogBytes);
+    const QString cause = read.whole ? read.cause : platform::SafeFile::tooLarge(kMaxCrashLogBytes);
+    if (cause.isEmpty())
+        return QString::fromUtf8(read.bytes);
+    // Kept out of the way, so that the next launch does not meet it again.
+    OVLog::AddLogEntry(platform::SafeFileAside::moveAside(crashLogFile->path(), cause), OVLogLevel::Warning);
+    return std::nullopt;
+}
 
+void OVCrashWatcher::processCrashLog(const QString& text)
+{
     const platform::FolderItem archive =
         crashLogFile->parent()->child(myAppName + QStringLiteral(".archive.crash.log"));
+    keepAsideUnlessAFile(archive);
     auto out = platform::TextOutputStream::append(archive);
     out->writeLine(text);
     out->close();

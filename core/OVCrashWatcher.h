@@ -66,7 +66,10 @@ protected:
     virtual bool SecondInstanceOpened(bool allowMultiples);
 
 private:
-    void processCrashLog();
+    // The crash report's text; nil when it is no regular file or too large to be one, and it
+    // was kept aside.
+    std::optional<QString> readCrashLog() const;
+    void processCrashLog(const QString& text);
     void processBadQuit();
     // Raises QuittingNow unless this copy may run beside the other.
     void askAboutSecondInstance();

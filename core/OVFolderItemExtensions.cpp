@@ -46,12 +46,11 @@ QString withoutPathSeparators(QString name)
         .replace(QLatin1Char('\\'), QLatin1Char('-'));
 }
 
-QString firstFreeName(const FolderItem& destination, const QString& base, const QString& extension)
+QString firstFreeName(const FolderItem& destination, const QString& name)
 {
-    QString candidate = base + extension;
+    QString candidate = name;
     for (int copy = 1; destination.child(candidate).exists(); ++copy)
-        candidate =
-            base + (copy == 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(copy)) + extension;
+        candidate = FolderItem::copyName(name, copy);
     return candidate;
 }
 
@@ -155,10 +154,7 @@ std::optional<FolderItem> MoveFileSafelyTo(const FolderItem& file, const FolderI
 {
     const QString name = withoutPathSeparators(newName.isEmpty() ? file.name() : newName);
     // Linux shows every extension, so a name with a "." always keeps its extension last.
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? name : name.left(dot);
-    const QString ext = dot < 0 ? QString() : name.mid(dot);
-    const QString freeName = firstFreeName(destination, base, ext);
+    const QString freeName = firstFreeName(destination, name);
     const FolderItem target = destination.child(freeName);
 
     // Straight to the new name: a move that fails leaves the original as it was, under its

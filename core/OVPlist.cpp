@@ -2,8 +2,8 @@
 
 #include "platform/BinaryPropertyList.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -61,11 +61,12 @@ void OVPlist::open()
 
 void OVPlist::convertToXML()
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    // As much as the XML reader takes: a larger file would not load once converted either.
+    const platform::SafeFile::ReadBytes read =
+        platform::SafeFile::read(file, platform::XmlDocument::kMaxFileBytes);
+    if (!read.cause.isEmpty() || !read.whole)
         return;
-    const std::optional<QByteArray> converted = platform::BinaryPropertyList::toXml(in.readAll());
-    in.close();
+    const std::optional<QByteArray> converted = platform::BinaryPropertyList::toXml(read.bytes);
     if (!converted)
         return;
     QSaveFile out(file);

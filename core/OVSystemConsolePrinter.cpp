@@ -5,7 +5,10 @@
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
+#include "platform/Clock.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFileAside.h"
+#include "platform/SafeFileHandle.h"
 #include "platform/SpecialFolder.h"
 #include "platform/SystemConsole.h"
 
@@ -94,11 +97,26 @@ platform::TextOutputStream& OVSystemConsolePrinter::outputStream()
 {
     if (!myTextOutputStream) {
         const platform::FolderItem file = consoleFile();
+        // A pipe in the log's place would make the open wait for a reader, and a link to a
+        // device would swallow every line: it is kept aside, and the log begins anew, saying so.
+        const QString cause = platform::SafeFileHandle::notAFileCause(file.path());
+        const QString keptAside =
+            cause.isEmpty() ? QString() : platform::SafeFileAside::moveAside(file.path(), cause);
+        if (!keptAside.isEmpty())
+            myLogLength = file.length();
         // Appending makes a missing file too. Copies on one home share the log: a copy that
         // found no file and made it anew would wipe what another copy wrote in the meantime.
         myTextOutputStream = platform::TextOutputStream::append(file);
         if (!myTextOutputStream)
             throw platform::IOException(QStringLiteral("cannot open ") + file.path());
+        if (!keptAside.isEmpty()) {
+            const QString time = OVLog::longTimeText(platform::Clock::current().now());
+            const QString line = time + QStringLiteral(": ") + keptAside;
+            myTextOutputStream->writeLine(line);
+            myLogLength += line.toUtf8().size() + platform::TextOutputStream::lineEnd().toUtf8().size();
+            platform::SystemConsole::writeLine(time + QLatin1Char(' ') + AppIdentity::ofProcess().name() +
+                                               QStringLiteral(": ") + keptAside);
+        }
     }
     return *myTextOutputStream;
 }

@@ -12,13 +12,16 @@
 #include "platform/LocalizedText.h"
 #include "platform/SafeFile.h"
 #include "platform/SpecialFolder.h"
+#include "platform/Trash.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace Ext = OVFolderItemExtensions;
 using platform::FolderItem;
@@ -106,50 +109,94 @@ struct MovedFolder {
     FolderItem now;
 };
 
-// Moves the folder into the subfolder of the holder. A move that fails says why among the
-// problems and leaves the folder where it was, save across file systems when the original
-// could not be deleted whole after its copy: the copy is the whole folder then, and goes on.
-std::optional<MovedFolder> moveInto(const FolderItem& folder, const FolderItem& subfolder,
-                                    QStringList& problems)
-{
-    createFolder(subfolder);
-    FolderItem moving = folder;
-    if (moving.moveTo(subfolder))
-        return MovedFolder{folder, moving};
-    problems << OVLog::fillintheBlanks(
-        platform::localized("OVUninstaller.kCannotMove", "could not move \\1 into \\2: \\3"),
-        {folder.path(), subfolder.path(), qt_error_string(moving.lastErrorCode())});
-    const FolderItem copy = subfolder.child(folder.name());
-    if (copy.exists())
-        return MovedFolder{folder, copy};
-    subfolder.remove();
-    return std::nullopt;
-}
+} // namespace
 
-// Moves every moved folder back where it was, last moved first, then takes the holder away.
-// Answers what the user has to know: that all is back, or what stayed in the holder and why.
-QString putBack(const QList<MovedFolder>& moved, const FolderItem& holder)
-{
-    QStringList stayed;
-    for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-        // An empty folder made in its place meanwhile gives way; anything else is never replaced.
-        if (it->from.isFolder() && it->from.items().isEmpty())
-            it->from.remove();
-        FolderItem moving = it->now;
-        const bool back = !it->from.exists() && moving.moveTo(it->from);
-        if (!back) {
-            const int error = it->from.exists() ? EEXIST : moving.lastErrorCode();
-            stayed << OVLog::fillintheBlanks(
-                platform::localized("OVUninstaller.kNotPutBack",
-                                    "\\1 could not be put back (\\2) and is in \\3"),
-                {it->from.path(), qt_error_string(error), it->now.path()});
+// Everything one uninstall moved, in order: the folders into the holder, then the holder into
+// the Trash. A step that fails puts all of it back, last moved first, so that no launch after
+// it finds the settings or the data file gone from where it looks.
+class OVUninstaller::Moves final {
+public:
+    void holderMade(const FolderItem& holder) { m_holder = holder; }
+    void holderTrashed(const FolderItem& trashed) { m_trashed = trashed; }
+
+    // Moves the folder into the subfolder of the holder. A move that fails raises, naming the
+    // folder and the cause; across file systems, an original that could not be deleted whole
+    // after its copy leaves the whole copy in the holder, and that copy is among what was moved.
+    void moveInto(const FolderItem& folder, const FolderItem& subfolder)
+    {
+        createFolder(subfolder);
+        FolderItem moving = folder;
+        if (moving.moveTo(subfolder)) {
+            m_folders.append({folder, moving});
+            return;
+        }
+        const FolderItem copy = subfolder.child(folder.name());
+        if (copy.exists())
+            m_folders.append({folder, copy});
+        else
+            subfolder.remove();
+        throw platform::IOException(OVLog::fillintheBlanks(
+            platform::localized("OVUninstaller.kCannotMove", "could not move \\1 into \\2: \\3"),
+            {folder.path(), subfolder.path(), qt_error_string(moving.lastErrorCode())}));
+    }
+
+    // Runs a step of the flow; when it fails, everything moved so far goes back, and the
+    // failure says so after its own cause.
+    template <typename Step> void undoneOnFailure(Step&& step)
+    {
+        try {
+            step();
+        } catch (...) {
+            if (!m_holder)
+                throw;
+            const QString cause = OVException::messageOf(std::current_exception());
+            throw platform::IOException(cause + QStringLiteral("; ") + putBack());
         }
     }
-    if (!stayed.isEmpty())
-        return stayed.join(QStringLiteral("; "));
-    holder.removeTree();
-    return platform::localized("OVUninstaller.kPutBack", "what it had moved is back where it was");
-}
+
+private:
+    // Answers what the user has to know: that all is back, or what stayed where and why. What
+    // could not go back stays where it is named; nothing is tried twice.
+    QString putBack()
+    {
+        const std::optional<FolderItem> holder = std::exchange(m_holder, std::nullopt);
+        const QList<MovedFolder> folders = std::exchange(m_folders, {});
+        if (const std::optional<FolderItem> trashed = std::exchange(m_trashed, std::nullopt)) {
+            try {
+                platform::Trash::putBack(*trashed, *holder);
+            } catch (const platform::IOException& error) {
+                return error.message();
+            }
+        }
+        QStringList stayed;
+        for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
+            // An empty folder made in its place meanwhile gives way; anything else is never
+            // replaced. A publisher folder deleted meanwhile is made again.
+            if (it->from.isFolder() && it->from.items().isEmpty())
+                it->from.remove();
+            QDir().mkpath(it->from.parent()->path());
+            FolderItem moving = it->now;
+            const bool back = !it->from.exists() && moving.moveTo(it->from);
+            if (!back) {
+                const int error = it->from.exists() ? EEXIST : moving.lastErrorCode();
+                stayed << OVLog::fillintheBlanks(
+                    platform::localized("OVUninstaller.kNotPutBack",
+                                        "\\1 could not be put back (\\2) and is in \\3"),
+                    {it->from.path(), qt_error_string(error), it->now.path()});
+            }
+        }
+        if (!stayed.isEmpty())
+            return stayed.join(QStringLiteral("; "));
+        holder->removeTree();
+        return platform::localized("OVUninstaller.kPutBack", "what it had moved is back where it was");
+    }
+
+    std::optional<FolderItem> m_holder;
+    QList<MovedFolder> m_folders;
+    std::optional<FolderItem> m_trashed;
+};
+
+namespace {
 
 // Closing the last document window quits the program from the next turn of the event loop,
 // and the completion message runs one: that quit would take the message away before anyone
@@ -200,10 +247,14 @@ bool OVUninstaller::uninstall()
     runStep(kStepOwnWork(), failed, [&] { DoUninstall(); });
     bool removedBySubclass = false;
     runStep(kStepOwnWork(), failed, [&] { removedBySubclass = RemovePrefFiles(); });
+    // Any step that fails from here puts back all the steps before it had moved.
+    Moves moves;
     if (!removedBySubclass)
-        runStep(kStepSettings(), failed, [&] { removePreferencesFolder(); });
-    runStep(kStepLogFile(), failed, [&] { removeLogFiles(); });
-    runStep(kStepPublisherFolders(), failed, [&] { removePublisherFolders(); });
+        runStep(kStepSettings(), failed,
+                [&] { moves.undoneOnFailure([&] { removePreferencesFolder(moves); }); });
+    runStep(kStepLogFile(), failed, [&] { moves.undoneOnFailure([&] { removeLogFiles(); }); });
+    runStep(kStepPublisherFolders(), failed,
+            [&] { moves.undoneOnFailure([&] { removePublisherFolders(); }); });
 
     if (failed.isEmpty())
         tell(UninstallCompleteMessage());
@@ -234,10 +285,10 @@ QString OVUninstaller::readMeData()
     return text;
 }
 
-// Every folder that moves goes to the Trash with the Read Me, or back where it was: a Read Me
-// or a Trash that fails must not leave the user's data in a folder the next launch does not
-// look in. A folder that cannot move stays where it is, and the others go on.
-void OVUninstaller::removePreferencesFolder()
+// The three folders go to the Trash with the Read Me, all of them or none: a folder that cannot
+// move, a Read Me or a Trash that fails raises, and the caller puts back what moved, so that
+// the user's data never stays in a folder the next launch does not look in.
+void OVUninstaller::removePreferencesFolder(Moves& moves)
 {
     const QString holderName =
         QStringLiteral("Old ") + AppIdentity::ofProcess().name() + QStringLiteral(" Settings");
@@ -259,47 +310,24 @@ void OVUninstaller::removePreferencesFolder()
         throw platform::IOException(
             QStringLiteral("Cannot move %1 into the preferences folder.").arg(fresh.path()));
     }
+    moves.holderMade(*holder);
 
-    const struct {
-        std::function<FolderItem()> folder;
-        const char* subfolder;
-    } moves[] = {
-        {[] { return OVFolders::prefFolder(); }, "In OV Folder in Prefs"},
-        {[] { return OVFolders::appSupportFolder(); }, "In OV Folder in App Support"},
-        {[] { return OVFolders::dataFolder(); }, "In OV Folder in Library"},
-    };
-    QList<MovedFolder> moved;
-    QStringList notMoved;
-    for (const auto& move : moves) {
-        try {
-            if (const auto folder =
-                    moveInto(move.folder(), holder->child(QString::fromLatin1(move.subfolder)), notMoved))
-                moved.append(*folder);
-        } catch (const platform::IOException& error) {
-            notMoved << error.message();
-        }
-    }
+    moves.moveInto(OVFolders::prefFolder(), holder->child(QStringLiteral("In OV Folder in Prefs")));
+    moves.moveInto(OVFolders::appSupportFolder(),
+                   holder->child(QStringLiteral("In OV Folder in App Support")));
+    moves.moveInto(OVFolders::dataFolder(), holder->child(QStringLiteral("In OV Folder in Library")));
 
-    if (moved.isEmpty()) {
-        Ext::deleteRecursively(*holder);
-    } else {
-        try {
-            const FolderItem readMe = holder->child(QStringLiteral("Read Me.txt"));
-            try {
-                platform::SafeFile::write(readMe.path(), readMeText.toUtf8());
-            } catch (const platform::IOException& error) {
-                throw platform::IOException(OVLog::fillintheBlanks(
-                    platform::localized("OVUninstaller.kCannotWriteReadMe", "could not write \\1: \\2"),
-                    {readMe.path(), error.message()}));
-            }
-            m_trashedFolderName = Ext::TrashThisFile(*holder).name();
-        } catch (const platform::IOException& error) {
-            notMoved << error.message() + QStringLiteral("; ") + putBack(moved, *holder);
-        }
+    const FolderItem readMe = holder->child(QStringLiteral("Read Me.txt"));
+    try {
+        platform::SafeFile::write(readMe.path(), readMeText.toUtf8());
+    } catch (const platform::IOException& error) {
+        throw platform::IOException(OVLog::fillintheBlanks(
+            platform::localized("OVUninstaller.kCannotWriteReadMe", "could not write \\1: \\2"),
+            {readMe.path(), error.message()}));
     }
-    // The folders that stayed behind make this step a failure the user has to hear of.
-    if (!notMoved.isEmpty())
-        throw platform::IOException(notMoved.join(QStringLiteral("; ")));
+    const FolderItem trashed = Ext::TrashThisFile(*holder);
+    moves.holderTrashed(trashed);
+    m_trashedFolderName = trashed.name();
 }
 
 void OVUninstaller::removeLogFiles()

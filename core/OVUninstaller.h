@@ -7,8 +7,12 @@
 // Removes the program's per-user traces on the user's request, then quits: the
 // preferences, application-support and data folders go to the Trash in one folder with a
 // Read Me that tells how to put them back, the log file and the publisher folders left
-// empty are deleted. Nothing else is deleted outright. When a step fails, the user is told
-// which instead of hearing that all went well.
+// empty are deleted. Nothing else is deleted outright.
+//
+// All or nothing: when a step fails, everything the uninstall moved goes back where it was
+// (out of the Trash too), so the next launch finds the user's data and settings, and the user
+// is told which step failed, on what and why, instead of hearing that all went well. No step
+// waits or searches without end, so a termination signal quits the program as it always does.
 class OVUninstaller {
 public:
     // What the uninstaller needs of the windows and the help system above it; the
@@ -58,8 +62,11 @@ protected:
     virtual QString UninstallCompleteMessage() { return {}; }
 
 private:
+    // What this uninstall moved, so that a failed step can put it back.
+    class Moves;
+
     void removeLogFiles();
-    void removePreferencesFolder();
+    void removePreferencesFolder(Moves& moves);
     void removePublisherFolders();
     bool askOkCancel(const QString& title, const QString& message) const;
     void tell(const QString& message) const;

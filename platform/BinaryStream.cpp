@@ -1,13 +1,38 @@
 #include "platform/BinaryStream.h"
 
 #include "platform/RuntimeException.h"
+#include "platform/SafeFileHandle.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
-BinaryStream::BinaryStream(const FolderItem& file, QIODevice::OpenMode mode) : m_file(file.path())
+namespace {
+
+int openFlags(QIODevice::OpenMode mode)
 {
-    if (!m_file.open(mode))
+    if (mode & QIODevice::Append)
+        return O_WRONLY | O_CREAT | O_APPEND;
+    if (mode & QIODevice::WriteOnly)
+        return O_WRONLY | O_CREAT | O_TRUNC;
+    return O_RDONLY;
+}
+
+} // namespace
+
+// Only a regular file is opened: a pipe or a device in its place would make the open or the
+// reads wait, or never end.
+BinaryStream::BinaryStream(const FolderItem& file, QIODevice::OpenMode mode)
+{
+    SafeFileHandle opened(file.path(), openFlags(mode));
+    if (!opened.isOpen())
+        throw IOException(QStringLiteral("Cannot open %1: %2").arg(file.path(), opened.cause()));
+    const int fd = opened.release();
+    if (!m_file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw IOException(QStringLiteral("Cannot open %1: %2").arg(file.path(), m_file.errorString()));
+    }
 }
 
 std::unique_ptr<BinaryStream> BinaryStream::create(const FolderItem& file)

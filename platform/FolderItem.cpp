@@ -341,6 +341,16 @@ bool FolderItem::copyTo(const FolderItem& destination) const
     return fail(error);
 }
 
+QString FolderItem::copyName(const QString& name, int copy)
+{
+    if (copy <= 0)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    return base + (copy == 1 ? QStringLiteral(" copy") : QStringLiteral(" copy %1").arg(copy)) + extension;
+}
+
 FolderItem FolderItem::targetIn(const FolderItem& destination) const
 {
     return destination.isFolder() ? destination.child(name()) : destination;

@@ -74,6 +74,11 @@ public:
 
     int lastErrorCode() const { return m_lastError; }
 
+    // The name a copy takes beside an item of the same name: the name itself for 0, then
+    // "<base> copy<.ext>", "<base> copy 2<.ext>", "<base> copy 3<.ext>"..., the extension being
+    // what follows the name's last ".".
+    static QString copyName(const QString& name, int copy);
+
     // Two items are equal when they name the same path.
     bool operator==(const FolderItem& other) const { return m_path == other.m_path; }
 

@@ -1,6 +1,7 @@
 #include "platform/LockFile.h"
 
 #include "platform/RuntimeException.h"
+#include "platform/SafeFileHandle.h"
 
 #include <QFile>
 #include <cerrno>
@@ -14,10 +15,14 @@ namespace platform {
 
 namespace {
 
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& cause)
+{
+    throw IOException(QStringLiteral("Cannot %1 %2: %3").arg(what, path, cause));
+}
+
 [[noreturn]] void fail(const QString& what, const QString& path, int error)
 {
-    throw IOException(
-        QStringLiteral("Cannot %1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(error))));
+    fail(what, path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // An open file descriptor that closes itself unless it is handed on.
@@ -101,14 +106,15 @@ LockFile::Found LockFile::claim()
             fail(QStringLiteral("create"), m_path, error);
         }
 
-        Descriptor existing(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-        if (existing.get() < 0) {
-            if (errno == ENOENT)
+        // Only a regular file is a tracker: a pipe in its place would make the open wait.
+        SafeFileHandle opened(m_path, O_RDONLY);
+        if (!opened.isOpen()) {
+            if (opened.error() == ENOENT)
                 continue; // its holder quit just now
-            const int error = errno;
             ::unlink(fresh.constData());
-            fail(QStringLiteral("open"), m_path, error);
+            fail(QStringLiteral("open"), m_path, opened.cause());
         }
+        Descriptor existing(opened.release());
         if (::flock(existing.get(), LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::unlink(fresh.constData());
@@ -141,7 +147,8 @@ bool LockFile::share()
 {
     close();
     const QByteArray path = QFile::encodeName(m_path);
-    Descriptor existing(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    SafeFileHandle opened(m_path, O_RDONLY);
+    Descriptor existing(opened.release());
     if (existing.get() < 0 || ::flock(existing.get(), LOCK_SH | LOCK_NB) != 0 ||
         !stillAtPath(existing.get(), path))
         return false;

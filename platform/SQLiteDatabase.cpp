@@ -1,6 +1,7 @@
 #include "platform/SQLiteDatabase.h"
 
 #include "platform/SQLiteRecordSet.h"
+#include "platform/SafeFileHandle.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -191,6 +192,13 @@ bool SQLiteDatabase::open(int flags, Journal journal)
 {
     close();
     clearError();
+    // The engine would wait on a pipe in the file's place, and write the user's work into a
+    // device that a link leads to.
+    if (const QString notAFile = SafeFileHandle::notAFileCause(m_file); !notAFile.isEmpty()) {
+        setError(SQLITE_CANTOPEN,
+                 QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(": ") + notAFile);
+        return false;
+    }
     const QByteArray path = m_file.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -2,10 +2,12 @@
 
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFileHandle.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,8 +85,14 @@ QString finalPath(const QString& path)
                 return path;
             refuseLink(path, localized("SafeFile.kLinkLeadsNowhere", "it leads to no file"));
         }
-        if (!S_ISLNK(status.st_mode))
-            return links == 0 ? path : QFileInfo(current).canonicalFilePath();
+        if (!S_ISLNK(status.st_mode)) {
+            if (links == 0)
+                return path;
+            // A link to a device or a pipe would take the new file's place in /dev, or hang.
+            if (!S_ISREG(status.st_mode))
+                refuseLink(path, SafeFileHandle::notAFileCause(current));
+            return QFileInfo(current).canonicalFilePath();
+        }
         if (status.st_uid != ::geteuid())
             refuseLink(path, localized("SafeFile.kLinkNotOwned", "it belongs to another user"));
         current = QFileInfo(current).symLinkTarget();
@@ -185,6 +193,42 @@ void syncFolder(const QString& target)
 }
 
 } // namespace
+
+ReadBytes read(const QString& path, qint64 maxBytes)
+{
+    ReadBytes result;
+    SafeFileHandle file(path, O_RDONLY);
+    if (!file.isOpen()) {
+        result.cause = file.cause();
+        return result;
+    }
+    // One byte past the bound tells a file that holds more from one that holds just as much.
+    result.bytes.resize(maxBytes + 1);
+    qint64 got = 0;
+    while (got <= maxBytes) {
+        const ssize_t part =
+            ::read(file.fd(), result.bytes.data() + got, static_cast<size_t>(maxBytes + 1 - got));
+        if (part < 0 && errno == EINTR)
+            continue;
+        if (part < 0) {
+            result.cause = systemReason(errno);
+            result.bytes.clear();
+            return result;
+        }
+        if (part == 0)
+            break;
+        got += part;
+    }
+    result.whole = got <= maxBytes;
+    result.bytes.truncate(std::min(got, maxBytes));
+    return result;
+}
+
+QString tooLarge(qint64 maxBytes)
+{
+    return fillBlanks(localized("SafeFile.kTooLarge", "it is larger than \\1 bytes"),
+                      {QString::number(maxBytes)});
+}
 
 void setFaultHook(FaultHook hook)
 {

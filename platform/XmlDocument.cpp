@@ -1,8 +1,8 @@
 #include "platform/XmlDocument.h"
 
 #include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -76,10 +76,11 @@ void XmlDocument::load(const QByteArray& data, pugi::xml_encoding encoding)
 
 void XmlDocument::loadFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IOException(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    loadData(file.readAll());
+    const SafeFile::ReadBytes read = SafeFile::read(path, kMaxFileBytes);
+    const QString cause = read.whole ? read.cause : SafeFile::tooLarge(kMaxFileBytes);
+    if (!cause.isEmpty())
+        throw IOException(QStringLiteral("Cannot read %1: %2").arg(path, cause));
+    loadData(read.bytes);
 }
 
 void XmlDocument::saveFile(const QString& path) const

@@ -26,6 +26,9 @@ public:
 
     void loadXml(const QString& text);
     void loadData(const QByteArray& data);
+    // Only a regular file is loaded, and none longer than this: far more than any document of
+    // ours, and a bound on what a damaged or hostile file can cost.
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
     void loadFile(const QString& path);
     // Writes the whole document through a temporary file that then replaces the old one.
     void saveFile(const QString& path) const;

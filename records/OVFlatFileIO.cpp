@@ -2,24 +2,22 @@
 
 #include "core/OVException.h"
 #include "core/OVLog.h"
-#include "platform/Clock.h"
 #include "platform/FolderItem.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
+#include "platform/SafeFileAside.h"
+#include "platform/SafeFileHandle.h"
 #include "records/OVModel.h"
 #include "records/OVNewlineEncoder.h"
 
 #include <QByteArrayView>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -149,20 +147,23 @@ qsizetype overlongLine(const QList<FileLine>& lines, qsizetype keyIndex)
     return 0;
 }
 
-// The file's lines, read a block at a time; an error leaves its text in `error`.
-QList<FileLine> readLines(const QString& path, QString& error)
+// The file's lines, at most kMaxFileBytes of them; an error leaves its cause in `error`. Of a
+// file cut at the bound, the line the cut runs through is dropped, and so is a key whose value
+// line lies beyond it.
+QList<FileLine> readLines(const QString& path, QString& error, bool& cut)
 {
-    constexpr qint64 kBlock = 64 * 1024;
-    QFile file(path);
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(path, OVFlatFileIO::kMaxFileBytes);
+    error = read.cause;
+    cut = !read.whole;
+    QByteArrayView bytes(read.bytes);
+    if (cut)
+        bytes = bytes.first(bytes.lastIndexOf(OVNewlineEncoder::kLineEnd) + 1);
     LineCollector lines;
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray block(kBlock, Qt::Uninitialized);
-        for (qint64 got; (got = file.read(block.data(), kBlock)) > 0;)
-            lines.take(QByteArrayView(block.constData(), got));
-    }
-    if (file.error() != QFileDevice::NoError)
-        error = file.errorString();
-    return lines.finish();
+    lines.take(bytes);
+    QList<FileLine> result = lines.finish();
+    if (cut && result.size() % 2 != 0)
+        result.removeLast();
+    return result;
 }
 
 // Strict UTF-8: bytes that are no text are not guessed at.
@@ -231,50 +232,6 @@ FileContent fileContent(const platform::TextDictionary& data)
     return content;
 }
 
-// The damaged file under its aside name. A file whose bytes could be read gets its aside name
-// as a second link and stays in its place until the new file replaces it, so that no moment
-// passes without a settings file there, which the next launch would take for a first run.
-// Anything else (a folder, a symbolic link, a file that could not be read, which the new
-// file must not inherit the modes of) is moved.
-class AsideKeeping final {
-public:
-    AsideKeeping(QString file, QString aside) : m_file(std::move(file)), m_aside(std::move(aside)) {}
-
-    // False when the file could be neither linked nor moved; error() then tells why.
-    bool keep(bool linkFirst)
-    {
-        struct stat info {};
-        if (linkFirst && ::lstat(QFile::encodeName(m_file).constData(), &info) == 0 &&
-            S_ISREG(info.st_mode) &&
-            ::link(QFile::encodeName(m_file).constData(), QFile::encodeName(m_aside).constData()) == 0) {
-            m_linked = true;
-            return true;
-        }
-        platform::FolderItem moving(m_file);
-        if (moving.rename(QFileInfo(m_aside).fileName()))
-            return true;
-        m_error = moving.lastErrorCode();
-        return false;
-    }
-
-    // Undoes keep(), so the file is where and as it was; false when that failed.
-    bool putBack() const
-    {
-        if (m_linked)
-            return ::unlink(QFile::encodeName(m_aside).constData()) == 0;
-        platform::FolderItem moved(m_aside);
-        return moved.rename(QFileInfo(m_file).fileName());
-    }
-
-    QString error() const { return qt_error_string(m_error); }
-
-private:
-    QString m_file;
-    QString m_aside;
-    bool m_linked = false;
-    int m_error = 0;
-};
-
 } // namespace
 
 OVFlatFileIO::OVFlatFileIO(const QString& file)
@@ -296,7 +253,8 @@ void OVFlatFileIO::setFile(const QString& file)
 void OVFlatFileIO::setModel(OVModel* model)
 {
     myModel = model;
-    if (myModel && QFileInfo::exists(myFile))
+    // Anything at the path counts, a link that leads nowhere too: it is kept aside on reading.
+    if (myModel && platform::FolderItem(myFile).exists())
         loadAllValues();
 }
 
@@ -321,15 +279,13 @@ void OVFlatFileIO::readFromFile()
     OVModel& model = platform::deref(myModel, "flat file's model");
     myKeptFromSaving = false;
     myReadKeys.clear();
-    const QFileInfo info(myFile);
-    if (!info.exists())
+    if (!platform::FolderItem(myFile).exists())
         return;
     QList<FileLine> lines;
-    QString unreadable;
-    if (info.isDir())
-        unreadable = platform::localized("OVFlatFileIO.kIsAFolder", "it is a folder");
-    else
-        lines = readLines(myFile, unreadable);
+    bool cut = false;
+    QString unreadable = platform::SafeFileHandle::notAFileCause(myFile);
+    if (unreadable.isEmpty())
+        lines = readLines(myFile, unreadable, cut);
     if (!unreadable.isEmpty()) {
         keepAside(OVLog::fillintheBlanks(platform::localized("OVFlatFileIO.kCannotRead",
                                                              "Could not read the settings file \\1: \\2."),
@@ -338,6 +294,11 @@ void OVFlatFileIO::readFromFile()
         return;
     }
     LoadProblems problems;
+    if (cut) {
+        problems.add(OVLog::fillintheBlanks(
+            platform::localized("OVFlatFileIO.kCut", "\\1, and only the entries within them were read"),
+            {platform::SafeFile::tooLarge(kMaxFileBytes)}));
+    }
     {
         OVModel::NotReadyScope reading(model, true);
         for (qsizetype i = 0; i < lines.size(); i += 2) {
@@ -393,8 +354,8 @@ void OVFlatFileIO::readFromFile()
 // left as it was and never written over: saves fail until it reads again.
 void OVFlatFileIO::keepAside(const QString& problem, bool wasRead)
 {
-    const QString aside = asideName();
-    AsideKeeping keeping(myFile, aside);
+    platform::SafeFileAside keeping(myFile);
+    const QString aside = keeping.asidePath();
     QString outcome;
     const auto notKept = [this](const QString& cause) {
         myKeptFromSaving = true;
@@ -429,21 +390,6 @@ void OVFlatFileIO::keepAside(const QString& problem, bool wasRead)
         }
     }
     OVLog::AddLogEntry(problem + QLatin1Char(' ') + outcome, OVLogLevel::Warning);
-}
-
-// "<name> (damaged <date and time>).<extension>" beside the file, numbered when taken.
-QString OVFlatFileIO::asideName() const
-{
-    const QFileInfo info(myFile);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString stamp = platform::Clock::current().now().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    for (int number = 1;; ++number) {
-        const QString tag = number == 1 ? stamp : stamp + QLatin1Char(' ') + QString::number(number);
-        const QString candidate = info.dir().filePath(
-            QStringLiteral("%1 (damaged %2)%3").arg(info.completeBaseName(), tag, suffix));
-        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
-            return candidate;
-    }
 }
 
 bool OVFlatFileIO::save()

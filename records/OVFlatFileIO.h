@@ -15,11 +15,11 @@
 // one step, so a crash or a full disk leaves the old file or the new one and never a torn
 // one.
 //
-// A file that exists but cannot be read whole (no permission, a folder, damaged bytes, a line
-// past kMaxLineBytes) is never written over: it is kept as "<name> (damaged <date>).<extension>"
-// beside itself, whatever could be read is loaded and at once written to a new file of the
-// old name, and the log says so. When it cannot be kept aside, or the new file cannot be
-// written, it stays as it is and saves fail until it reads again.
+// A file that exists but cannot be read whole (no permission, a folder, a named pipe, a link to
+// a device, damaged bytes, a line past kMaxLineBytes, more than kMaxFileBytes) is never written
+// over: it is kept as "<name> (damaged <date>).<extension>" beside itself, whatever could be read is loaded
+// and at once written to a new file of the old name, and the log says so. When it cannot be kept aside, or
+// the new file cannot be written, it stays as it is and saves fail until it reads again.
 //
 // What is written reads back whole: an entry whose line would pass kMaxLineBytes is left out
 // of the file, and the log says so once.
@@ -31,6 +31,10 @@ public:
     // a line that is not text is, so the setting keeps its default. Held, such values made
     // every save of the file, and so the start and the quit, take seconds.
     static constexpr qsizetype kMaxLineBytes = 16 * 1024;
+    // The most of a file that is read: room for 256 lines at the bound, far more than any of
+    // the program's settings files holds. What lies past it is damage, and reading it could
+    // cost the launch any time and memory.
+    static constexpr qsizetype kMaxFileBytes = 256 * kMaxLineBytes;
 
     // Reads nothing yet: the file is read when the back end is given to its model.
     explicit OVFlatFileIO(const QString& file);
@@ -73,7 +77,6 @@ private:
     // wasRead: the file's bytes could be read, so it may stay where it is while a copy of it
     // is kept aside.
     void keepAside(const QString& problem, bool wasRead);
-    QString asideName() const;
     void writeToFile();
     // The model's entries, safely; raises platform::IOException.
     void writeModel();

@@ -2,24 +2,34 @@
 
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
+#include "core/OVLog.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
+#include "platform/SafeFileAside.h"
 
-#include <QFile>
+namespace {
+
+// A page setup is four short lines; a file far longer is no setup of ours.
+constexpr qint64 kMaxBytes = 64 * 1024;
+
+} // namespace
 
 OVPageSetup::OVPageSetup()
 {
     const platform::FolderItem saved = file();
     if (!saved.exists())
         return;
-    QFile in(saved.path());
-    if (!in.open(QIODevice::ReadOnly))
-        throw platform::IOException(
-            QStringLiteral("can't read the page setup %1: %2").arg(saved.path(), in.errorString()));
-    const QByteArray text = in.readAll();
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(saved.path(), kMaxBytes);
+    const QString cause = read.whole ? read.cause : platform::SafeFile::tooLarge(kMaxBytes);
+    if (!cause.isEmpty()) {
+        // Kept out of the way, neither written over nor met again: the printing system's
+        // defaults stand until the user confirms a setup, which writes a new file.
+        OVLog::AddLogEntry(platform::SafeFileAside::moveAside(saved.path(), cause), OVLogLevel::Warning);
+        return;
+    }
     // An empty file, or one that holds no page, leaves the printing system's defaults.
-    if (!text.isEmpty())
-        m_setup.setFromText(QString::fromUtf8(text));
+    if (!read.bytes.isEmpty())
+        m_setup.setFromText(QString::fromUtf8(read.bytes));
 }
 
 platform::FolderItem OVPageSetup::file()

@@ -10,7 +10,8 @@ class QWidget;
 class OVPageSetup final {
 public:
     // Loads the saved setup when the file exists and is not empty; otherwise keeps the
-    // printing system's defaults. A file that exists but cannot be read raises IOException.
+    // printing system's defaults. A file that cannot be read, is no regular file or is far
+    // too long for a setup is kept aside, and the log says so.
     OVPageSetup();
 
     const platform::PageSetup& setup() const { return m_setup; }

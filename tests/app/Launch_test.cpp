@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 #include "platform/WindowList.h"
 #include "reports/HMReportRecord.h"
+#include "support/OpenWindows.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
@@ -46,15 +47,6 @@ protected:
         auto launched = std::make_unique<Launch>();
         Models::Session();
         return launched;
-    }
-
-    static void closeWindows()
-    {
-        QList<QPointer<platform::Window>> windows;
-        for (platform::Window* window : platform::WindowList::frontToBack())
-            windows.append(window);
-        for (const QPointer<platform::Window>& window : windows)
-            delete window.data();
     }
 
     // What the step raised; empty when it went through.
@@ -119,7 +111,7 @@ TEST_F(LaunchTest, ARequiredHookLeftEmptyRaisesNamingItselfWhereTheProgramReache
         c.empty();
         const QString failure = failureOf(c.reach);
         EXPECT_TRUE(failure.contains(QLatin1String(c.hook))) << failure.toStdString();
-        closeWindows();
+        testsupport::deleteEveryWindow();
     }
 }
 

@@ -5,15 +5,19 @@
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
 #include "platform/RuntimeException.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::FolderItem;
@@ -312,14 +316,95 @@ TEST_F(OVCrashWatcherTest, TrackerOfAKilledHolderIsABadQuit)
     EXPECT_FALSE(tracker.exists());
 }
 
-// A folder where the tracker belongs: the launch check raises to its caller, which decides,
-// and leaves nothing behind.
+// The tracker cannot be made (its private name is taken by a folder): the launch check raises
+// to its caller, which decides, and leaves nothing behind.
 TEST_F(OVCrashWatcherTest, TrackerThatCannotBeMadeRaises)
 {
-    ASSERT_TRUE(QDir().mkpath(tracker.path()));
+    const QString fresh = tracker.path() + QStringLiteral(".new-%1").arg(::getpid());
+    ASSERT_TRUE(QDir().mkpath(fresh));
     EXPECT_THROW(launch(), platform::IOException);
-    EXPECT_TRUE(tracker.isFolder());
+    EXPECT_FALSE(tracker.exists());
     EXPECT_EQ(QDir(tracker.parent()->path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// What stands in the place of the tracker, the crash report or its archive and is no regular
+// file (a named pipe, a link to a device, a folder), or is far too long for a crash report,
+// would make the launch wait or read without end: it is kept aside whole, the log says which
+// file and why, and the launch check goes on without it.
+TEST_F(OVCrashWatcherTest, WhatIsNoFileInTheWatchersPlacesIsKeptAsideAndTheCheckGoesOn)
+{
+    enum class Kind { Pipe, LinkToADevice, Folder, TooLong };
+    struct Case {
+        const char* what;
+        FolderItem place;
+        Kind kind;
+        QString cause;
+        // A tracker left by a run, and a crash report of it where that is not the place.
+        bool lastRunCrashed;
+        OVCrashWatcher::Finding finding;
+    };
+    const QString pipe = QStringLiteral("it is a named pipe");
+    const QString device = QStringLiteral("it is a link to a device");
+    const Case cases[] = {
+        {"a pipe as the tracker", tracker, Kind::Pipe, pipe, false, OVCrashWatcher::Finding::CleanStart},
+        {"a link to a device as the tracker", tracker, Kind::LinkToADevice, device, false,
+         OVCrashWatcher::Finding::CleanStart},
+        {"a folder as the tracker", tracker, Kind::Folder, QStringLiteral("it is a folder"), false,
+         OVCrashWatcher::Finding::CleanStart},
+        {"a pipe as the crash report", crashLog, Kind::Pipe, pipe, false, OVCrashWatcher::Finding::BadQuit},
+        {"a link to a device as the crash report", crashLog, Kind::LinkToADevice, device, false,
+         OVCrashWatcher::Finding::BadQuit},
+        {"a crash report far too long", crashLog, Kind::TooLong,
+         QStringLiteral("it is larger than 262144 bytes"), false, OVCrashWatcher::Finding::BadQuit},
+        {"a pipe as the archive", archive, Kind::Pipe, pipe, true, OVCrashWatcher::Finding::Crash},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(OVFolders::prefFolder(QStringLiteral("Hourmark")).path()).removeRecursively();
+        QDir(OVFolders::logFolder().path()).removeRecursively();
+        OVLog::log().entries.clear();
+        if (c.place.path() != tracker.path())
+            leaveTracker();
+        // Made after the tracker's time, as a report of its run would be.
+        if (c.lastRunCrashed)
+            testsupport::writeFile(crashLog.path(), "Hourmark quit unexpectedly on signal 11");
+        QDir().mkpath(c.place.parent()->path());
+        std::optional<testsupport::NamedPipe> pipeInPlace;
+        switch (c.kind) {
+        case Kind::Pipe:
+            pipeInPlace.emplace(c.place.path());
+            ASSERT_TRUE(pipeInPlace->made());
+            break;
+        case Kind::LinkToADevice:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), c.place.path()));
+            break;
+        case Kind::Folder:
+            ASSERT_TRUE(QDir().mkpath(c.place.path()));
+            break;
+        case Kind::TooLong:
+            testsupport::writeFile(c.place.path(), QByteArray(256 * 1024 + 1, 'x'));
+            break;
+        }
+
+        auto watcher = launch();
+
+        EXPECT_EQ(watcher->finding(), c.finding);
+        const QString told =
+            QStringLiteral("3 Could not open %1: %2. It was kept as ").arg(c.place.path(), c.cause);
+        const QStringList logged = entries().filter(told);
+        ASSERT_EQ(logged.size(), 1) << entries().join(u'\n').toStdString();
+        const QString aside = logged[0].mid(told.size()).chopped(1);
+        EXPECT_EQ(QFileInfo(aside).path(), c.place.parent()->path());
+        EXPECT_TRUE(QFileInfo(aside).fileName().contains(QStringLiteral(" (damaged ")))
+            << aside.toStdString();
+        EXPECT_TRUE(FolderItem(aside).exists());
+        EXPECT_TRUE(tracker.exists() && !tracker.isAlias() && tracker.length() == 0);
+        if (c.lastRunCrashed) {
+            EXPECT_EQ(testsupport::readFile(archive.path()), "Hourmark quit unexpectedly on signal 11\n");
+        } else if (c.place.path() != tracker.path()) {
+            EXPECT_FALSE(c.place.exists());
+        }
+    }
 }
 
 TEST_F(OVCrashWatcherTest, TrackerUnderTheEarlierNameCountsAndIsTakenOver)

@@ -2,6 +2,8 @@
 #include "core/AppIdentity.h"
 #include "core/OVSystemConsolePrinter.h"
 #include "platform/SpecialFolder.h"
+#include "support/FileSizeLimit.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace coretest;
@@ -144,16 +147,21 @@ TEST_F(PrinterTest, AnOverlongFirstLineIsWrittenNotLost)
     EXPECT_TRUE(oldLogNames().isEmpty());
 }
 
-// A write that fails (a full disk: the file is /dev/full) loses that line only; the next
-// entry opens the file afresh, counts from its real size and rotates as ever.
+// A write that fails (a full disk) loses that line only; the next entry opens the file afresh,
+// counts from its real size and rotates as ever.
 TEST_F(PrinterTest, AfterAFailedWriteTheNextEntryReopensTheFileAndRotationGoesOn)
 {
-    QDir().mkpath(QFileInfo(logPath()).path());
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), logPath()));
+    // Room for the complaint on standard error, none for the line.
+    constexpr qint64 kFull = 512;
+    testsupport::writeFile(logPath(), QByteArray(kFull, 'e'));
     OVSystemConsolePrinter printer;
     {
         StderrCapture capture;
-        printer.writeLogLine(QStringLiteral("lost"));
+        {
+            const testsupport::FileSizeLimit full(kFull);
+            ASSERT_TRUE(full.applied());
+            printer.writeLogLine(QStringLiteral("lost"));
+        }
         EXPECT_TRUE(capture.text().contains(QStringLiteral("cannot write the log file")));
     }
 
@@ -212,6 +220,41 @@ TEST_F(PrinterTest, ARotatedFileThatCannotTakeItsNameGoesBackToBeingTheCurrentFi
     EXPECT_EQ(testsupport::readFile(logPath()), QByteArray("after\n"));
     EXPECT_EQ(testsupport::readFile(oldLogs() + QLatin1Char('/') + stem + QStringLiteral(".log")),
               full + "next\n");
+}
+
+// A pipe in the log's place would make the first entry wait for a reader that never comes, and
+// a link to a device would swallow every entry: it is kept aside, and the log begins anew with
+// a line that says where it went and why.
+TEST_F(PrinterTest, WhatIsNoFileInTheLogsPlaceIsKeptAsideAndTheLogBeginsAnew)
+{
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a link to a device");
+        QDir(logsRoot()).removeRecursively();
+        QDir().mkpath(QFileInfo(logPath()).path());
+        std::optional<testsupport::NamedPipe> inPlace;
+        if (pipe)
+            inPlace.emplace(logPath());
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), logPath()));
+        OVSystemConsolePrinter printer;
+        {
+            StderrCapture capture;
+            printer.writeLogLine(QStringLiteral("first entry"));
+            EXPECT_TRUE(capture.text().contains(QStringLiteral("Could not open ") + logPath()));
+        }
+
+        const QStringList lines = QString::fromUtf8(testsupport::readFile(logPath())).split(u'\n');
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        const QString told = QStringLiteral(": Could not open %1: %2. It was kept as ")
+                                 .arg(logPath(), pipe ? QStringLiteral("it is a named pipe")
+                                                      : QStringLiteral("it is a link to a device"));
+        ASSERT_TRUE(lines[0].contains(told)) << lines[0].toStdString();
+        const QString aside = lines[0].mid(lines[0].indexOf(told) + told.size()).chopped(1);
+        EXPECT_EQ(QFileInfo(aside).isSymLink(), !pipe);
+        EXPECT_TRUE(QFileInfo(aside).fileName().startsWith(QStringLiteral("Hourmark (damaged ")));
+        EXPECT_EQ(lines[1], QStringLiteral("first entry"));
+        EXPECT_EQ(printer.logLength(), QFileInfo(logPath()).size());
+    }
 }
 
 } // namespace

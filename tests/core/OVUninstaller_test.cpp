@@ -198,6 +198,8 @@ struct FailingStep {
     std::function<QString(const QString& holder)> breakIt;
     // The folders that are to stay in place; the others are in the Trash.
     QStringList staying;
+    // Only a user whom permissions stop can be refused this way.
+    bool needsUser = false;
 };
 
 void PrintTo(const FailingStep& c, std::ostream* os)
@@ -220,6 +222,8 @@ QString allBack()
 TEST_P(FailingUninstall, PutsBackWhatItMovedAndSaysWhereAndWhy)
 {
     const FailingStep& c = GetParam();
+    if (c.needsUser && ::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop root";
     const QString holder = SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).path();
     // Each folder, its subfolder in the holder, and the file it holds.
     struct Folder {
@@ -261,9 +265,16 @@ TEST_P(FailingUninstall, PutsBackWhatItMovedAndSaysWhereAndWhy)
                                  : QStringLiteral("%1/%2/Hourmark/%3").arg(holder, it->subfolder, it->file);
         EXPECT_EQ(testsupport::readFile(kept), before[it.key()]);
     }
-    if (c.staying == kEveryFolder)
+    if (c.staying == kEveryFolder) {
         EXPECT_FALSE(QFileInfo::exists(holder)) << "nothing is left in a folder no launch looks in";
+        EXPECT_FALSE(trashed(QString()).exists());
+    }
     EXPECT_FALSE(OVFolders::logFile().exists());
+}
+
+FolderItem trashInfo()
+{
+    return SpecialFolder::xdgDataHome().child(QStringLiteral("Trash/info"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,6 +292,35 @@ INSTANTIATE_TEST_SUITE_P(
                             .arg(holder, trash.path(), qt_error_string(EEXIST), allBack());
                     },
                     kEveryFolder},
+        // A Trash whose info folder takes no new file: no name would do, so none is tried twice.
+        FailingStep{"the_trash_info_folder",
+                    [](const QString& holder) {
+                        QDir().mkpath(trashInfo().path());
+                        QFile::setPermissions(trashInfo().path(), QFile::ReadOwner | QFile::ExeOwner);
+                        return QStringLiteral("could not move %1 to the Trash: its info file %2/Old Hourmark "
+                                              "Settings.trashinfo could not be written: %3; %4")
+                            .arg(holder, trashInfo().path(), qt_error_string(EACCES), allBack());
+                    },
+                    kEveryFolder, true},
+        // A Trash that holds every name the holder may take ends the search there.
+        FailingStep{
+            "the_trash_names",
+            [](const QString& holder) {
+                QDir().mkpath(trashInfo().path());
+                for (int copy = 0; copy < platform::Trash::kMostNames; ++copy)
+                    testsupport::writeFile(
+                        trashInfo()
+                            .child(FolderItem::copyName(QStringLiteral("Old Hourmark Settings"), copy) +
+                                   QStringLiteral(".trashinfo"))
+                            .path(),
+                        "[Trash Info]\n");
+                return QStringLiteral("could not move %1 to the Trash: the Trash holds %2 items of its "
+                                      "name already; %3")
+                    .arg(holder)
+                    .arg(platform::Trash::kMostNames)
+                    .arg(allBack());
+            },
+            kEveryFolder},
         FailingStep{
             "the_read_me",
             [](const QString& holder) {
@@ -313,9 +353,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A folder that cannot move (here one on another file system that holds what cannot be
-// copied, a named pipe) stays where it was, whole; the others go to the Trash, and the message
-// names the folder and the cause.
-TEST_F(OVUninstallerTest, AFolderThatCannotMoveStaysWholeAndTheMessageSaysWhy)
+// copied, a named pipe) stays where it was, whole, and so do the others, which it had moved
+// before it: the next launch finds the settings beside the data file. The message names the
+// folder and the cause.
+TEST_F(OVUninstallerTest, AFolderThatCannotMoveKeepsEveryFolderInPlaceAndTheMessageSaysWhy)
 {
     const FolderItem data = OVFolders::dataFolder();
     struct stat here {
@@ -338,15 +379,44 @@ TEST_F(OVUninstallerTest, AFolderThatCannotMoveStaysWholeAndTheMessageSaysWhy)
     EXPECT_TRUE(uninstaller.calls.contains(
         QStringLiteral(
             "tell Hourmark could not be uninstalled completely. These steps failed: moving the "
-            "settings to the Trash (could not move %1 into %2/In OV Folder in Library: %3). Hourmark "
+            "settings to the Trash (could not move %1 into %2/In OV Folder in Library: %3; %4). Hourmark "
             "will now quit.")
-            .arg(data.path(), holder, qt_error_string(ENOTSUP))))
+            .arg(data.path(), holder, qt_error_string(ENOTSUP), allBack())))
         << uninstaller.calls.join(u'\n').toStdString();
     EXPECT_EQ(testsupport::readFile(data.child(QStringLiteral("Hourmark.xdb")).path()), "database");
-    EXPECT_EQ(testsupport::readFile(
-                  trashed(QStringLiteral("In OV Folder in Prefs/Hourmark/Settings.xpref")).path()),
+    EXPECT_EQ(testsupport::readFile(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")).path()),
               "key\nvalue\n");
-    EXPECT_FALSE(trashed(QStringLiteral("In OV Folder in Library")).exists());
+    EXPECT_EQ(
+        testsupport::readFile(OVFolders::appSupportFolder().child(QStringLiteral("support.txt")).path()),
+        "support");
+    EXPECT_FALSE(QFileInfo::exists(holder));
+    EXPECT_FALSE(trashed(QString()).exists());
+}
+
+// A step after the Trash took the settings fails (the log file cannot be deleted): the settings
+// come back out of the Trash, so the program the user keeps after the failure still has them.
+TEST_F(OVUninstallerTest, ALaterStepThatFailsTakesTheSettingsBackOutOfTheTrash)
+{
+    const FolderItem log = OVFolders::logFile();
+    ASSERT_TRUE(log.remove());
+    write(log.child(QStringLiteral("inside")), "not a log file");
+    TestUninstaller uninstaller;
+
+    EXPECT_THROW(uninstaller.uninstall(), QuittingNow);
+
+    EXPECT_TRUE(uninstaller.calls.contains(
+        QStringLiteral(
+            "tell Hourmark could not be uninstalled completely. These steps failed: deleting the log "
+            "file (could not delete %1: %2; %3). Hourmark will now quit.")
+            .arg(log.path(), qt_error_string(ENOTEMPTY), allBack())))
+        << uninstaller.calls.join(u'\n').toStdString();
+    EXPECT_EQ(testsupport::readFile(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")).path()),
+              "key\nvalue\n");
+    EXPECT_EQ(testsupport::readFile(OVFolders::dataFolder().child(QStringLiteral("Hourmark.xdb")).path()),
+              "database");
+    EXPECT_FALSE(SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).exists());
+    EXPECT_TRUE(QDir(platform::Trash::filesFolder().path()).isEmpty());
+    EXPECT_TRUE(QDir(trashInfo().path()).isEmpty()) << "the desktop shows no entry without its file";
 }
 
 // The holder is made where only this user writes, private to the user, and nothing that

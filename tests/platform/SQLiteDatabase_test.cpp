@@ -1,5 +1,6 @@
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
 #include <QFile>
@@ -53,11 +54,18 @@ TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedReportTheEngineMessage)
         const char* message;
     };
     testsupport::writeFile(folder + QStringLiteral("/garbage.xdb"), QByteArray(4096, 'g'));
+    // The engine would wait on a pipe for ever, and take a device a link leads to for an empty
+    // file it then writes the user's work into.
+    const testsupport::NamedPipe pipe(folder + QStringLiteral("/pipe.xdb"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.xdb")));
     const QList<Case> cases = {
         {folder + QStringLiteral("/missing.xdb"), false, "unable to open database file"},
         {folder + QStringLiteral("/garbage.xdb"), false, "file is not a database"},
         {folder + QStringLiteral("/no folder/new.xdb"), true, "unable to open database file"},
-        {folder, false, "unable to open database file"},
+        {folder, false, "unable to open database file: it is a folder"},
+        {pipe.path(), true, "unable to open database file: it is a named pipe"},
+        {folder + QStringLiteral("/zero.xdb"), true,
+         "unable to open database file: it is a link to a device"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());

@@ -1,11 +1,13 @@
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
 #include "support/FileSizeLimit.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -214,6 +216,48 @@ TEST_F(SafeFileTest, ALinkIsFollowedOnlyWhenTheUsersOwnAndLeadingToAFile)
             EXPECT_EQ(testsupport::readFile(real), old);
         }
     }
+}
+
+// Only a regular file is read, never more of it than the reader's bound, and nothing that stands
+// in its place makes the read wait or run on: a pipe, a device that a link leads to, a folder.
+// Nor does a write go through a link into a device.
+TEST_F(SafeFileTest, OnlyARegularFileIsReadAndNoFurtherThanTheBound)
+{
+    testsupport::writeFile(path, "0123456789");
+    const testsupport::NamedPipe pipe(folder + QStringLiteral("/pipe"));
+    ASSERT_TRUE(pipe.made());
+    const QString zero = folder + QStringLiteral("/zero");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString dangling = folder + QStringLiteral("/dangling");
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/none"), dangling));
+    struct Case {
+        const char* what;
+        QString path;
+        qint64 bound;
+        QByteArray bytes;
+        bool whole;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"a file as long as the bound", path, 10, "0123456789", true, {}},
+        {"a file past the bound", path, 4, "0123", false, {}},
+        {"an empty bound", path, 0, "", false, {}},
+        {"a named pipe", pipe.path(), 10, "", true, QStringLiteral("it is a named pipe")},
+        {"a link to a device", zero, 10, "", true, QStringLiteral("it is a link to a device")},
+        {"a folder", folder, 10, "", true, QStringLiteral("it is a folder")},
+        {"a link that leads nowhere", dangling, 10, "", true, qt_error_string(ENOENT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::SafeFile::ReadBytes read = platform::SafeFile::read(c.path, c.bound);
+        EXPECT_EQ(read.bytes, c.bytes);
+        EXPECT_EQ(read.whole, c.whole);
+        EXPECT_EQ(read.cause, c.cause);
+    }
+
+    EXPECT_EQ(failureOf(zero, "new content"),
+              QStringLiteral("will not write through the symbolic link %1: it is a device").arg(zero));
+    EXPECT_TRUE(QFileInfo(zero).isSymLink());
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QUrl>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using platform::FolderItem;
 
@@ -88,6 +90,108 @@ TEST(Trash, AnItemThatCannotBeTrashedStaysAndTheFailureSaysWhy)
     }
     EXPECT_EQ(testsupport::readFile(file.path()), QByteArray("settings"));
     QFile::remove(trash.path());
+}
+
+// A Trash that refuses the info file fails at once, naming what refused and why, and a Trash
+// that holds every name the item may take fails after that many: nothing searches on. The item
+// stays where it was, whole, and nothing is left in the Trash.
+TEST(Trash, ATrashThatCannotTakeTheItemFailsAtOnceAndTheItemStays)
+{
+    const FolderItem trash = platform::SpecialFolder::xdgDataHome().child(QStringLiteral("Trash"));
+    const FolderItem info = trash.child(QStringLiteral("info"));
+    struct Case {
+        const char* what;
+        QString name;
+        // Breaks the Trash; answers the cause that the failure gives.
+        std::function<QString(const FolderItem& item)> breakIt;
+        bool needsUser;
+    };
+    const Case cases[] = {
+        {"its info folder is a file", QStringLiteral("Settings"),
+         [&](const FolderItem&) {
+             testsupport::writeFile(info.path(), "not a folder");
+             return QStringLiteral("its folder %1 could not be made: %2")
+                 .arg(info.path(), qt_error_string(EEXIST));
+         },
+         false},
+        {"its info folder takes no new file", QStringLiteral("Settings"),
+         [&](const FolderItem&) {
+             QDir().mkpath(info.path());
+             QFile::setPermissions(info.path(), QFile::ReadOwner | QFile::ExeOwner);
+             return QStringLiteral("its info file %1/Settings.trashinfo could not be written: %2")
+                 .arg(info.path(), qt_error_string(EACCES));
+         },
+         true},
+        // Refused on every name, as a full file system refuses: no name would do.
+        {"the info file's name is too long", QString(250, QLatin1Char('n')),
+         [&](const FolderItem& item) {
+             return QStringLiteral("its info file %1/%2.trashinfo could not be written: %3")
+                 .arg(info.path(), item.name(), qt_error_string(ENAMETOOLONG));
+         },
+         false},
+        {"every name is taken", QStringLiteral("Old Settings"),
+         [&](const FolderItem& item) {
+             QDir().mkpath(info.path());
+             for (int copy = 0; copy < platform::Trash::kMostNames; ++copy)
+                 testsupport::writeFile(info.child(FolderItem::copyName(item.name(), copy)).path() +
+                                            QStringLiteral(".trashinfo"),
+                                        "[Trash Info]\n");
+             return QStringLiteral("the Trash holds %1 items of its name already")
+                 .arg(platform::Trash::kMostNames);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsUser && ::geteuid() == 0) {
+            SUCCEED() << "passed over: permissions do not stop root";
+            continue;
+        }
+        QFile::setPermissions(info.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(info.path());
+        QDir(trash.path()).removeRecursively();
+        const FolderItem item = scratchFile(QStringLiteral("kept"), c.name, "settings");
+        const QString cause = c.breakIt(item);
+        const QStringList infoBefore = QDir(info.path()).entryList(QDir::Files);
+        try {
+            platform::Trash::moveToTrash(item);
+            ADD_FAILURE() << "trashed";
+        } catch (const platform::IOException& error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("could not move %1 to the Trash: %2").arg(item.path(), cause));
+        }
+        EXPECT_EQ(testsupport::readFile(item.path()), QByteArray("settings"));
+        EXPECT_EQ(QDir(info.path()).entryList(QDir::Files), infoBefore);
+        EXPECT_TRUE(QDir(platform::Trash::filesFolder().path()).isEmpty());
+    }
+    QFile::setPermissions(info.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// What went to the Trash can come back out to where it was, and the Trash then holds nothing of
+// it; an item that stands there meanwhile is never replaced.
+TEST(Trash, AnItemPutBackIsWhereItWasAndTheTrashHoldsNothingOfIt)
+{
+    const FolderItem file = scratchFile(QStringLiteral("back"), QStringLiteral("Data"), "data");
+    const FolderItem trashed = platform::Trash::moveToTrash(file);
+    ASSERT_FALSE(trashInfo(trashed).isEmpty());
+
+    testsupport::writeFile(file.path(), "newer");
+    try {
+        platform::Trash::putBack(trashed, file);
+        ADD_FAILURE() << "put back over an existing file";
+    } catch (const platform::IOException& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("could not take %1 out of the Trash to %2: %3")
+                                       .arg(trashed.path(), file.path(), qt_error_string(EEXIST)));
+    }
+    EXPECT_EQ(testsupport::readFile(file.path()), QByteArray("newer"));
+
+    QFile::remove(file.path());
+    platform::Trash::putBack(trashed, file);
+    EXPECT_EQ(testsupport::readFile(file.path()), QByteArray("data"));
+    EXPECT_FALSE(trashed.exists());
+    EXPECT_FALSE(FolderItem(trashed.parent()->parent()->path() + QStringLiteral("/info/") + trashed.name() +
+                            QStringLiteral(".trashinfo"))
+                     .exists());
 }
 
 } // namespace

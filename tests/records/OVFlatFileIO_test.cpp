@@ -1,5 +1,6 @@
 #include "RecordsTestSupport.h"
 #include "core/OVException.h"
+#include "platform/FolderItem.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
 #include "platform/VirtualClock.h"
@@ -7,6 +8,7 @@
 #include "records/OVModel.h"
 #include "records/OVNewlineEncoder.h"
 #include "support/FileSizeLimit.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 using platform::SafeFile::Step;
@@ -313,6 +316,7 @@ TEST_F(FlatFileTest, AnEntryWhoseLineWouldPassTheBoundIsLeftOutAndToldOnce)
 }
 
 // What cannot be read at all is moved aside whole and a fresh file takes its place at once.
+// Nothing in the file's place makes the read wait or run on: a named pipe, a link to a device.
 TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
 {
     struct Case {
@@ -320,25 +324,51 @@ TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
         std::function<void()> make;
         QString reason;
         bool needsUser;
+        // What is kept aside, as found there.
+        std::function<void(const QString& aside)> check;
     };
+    std::optional<testsupport::NamedPipe> pipe;
     const Case cases[] = {
         {"a folder in its place",
          [this] {
              QDir().mkpath(path);
              testsupport::writeFile(path + QStringLiteral("/inside"), "kept");
          },
-         QStringLiteral("it is a folder"), false},
+         QStringLiteral("it is a folder"), false,
+         [](const QString& aside) {
+             EXPECT_EQ(testsupport::readFile(aside + QStringLiteral("/inside")), QByteArray("kept"));
+         }},
         {"no permission to read",
          [this] {
              testsupport::writeFile(path, "secret\nvalue\n");
              QFile::setPermissions(path, QFile::WriteOwner);
          },
-         QStringLiteral("Permission denied"), true},
+         QStringLiteral("Permission denied"), true,
+         [](const QString& aside) {
+             QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
+             EXPECT_EQ(testsupport::readFile(aside), QByteArray("secret\nvalue\n"));
+         }},
+        {"a named pipe in its place", [&] { pipe.emplace(path); }, QStringLiteral("it is a named pipe"),
+         false,
+         [](const QString& aside) { EXPECT_EQ(QFileInfo(aside).isFile(), false) << "the pipe itself"; }},
+        {"a link to a device in its place",
+         [this] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         QStringLiteral("it is a link to a device"), false,
+         [](const QString& aside) {
+             EXPECT_EQ(QFileInfo(aside).symLinkTarget(), QStringLiteral("/dev/zero"));
+         }},
+        {"a link that leads nowhere",
+         [this] { ASSERT_TRUE(QFile::link(folder + QStringLiteral("/gone.xpref"), path)); },
+         QStringLiteral("it is a link that leads nowhere"), false,
+         [this](const QString& aside) {
+             EXPECT_EQ(QFileInfo(aside).symLinkTarget(), folder + QStringLiteral("/gone.xpref"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsUser && ::geteuid() == 0)
             continue; // permissions do not stop root
+        pipe.reset();
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
         log.messages.clear();
@@ -352,18 +382,50 @@ TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
                                  "could be read from it was written to a new one.")
                       .arg(path, c.reason, asidePath()));
         EXPECT_EQ(log.levels[0], 3);
-        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
         EXPECT_EQ(testsupport::readFile(path), QByteArray());
 
         model->setOVValue(QStringLiteral("k"), QStringLiteral("v"));
         EXPECT_EQ(testsupport::readFile(path), QByteArray("k\nv\n"));
-        EXPECT_TRUE(QFileInfo::exists(asidePath()));
-        QFile::setPermissions(asidePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (QFileInfo(asidePath()).isDir())
-            EXPECT_EQ(testsupport::readFile(asidePath() + QStringLiteral("/inside")), QByteArray("kept"));
-        else
-            EXPECT_EQ(testsupport::readFile(asidePath()), QByteArray("secret\nvalue\n"));
+        ASSERT_TRUE(platform::FolderItem(asidePath()).exists());
+        c.check(asidePath());
     }
+}
+
+// A file far longer than any settings file of ours is damage: what lies within the bound loads,
+// entry by entry, the file is kept aside whole and a new one holds what was read. No entry is
+// cut: the line the bound runs through is left out, and so is a key whose value lies past it.
+TEST_F(FlatFileTest, AFileLongerThanTheBoundLoadsWhatLiesWithinItAndIsKeptAside)
+{
+    const QByteArray value(OVFlatFileIO::kMaxLineBytes - 100, 'v');
+    QByteArray content = "TagTextSize\n24\n";
+    int entries = 0;
+    while (content.size() < OVFlatFileIO::kMaxFileBytes - value.size() / 2)
+        content += "key" + QByteArray::number(++entries) + '\n' + value + '\n';
+    // The bound runs through the value of the next key.
+    content += "cut\n" + value + "\nafter\n1\n";
+    ASSERT_GT(content.size(), OVFlatFileIO::kMaxFileBytes);
+    testsupport::writeFile(path, content);
+
+    auto model = open(path);
+
+    EXPECT_EQ(model->OVValue(QStringLiteral("TagTextSize")), QVariant(QStringLiteral("24")));
+    EXPECT_EQ(model->OVValue(QStringLiteral("key%1").arg(entries)), QVariant(QString::fromLatin1(value)));
+    EXPECT_FALSE(model->OVValue(QStringLiteral("cut")).isValid());
+    EXPECT_FALSE(model->OVValue(QStringLiteral("after")).isValid());
+    EXPECT_EQ(model->data().count(), entries + 1);
+    ASSERT_EQ(log.messages.size(), 1);
+    EXPECT_EQ(
+        log.messages[0],
+        QStringLiteral("The settings file %1 is damaged: it is larger than %2 bytes, and only the entries "
+                       "within them were read. It was kept as %3, and what could be read from it was "
+                       "written to a new one.")
+            .arg(path)
+            .arg(OVFlatFileIO::kMaxFileBytes)
+            .arg(asidePath()));
+    EXPECT_EQ(testsupport::readFile(asidePath()), content);
+    EXPECT_EQ(open(path)->data(), model->data());
+    EXPECT_EQ(log.messages.size(), 1) << "the new file reads whole";
 }
 
 // A damaged file whose name leaves no room for the aside name cannot be moved: it is never

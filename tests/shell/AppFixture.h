@@ -20,6 +20,7 @@
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "shell/OVUpgradeManager.h"
+#include "support/OpenWindows.h"
 #include "tracking/Models.h"
 
 #include <QCoreApplication>
@@ -64,11 +65,7 @@ protected:
 
     void TearDown() override
     {
-        QList<QPointer<platform::Window>> windows;
-        for (platform::Window* window : platform::WindowList::frontToBack())
-            windows.append(window);
-        for (const QPointer<platform::Window>& window : windows)
-            delete window.data();
+        testsupport::deleteEveryWindow();
         app.reset();
         AppStartup::releaseModuleGlobals();
         platform::DesktopServices::setUrlOpener(nullptr);

@@ -10,6 +10,7 @@
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/FileSizeLimit.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMSession.h"
@@ -335,24 +336,60 @@ TEST_F(AppTest, ASettingsSaveThatFailsAgainAtQuitIsLogged)
 
 // A data file that cannot be opened stops the launch before the main window, with a message
 // naming the file and the cause; the file is the user's and stays as it is, even on a first
-// run. Quit ends the launch.
-TEST_F(AppTest, ADataFileThatCannotBeOpenedIsShownAtLaunchAndKeptAsItIs)
+// run. Quit ends the launch. A pipe or a link to a device in its place is no data file either:
+// the engine would wait on the one and write the user's work into the other.
+struct UnopenedCase {
+    const char* name;
+    // Puts something in the file's place; nothing for a named pipe, which the test makes.
+    std::function<void(const QString& file)> make;
+    const char* cause;
+};
+
+void PrintTo(const UnopenedCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class UnopenedDataFile : public AppTest, public ::testing::WithParamInterface<UnopenedCase> {};
+
+TEST_P(UnopenedDataFile, IsShownAtLaunchAndKeptAsItIs)
+{
+    const UnopenedCase& c = GetParam();
     QDir().mkpath(QFileInfo(dataFile()).path());
-    testsupport::writeFile(dataFile(), "the user's own data");
+    std::optional<testsupport::NamedPipe> pipe;
+    if (c.make)
+        c.make(dataFile());
+    else
+        pipe.emplace(dataFile());
+    const QFileInfo before(dataFile());
     answer = QStringLiteral("Quit");
     const testsupport::ExpectedUnhandledExceptions expected;
     launch();
 
     EXPECT_EQ(expected.messages(), QStringList{"QuittingNow: "});
-    EXPECT_EQ(
-        questions,
-        QStringList{
-            QStringLiteral("The data file %1 could not be opened: file is not a database.").arg(dataFile())});
+    EXPECT_EQ(questions, QStringList{QStringLiteral("The data file %1 could not be opened: %2.")
+                                         .arg(dataFile(), QLatin1String(c.cause))});
     EXPECT_TRUE(app->isQuitting());
     EXPECT_TRUE(calls.isEmpty()) << "no main window, no network";
-    EXPECT_EQ(contents(dataFile()), QByteArray("the user's own data"));
+    const QFileInfo after(dataFile());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    EXPECT_EQ(after.isFile(), before.isFile());
+    if (before.isFile()) {
+        EXPECT_EQ(contents(dataFile()), QByteArray("the user's own data"));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnopenedDataFile,
+    ::testing::Values(
+        UnopenedCase{"not_a_database",
+                     [](const QString& file) { testsupport::writeFile(file, "the user's own data"); },
+                     "file is not a database"},
+        UnopenedCase{"a_named_pipe", nullptr, "unable to open database file: it is a named pipe"},
+        UnopenedCase{"a_link_to_a_device",
+                     [](const QString& file) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file)); },
+                     "unable to open database file: it is a link to a device"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The user moves the damaged file aside while the message shows: Try Again copies the starter
 // and the launch goes on.
@@ -612,11 +649,11 @@ TEST_F(AppTest, AFolderWithoutWritePermissionIsShownAndTheProgramQuitsWithAFailu
     }
 }
 
-// The watcher cannot make its tracker (a folder stands there): that is logged, and the
-// program runs with all its menus.
+// The watcher cannot make its tracker (a folder stands under the private name it is made
+// under): that is logged, and the program runs with all its menus.
 TEST_F(AppTest, AWatcherThatFailsIsLoggedAndTheLaunchGoesOn)
 {
-    QDir().mkpath(trackerFile() + QStringLiteral("/in the way"));
+    QDir().mkpath(trackerFile() + QStringLiteral(".new-%1/in the way").arg(::getpid()));
     launch();
     EXPECT_FALSE(app->isQuitting());
     EXPECT_EQ(app->crashWatcher(), nullptr);
@@ -624,7 +661,7 @@ TEST_F(AppTest, AWatcherThatFailsIsLoggedAndTheLaunchGoesOn)
     EXPECT_TRUE(item(QStringLiteral("Tag")));
     EXPECT_TRUE(item(QStringLiteral("view")));
     EXPECT_FALSE(log.containing(QStringLiteral("Crash Watcher.ovlock")).isEmpty());
-    QDir(trackerFile()).removeRecursively();
+    QDir(trackerFile() + QStringLiteral(".new-%1").arg(::getpid())).removeRecursively();
 }
 
 // ---- failures -------------------------------------------------------------------------

@@ -1,9 +1,12 @@
+#include "ShellTestSupport.h"
 #include "core/OVFileTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/PageSetup.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
 #include "shell/OVPageSetup.h"
+#include "support/NamedPipe.h"
+#include "support/TestHome.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -94,4 +98,54 @@ TEST_F(OVPageSetupTest, AFailedSaveLeavesTheOldFileWholeAndReachesTheCaller)
     EXPECT_THROW(setup.showDialog(), platform::IOException);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), before);
+}
+
+// The setup is read when the user prints or opens Page Setup: a pipe in its file's place must not
+// make that wait, a link to a device must not be read without end, and a file far longer than
+// a setup is no setup. Each is kept aside, the log says which file and why, and the printing
+// system's defaults stand until the user confirms a setup, which writes a new file.
+TEST_F(OVPageSetupTest, WhatIsNoSetupFileIsKeptAsideAndTheDefaultsStand)
+{
+    enum class Kind { Pipe, LinkToADevice, TooLong };
+    const struct {
+        Kind kind;
+        const char* cause;
+    } cases[] = {
+        {Kind::Pipe, "it is a named pipe"},
+        {Kind::LinkToADevice, "it is a link to a device"},
+        {Kind::TooLong, "it is larger than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        QFile::remove(path());
+        std::optional<testsupport::NamedPipe> pipe;
+        switch (c.kind) {
+        case Kind::Pipe:
+            pipe.emplace(path());
+            break;
+        case Kind::LinkToADevice:
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path()));
+            break;
+        case Kind::TooLong:
+            testsupport::writeFile(path(),
+                                   platform::PageSetup().toText().toUtf8() + QByteArray(64 * 1024, '\n'));
+            break;
+        }
+        shelltest::LogRecorder log;
+
+        OVPageSetup setup;
+
+        EXPECT_EQ(setup.setup().toText(), platform::PageSetup().toText());
+        const QString told =
+            QStringLiteral("Could not open %1: %2. It was kept as ").arg(path(), QLatin1String(c.cause));
+        ASSERT_EQ(log.containing(told).size(), 1);
+        EXPECT_EQ(log.containing(told)[0].first, 3);
+        const QString aside = log.containing(told)[0].second.mid(told.size()).chopped(1);
+        EXPECT_TRUE(platform::FolderItem(aside).exists());
+        EXPECT_FALSE(platform::FolderItem(path()).exists());
+
+        answerDialog(true);
+        setup.showDialog();
+        EXPECT_EQ(OVPageSetup().setup().pageLayout().orientation(), QPageLayout::Landscape);
+    }
 }

@@ -8,6 +8,7 @@
 #include "shell/SaveChangesQuestion.h"
 #include "shell/WindowMenuItem.h"
 #include "shell/WindowMenuWindow.h"
+#include "support/OpenWindows.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -73,11 +74,7 @@ protected:
         platform::Dialogs::setMessageAnswerer(nullptr);
         SaveChangesQuestion::install(nullptr);
         // A sheet goes with the window it belongs to.
-        QList<QPointer<platform::Window>> windows;
-        for (platform::Window* window : platform::WindowList::frontToBack())
-            windows.append(window);
-        for (const QPointer<platform::Window>& window : windows)
-            delete window.data();
+        testsupport::deleteEveryWindow();
         // Items of windows that went away leave the shared bar at the next update.
         app.updateMenus();
     }
