@@ -15,6 +15,8 @@
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/LocalZone.h"
 #include "tracking/HMSleepMonitor.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/TimeSliceNotesModel.h"
 #include "tracking/TimeSliceNotesRecord.h"
@@ -29,7 +31,7 @@ using trackedtime::Span;
 namespace {
 
 const QStringList kLabels{QStringLiteral("Meetings"), QStringLiteral("Acme Website"), QStringLiteral("Email"),
-                          QStringLiteral("Interruption")};
+                          QStringLiteral("Interruption"), QStringLiteral("Spare")};
 
 enum class Step {
     Click,
@@ -49,10 +51,11 @@ enum class Step {
     Redo,
     UndoThenRedo,
     Refused,
+    RemoveTag,
 };
 
 // How often each step comes, in the order above.
-const std::vector<int> kWeights{26, 14, 4, 2, 6, 7, 4, 3, 5, 3, 3, 4, 2, 10, 6, 4, 2};
+const std::vector<int> kWeights{26, 14, 4, 2, 6, 7, 4, 3, 5, 3, 3, 4, 2, 10, 6, 4, 2, 1};
 
 // What the file held before a step.
 struct Before {
@@ -286,9 +289,12 @@ void TrackedTimeWalkTest::act(Step step)
         if (!session->ActiveSlice() || session->ActiveSliceIsOld() || !session->ActiveSliceIsEditable())
             return;
         log(QStringLiteral("Cancel"));
-        if (myViaWindow)
+        if (myViaWindow && pick(2) == 0) {
             push("cancelButton");
-        else if (session->isInterrupted())
+        } else if (myViaWindow) {
+            window->noteEditor()->notesInterface().setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (session->isInterrupted())
             session->CancelInterruption();
         else
             session->CancelActiveSlice();
@@ -356,6 +362,15 @@ void TrackedTimeWalkTest::act(Step step)
     case Step::UndoThenRedo:
         undoThenRedo();
         return;
+    case Step::RemoveTag: {
+        // The Tag Summary's removal: the tag goes with its links, whatever slices carried it.
+        const auto spare = Models::TagsModel()->Table()->Record_(QStringLiteral("Spare"));
+        if (!spare)
+            return;
+        log(QStringLiteral("remove the tag Spare"));
+        spare->deleteRecord();
+        return;
+    }
     case Step::Refused: {
         const Step refused =
             std::array{Step::Click, Step::NewSlice, Step::Remove, Step::Undo, Step::Redo}[pick(5)];
@@ -379,6 +394,9 @@ void TrackedTimeWalkTest::act(Step step)
 
 void TrackedTimeWalkTest::click(const QString& label)
 {
+    // A removed tag has no pill left to click.
+    if (!Models::TagsModel()->Table()->Record_(label))
+        return;
     log(QStringLiteral("click %1").arg(label));
     if (!myViaWindow) {
         perform(std::make_shared<HMTagStatusActionNEW>(tag(label), session, !session->TagStatus(tag(label))));
@@ -386,6 +404,8 @@ void TrackedTimeWalkTest::click(const QString& label)
     }
     auto& board = *window->tagCanvas();
     const auto item = board.TagViewItem(tag(label));
+    if (!item)
+        return;
     const QPointF at(item->x() + 5, item->y() + 5);
     for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent event(type, at, board.mapToGlobal(at), Qt::LeftButton,

@@ -29,9 +29,10 @@ public:
     {
         zone.emplace("UTC");
         MainWindowTest::SetUp();
-        for (const char* label : {"Meetings", "Email", "Interruption"})
-            boardTag(QString::fromLatin1(label), 10 + 140 * int(rowsOnBoard % 2),
-                     10 + 50 * int(rowsOnBoard++ / 2));
+        const QStringList labels{QStringLiteral("Meetings"), QStringLiteral("Email"),
+                                 QStringLiteral("Interruption")};
+        for (int i = 0; i < labels.size(); ++i)
+            boardTag(labels[i], 10 + 140 * (i % 2), 10 + 50 * (i / 2));
         openWindow();
     }
     void TearDown() override
@@ -107,7 +108,6 @@ public:
     }
 
     std::optional<testsupport::LocalZone> zone;
-    int rowsOnBoard = 0;
 };
 
 struct Road {
