@@ -216,6 +216,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
         if (outermost)
             forgetVanishedSlices();
         body();
+        // An interruption holds a slice while it lasts: one that lost it (its last slice
+        // dropped empty) has ended.
+        if (outermost && myPreInterruptionSlice && !myActiveSlice)
+            endInterruptionWithoutSlice();
         unit.commit();
     } catch (...) {
         // The rollback tells the views what the file holds again; the session's own slices
@@ -311,19 +315,28 @@ void HMSession::forgetVanishedSlices()
     // The interruption ends with the slice that held it; without the slice it suspended it
     // goes on as an ordinary slice.
     const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
-    myInterruptionStart.reset();
-    myInterruptionParts.clear();
     if (activeGone) {
         OVLog::AddLogEntry(
             QStringLiteral("The time slice %1 of the interruption was deleted; the interruption "
                            "has ended.")
                 .arg(myActiveSlice->id()),
             OVLogLevel::Status);
-        setActiveSlice(suspendedGone ? nullptr : suspended);
-        broadcastTagStatusChange(nullptr, false);
+        // As a cancel ends it: its other slices go (a noted one counts nothing) and the
+        // suspended slice runs on over its time.
+        myActiveSlice.reset();
+        if (!suspendedGone) {
+            myPreInterruptionSlice = suspended;
+            cancelInterruptionInUnit();
+            return;
+        }
+        myInterruptionStart.reset();
+        myInterruptionParts.clear();
+        setActiveSlice(nullptr);
         setEditableFlag(false);
         return;
     }
+    myInterruptionStart.reset();
+    myInterruptionParts.clear();
     OVLog::AddLogEntry(QStringLiteral("The time slice %1 that the interruption suspended was deleted; the "
                                       "interruption goes on as an ordinary slice.")
                            .arg(suspended->id()),
@@ -703,6 +716,18 @@ std::shared_ptr<HMTimeSliceRecord> HMSession::endSuspension()
     return suspended;
 }
 
+void HMSession::endInterruptionWithoutSlice()
+{
+    // The suspended slice stops where the interruption began, as a finish stops it; with
+    // nothing running, no slice goes on from it.
+    if (myPreInterruptionSlice) {
+        endSuspension();
+        return;
+    }
+    myInterruptionStart.reset();
+    myInterruptionParts.clear();
+}
+
 void HMSession::finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended)
 {
     stopActiveSliceInUnit(QDateTime());
@@ -808,8 +833,10 @@ void HMSession::TakeBackNewSlice(int sliceID, const Tags& replaced)
         if (myActiveSliceIsOld)
             throw OVNotNow(kPastSliceUnderEdit());
         // The new slice ends now, as its window's closing would end it: dropped when the
-        // window started it and left it empty, kept otherwise.
-        if (myActiveSlice && myActiveSlice->id() == sliceID)
+        // window started it and left it empty, kept otherwise. An interruption holds a slice
+        // while it lasts: with no tags to go on again, it goes on in the new one.
+        const bool holdsInterruption = isInterrupted() && replaced.isEmpty();
+        if (myActiveSlice && myActiveSlice->id() == sliceID && !holdsInterruption)
             endActiveSliceInUnit();
         SwitchTagsNow(replaced, {});
     });

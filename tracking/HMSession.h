@@ -315,6 +315,8 @@ private:
     // The interruption slice stops now and the suspended slice's tags go on in a new slice,
     // closed at once.
     void finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended);
+    // An interruption left without a slice ends: the suspended slice stops where it began.
+    void endInterruptionWithoutSlice();
     // Ends the suspension: the suspended slice stops where the interruption began. Answers
     // the suspended slice.
     std::shared_ptr<HMTimeSliceRecord> endSuspension();

@@ -152,8 +152,10 @@ QString TrackedTimeWalkTest::walk(unsigned seed, int steps, bool viaWindow)
     }
     for (int i = 0; i < kLabels.size(); ++i)
         boardTag(kLabels[i], 10 + 140 * (i % 2), 10 + 50 * (i / 2));
-    if (viaWindow)
+    if (viaWindow) {
+        programHistory = std::make_shared<OVUserActionHistory>();
         openWindow();
+    }
     ++figures.walks;
     std::discrete_distribution<int> chooser(kWeights.cbegin(), kWeights.cend());
     for (int i = 0; i < steps && myBroken.isEmpty(); ++i) {
@@ -280,8 +282,11 @@ void TrackedTimeWalkTest::act(Step step)
         if (!session->ActiveSliceIsEditable() || session->ActiveSliceIsOld())
             return;
         log(QStringLiteral("Done"));
+        // The editor's Done finishes an interruption.
         if (myViaWindow)
             push("donebutton");
+        else if (session->isInterrupted())
+            session->FinishInterruption();
         else
             session->setActiveSliceIsEditable(false);
         return;

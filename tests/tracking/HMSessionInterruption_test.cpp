@@ -227,19 +227,19 @@ TEST_F(InterruptionTest, AnUntaggedRunningSliceIsDiscardedAndTheInterruptionRuns
     EXPECT_EQ(rows[1].tags, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Interruption")}));
 }
 
-TEST_F(InterruptionTest, FinishingWithNothingActiveStillStoresTheSuspendedSliceAndThenRaises)
+// An interruption holds a slice while it lasts: stopping its slice ends it, and the suspended
+// slice ends where the interruption began, never left open without anything running.
+TEST_F(InterruptionTest, StoppingTheInterruptionsSliceEndsTheInterruptionWhereItBegan)
 {
     startInterrupted(true);
     advanceSeconds(60);
-    session->StopActiveSlice(); // the interruption slice stops; the suspended one waits
-    ASSERT_TRUE(session->isInterrupted());
-
-    EXPECT_THROW(session->FinishInterruption(), platform::NilObjectException);
+    session->StopActiveSlice();
 
     EXPECT_FALSE(session->isInterrupted());
     EXPECT_EQ(row(suspendedId).stop, sqlTime(interruptionStart));
     EXPECT_EQ(row(interruptionId).stop, sqlTime(now()));
     EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_THROW(session->FinishInterruption(), platform::NilObjectException);
 }
 
 TEST_F(InterruptionTest, ATagSwitchDuringAnInterruptionChangesTheInterruptionSliceInPlace)
