@@ -239,8 +239,9 @@ template <typename Body> void HMSession::asUnit(Body&& body)
 
 HMSession::State HMSession::state() const
 {
-    return {myActiveSlice,       myActiveSliceIsEditable, myActiveSliceIsOld, myPreInterruptionSlice,
-            myInterruptionStart, myInterruptionParts,     myStartedInWindow,  myOpenedOn};
+    return {myActiveSlice,       myActiveSliceIsEditable, myActiveSliceIsOld,
+            myPreInterruptionSlice, myInterruptionBegan,  myInterruptionFirstID,
+            myInterruptionParts, myStartedInWindow,       myOpenedOn};
 }
 
 void HMSession::restoreAfterRollback(const State& before)
@@ -253,7 +254,8 @@ void HMSession::restoreAfterRollback(const State& before)
         };
         myActiveSlice = stored(before.active);
         myPreInterruptionSlice = stored(before.suspended);
-        myInterruptionStart = stored(before.interruptionStart);
+        myInterruptionBegan = before.began;
+        myInterruptionFirstID = before.firstID;
         myInterruptionParts.clear();
         for (const auto& part : before.parts) {
             if (auto again = stored(part))
@@ -268,14 +270,13 @@ void HMSession::restoreAfterRollback(const State& before)
         OVLog::process(std::current_exception(), QStringLiteral("HMSession.restoreAfterRollback"), false);
         myActiveSlice.reset();
         myPreInterruptionSlice.reset();
-        myInterruptionStart.reset();
-        myInterruptionParts.clear();
+        forgetInterruption();
         myActiveSliceIsEditable = false;
         myActiveSliceIsOld = false;
     }
     forgetOpening(idOf(myActiveSlice));
     if (!myPreInterruptionSlice)
-        myInterruptionStart.reset();
+        forgetInterruption();
     myActiveSliceTimer.reset();
     if (ActiveSliceIsEditable() && !myActiveSliceIsOld) {
         ActiveSliceTimer();
@@ -329,14 +330,12 @@ void HMSession::forgetVanishedSlices()
             cancelInterruptionInUnit();
             return;
         }
-        myInterruptionStart.reset();
-        myInterruptionParts.clear();
+        forgetInterruption();
         setActiveSlice(nullptr);
         setEditableFlag(false);
         return;
     }
-    myInterruptionStart.reset();
-    myInterruptionParts.clear();
+    forgetInterruption();
     OVLog::AddLogEntry(QStringLiteral("The time slice %1 that the interruption suspended was deleted; the "
                                       "interruption goes on as an ordinary slice.")
                            .arg(suspended->id()),
@@ -386,7 +385,7 @@ void HMSession::noteRunningStarts()
     // Held for the slices that run, and for the one the interruption began with, where the
     // suspended slice ends.
     const auto running = myActiveSliceIsOld ? nullptr : myActiveSlice;
-    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), idOf(myInterruptionStart)};
+    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice)};
     myHeldStarts.removeIf([&kept](const auto& held) { return !kept.contains(held.key()); });
     HMSessionHooks::RunningStarts starts;
     for (const auto& slice : {running, myPreInterruptionSlice}) {
@@ -418,10 +417,7 @@ QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
 
 QDateTime HMSession::InterruptionStart()
 {
-    if (!myPreInterruptionSlice)
-        return {};
-    const auto interruption = myInterruptionStart ? myInterruptionStart : myActiveSlice;
-    return interruption ? heldStart(*interruption) : QDateTime();
+    return myPreInterruptionSlice ? myInterruptionBegan : QDateTime();
 }
 
 QDateTime HMSession::ActiveSliceStart()
@@ -656,7 +652,7 @@ void HMSession::cancelInterruptionInUnit()
     const auto parts = std::exchange(myInterruptionParts, {});
     for (const auto& part : parts)
         takeBackPart(part->id());
-    myInterruptionStart.reset();
+    forgetInterruption();
     const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
     setActiveSlice(suspended);
     broadcastTagStatusChange(nullptr, false);
@@ -709,11 +705,17 @@ std::shared_ptr<HMTimeSliceRecord> HMSession::endSuspension()
     // has replaced the interruption's slice since, and also when nothing is active now.
     const QDateTime began = InterruptionStart();
     const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
-    myInterruptionStart.reset();
-    myInterruptionParts.clear();
+    forgetInterruption();
     if (began.isValid())
         stopRunningSlice(*suspended, began);
     return suspended;
+}
+
+void HMSession::forgetInterruption()
+{
+    myInterruptionBegan = QDateTime();
+    myInterruptionFirstID = -1;
+    myInterruptionParts.clear();
 }
 
 void HMSession::endInterruptionWithoutSlice()
@@ -724,8 +726,7 @@ void HMSession::endInterruptionWithoutSlice()
         endSuspension();
         return;
     }
-    myInterruptionStart.reset();
-    myInterruptionParts.clear();
+    forgetInterruption();
 }
 
 void HMSession::finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended)
@@ -803,8 +804,11 @@ void HMSession::StartInterruption()
         myPreInterruptionSlice = myActiveSlice;
         startNewSliceInUnit();
         if (myPreInterruptionSlice) {
+            // Held as a moment: the suspended slice ends there, whatever becomes of the slice
+            // the interruption began with (a split, a removal).
+            myInterruptionBegan = heldStart(*myActiveSlice);
+            myInterruptionFirstID = myActiveSlice->id();
             // The interruption is untimed: its slice stays editable until it is finished.
-            myInterruptionStart = myActiveSlice;
             ActiveSliceTimer().setEnabled(false);
         }
         const auto tags = Models::TagsModel()->Table();
@@ -891,7 +895,7 @@ void HMSession::PutBackRemoved(const HMSliceCopy& copy)
         copy.putBack();
         // A part of the interruption that runs now comes back as a part of it, to go with it
         // should it be cancelled.
-        if (myPreInterruptionSlice && myInterruptionStart && copy.id() >= myInterruptionStart->id())
+        if (myPreInterruptionSlice && copy.id() >= myInterruptionFirstID)
             myInterruptionParts.append(slicesTable()->StoredSlice(copy.id()));
     });
 }

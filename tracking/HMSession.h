@@ -284,7 +284,8 @@ private:
         bool editable = false;
         bool old = false;
         std::shared_ptr<HMTimeSliceRecord> suspended;
-        std::shared_ptr<HMTimeSliceRecord> interruptionStart;
+        QDateTime began;
+        int firstID = -1;
         QList<std::shared_ptr<HMTimeSliceRecord>> parts;
         int startedInWindow = -1;
         std::optional<HMSliceCopy> openedOn;
@@ -315,6 +316,8 @@ private:
     // The interruption slice stops now and the suspended slice's tags go on in a new slice,
     // closed at once.
     void finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended);
+    // What the session holds of an interruption that has ended.
+    void forgetInterruption();
     // An interruption left without a slice ends: the suspended slice stops where it began.
     void endInterruptionWithoutSlice();
     // Ends the suspension: the suspended slice stops where the interruption began. Answers
@@ -371,8 +374,10 @@ private:
     bool myActiveSliceIsEditable = false;
     bool myActiveSliceIsOld = false;
     std::shared_ptr<HMTimeSliceRecord> myPreInterruptionSlice;
-    // The slice the current interruption began with: the suspended slice ends at its start.
-    std::shared_ptr<HMTimeSliceRecord> myInterruptionStart;
+    // When the current interruption began (the suspended slice ends there), and the id of its
+    // first slice: the slices made while it lasts come from there on.
+    QDateTime myInterruptionBegan;
+    int myInterruptionFirstID = -1;
     // The slices of the current interruption that stopped while it lasted (at the midnight
     // split, a new slice, a switch past the window): a cancel takes them back with it.
     QList<std::shared_ptr<HMTimeSliceRecord>> myInterruptionParts;

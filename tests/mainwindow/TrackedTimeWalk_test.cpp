@@ -100,8 +100,9 @@ private:
     void removeRow();
     void perform(const std::shared_ptr<ovUserAction>& action);
     OVUserActionHistory& history() { return myViaWindow ? window->history() : myHistory; }
-    void undo();
-    void redo();
+    void undo() { turn(true); }
+    void redo() { turn(false); }
+    void turn(bool undoing);
     void undoThenRedo();
     void refuseWrites(bool refuse) const;
     Before before() const;
@@ -209,6 +210,19 @@ void TrackedTimeWalkTest::takeStep(Step step)
         log(QStringLiteral("  refused: ") + QString::fromUtf8(error.what()).left(160));
     }
     settle();
+    // HM_WALK_TRACE=1 shows the file after every step of a walk that broke a rule.
+    if (qEnvironmentVariableIntValue("HM_WALK_TRACE") == 1) {
+        for (const trackedtime::Slice& slice : trackedtime::readSlices(path))
+            log(QStringLiteral("      %1 %2-%3 %4 %5")
+                    .arg(slice.id)
+                    .arg(trackedtime::textOf(slice.start),
+                         slice.stop ? trackedtime::textOf(*slice.stop) : QStringLiteral("runs"),
+                         slice.tags.join(QLatin1Char(',')), slice.notes));
+        log(QStringLiteral("      session: active %1%2, suspended %3")
+                .arg(session->ActiveSlice() ? session->ActiveSlice()->id() : -1)
+                .arg(session->ActiveSliceIsOld() ? QStringLiteral(" (past)") : QString())
+                .arg(session->PreInterruptionSlice() ? session->PreInterruptionSlice()->id() : -1));
+    }
     // A timer of this step may have dropped a slice its window started just now.
     if (session->ActiveSliceIsNew())
         mayGo.append(session->ActiveSlice()->id());
@@ -452,31 +466,23 @@ void TrackedTimeWalkTest::perform(const std::shared_ptr<ovUserAction>& action)
     myHistory.add(action);
 }
 
-void TrackedTimeWalkTest::undo()
+void TrackedTimeWalkTest::turn(bool undoing)
 {
-    if (!history().canUndo())
+    OVUserActionHistory& actions = history();
+    if (undoing ? !actions.canUndo() : !actions.CanRedo())
         return;
-    log(history().NextUndoDescription());
-    ++figures.undone;
-    if (myViaWindow)
-        choose("EditUndo");
-    else
-        history().undoLastAction();
-}
-
-void TrackedTimeWalkTest::redo()
-{
-    if (!history().CanRedo())
-        return;
-    log(history().NextRedoDescription());
-    ++figures.redone;
+    const QString caption = undoing ? actions.NextUndoDescription() : actions.NextRedoDescription();
+    log(caption);
+    ++(undoing ? figures.undone : figures.redone);
     // A removal made again removes again.
-    if (history().NextRedoDescription().contains(HMRemoveSliceAction::kDescription()))
+    if (!undoing && caption.contains(HMRemoveSliceAction::kDescription()))
         myRemoved += sliceIDs(false);
     if (myViaWindow)
-        choose("EditRedo");
+        choose(undoing ? "EditUndo" : "EditRedo");
+    else if (undoing)
+        actions.undoLastAction();
     else
-        history().redoLastAction();
+        actions.redoLastAction();
 }
 
 void TrackedTimeWalkTest::undoThenRedo()
