@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -105,6 +106,7 @@ NoteEditor::NoteEditor(QWidget* parent) : QWidget(parent)
     myNotes->CueText = Instructions();
     myNotes->onTextChange = [this](bool userTyping) { notesInterface_TextChange(userTyping); };
     myNotes->installEventFilter(this);
+    QObject::connect(myNotes, &QPlainTextEdit::textChanged, this, [this] { notesInterface_Edited(); });
 
     setTabOrder(myNotes, myFeedback);
 }
@@ -121,6 +123,12 @@ NoteEditor::~NoteEditor()
 QString NoteEditor::Instructions()
 {
     return platform::localized("NoteEditor.Instructions", "Type a note for this slice here...");
+}
+
+QString NoteEditor::kNoSlice()
+{
+    return platform::localized("NoteEditor.kNoSlice",
+                               "Notes belong to a time slice: switch on a tag to start one.");
 }
 
 void NoteEditor::Open()
@@ -145,8 +153,7 @@ void NoteEditor::Close()
 
 void NoteEditor::storeTyping()
 {
-    if (myNotes->typingPending())
-        commitUserChange();
+    commitUserChange();
 }
 
 int NoteEditor::EffectiveTop() const
@@ -187,6 +194,16 @@ void NoteEditor::resizeEvent(QResizeEvent* event)
 void NoteEditor::showFeedback(const QString& text)
 {
     myFeedbackText = text;
+    refreshFeedback();
+}
+
+void NoteEditor::refreshFeedback()
+{
+    // The reason is a hint, not notes: it takes the grey of the field's own cue.
+    const QString text = myWithoutSlice ? kNoSlice() : myFeedbackText;
+    QPalette colours = myFeedback->palette();
+    colours.setColor(QPalette::WindowText, myWithoutSlice ? OVCueText::textColor() : QColor(Qt::black));
+    myFeedback->setPalette(colours);
     // The label lays out all it holds at every paint; it is given what its line can show.
     const QFontMetricsF metrics(myFeedback->font());
     myFeedback->setText(platform::ShownText::cut(
@@ -211,10 +228,12 @@ void NoteEditor::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sou
 
 void NoteEditor::ActiveSliceIsEditable(bool editable)
 {
-    const auto session = Models::Session();
-    myNotes->setVisible(editable);
-    myPullTab->setVisible(editable);
-    myFeedback->setVisible(!editable && session->ActiveSlice());
+    // What the field holds of the user's is the shown slice's, before the field hides (or is
+    // shown for another slice); a window closing on it never takes it for empty.
+    commitUserChange();
+    // A window opened on no slice has nothing to hold notes: the pane stays as without a slice.
+    editable = editable && Models::Session()->ActiveSlice();
+    followSession();
     if (editable) {
         setSmartHeight(usableHeight(storedNotesHeight()));
     } else {
@@ -231,7 +250,7 @@ void NoteEditor::ActiveSliceChanged(const QVariant& value)
     commitUserChange();
     const auto slice = OVRecordIO::fromVariant<HMTimeSliceRecord>(value);
     if (!slice) {
-        myFeedback->hide();
+        followSession();
         return;
     }
     const bool anotherSlice = slice->id() != myShownSliceID;
@@ -246,16 +265,36 @@ void NoteEditor::ActiveSliceChanged(const QVariant& value)
     // went back with it, and what the user typed stays in the field to be stored again.
     const Refused refused = std::exchange(myRefused, {});
     if (refused.sliceID == myShownSliceID && refused.text != stored) {
+        const QScopedValueRollback setting(mySettingText, true);
         myNotes->setText(refused.text);
         showFeedback(refused.text);
     }
-    myFeedback->setVisible(!Models::Session()->ActiveSliceIsEditable());
+    followSession();
+}
+
+void NoteEditor::followSession()
+{
+    const auto session = Models::Session();
+    const auto active = session->ActiveSlice();
+    const bool editable = session->ActiveSliceIsEditable();
+    const bool holds = editable && active && active->id() == myShownSliceID;
+    // Anywhere else the field takes nothing a user sends it (keys, Paste, drops, the Edit
+    // menu), also while hidden with the keyboard's focus still in it.
+    myNotes->setReadOnly(!holds);
+    myNotes->setVisible(editable);
+    myPullTab->setVisible(editable);
+    myWithoutSlice = !active;
+    myFeedback->setVisible(!editable);
+    refreshFeedback();
 }
 
 void NoteEditor::showNotes(const QString& text)
 {
     myStoredText = text;
-    myNotes->setText(text);
+    {
+        const QScopedValueRollback setting(mySettingText, true);
+        myNotes->setText(text);
+    }
     showFeedback(text);
 }
 
@@ -276,6 +315,17 @@ void NoteEditor::notesInterface_TextChange(bool userTyping)
     if (userTyping)
         commitUserChange();
     showFeedback(myNotes->text());
+}
+
+void NoteEditor::notesInterface_Edited()
+{
+    // A slice started in its window and left empty is discarded when the window closes, and
+    // tracking may stop before the typing pauses: the first change of notes without a row is
+    // stored at once, so that a slice the user wrote in never looks empty. Later changes wait
+    // for the pause.
+    if (mySettingText || NotesRecord || myNotes->isReadOnly() || !myNotes->Focused())
+        return;
+    commitUserChange();
 }
 
 void NoteEditor::commitUserChange()

@@ -14,8 +14,10 @@ class TimeSliceNotesRecord;
 
 // The notes of the active time slice. While the slice is editable it shows a notes field
 // under a pull tab that the user drags to size the pane; otherwise it shrinks to one line
-// showing the notes; with no active slice it shows nothing. The notes live in
-// "time_slice_notes", one row per slice, made at the user's first change.
+// showing the notes; with no active slice that line says that a note needs one. The field
+// takes text (typed, pasted, dropped or from the Edit menu) only while it shows the slice the
+// session holds open for editing: text that no slice could hold is never taken. The notes live
+// in "time_slice_notes", one row per slice, made at the user's first change.
 class NoteEditor : public QWidget, public OVListenerInterface {
 public:
     explicit NoteEditor(QWidget* parent = nullptr);
@@ -31,7 +33,8 @@ public:
     void Open();
     void Close();
 
-    // Stores now what the user typed and the field has not reported yet.
+    // Stores now what the user typed and is not stored yet: typing the field has not reported,
+    // or text the file refused before.
     void storeTyping();
 
     // The notes row of the shown slice; null while that slice has none.
@@ -50,6 +53,8 @@ public:
     QWidget& pulltab() const { return *myPullTab; }
 
     static QString Instructions();
+    // What the one line says while no slice could hold a note.
+    static QString kNoSlice();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +63,11 @@ protected:
 private:
     void ActiveSliceIsEditable(bool editable);
     void ActiveSliceChanged(const QVariant& value);
+    // Shows the field, the pull tab and the line as the session stands now, and lets the field
+    // take text only where a slice holds it. Every session event ends here.
+    void followSession();
+    // The first change of notes that have no row yet is stored at once.
+    void notesInterface_Edited();
     void notesInterface_TextChange(bool userTyping);
     bool notesInterface_KeyDown(int key);
     void pulltab_Paint();
@@ -72,8 +82,10 @@ private:
     void commitUserChange();
     // A save made within an open action is the user's again when that action is rolled back.
     void keepIfRolledBack(int sliceID, const QString& text);
-    // Shows the notes in the one-line label, as far as it can show them.
+    // Shows the notes in the one-line label, as far as it can show them; without a slice the
+    // label says that a note needs one.
     void showFeedback(const QString& text);
+    void refreshFeedback();
     void raiseSizeChanged();
     void resizeKeepingBottom(int height);
 
@@ -93,6 +105,10 @@ private:
     QString myStoredText;
     // The whole of what the label shows the start of.
     QString myFeedbackText;
+    // The session holds no slice: the label tells why there is no field.
+    bool myWithoutSlice = false;
+    // The pane itself is putting text in the field.
+    bool mySettingText = false;
     // Notes whose save went back with the action it was stored in, for which slice: the
     // file refused that action, and the text is the user's to store again. Only a rollback
     // sets it; the session's next word on the active slice takes it.

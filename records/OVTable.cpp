@@ -124,12 +124,31 @@ std::shared_ptr<OVRecordSet> OVTable::query(const QString& sql)
     return recordSet;
 }
 
+std::shared_ptr<OVRecordSet> OVTable::queryRows(const QString& sql)
+{
+    auto rows = query(sql);
+    if (!rows)
+        raiseRefusal();
+    return rows;
+}
+
 std::unique_ptr<OVTable::Walk> OVTable::walk(const QString& sql)
 {
     auto rows = platform::deref(db.get(), "database").dbSQLSelectWalk(sql);
     if (!rows)
-        return nullptr;
+        raiseRefusal();
     return std::unique_ptr<Walk>(new Walk(shared_from_this(), std::move(rows)));
+}
+
+void OVTable::raiseRefusal()
+{
+    OVDatabase& database = platform::deref(db.get(), "database");
+    database.raiseOnEngineError();
+    // Every refusal of the engine leaves its error; this is one that left none.
+    OVDatabaseException refused(
+        QStringLiteral("The statement on the table %1 was refused.").arg(tableName()));
+    refused.setFile(database.filePath());
+    throw refused;
 }
 
 OVTable::Walk::Walk(std::shared_ptr<OVTable> table, std::unique_ptr<platform::SQLiteDatabase::Walk> rows)

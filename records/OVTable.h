@@ -54,11 +54,16 @@ public:
     // Runs one read-only SELECT; null when the engine refuses the text.
     virtual std::shared_ptr<OVRecordSet> query(const QString& sql);
     virtual std::shared_ptr<OVRecordSet> query(const OVQuery& query);
+    // The same, for a reader to whom no rows is an answer (a report, its export, its print): a
+    // text the engine refuses raises the engine's error with the file's path, and never passes
+    // for a selection that found nothing.
+    std::shared_ptr<OVRecordSet> queryRows(const QString& sql);
     // The rows of one read-only SELECT a batch at a time, read from the file as they are asked
     // for, so that a walk over a great many holds a batch of them; each batch is bound to the
     // table as query binds its rows. It must not outlive the table's database.
     class Walk;
-    // Nothing when the engine refuses the text.
+    // A text the engine refuses raises as queryRows does: a walk that cannot start is never
+    // taken for one over no rows.
     std::unique_ptr<Walk> walk(const QString& sql);
     // Writes rows to the file as XML (a name ending in ".xml" or format 2) or as tab-separated
     // lines; no rows, no file. With sql empty the rows are those of "Select <fields> from
@@ -93,6 +98,8 @@ protected:
 
 private:
     void settle();
+    // The engine's error for the text it just refused, with the file's path.
+    [[noreturn]] void raiseRefusal();
 
     QString myTableName;
     QString myPrimaryKeyName;

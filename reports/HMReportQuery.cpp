@@ -1,9 +1,12 @@
 #include "reports/HMReportQuery.h"
 
+#include "core/OVException.h"
 #include "platform/DateText.h"
 #include "platform/LocalDay.h"
+#include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVRecordSet.h"
 #include "reports/HMReportRecord.h"
 #include "tracking/HMTagsModel.h"
@@ -21,6 +24,30 @@
 namespace {
 
 const QString kLabelField = QStringLiteral("label");
+
+QString kCantRead()
+{
+    return platform::localized(
+        "HMReportQuery.kCantRead",
+        "The time slices of the report \u201C\\1\u201D could not be read from the data "
+        "file \\2: \\3.");
+}
+
+// A read the data file refuses (a statement it cannot prepare, a walk it breaks off) would
+// leave a list, an export or a sheet with fewer slices than the report has, or none, as if the
+// report selected nothing: the user is told which report, which file and the engine's reason.
+// Any other failure goes on as it is.
+template <typename Read> auto readOrTell(const QString& report, Read&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (...) {
+        const OVDatabaseException* refused = OVDatabaseException::find(std::current_exception());
+        if (!refused || refused->file().isEmpty())
+            throw;
+        throw OVError(platform::fillBlanks(kCantRead(), {report, refused->file(), refused->cause()}), false);
+    }
+}
 
 // The slice's notes as reading its notes row by itself gives them: the first row's text, the
 // empty text for a row without one, nil without a row. Read with the selection, they cost one
@@ -180,11 +207,9 @@ private:
         QStringList literals;
         for (const qint64 id : ids)
             literals.append(HMTableQueries::quoted(database, id));
-        const auto tags =
-            Models::TagsModel()->Table()->query(QStringLiteral("select id, label from tags where id IN (") +
-                                                literals.join(QLatin1Char(',')) + QLatin1Char(')'));
-        if (!tags)
-            return;
+        const auto tags = Models::TagsModel()->Table()->queryRows(
+            QStringLiteral("select id, label from tags where id IN (") + literals.join(QLatin1Char(',')) +
+            QLatin1Char(')'));
         const int idAt = tags->columnIndex(QStringLiteral("id"));
         const int labelAt = tags->columnIndex(kLabelField);
         for (; !tags->eof(); tags->moveNext()) {
@@ -238,8 +263,8 @@ QList<QStringList> requiredTagIDs(OVDatabase& database, const QStringList& requi
             labels.append(label);
     }
     QList<QStringList> ids(labels.size());
-    const auto tags = Models::TagsModel()->Table()->query(QStringLiteral("select id, label from tags"));
-    for (; tags && !tags->eof(); tags->moveNext()) {
+    const auto tags = Models::TagsModel()->Table()->queryRows(QStringLiteral("select id, label from tags"));
+    for (; !tags->eof(); tags->moveNext()) {
         const QString label = tags->field(kLabelField).toString();
         for (qsizetype i = 0; i < labels.size(); ++i) {
             if (labels[i].compare(label, Qt::CaseInsensitive) == 0)
@@ -276,8 +301,11 @@ HMReportQuery::HMReportQuery(HMReportRecord& report) : myName(report.name()), my
     const HMReportRecord::Range range = report.limits();
     myStart = range.start;
     myEnd = range.end;
-    if (!myRequired.isEmpty())
-        myRequiredIDs = requiredTagIDs(platform::deref(Models::Database().get(), "database"), myRequired);
+    if (!myRequired.isEmpty()) {
+        myRequiredIDs = readOrTell(myName, [this] {
+            return requiredTagIDs(platform::deref(Models::Database().get(), "database"), myRequired);
+        });
+    }
 }
 
 QString HMReportQuery::sql() const
@@ -324,19 +352,26 @@ QString HMReportQuery::inTheReport(bool testedOneByOne) const
                              .arg(ids.join(QLatin1Char(',')));
         }
     }
-    // As many of its links as the report requires labels name a tag of a required label: a label
-    // the report holds twice is carried twice. Within a range each slice the start-time index
-    // finds is counted; counting the whole history of the required tags instead would grow a
-    // month's report with the years. Over all dates the slices come from that count, made once
-    // through the tags' index: counting the links of each slice one by one costs more.
+    // At least as many of its tags as the report requires labels bear a required label: a label
+    // the report holds twice is carried twice. Tags are counted, not links: a slice linked to a
+    // tag twice carries it once, and carrying two tags of one label besides the others takes no
+    // slice out. Where each label is held once, a tag of each is asked above (or, of one label,
+    // any of its links will do), so counting links, which costs no distinct set per slice, is
+    // enough. Within a range each slice the start-time index finds is counted; counting the
+    // whole history of the required tags instead would grow a month's report with the years.
+    // Over all dates the slices come from that count, made once through the tags' index:
+    // counting the links of each slice one by one costs more.
+    const QString counted = myRequired.size() > myRequiredIDs.size()
+                                ? QStringLiteral("count(distinct tags.id)")
+                                : QStringLiteral("count(*)");
     if (testedOneByOne) {
-        condition += QStringLiteral(" AND (select count(*) %1%2 AND tags.id IN (%3)) = cast(%4 as integer)")
-                         .arg(links, ofTheSlice, required, count);
+        condition += QStringLiteral(" AND (select %1 %2%3 AND tags.id IN (%4)) >= cast(%5 as integer)")
+                         .arg(counted, links, ofTheSlice, required, count);
     } else {
         condition +=
             QStringLiteral(" AND time_slices.id IN (select time_tags.time_slice_id %1 AND tags.id IN "
-                           "(%2) group by time_tags.time_slice_id having count(*) = cast(%3 as integer))")
-                .arg(links, required, count);
+                           "(%2) group by time_tags.time_slice_id having %3 >= cast(%4 as integer))")
+                .arg(links, required, counted, count);
     }
     return condition;
 }
@@ -376,10 +411,12 @@ void HMReportQuery::walkSlices(const QString& sql,
                                const std::function<void(std::shared_ptr<HMTimeSliceRecord>)>& handOn,
                                SliceTimes::Total* total) const
 {
-    SliceMaker maker(myRequired);
-    const auto walk = Models::TimeSlicesModel()->Table()->walk(sql);
-    while (const auto rows = walk ? walk->next(kRowsAtOnce) : nullptr)
-        maker.make(*rows, handOn, total);
+    readOrTell(myName, [&] {
+        SliceMaker maker(myRequired);
+        const auto walk = Models::TimeSlicesModel()->Table()->walk(sql);
+        while (const auto rows = walk->next(kRowsAtOnce))
+            maker.make(*rows, handOn, total);
+    });
 }
 
 bool HMReportQuery::hasSlices() const
@@ -388,10 +425,9 @@ bool HMReportQuery::hasSlices() const
     const QString where = conditions.isEmpty()
                               ? QStringLiteral(" where 1")
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
-    const auto rows = Models::TimeSlicesModel()->Table()->query(
-        QStringLiteral("select 1 as found from time_slices") + where + inTheReport(myStart.isValid()) +
-        QStringLiteral(" limit 1"));
-    return rows && !rows->eof();
+    const QString sql = QStringLiteral("select 1 as found from time_slices") + where +
+                        inTheReport(myStart.isValid()) + QStringLiteral(" limit 1");
+    return readOrTell(myName, [&sql] { return !Models::TimeSlicesModel()->Table()->queryRows(sql)->eof(); });
 }
 
 HMReportQuery::Selection HMReportQuery::select() const
@@ -402,22 +438,21 @@ HMReportQuery::Selection HMReportQuery::select() const
                               : QStringLiteral(" where ") + conditions.join(QStringLiteral(" AND "));
     // The times as well as the elapsed time: a slice whose times cannot be read counts nothing
     // in a list, a sheet or a file, so neither may it in the total given before its row is read.
-    const auto rows = Models::TimeSlicesModel()->Table()->query(
-        QStringLiteral("select time_slices.id as id, time_slices.start_time as start_time, "
-                       "time_slices.stop_time as stop_time, time_slices.elapsed_time as elapsed_time "
-                       "from time_slices") +
-        where + inTheReport(myStart.isValid()));
+    const QString sql = QStringLiteral("select time_slices.id as id, time_slices.start_time as start_time, "
+                                       "time_slices.stop_time as stop_time, time_slices.elapsed_time as "
+                                       "elapsed_time from time_slices") +
+                        where + inTheReport(myStart.isValid());
+    const auto rows =
+        readOrTell(myName, [&sql] { return Models::TimeSlicesModel()->Table()->queryRows(sql); });
     QList<std::pair<int, SliceTimes::Count>> counted;
-    if (rows) {
-        const int idAt = rows->columnIndex(QStringLiteral("id"));
-        const int startAt = rows->columnIndex(QStringLiteral("start_time"));
-        const int stopAt = rows->columnIndex(QStringLiteral("stop_time"));
-        const int elapsedAt = rows->columnIndex(QStringLiteral("elapsed_time"));
-        for (; !rows->eof(); rows->moveNext()) {
-            counted.append(
-                {rows->fieldAt(idAt).toInt(),
-                 SliceTimes::count(rows->fieldAt(startAt), rows->fieldAt(stopAt), rows->fieldAt(elapsedAt))});
-        }
+    const int idAt = rows->columnIndex(QStringLiteral("id"));
+    const int startAt = rows->columnIndex(QStringLiteral("start_time"));
+    const int stopAt = rows->columnIndex(QStringLiteral("stop_time"));
+    const int elapsedAt = rows->columnIndex(QStringLiteral("elapsed_time"));
+    for (; !rows->eof(); rows->moveNext()) {
+        counted.append(
+            {rows->fieldAt(idAt).toInt(),
+             SliceTimes::count(rows->fieldAt(startAt), rows->fieldAt(stopAt), rows->fieldAt(elapsedAt))});
     }
     std::sort(counted.begin(), counted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     Selection found;

@@ -2,6 +2,8 @@
 
 #include "controls/OVListWithEditors.h"
 #include "controls/listButtonBevel.h"
+#include "core/OVEvent.h"
+#include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
 #include "editors/OVStaticText.h"
 #include "platform/Attention.h"
@@ -10,6 +12,7 @@
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
 #include "platform/Window.h"
+#include "records/OVRecordIO.h"
 #include "records/OVRecordSet.h"
 #include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
@@ -85,7 +88,10 @@ HMTagSelectorList::HMTagSelectorList(QWidget* parent) : QWidget(parent)
     m_life = new platform::ControlLifecycle(*this, [this] { Open(); });
 }
 
-HMTagSelectorList::~HMTagSelectorList() = default;
+HMTagSelectorList::~HMTagSelectorList()
+{
+    OVEventGlobals::stopListening(this);
+}
 
 QString HMTagSelectorList::kInstructions()
 {
@@ -104,7 +110,19 @@ void HMTagSelectorList::setReportRecord(std::shared_ptr<HMReportRecord> report)
 void HMTagSelectorList::Open()
 {
     openDone = true;
+    OVEventGlobals::ListenTo(this, Models::TagsModel().get());
     populateList();
+}
+
+void HMTagSelectorList::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* /*source*/)
+{
+    if (!event.is(OVRecordIO::kRecordDeleted))
+        return;
+    const int id = event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt();
+    for (int row = m_list->listCount() - 1; row >= 0; --row) {
+        if (m_list->cellTag(row, 0).toInt() == id)
+            m_list->RemoveRow(row, true);
+    }
 }
 
 void HMTagSelectorList::populateList()

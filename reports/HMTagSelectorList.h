@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OVListenerInterface.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -18,8 +20,9 @@ class ControlLifecycle;
 // The tags a report requires, as a list that changes the report's "report_tags" rows at
 // once: tags dropped from the tag board or picked with the + button are added, a removed
 // row deletes its link. Each row shows its tag as a pill. A tag the report already requires is not added a
-// second time, and an id that names no stored tag adds nothing.
-class HMTagSelectorList final : public QWidget {
+// second time, and an id that names no stored tag adds nothing. A tag deleted elsewhere (the
+// tag list deletes it with every requirement of it) leaves the list.
+class HMTagSelectorList final : public QWidget, public OVListenerInterface {
     Q_OBJECT
 public:
     explicit HMTagSelectorList(QWidget* parent = nullptr);
@@ -42,6 +45,8 @@ public:
     listButtonBevel& removeButton() const { return *m_remove; }
 
     static QString kInstructions();
+
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* source) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,6 +18,8 @@ QString HMChangeTagLabel::Description()
 
 void HMChangeTagLabel::relabel(const QString& label)
 {
+    // The tag list may have deleted the tag since: that is refused by the tag's name.
+    platform::deref(myTag.get(), "tag").refuseIfDeleted();
     const std::shared_ptr<HMTagInfo> item = myView->TagViewItem(myTag);
     platform::deref(item.get(), "view item").setText(label);
 }

@@ -428,6 +428,21 @@ QString HMTagListbox::kCarriedBySlices()
                                "slices, and your historical reports will no longer show them.");
 }
 
+QString HMTagListbox::kRequiredByReport()
+{
+    return platform::localized("HMTagListbox.kRequiredByReport",
+                               "1 saved report requires them. Deleting them takes them out of the tags that "
+                               "report requires, so it also lists time slices without them.");
+}
+
+QString HMTagListbox::kRequiredByReports()
+{
+    return platform::localized(
+        "HMTagListbox.kRequiredByReports",
+        "\\1 saved reports require them. Deleting them takes them out of the tags those "
+        "reports require, so they also list time slices without them.");
+}
+
 bool HMTagListbox::CancelRemove(int row)
 {
     if (OVQueryListbox::CancelRemove(row))
@@ -445,15 +460,22 @@ bool HMTagListbox::confirmDeletion()
             ids.append(IDofRow(row));
     }
     const int carrying = Models::TimeTagsModel()->Table()->SlicesCarrying(ids);
-    if (carrying == 0)
+    const int requiring = HMTag::ReportsRequiring(ids);
+    if (carrying == 0 && requiring == 0)
         return true;
-    // Never skipped: the past slices' tags are the user's record.
+    // Never skipped: the past slices' tags and what the saved reports select are the user's
+    // record. Each use is named with what becomes of it.
+    QStringList uses;
+    if (carrying > 0)
+        uses << (carrying == 1 ? kCarriedBySlice()
+                               : OVLog::fillintheBlanks(kCarriedBySlices(), {QString::number(carrying)}));
+    if (requiring > 0)
+        uses << (requiring == 1 ? kRequiredByReport()
+                                : OVLog::fillintheBlanks(kRequiredByReports(), {QString::number(requiring)}));
     auto* sheet = new OVSheet(window());
     sheet->setButtons(CommonStrings::kRemove() + QStringLiteral("|D:C:") + CommonStrings::cancelbutton());
     sheet->setMessage(kDeleteUsedTags());
-    sheet->setExplanation(carrying == 1
-                              ? kCarriedBySlice()
-                              : OVLog::fillintheBlanks(kCarriedBySlices(), {QString::number(carrying)}));
+    sheet->setExplanation(uses.join(QLatin1Char(' ')));
     const QString answer = sheet->ShowSheet(window());
     return answer.compare(CommonStrings::kRemove(), Qt::CaseInsensitive) == 0;
 }

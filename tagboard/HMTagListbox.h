@@ -82,10 +82,12 @@ public:
     // that is no date.
     static QString lastUsedText(const QString& sqlDateTime);
 
-    // The question before deleting tags that time slices carry.
+    // The question before deleting tags that time slices carry or saved reports require.
     static QString kDeleteUsedTags();
     static QString kCarriedBySlice();
     static QString kCarriedBySlices();
+    static QString kRequiredByReport();
+    static QString kRequiredByReports();
 
 protected:
     std::shared_ptr<HMTag> TagOfRow(int row);
@@ -95,8 +97,9 @@ protected:
     virtual bool CellClick(int row, int column, int x, int y);
     virtual bool KeyDown(const QString& key);
     virtual bool PerformUserAction(const std::shared_ptr<ovUserAction>& action);
-    // After the owner's own answer: tags that time slices carry are deleted only when the
-    // user says so, told how many slices would lose them.
+    // After the owner's own answer: tags that time slices carry or saved reports require are
+    // deleted only when the user says so, told how many slices would lose them and how many
+    // reports would no longer require them.
     bool CancelRemove(int row) override;
 
     void Open() override;
@@ -115,7 +118,7 @@ private:
     int pillRowHeight() const;
     void paintPill(QPainter& g, const QString& label);
     static qint64 ticks();
-    // Whether the tags of the selected rows may go; asks when slices carry them.
+    // Whether the tags of the selected rows may go; asks when slices or reports use them.
     bool confirmDeletion();
 
     QString myLastSQL;

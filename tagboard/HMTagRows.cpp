@@ -25,11 +25,7 @@ OVDatabase& tagsDatabase()
 
 bool stored(const std::shared_ptr<HMTag>& tag)
 {
-    if (!tag || tag->id() < 0)
-        return false;
-    return HMTableQueries::hasRow(
-        Models::TagsModel()->Table()->query(QStringLiteral("select id from tags where id = ") +
-                                            HMTableQueries::quoted(tagsDatabase(), tag->id())));
+    return tag && tag->isStored();
 }
 
 void inOneTransaction(const std::function<void()>& work, const std::function<void()>& afterRollback)
@@ -67,10 +63,8 @@ void switchTag(hmTagStatusManager& manager, const std::shared_ptr<HMTag>& tag, b
 
 void refuseGoneTag(const std::shared_ptr<HMTag>& tag, bool on)
 {
-    if (on && !stored(tag)) {
-        throw OVDatabaseException(
-            QStringLiteral("%1 is not the ID of a valid record in the tags table").arg(tag ? tag->id() : -1));
-    }
+    if (on)
+        platform::deref(tag.get(), "tag").refuseIfDeleted();
 }
 
 void restore(const std::shared_ptr<HMTag>& tag)

@@ -37,11 +37,13 @@ void inOneTransaction(const std::function<void()>& work, const std::function<voi
 // what the file holds, and the error goes on.
 void changeBoard(const hmTagBoard::Handle& board, const std::function<void()>& work);
 
-// Switches the tag through the manager. A link to a tag whose row is gone (deleted by another
-// copy of the program, or rolled back) would name no tag: switching such a tag on raises
-// OVDatabaseException and writes nothing.
+// Switches the tag through the manager. A link to a tag whose row is gone (deleted in the tag
+// list or by another copy of the program, or rolled back) would name no tag: switching such a
+// tag on raises OVError (HMTag::refuseIfDeleted) and writes nothing, before the manager
+// changes anything.
 void switchTag(hmTagStatusManager& manager, const std::shared_ptr<HMTag>& tag, bool on);
-// The same refusal, for a switch made some other way.
+// The same refusal, for a switch made some other way. The slices refuse such a link themselves
+// too: this only refuses before anything else is done.
 void refuseGoneTag(const std::shared_ptr<HMTag>& tag, bool on);
 
 } // namespace HMTagRows

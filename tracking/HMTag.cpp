@@ -1,13 +1,17 @@
 #include "tracking/HMTag.h"
 
 #include "core/CommonStrings.h"
+#include "core/OVException.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
+#include "records/OVRecordSet.h"
 #include "records/OVUnitOfWork.h"
 #include "tracking/HMDuplicateTagException.h"
 #include "tracking/HMTable.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
 #include "tracking/HMTimeTagRecord.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMTimeTagsTable.h"
@@ -75,11 +79,66 @@ void HMTag::deleteRecord()
     // each announced, so the lists of slices show them as they are now.
     for (const auto& link : Models::TimeTagsModel()->Table()->LinksOf(id()))
         link->deleteRecord();
+    // A requirement of a tag that is gone would be read as none: the report would list what it
+    // did not before without the file saying so. The requirement goes with the tag, as the
+    // question before the deletion told the user.
+    database.dbSQLExecute(QStringLiteral("delete from report_tags where tag_id = ") +
+                          HMTableQueries::quoted(database, id()));
+    database.raiseOnEngineError();
     HMTagRecord::deleteRecord();
     unit.commit();
+}
+
+bool HMTag::isStored()
+{
+    if (id() <= 0)
+        return false;
+    const auto tags = Models::TagsModel()->Table();
+    const auto rows = tags->query(QStringLiteral("select id from tags where id = ") +
+                                  HMTableQueries::quoted(platform::deref(tags->db.get(), "database"), id()));
+    // A file that does not answer is no proof that the row is gone.
+    if (!rows)
+        throw platform::IOException(QStringLiteral("the tags table did not answer for the tag %1").arg(id()));
+    return !rows->eof();
+}
+
+void HMTag::refuseIfDeleted()
+{
+    if (!isStored())
+        throw OVError(platform::fillBlanks(kDeleted(), {label()}), false);
+}
+
+int HMTag::ReportsRequiring(const QList<int>& tagIDs)
+{
+    if (tagIDs.isEmpty())
+        return 0;
+    const auto tags = Models::TagsModel()->Table();
+    OVDatabase& database = platform::deref(tags->db.get(), "database");
+    QStringList ids;
+    for (const int id : tagIDs)
+        ids.append(HMTableQueries::quoted(database, id));
+    // The reports' table has no model on this floor, yet every data file has it (the registry
+    // makes it with the others): it is asked by name. A requirement left by a deleted report
+    // counts for no report.
+    const auto rows = tags->query(
+        QStringLiteral("select count(distinct report_tags.report_id) as requiring from report_tags, reports "
+                       "where reports.id = report_tags.report_id AND report_tags.tag_id in (%1)")
+            .arg(ids.join(QLatin1Char(','))));
+    if (!rows)
+        database.raiseOnEngineError();
+    if (!HMTableQueries::hasRow(rows))
+        throw platform::IOException(QStringLiteral("the report tags table did not answer how many reports "
+                                                   "require tags"));
+    return rows->field(QStringLiteral("requiring")).toInt();
 }
 
 QString HMTag::kUntitled()
 {
     return platform::localized("HMTag.kUntitled", "Untitled");
+}
+
+QString HMTag::kDeleted()
+{
+    return platform::localized(
+        "HMTag.kDeleted", "The tag \u201C\\1\u201D has been deleted: nothing can switch it on or change it.");
 }

@@ -2,6 +2,7 @@
 
 #include "tracking/HMTagRecord.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -27,11 +28,24 @@ public:
     QVariant field(const QString& name) override;
 
     // Deletes the tag from the file, in one transaction: it leaves every view, every time
-    // slice that carries it loses it (its links go, each announced), and its row goes
-    // ("RecordDeleted" from the tags model). Reports keep their links. What the past slices
-    // carry changes, so callers delete a tag that slices carry only when the user said so
-    // (the board deletes only tags that is_used answers false for).
+    // slice that carries it loses it (its links go, each announced), every saved report that
+    // requires it no longer does, and its row goes ("RecordDeleted" from the tags model). No
+    // row of any table names it afterwards. What the past slices carry and what the reports
+    // select change, so callers delete a used tag only when the user said so (the board deletes
+    // only tags that is_used answers false for; the tag list asks, naming what uses them).
     void deleteRecord() override;
 
+    // Whether the file holds the tag's row now. A tag object outlives its row: the undo history
+    // and the board keep tags that may have been deleted since (the tag list deletes tags).
+    bool isStored();
+    // Raises OVError, naming the tag, when its row is gone: whatever would name it (a link, a
+    // label, a switch) is refused before it writes anything.
+    void refuseIfDeleted();
+
+    // How many saved reports require at least one of the tags. Raises when the file cannot be
+    // read, so an unreadable file never passes for tags no report requires.
+    static int ReportsRequiring(const QList<int>& tagIDs);
+
     static QString kUntitled();
+    static QString kDeleted();
 };

@@ -294,11 +294,11 @@ void HMTimeSliceRecord::setTagStatus(const std::shared_ptr<HMTag>& tag, bool on)
             link->deleteRecord();
         return;
     }
-    // A link to a slice or a tag that has no row would name nothing: id -1.
+    // A link to a slice or a tag that has no row would name nothing: id -1. The tag is asked
+    // of the file, not of the object: an undo or a redo may hold a tag deleted since.
     if (!exists())
         throw OVException(QStringLiteral("a tag cannot be switched on in a time slice that is not stored"));
-    if (!platform::deref(tag.get(), "tag").exists())
-        throw OVException(QStringLiteral("a tag that is not stored cannot be switched on"));
+    platform::deref(tag.get(), "tag").refuseIfDeleted();
     TimeTagRecord(tag)->save();
 }
 

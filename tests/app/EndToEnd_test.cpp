@@ -742,7 +742,8 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
         EXPECT_EQ(refused.count(), 1);
     }
     EXPECT_EQ(shownErrors(), 2);
-    EXPECT_TRUE(rows(QStringLiteral("select notes from time_slice_notes")).isEmpty());
+    // Only the first letter, stored the moment it was typed, before the disk was full.
+    EXPECT_EQ(rows(QStringLiteral("select notes from time_slice_notes")), (QList<QStringList>{{"l"}}));
     // The note stayed in the field: with room again, the next change stores it whole.
     type(QStringLiteral(" no"));
     clock->advance(1000);

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -156,6 +157,22 @@ protected:
         item->setY(y);
         item->save();
         return made;
+    }
+
+    // A click on the tag's pill on the board, as the user makes it.
+    void clickPill(const QString& label)
+    {
+        HMTagCanvas& board = *window->tagCanvas();
+        const auto item = board.TagViewItem(tag(label));
+        ASSERT_TRUE(item) << label.toStdString();
+        const QPointF at(item->x() + 5, item->y() + 5);
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, board.mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&board, &event);
+        }
+        QApplication::processEvents();
     }
 
     // A tag switch as a click on its pill makes it: through the window, into its history.

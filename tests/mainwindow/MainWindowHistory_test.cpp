@@ -50,19 +50,7 @@ public:
     HMTagCanvas& board() const { return *window->tagCanvas(); }
 
     // A click on the tag's pill, as the user makes it.
-    void click(const QString& label)
-    {
-        const auto item = board().TagViewItem(tag(label));
-        ASSERT_TRUE(item) << label.toStdString();
-        const QPointF at(item->x() + 5, item->y() + 5);
-        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, board().mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(&board(), &event);
-        }
-        QApplication::processEvents();
-    }
+    void click(const QString& label) { clickPill(label); }
     // Tag drag data dropped on the board.
     void drop(const QString& label, QPoint at)
     {

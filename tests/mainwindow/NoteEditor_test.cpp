@@ -84,13 +84,21 @@ protected:
     std::unique_ptr<trackingtest::LogRecorder> log;
 };
 
-TEST_F(NoteEditorTest, AtLaunchThePaneShowsNothing)
+// Without a slice there is no field, only a line that says why.
+TEST_F(NoteEditorTest, AtLaunchThePaneSaysANoteNeedsASlice)
 {
     EXPECT_TRUE(field().isHidden());
     EXPECT_TRUE(pane->pulltab().isHidden());
-    EXPECT_TRUE(pane->feedback().isHidden());
+    EXPECT_FALSE(pane->feedback().isHidden());
+    EXPECT_EQ(pane->feedback().text(), NoteEditor::kNoSlice());
     EXPECT_EQ(pane->height(), 27);
     EXPECT_EQ(pane->EffectiveTop(), pane->y() + 27);
+
+    // Once a slice runs, the line shows its notes instead.
+    startTagged();
+    advanceSeconds(31);
+    EXPECT_FALSE(pane->feedback().isHidden());
+    EXPECT_EQ(pane->feedback().text(), QString());
 }
 
 TEST_F(NoteEditorTest, TypingInsertsOneRowThenUpdatesIt)
@@ -99,7 +107,10 @@ TEST_F(NoteEditorTest, TypingInsertsOneRowThenUpdatesIt)
     EXPECT_FALSE(field().isHidden());
     EXPECT_EQ(pane->EffectiveTop(), pane->y() + 10);
     type(QStringLiteral("first"));
-    EXPECT_TRUE(notesRows().isEmpty()) << "nothing is written per key";
+    // The first letter makes the row, so the slice never looks empty; the rest waits.
+    EXPECT_EQ(notesRows(),
+              (QList<QStringList>{{QStringLiteral("1"), QString::number(slice->id()), QStringLiteral("f")}}))
+        << "nothing is written per key";
     clock->advance(750);
     type(QStringLiteral(", second"));
     clock->advance(750);
@@ -265,31 +276,36 @@ TEST_F(NoteEditorTest, TextSetByThePaneIsNeverStored)
     EXPECT_EQ(notesRows()[0][1], QString::number(first->id()));
 }
 
-TEST_F(NoteEditorTest, AChangeWithoutRowOrSliceStoresNothingAndIsLogged)
+// Before any slice no text has a home: the field, even shown by force, takes none.
+TEST_F(NoteEditorTest, WithoutASliceTheFieldTakesNoText)
 {
-    // Before any slice the field is the one of no slice; text arriving there has no home.
     field().show();
     type(QStringLiteral("orphan"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    field().paste();
     focus(*other);
+    EXPECT_EQ(field().text(), QString());
     EXPECT_TRUE(notesRows().isEmpty());
-    EXPECT_TRUE(log->anyContains(QStringLiteral("not stored")));
 }
 
-TEST_F(NoteEditorTest, NotesOfASliceDiscardedDuringThePauseAreNotStored)
+// A note typed into a slice that its Cancel would drop as empty keeps it, whether or not the
+// typing pause has ended: a slice with a note is kept, with the note.
+TEST_F(NoteEditorTest, NotesTypedJustBeforeACancelStayWithTheirSlice)
 {
-    startTagged(QStringLiteral("Writing"));
+    const auto slice = startTagged(QStringLiteral("Writing"));
     type(QStringLiteral("late"));
     clock->advance(300);
-    session->CancelActiveSlice(); // the slice goes before the typing pause ends
+    session->CancelActiveSlice(); // before the typing pause ends
     ASSERT_FALSE(session->ActiveSlice());
     focus(*other);
-    EXPECT_TRUE(notesRows().isEmpty());
-    EXPECT_TRUE(log->anyContains(QStringLiteral("not stored")));
+    EXPECT_EQ(notesRows(), (QList<QStringList>{
+                               {QStringLiteral("1"), QString::number(slice->id()), QStringLiteral("late")}}));
+    EXPECT_FALSE(log->anyContains(QStringLiteral("not stored")));
 }
 
 // A full disk: the slice change that would have taken the typed notes along fails and is
-// undone, and the session tells its views the slice they had. The notes were never stored:
-// they stay in the field, and go into the row once the disk has room again.
+// undone, and the session tells its views the slice they had. The notes, stored as far as the
+// first letter, stay in the field, and go into the row once the disk has room again.
 TEST_F(NoteEditorTest, NotesOfASliceChangeThatFailedStayInTheField)
 {
     const auto first = startTagged(QStringLiteral("Writing"));
@@ -304,10 +320,11 @@ TEST_F(NoteEditorTest, NotesOfASliceChangeThatFailedStayInTheField)
         EXPECT_ANY_THROW(session->StartInterruption());
     }
     ASSERT_EQ(session->ActiveSlice()->id(), first->id()) << "the change was undone";
-    EXPECT_TRUE(notesRows().isEmpty());
+    EXPECT_EQ(notesRows(),
+              (QList<QStringList>{{QStringLiteral("1"), QString::number(first->id()), QStringLiteral("d")}}));
     EXPECT_EQ(field().text(), QStringLiteral("draft"));
 
-    focus(*other);
+    advanceSeconds(30); // the slice's window closes
     EXPECT_EQ(notesRows(), (QList<QStringList>{{QStringLiteral("1"), QString::number(first->id()),
                                                 QStringLiteral("draft")}}));
 }

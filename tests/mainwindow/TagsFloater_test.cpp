@@ -72,6 +72,13 @@ protected:
         for (int row = 0; row < list.listCount(); ++row)
             list.setRowSelected(row, labels.contains(list.cell(row, 0)));
     }
+    // The row of the label selected alone, and Backspace on the list.
+    static void backspaceOn(HMTagListbox& list, const QString& label)
+    {
+        selectLabels(list, {label});
+        QTest::keyClick(&list, Qt::Key_Backspace);
+        QApplication::processEvents();
+    }
 };
 
 TEST_F(TagsFloaterTest, OneWindowMadeOnFirstUseWithItsListFilledFromTheDataFile)
@@ -218,11 +225,7 @@ TEST_F(TagsFloaterTest, DeletingATagThatSlicesCarryAsksFirstAndLeavesNoLinkBehin
         fileColumn(QStringLiteral("select tag_id || '-' || time_slice_id from time_tags"));
     HMTagListbox& list = open().tagslist();
     list.setFocus();
-    const auto backspace = [&](const QString& label) {
-        selectLabels(list, {label});
-        QTest::keyClick(&list, Qt::Key_Backspace);
-        QApplication::processEvents();
-    };
+    const auto backspace = [&list](const QString& label) { backspaceOn(list, label); };
 
     answerSheets(CommonStrings::cancelbutton());
     backspace(QStringLiteral("Meetings"));
@@ -252,6 +255,67 @@ TEST_F(TagsFloaterTest, DeletingATagThatSlicesCarryAsksFirstAndLeavesNoLinkBehin
     EXPECT_EQ(fileColumn(
                   QStringLiteral("select count(*) from time_tags where tag_id not in (select id from tags)")),
               QStringList{QStringLiteral("0")});
+}
+
+// Saved reports that require a tag select by it: deleting it asks first, also when no slice
+// carries it, names the reports beside the slices and what they become, and then takes the
+// requirement out of them, so that no report is left requiring a tag that is not there.
+TEST_F(TagsFloaterTest, DeletingATagThatSavedReportsRequireAsksFirstAndTakesItOutOfThem)
+{
+    const auto meetings = placedTag(QStringLiteral("Meetings"));
+    const auto email = placedTag(QStringLiteral("Email"));
+    const auto planned = placedTag(QStringLiteral("Planned"));
+    slice(meetings, QStringLiteral("2026-02-27 17:00:00"), 3600);
+    slice(email, QStringLiteral("2026-02-27 18:00:00"), 600);
+    QStringList reportIDs;
+    const auto report = [&](const char* name, const QList<std::shared_ptr<HMTag>>& required) {
+        fileExecute(QStringLiteral("insert into reports (name, date_selection) values ('%1', 0)")
+                        .arg(QLatin1String(name)));
+        reportIDs << fileColumn(QStringLiteral("select max(id) from reports")).value(0);
+        for (const auto& tag : required)
+            fileExecute(QStringLiteral("insert into report_tags (report_id, tag_id) values (%1, %2)")
+                            .arg(reportIDs.last())
+                            .arg(tag->id()));
+    };
+    report("Meetings only", {meetings});
+    report("Meetings and Email", {meetings, email});
+    report("Planned work", {planned});
+    const QString requirements =
+        QStringLiteral("select report_id || '-' || tag_id from report_tags order by id");
+    const QStringList before = fileColumn(requirements);
+    HMTagListbox& list = open().tagslist();
+    list.setFocus();
+    const auto backspace = [&list](const QString& label) { backspaceOn(list, label); };
+
+    // Only a report requires Planned: it is asked about all the same.
+    answerSheets(CommonStrings::cancelbutton());
+    backspace(QStringLiteral("Planned"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(HMTagListbox::kRequiredByReport())) << asked[0].toStdString();
+    EXPECT_FALSE(asked[0].contains(QStringLiteral("time slice carr"))) << asked[0].toStdString();
+    EXPECT_EQ(storedLabels(), (QStringList{"Email", "Meetings", "Planned"}));
+    EXPECT_EQ(fileColumn(requirements), before);
+
+    // Meetings: one slice and two reports, both named with what becomes of them.
+    backspace(QStringLiteral("Meetings"));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].contains(HMTagListbox::kCarriedBySlice())) << asked[1].toStdString();
+    EXPECT_TRUE(
+        asked[1].contains(QStringLiteral("2 saved reports require them. Deleting them takes them out of "
+                                         "the tags those reports require, so they also list time "
+                                         "slices without them.")))
+        << asked[1].toStdString();
+    answerSheets(CommonStrings::kRemove());
+    backspace(QStringLiteral("Meetings"));
+    EXPECT_EQ(storedLabels(), (QStringList{"Email", "Planned"}));
+    EXPECT_EQ(fileColumn(requirements),
+              (QStringList{reportIDs[1] + QLatin1Char('-') + QString::number(email->id()),
+                           reportIDs[2] + QLatin1Char('-') + QString::number(planned->id())}));
+    backspace(QStringLiteral("Planned"));
+    EXPECT_EQ(fileColumn(requirements),
+              (QStringList{reportIDs[1] + QLatin1Char('-') + QString::number(email->id())}));
+    EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from reports")), QStringList{QStringLiteral("3")})
+        << "the reports stay";
 }
 
 TEST_F(TagsFloaterTest, AClickOnARowSelectsItAndSwitchesNoTag)

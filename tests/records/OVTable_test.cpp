@@ -1,9 +1,11 @@
 #include "RecordsFixture.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVQuery.h"
 #include "records/OVRecordSet.h"
 #include "records/OVUnitOfWork.h"
 
 #include <QFile>
+#include <functional>
 
 using namespace recordsdbtest;
 
@@ -38,6 +40,27 @@ TEST_F(RecordsTest, DeleteRecordByKeyIgnoresAMissingRow)
     EXPECT_EQ(sql, (QStringList{QStringLiteral("DELETE FROM tags WHERE id = 5"),
                                 QStringLiteral("DELETE FROM tags WHERE id = 1")}));
     EXPECT_TRUE(fileRows(QStringLiteral("select * from tags")).isEmpty());
+}
+
+// A reader to whom no rows is an answer never gets nothing for a text the engine refuses: the
+// engine's error, with the file it was refused on.
+TEST_F(RecordsTest, AWalkOrASelectionTheEngineRefusesRaisesWithTheFile)
+{
+    newTag(QStringLiteral("Work"));
+    const QString refused = QStringLiteral("select * from nowhere");
+    EXPECT_EQ(tags->query(refused), nullptr) << "a plain query still answers nothing";
+    for (const auto& read : std::initializer_list<std::function<void()>>{[&] { tags->queryRows(refused); },
+                                                                         [&] { tags->walk(refused); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "nothing was raised";
+        } catch (const OVDatabaseException& error) {
+            EXPECT_EQ(error.file(), path);
+            EXPECT_EQ(error.cause(), QStringLiteral("no such table: nowhere"));
+        }
+    }
+    ASSERT_TRUE(tags->walk(QStringLiteral("select * from tags"))->next(10));
+    EXPECT_FALSE(tags->queryRows(QStringLiteral("select * from tags"))->eof());
 }
 
 class TableExportTest : public RecordsTest {

@@ -214,6 +214,46 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     EXPECT_EQ(HMReportQuery(*twice).select().total, 0);
 }
 
+// Tags are counted, not links: a slice linked twice to a required tag carries it once, and one
+// that carries two tags of a required label besides the others is in the report all the same.
+// Each way of selecting agrees, over all dates and within a range.
+TEST_F(HMReportRecordTest, ASliceLinkedTwiceToARequiredTagStaysInTheReport)
+{
+    const auto a = tag(QStringLiteral("A"));
+    const auto b = tag(QStringLiteral("B"));
+    const auto lowerA = tag(QStringLiteral("a"));
+    const auto twice = slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a});
+    fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) values (%1, %2)")
+                    .arg(a->id())
+                    .arg(twice->id()));
+    const auto twiceWithB = slice(at(2026, 12, 1, 11), at(2026, 12, 1, 12), {a, b});
+    fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) values (%1, %2)")
+                    .arg(b->id())
+                    .arg(twiceWithB->id()));
+    const auto bothSpellings = slice(at(2026, 12, 1, 13), at(2026, 12, 1, 14), {a, lowerA, b});
+
+    struct Case {
+        const char* what;
+        QList<std::shared_ptr<HMTag>> required;
+        QList<int> expected;
+    };
+    const QList<Case> cases{
+        {"A", {a}, {twice->id(), twiceWithB->id(), bothSpellings->id()}},
+        {"A and B", {a, b}, {twiceWithB->id(), bothSpellings->id()}},
+    };
+    for (const int preset : {HMReportRecord::kDateAny, HMReportRecord::kDateThisMonth}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (preset == HMReportRecord::kDateAny ? ", any date" : ", a month"));
+            const HMReportQuery query(*report(preset, c.required));
+            EXPECT_EQ(idsOf(query.slices()), c.expected);
+            EXPECT_EQ(query.select().ids, c.expected);
+            EXPECT_EQ(idsOf(query.slicesOf(c.expected)), c.expected);
+            EXPECT_TRUE(query.hasSlices());
+        }
+    }
+}
+
 // A month's report requiring tags walks the month by start time, whatever the tags' history
 // holds before it, and still lists only the slices carrying every required label.
 TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequiredTag)
@@ -368,13 +408,15 @@ TEST_F(HMReportRecordTest, TheLabelsOfManySlicesComeWithTheSelection)
             Models::TimeSlicesModel()->Table()->getRecord(made[i]->id()));
         EXPECT_EQ(found[i]->TimeTagLabels, own->TagNames()) << i;
     }
-    // Requiring A, a slice is described by the tags it carries beyond it.
+    // Requiring A, a slice is described by the tags it carries beyond it; one linked to A twice
+    // carries A all the same.
     const auto requiringA = HMReportQuery(*report(HMReportRecord::kDateThisMonth, {a})).slices();
-    ASSERT_EQ(idsOf(requiringA), (QList<int>{made[0]->id(), made[2]->id(), made[3]->id()}));
+    ASSERT_EQ(idsOf(requiringA), (QList<int>{made[0]->id(), made[2]->id(), made[3]->id(), made[4]->id()}));
     EXPECT_EQ(requiringA[0]->TimeTagLabels, (QStringList{"Beyond", "Below"}));
     EXPECT_EQ(requiringA[1]->TimeTagLabels, (QStringList{"Far below", "Huge"}));
     EXPECT_EQ(requiringA[2]->TimeTagLabels,
               (QStringList{"", QStringLiteral("a") + QChar(0) + QStringLiteral("b")}));
+    EXPECT_EQ(requiringA[3]->TimeTagLabels, (QStringList{"A", "A"}));
 }
 
 // A slice kept for its note without a tag is a slice of its day: every report that requires no

@@ -10,6 +10,7 @@
 #include "tagboard/HMTagDragData.h"
 #include "tagboard/HMTagListbox.h"
 #include "tagboard/HMTagPicture.h"
+#include "tracking/HMTagsModel.h"
 
 #include <QDropEvent>
 #include <QImage>
@@ -124,6 +125,17 @@ TEST_F(HMTagSelectorListTest, RemovingARowDeletesOnlyThisReportsLink)
     EXPECT_EQ(fresh->list().listCount(), 1);
     EXPECT_EQ(links(mine), QStringList{"Client A"});
     EXPECT_EQ(links(other), QStringList{"Design"});
+}
+
+// The tag list deletes a required tag, and its requirement with it: the report's list shows
+// what the report now requires.
+TEST_F(HMTagSelectorListTest, ATagDeletedElsewhereLeavesTheList)
+{
+    dropIDs(id(design) + QLatin1Char(',') + id(meetings));
+    ASSERT_EQ(rows(), (QStringList{"Design", "Meetings"}));
+    Models::TagsModel()->Table()->getRecord(design->id())->deleteRecord();
+    EXPECT_EQ(rows(), QStringList{"Meetings"});
+    EXPECT_EQ(links(mine), QStringList{"Meetings"});
 }
 
 TEST_F(HMTagSelectorListTest, ThePickerAddsTheChosenTagsInRowOrder)

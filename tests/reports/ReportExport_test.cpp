@@ -1,5 +1,6 @@
 #include "ReportsFixture.h"
 #include "core/OVDisplayPrefs.h"
+#include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "platform/Dialogs.h"
 #include "platform/SQLiteDatabase.h"
@@ -18,7 +19,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
@@ -178,6 +181,57 @@ TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)
     EXPECT_NO_THROW(HMGlobals::exportReport(nullptr, nullptr));
     EXPECT_EQ(dialogs, 0);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/x.txt")));
+}
+
+// A data file whose notes table is gone (damaged, or left so by another program): the slices
+// of its reports cannot be read. Exporting or printing one says which report, which file and
+// the engine's reason (an export writes no file); it never passes for a report without slices,
+// whether the check before the dialog or the reading after it is refused.
+TEST_F(ReportExportTest, AReportWhoseSlicesCannotBeReadIsToldWithTheFileAndTheCause)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {a}, QStringLiteral("a note"));
+    fileExecute(QStringLiteral("drop table time_slice_notes"));
+    const QString exported = folder + QStringLiteral("/March.txt");
+    const QString printed = folder + QStringLiteral("/print.pdf");
+    platform::Dialogs::setModalAnswerer([&](QWidget& window) {
+        auto& dialog = dynamic_cast<QFileDialog&>(window);
+        dialog.selectFile(exported);
+        static_cast<QDialog&>(dialog).accept();
+    });
+    HMGlobals::setPrinterChooser([&](QWidget*) {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(printed);
+        return printer;
+    });
+    const auto restoreChooser = qScopeGuard([] { HMGlobals::setPrinterChooser(nullptr); });
+    const QString told =
+        QStringLiteral("The time slices of the report \u201CMarch\u201D could not be read from the "
+                       "data file %1: no such table: time_slice_notes.")
+            .arg(path);
+
+    struct Case {
+        const char* what;
+        QList<std::shared_ptr<HMTag>> required;
+        std::function<void(const std::shared_ptr<HMReportRecord>&)> command;
+    };
+    const QList<Case> cases{
+        {"export, refused after the dialog", {a}, [](const auto& r) { HMGlobals::exportReport(r, nullptr); }},
+        {"export, refused before it", {}, [](const auto& r) { HMGlobals::exportReport(r, nullptr); }},
+        {"print, refused after the dialog", {a}, [](const auto& r) { HMGlobals::print(r, nullptr); }},
+        {"print, refused before it", {}, [](const auto& r) { HMGlobals::print(r, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.command(report(HMReportRecord::kDateAny, c.required, QStringLiteral("March")));
+            ADD_FAILURE() << "nothing was said";
+        } catch (const OVError& error) {
+            EXPECT_EQ(error.message(), told);
+        }
+        EXPECT_FALSE(QFile::exists(exported));
+    }
 }
 
 TEST_F(ReportExportTest, SuggestedNames)

@@ -1,4 +1,5 @@
 #include "../tracking/TrackingFixture.h"
+#include "reports/HMReportRecord.h"
 #include "reports/HMReportTagRecord.h"
 #include "tagboard/HMTagInfo.h"
 #include "tracking/HMTag.h"
@@ -85,6 +86,50 @@ TEST_F(TagUseTest, DeletingATagTakesItOffEveryView)
     ASSERT_EQ(tags.names, QStringList{OVRecordIO::kRecordDeleted});
     EXPECT_EQ(tags.events.front().getNamedParameter(QStringLiteral("recordID")).toInt(), id);
     EXPECT_TRUE(items.names.isEmpty());
+}
+
+// After a tag's deletion no row of any table names it: its views, its slices and the saved
+// reports that required it lose it, and keep everything else. The reports are counted first,
+// one for each report that still exists.
+TEST_F(TagUseTest, DeletingATagLeavesNoRowThatNamesIt)
+{
+    putOnView(1, tag);
+    const auto slice = HMTimeSliceRecord::create();
+    slice->setTagStatus(tag, true);
+    slice->setTagStatus(other, true);
+    const auto require = [](int reportID, const std::shared_ptr<HMTag>& required) {
+        auto link = std::make_shared<HMReportTagRecord>();
+        link->setReport_id(reportID);
+        link->setTag_id(required->id());
+        link->save();
+    };
+    QList<int> reports;
+    for (const char* name : {"Client only", "Client and Other"}) {
+        auto report = std::make_shared<HMReportRecord>();
+        report->setName(QString::fromLatin1(name));
+        report->save();
+        reports << report->id();
+    }
+    require(reports[0], tag);
+    require(reports[1], tag);
+    require(reports[1], other);
+    require(reports[1] + 10, tag); // left by a report deleted behind the program's back
+    EXPECT_EQ(HMTag::ReportsRequiring({tag->id()}), 2);
+    EXPECT_EQ(HMTag::ReportsRequiring({other->id()}), 1);
+    EXPECT_EQ(HMTag::ReportsRequiring({tag->id(), other->id()}), 2);
+
+    tag->deleteRecord();
+    for (const char* table : {"view_items", "time_tags", "report_tags"}) {
+        SCOPED_TRACE(table);
+        EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from %1 where tag_id = %2")
+                                 .arg(QLatin1String(table))
+                                 .arg(tag->id())),
+                  QStringList{QStringLiteral("0")});
+    }
+    EXPECT_EQ(slice->TagNames(), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(fileRows(QStringLiteral("select report_id, tag_id from report_tags")),
+              (QList<QStringList>{{QString::number(reports[1]), QString::number(other->id())}}));
+    EXPECT_EQ(HMTag::ReportsRequiring({tag->id()}), 0);
 }
 
 // A tag that was never stored has id -1, which is also the tag_id of the items that show no

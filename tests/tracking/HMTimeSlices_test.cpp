@@ -1,5 +1,6 @@
 #include "TrackingFixture.h"
 #include "core/OVEventGlobals.h"
+#include "core/OVException.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "support/LocalZone.h"
@@ -274,6 +275,25 @@ TEST_F(HMTimeSlicesTest, ALinkToAVanishedTagIsSkippedByTheCopy)
     const auto into = HMTimeSliceRecord::create();
     EXPECT_NO_THROW(into->CopyTagsFrom(from));
     EXPECT_EQ(into->TagNames(), QStringList{QStringLiteral("Kept")});
+}
+
+// A tag object outlives its row (an undo keeps it while the tag list deletes the tag): the
+// slice asks the file, and switching such a tag on is refused by name and writes nothing.
+TEST_F(HMTimeSlicesTest, SwitchingOnATagWhoseRowIsGoneIsRefusedByName)
+{
+    const auto slice = HMTimeSliceRecord::create();
+    const auto meetings = HMTag::create(QStringLiteral("Meetings"));
+    Models::TagsModel()->Table()->getRecord(meetings->id())->deleteRecord(); // another copy goes
+    ASSERT_TRUE(meetings->exists()) << "the object still takes itself for stored";
+    try {
+        slice->setTagStatus(meetings, true);
+        ADD_FAILURE() << "a link to a deleted tag was written";
+    } catch (const OVError& refused) {
+        EXPECT_TRUE(refused.message().contains(QStringLiteral("\u201CMeetings\u201D")))
+            << refused.message().toStdString();
+    }
+    EXPECT_TRUE(links().isEmpty());
+    EXPECT_NO_THROW(slice->setTagStatus(meetings, false)) << "off names nothing";
 }
 
 TEST_F(HMTimeSlicesTest, TagsAndLabelsOfASlice)
