@@ -5,8 +5,13 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QVarLengthArray>
+#include <array>
+#include <atomic>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <list>
 #include <sqlite3.h>
 
 namespace platform {
@@ -134,6 +139,20 @@ int stepRows(sqlite3_stmt* statement, int most, SQLiteRecordSet::Builder& rows)
     return read;
 }
 
+// A defined function's answer to the engine: nil as SQL NULL, a whole number as an integer,
+// anything else as text.
+void giveResult(sqlite3_context* context, const QVariant& result)
+{
+    if (result.isNull()) {
+        sqlite3_result_null(context);
+    } else if (result.typeId() == QMetaType::LongLong || result.typeId() == QMetaType::Int) {
+        sqlite3_result_int64(context, result.toLongLong());
+    } else {
+        const QByteArray text = result.toString().toUtf8();
+        sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+}
+
 // Runs a defined function for the engine; what it raises becomes the statement's error.
 void callFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
@@ -143,18 +162,108 @@ void callFunction(sqlite3_context* context, int count, sqlite3_value** values)
         arguments.reserve(count);
         for (int i = 0; i < count; ++i)
             arguments.append(argument(values[i]));
-        const QVariant result = function(arguments);
-        if (result.isNull()) {
-            sqlite3_result_null(context);
-        } else if (result.typeId() == QMetaType::LongLong || result.typeId() == QMetaType::Int) {
-            sqlite3_result_int64(context, result.toLongLong());
-        } else {
-            const QByteArray text = result.toString().toUtf8();
-            sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        }
+        giveResult(context, function(arguments));
     } catch (const std::exception& error) {
         sqlite3_result_error(context, error.what(), -1);
     }
+}
+
+// The arguments of one call as withValueText gives them, kept for the whole call: a stored
+// text is viewed where the engine holds it; a number's text (an integer's 20 characters at the
+// most, a REAL's shortest form 24) is written here.
+class ArgumentTexts final {
+public:
+    ArgumentTexts(int count, sqlite3_value** values) : myViews(count), myWritten(count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int type = sqlite3_value_type(values[i]);
+            withValueText(ArgumentValue{values[i]}, [this, i, type](const char* text, int size) {
+                if (size < 0) {
+                    // SQL NULL. Set all the same: the array leaves a plain type uninitialised.
+                    myViews[i] = QByteArrayView();
+                } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+                    myViews[i] = QByteArrayView(text, size);
+                } else if (size <= int(myWritten[i].size())) {
+                    std::memcpy(myWritten[i].data(), text, size_t(size));
+                    myViews[i] = QByteArrayView(myWritten[i].data(), size);
+                } else {
+                    myLonger.emplace_back(text, size);
+                    myViews[i] = myLonger.back();
+                }
+            });
+        }
+    }
+
+    std::span<const QByteArrayView> views() const { return {myViews.constData(), size_t(myViews.size())}; }
+
+private:
+    QVarLengthArray<QByteArrayView, 8> myViews;
+    QVarLengthArray<std::array<char, 32>, 8> myWritten;
+    // Room for a longer number's text, which no value of the engine has.
+    std::list<QByteArray> myLonger;
+};
+
+// The state of an aggregate for one group, kept by the engine in the group's context.
+SQLiteDatabase::Aggregate** groupState(sqlite3_context* context, bool make)
+{
+    return static_cast<SQLiteDatabase::Aggregate**>(
+        sqlite3_aggregate_context(context, make ? int(sizeof(SQLiteDatabase::Aggregate*)) : 0));
+}
+
+const SQLiteDatabase::AggregateMaker& makerOf(sqlite3_context* context)
+{
+    return *static_cast<const SQLiteDatabase::AggregateMaker*>(sqlite3_user_data(context));
+}
+
+void stepAggregate(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    SQLiteDatabase::Aggregate** state = groupState(context, true);
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    try {
+        if (!*state)
+            *state = makerOf(context)().release();
+        (*state)->step(ArgumentTexts(count, values).views());
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+// The engine calls this once for every group it began, also when the statement ends early, so
+// the group's state always goes here.
+void finishAggregate(sqlite3_context* context)
+{
+    SQLiteDatabase::Aggregate** state = groupState(context, false);
+    std::unique_ptr<SQLiteDatabase::Aggregate> owned(state ? *state : nullptr);
+    try {
+        // A group without rows (an aggregate over an empty table) answers as a fresh one.
+        if (!owned)
+            owned = makerOf(context)();
+        giveResult(context, owned->result());
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+// Every opening of a connection in the process gets a number of its own, so that no mark of
+// one is ever taken for a mark of another.
+quint64 nextConnection()
+{
+    static std::atomic<quint64> openings{0};
+    return ++openings;
+}
+
+// The one integer a statement answers; -1 when it answers none.
+qint64 singleInteger(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return -1;
+    const qint64 value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return value;
 }
 
 QString quotedIdentifier(const QString& name)
@@ -213,6 +322,7 @@ bool SQLiteDatabase::open(int flags, Journal journal)
         close();
         return false;
     }
+    m_connection = nextConnection();
     return true;
 }
 
@@ -236,6 +346,11 @@ bool SQLiteDatabase::configure(Journal journal)
 bool SQLiteDatabase::install(const QString& name, const DefinedFunction& defined)
 {
     const QByteArray utf8 = name.toUtf8();
+    if (defined.aggregate) {
+        return sqlite3_create_function_v2(m_db, utf8.constData(), defined.argumentCount,
+                                          SQLITE_UTF8 | SQLITE_DETERMINISTIC, defined.aggregate.get(),
+                                          nullptr, &stepAggregate, &finishAggregate, nullptr) == SQLITE_OK;
+    }
     return sqlite3_create_function_v2(m_db, utf8.constData(), defined.argumentCount,
                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC, defined.function.get(),
                                       &callFunction, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -243,14 +358,45 @@ bool SQLiteDatabase::install(const QString& name, const DefinedFunction& defined
 
 bool SQLiteDatabase::defineFunction(const QString& name, int argumentCount, Function function)
 {
+    return define(name, {argumentCount, std::make_shared<Function>(std::move(function)), nullptr});
+}
+
+bool SQLiteDatabase::defineAggregate(const QString& name, int argumentCount, AggregateMaker make)
+{
+    return define(name, {argumentCount, nullptr, std::make_shared<AggregateMaker>(std::move(make))});
+}
+
+bool SQLiteDatabase::define(const QString& name, const DefinedFunction& defined)
+{
     clearError();
-    DefinedFunction defined{argumentCount, std::make_shared<Function>(std::move(function))};
     m_functions.insert_or_assign(name, defined);
     if (m_db && !install(name, defined)) {
         takeError();
         return false;
     }
     return true;
+}
+
+bool SQLiteDatabase::ChangeMark::operator==(const ChangeMark& other) const
+{
+    return connection != 0 && connection == other.connection && dataVersion >= 0 &&
+           dataVersion == other.dataVersion && schemaVersion >= 0 && schemaVersion == other.schemaVersion &&
+           changes == other.changes;
+}
+
+SQLiteDatabase::ChangeMark SQLiteDatabase::changeMark()
+{
+    if (!m_db)
+        return {};
+    // data_version moves with what other connections commit, schema_version with every change
+    // of the layout, and the count of changed rows with what this connection writes.
+    static constexpr const char* kData = "PRAGMA data_version";
+    static constexpr const char* kSchema = "PRAGMA schema_version";
+    notify(QString::fromLatin1(kData));
+    const qint64 data = singleInteger(m_db, kData);
+    notify(QString::fromLatin1(kSchema));
+    const qint64 schema = singleInteger(m_db, kSchema);
+    return {m_connection, data, schema, qint64(sqlite3_total_changes64(m_db))};
 }
 
 // WAL makes each commit one append to the log instead of a rewrite of the journal. Switching
@@ -275,6 +421,7 @@ void SQLiteDatabase::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    m_connection = 0;
 }
 
 void SQLiteDatabase::setBusyTimeout(int milliseconds)

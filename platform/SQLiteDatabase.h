@@ -2,12 +2,14 @@
 
 #include "platform/SQLiteStatementCache.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -98,6 +100,36 @@ public:
     using Function = std::function<QVariant(const QVariantList& arguments)>;
     bool defineFunction(const QString& name, int argumentCount, Function function);
 
+    // An aggregate function (one answer for each group of rows), defined for every connection
+    // the object opens from now on. A fresh Aggregate is made for each group. step sees each
+    // row's arguments as the UTF-8 text a query hands values back in (an integer in plain
+    // decimal), a null view for SQL NULL; the views hold no copy of a stored text and are valid
+    // for that call only, so that adding up a large table costs little more than the engine's
+    // own sum. result answers as a defined function does. What either raises fails the
+    // statement.
+    class Aggregate {
+    public:
+        virtual ~Aggregate() = default;
+        virtual void step(std::span<const QByteArrayView> arguments) = 0;
+        virtual QVariant result() = 0;
+    };
+    using AggregateMaker = std::function<std::unique_ptr<Aggregate>()>;
+    bool defineAggregate(const QString& name, int argumentCount, AggregateMaker make);
+
+    // Where the file stands, as this connection sees it: two marks are equal only when nothing
+    // was committed in between, through this connection or another (a change rolled back
+    // counts as one), so that what was read from the file may be used again until then. Marks
+    // of two connections, of one connection opened again, or taken without a connection, never
+    // are.
+    struct ChangeMark {
+        quint64 connection = 0;
+        qint64 dataVersion = -1;
+        qint64 schemaVersion = -1;
+        qint64 changes = -1;
+        bool operator==(const ChangeMark& other) const;
+    };
+    ChangeMark changeMark();
+
     // Receives every statement text exactly as it is handed to the engine (a COMMIT with no
     // transaction open and a text the binding refuses are not).
     using StatementObserver = std::function<void(const QString&)>;
@@ -111,12 +143,15 @@ private:
 
     struct DefinedFunction {
         int argumentCount = 0;
-        // Shared, so the engine's pointer stays valid whatever happens to the map.
+        // Shared, so the engine's pointer stays valid whatever happens to the map. One of the
+        // two is set.
         std::shared_ptr<Function> function;
+        std::shared_ptr<AggregateMaker> aggregate;
     };
 
     bool open(int flags, Journal journal);
     bool install(const QString& name, const DefinedFunction& defined);
+    bool define(const QString& name, const DefinedFunction& defined);
     bool configure(Journal journal);
     void clearError();
     void takeError();
@@ -140,6 +175,8 @@ private:
     StatementObserver m_observer;
     SQLiteStatementCache m_statements;
     std::map<QString, DefinedFunction> m_functions;
+    // Which opening of a connection this is, among every opening in the process; 0 while closed.
+    quint64 m_connection = 0;
 };
 
 class SQLiteDatabase::Walk final {

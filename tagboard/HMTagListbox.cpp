@@ -9,6 +9,8 @@
 #include "platform/LocalizedText.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
+#include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
 #include "sheets/OVSheet.h"
 #include "tagboard/HMTagPicture.h"
@@ -16,7 +18,6 @@
 #include "tracking/HMSession.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
-#include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMTimeTagsTable.h"
 #include "tracking/HMViewItemsModel.h"
@@ -26,6 +27,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -44,17 +46,16 @@ QString kTotalTime()
 constexpr qint64 kTypeSelectTicks = 30;
 
 // The first lines of every finder's statement; the last line picks the tags. A slice's times
-// are read by the one reader of stored times (SliceTimes' SQL functions): a stop that is no
-// date is no last use, and a slice whose times cannot be read, or whose elapsed time is
-// negative, counts nothing in the total, as in every report. The total is added up as a
-// floating sum, which no damaged file's huge times can make overflow, and is nil for a tag
-// without finished slices.
+// are read once by the one reader of stored times (SliceTimes' slice_times): a stop that is no date
+// is no last use, and a slice whose times cannot be read, or whose elapsed time is negative,
+// counts nothing in the total, as in every report, and is named in the uncounted column, which
+// the list tells the user of. The total is nil for a tag without finished slices.
 QStringList commonLines()
 {
     return {
-        QStringLiteral("select tags.id as id, label, max(readable_time(stop_time)) as last_used, "
-                       "case when count(time_slices.id) then cast(total(counted_seconds(start_time, "
-                       "stop_time, elapsed_time)) as integer) end as total  from tags, view_items"),
+        QStringLiteral("select tags.id as id, label, last_use(%1) as last_used, counted_total(%1) as total, "
+                       "uncounted_slices(%1) as uncounted  from tags, view_items")
+            .arg(QStringLiteral("slice_times(time_slices.id, start_time, stop_time, elapsed_time)")),
         QStringLiteral("left join time_tags on tags.id = time_tags.tag_id  "),
         QStringLiteral(
             "left join time_slices on time_tags.time_slice_id = time_slices.id  and stop_time != 'NULL'"),
@@ -80,6 +81,20 @@ double cellNumber(const QString& text)
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0.0;
+}
+
+// The seconds a Total cell holds; none for a total too large to be a count of seconds, which
+// the statement gives as its digits.
+std::optional<qint64> cellSeconds(const QString& text)
+{
+    bool whole = false;
+    const qint64 seconds = text.trimmed().toLongLong(&whole);
+    if (whole)
+        return seconds;
+    const double number = cellNumber(text);
+    if (!(number < 0x1p63 && number >= -0x1p63))
+        return std::nullopt;
+    return qint64(number);
 }
 
 } // namespace
@@ -133,37 +148,79 @@ void HMTagListbox::FindTagsUsedBefore(const QDate& date)
     query(findUsedBeforeStatement(date));
 }
 
+void HMTagListbox::FindTagsUsedBefore(const QDate& date, const QDate& latest)
+{
+    if (date > latest) {
+        FindTagsUsedBefore(date);
+        return;
+    }
+    // Read before the statement runs: whatever is written from now on is a change.
+    const platform::SQLiteDatabase::ChangeMark mark = Models::Database()->connection()->changeMark();
+    const QString sql = findUsedBeforeStatement(latest) + orderClause();
+    if (!myKept || myKept->sql != sql || !(myKept->mark == mark)) {
+        myKept.reset();
+        std::shared_ptr<OVRecordSet> rows = Models::TagsModel()->query(sql);
+        if (!rows) {
+            // The ordinary search leaves the list empty and says why.
+            FindTagsUsedBefore(date);
+            return;
+        }
+        myKept = KeptRows{std::move(rows), sql, mark};
+    }
+    myLastSQL = findUsedBeforeStatement(date);
+    const std::shared_ptr<OVRecordSet> rows = myKept->rows;
+    fill(sqlDay(date), false, [this, &rows] {
+        deleteAllRows();
+        rows->moveFirst();
+        addRecordSet(rows);
+    });
+}
+
 void HMTagListbox::query(const QString& sql)
 {
     myLastSQL = sql;
-    OVQueryListbox::query(sql);
-    tellUncounted();
+    fill(QString(), true, [this, &sql] { OVQueryListbox::query(sql); });
 }
 
-void HMTagListbox::tellUncounted()
+void HMTagListbox::fill(const QString& before, bool tellAlways, const std::function<void()>& addRows)
 {
-    QStringList ids;
-    for (int row = 0; row < listCount(); ++row)
-        ids << QString::number(IDofRow(row));
-    if (ids.isEmpty())
+    myFilling = Filling{before, {}};
+    const auto filled = qScopeGuard([this] { myFilling.reset(); });
+    addRows();
+    const Told told{SliceTimes::uncountedIn(myFilling->uncounted), tooLargeTotals()};
+    if (!tellAlways && myTold == told)
         return;
-    // Each slice once, however many of the listed tags it carries. The ids are the list's own
-    // numbers.
-    const auto rows = Models::TimeSlicesModel()->Table()->query(
-        QStringLiteral("select uncounted(start_time, stop_time, elapsed_time) as fault, count(*) as slices "
-                       "from time_slices where stop_time != 'NULL' and id in (select time_slice_id from "
-                       "time_tags where tag_id in (%1)) group by fault")
-            .arg(ids.join(QLatin1Char(','))));
-    SliceTimes::Tally tally;
-    for (; rows && !rows->eof(); rows->moveNext()) {
-        const auto fault = static_cast<SliceTimes::Fault>(rows->field(QStringLiteral("fault")).toInt());
-        const qsizetype slices = rows->field(QStringLiteral("slices")).toLongLong();
-        if (fault == SliceTimes::Fault::Unreadable)
-            tally.unreadable += slices;
-        else if (fault == SliceTimes::Fault::Negative)
-            tally.negative += slices;
+    myTold = told;
+    SliceTimes::tellOf(SliceTimes::kNotCountedInTags(), told.tally);
+    SliceTimes::tellTooLarge(SliceTimes::kTooLargeInTags(), told.tooLarge);
+}
+
+bool HMTagListbox::dontShow(OVRecord& record)
+{
+    if (OVQueryListbox::dontShow(record))
+        return true;
+    if (!myFilling)
+        return false;
+    if (!myFilling->before.isEmpty()) {
+        // As the statement's having clause compares them; a tag never used is in no search.
+        const QVariant lastUsed = record.field(QStringLiteral("last_used"));
+        if (lastUsed.isNull() || !(lastUsed.toString() < myFilling->before))
+            return true;
     }
-    SliceTimes::tellOf(SliceTimes::kNotCountedInTags(), tally);
+    const QVariant uncounted = record.field(QStringLiteral("uncounted"));
+    if (!uncounted.isNull())
+        myFilling->uncounted.append(uncounted.toString());
+    return false;
+}
+
+QStringList HMTagListbox::tooLargeTotals() const
+{
+    QStringList labels;
+    for (int row = 0; row < listCount(); ++row) {
+        if (!cellSeconds(cell(row, 2)))
+            labels.append(cell(row, 0));
+    }
+    return labels;
 }
 
 // ---- tags of rows ----
@@ -257,7 +314,11 @@ QString HMTagListbox::lastUsedText(const QString& sqlDateTime)
 
 QString HMTagListbox::totalText(const QString& seconds)
 {
-    const qint64 s = qint64(cellNumber(seconds));
+    // A total too large to be a time shows none; the search has told the user which.
+    const std::optional<qint64> counted = cellSeconds(seconds);
+    if (!counted)
+        return {};
+    const qint64 s = *counted;
     const qint64 minutes = (s / 60) % 60;
     const qint64 hours = qint64(std::floor(double(s) / 3600.0));
     return OVLog::fillintheBlanks(

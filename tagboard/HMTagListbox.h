@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editors/OVQueryListbox.h"
+#include "platform/SQLiteDatabase.h"
 #include "tagboard/hmTagView.h"
+#include "tracking/SliceTimes.h"
 
 #include <QDate>
 #include <QList>
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HMTag;
 class HMTagInfo;
@@ -54,6 +57,11 @@ public:
     void FindTagsUsedAfter(const QDate& date);
     // The tags of view 1 last used on a day before the date's day.
     void FindTagsUsedBefore(const QDate& date);
+    // The same, for an owner that asks for one day after another, none after latest (a
+    // slider): the statement runs for latest, and each date is answered from the rows it gave
+    // for as long as the data file and the list's order stay as they were. LastSQL is the
+    // statement for the date all the same.
+    void FindTagsUsedBefore(const QDate& date, const QDate& latest);
     // Keeps the text in LastSQL, then runs it as the base does.
     void query(const QString& sql);
     // The statement last passed to query, without the order clause the base adds.
@@ -76,7 +84,8 @@ public:
     static QString findAllStatement();
     static QString findUsedAfterStatement(const QDate& date);
     static QString findUsedBeforeStatement(const QDate& date);
-    // The Total cell's text for a number of seconds: hours, a colon, two-digit minutes.
+    // The Total cell's text for a number of seconds: hours, a colon, two-digit minutes; empty
+    // for a total too large to be a time.
     static QString totalText(const QString& seconds);
     // The Last Used cell's text for an SQL date-time text; empty for an empty cell and for text
     // that is no date.
@@ -101,6 +110,9 @@ protected:
     // deleted only when the user says so, told how many slices would lose them and how many
     // reports would no longer require them.
     bool CancelRemove(int row) override;
+    // Also sees every row a search adds: what it tells of, and, for a search answered from
+    // kept rows, whether it is one of the search's tags.
+    bool dontShow(OVRecord& record) override;
 
     void Open() override;
     bool keyDown(int key, const QString& text) override;
@@ -110,8 +122,32 @@ protected:
     bool onMouseDown(int x, int y) override;
 
 private:
-    // Tells the user how many slices of the listed tags count nothing in their totals.
-    void tellUncounted();
+    // What a search gathers from the rows it adds, for what it tells the user afterwards.
+    struct Filling {
+        // With a day's text, only rows last used before it are added.
+        QString before;
+        QStringList uncounted;
+    };
+    // What a search told the user: the slices of its tags that count nothing, and the labels
+    // of the totals too large to show.
+    struct Told {
+        SliceTimes::Tally tally;
+        QStringList tooLarge;
+        bool operator==(const Told&) const = default;
+    };
+    // The rows of the last statement that a day after another is answered from, and where the
+    // file stood when it ran.
+    struct KeptRows {
+        std::shared_ptr<OVRecordSet> rows;
+        QString sql;
+        platform::SQLiteDatabase::ChangeMark mark;
+    };
+
+    // Runs addRows, which fills the list, then tells the user of what its rows hold that counts
+    // nothing or shows no total; a search answered from kept rows (tellAlways false) tells only
+    // what differs from what the list told last, so that a slider does not repeat it.
+    void fill(const QString& before, bool tellAlways, const std::function<void()>& addRows);
+    QStringList tooLargeTotals() const;
     void TypeToSelect(const QString& key);
     void resetTypeSelect(const QString& key);
     void rebuildTypeSelectCache();
@@ -122,6 +158,9 @@ private:
     bool confirmDeletion();
 
     QString myLastSQL;
+    std::optional<Filling> myFilling;
+    std::optional<Told> myTold;
+    std::optional<KeptRows> myKept;
     QString mTypeBuffer;
     qint64 mLastTypeTime = 0;
     QStringList mCachedRows;

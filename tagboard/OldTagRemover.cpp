@@ -167,8 +167,10 @@ void OldTagRemover::weeksChanged()
 void OldTagRemover::search()
 {
     const QDateTime now = platform::Clock::current().now();
-    const QDateTime cutoff = now.addSecs(-qint64(mySlider->value()) * kSecondsPerWeek);
-    myList->FindTagsUsedBefore(cutoff.date());
+    const auto cutoffDay = [&now](int weeks) { return now.addSecs(-qint64(weeks) * kSecondsPerWeek).date(); };
+    // The fewest weeks give the latest day any move of the slider asks for: the list runs its
+    // statement once for that day and answers the others from its rows, until the file changes.
+    myList->FindTagsUsedBefore(cutoffDay(mySlider->value()), cutoffDay(mySlider->minimum()));
 }
 
 void OldTagRemover::removeTagsClicked()

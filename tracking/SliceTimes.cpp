@@ -7,6 +7,11 @@
 #include "platform/SQLiteDatabase.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QHash>
+#include <QVarLengthArray>
+#include <cstring>
+#include <limits>
+
 namespace SliceTimes {
 
 namespace {
@@ -69,6 +74,112 @@ Count counted(Kind start, Kind stop, const QVariant& elapsed)
     if (!(*seconds < 0x1p63))
         return {Fault::Unreadable, 0};
     return {Fault::None, static_cast<qint64>(*seconds)};
+}
+
+// ---- the data file's SQL ----
+// Its functions see each stored value as the UTF-8 text a query hands back, null for SQL
+// NULL, and read it as the same text handed over to the rule above. A date in the stored form,
+// which nearly every stored time is, is told without a copy: a total over a whole file reads
+// two of them for every link of a slice to a tag.
+
+// A stored value's text widened in place; not widened where it is null, longer than any
+// stored time, or not ASCII, which the stored form never is.
+class ShortText final {
+public:
+    explicit ShortText(QByteArrayView bytes)
+    {
+        if (bytes.isNull() || bytes.size() > qsizetype(std::size(myChars)))
+            return;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            if (byte >= 0x80)
+                return;
+            myChars[i] = char16_t(byte);
+        }
+        mySize = bytes.size();
+        myWidened = true;
+    }
+    bool widened() const { return myWidened; }
+    QStringView view() const { return QStringView(myChars, mySize); }
+
+private:
+    char16_t myChars[40];
+    qsizetype mySize = 0;
+    bool myWidened = false;
+};
+
+QString fullText(QByteArrayView bytes)
+{
+    return bytes.isNull() ? QString() : QString::fromUtf8(bytes);
+}
+
+// A stored date: its kind, and the stored form it sorts by where it reads as a date.
+struct StoredDate {
+    Kind kind = Kind::None;
+    // A text in the stored form as the file holds it, which sorts in time order as it stands;
+    // another that reads, in the stored form of its moment.
+    QByteArray sortedForm;
+};
+
+StoredDate readStored(QByteArrayView bytes)
+{
+    // As kindOf reads a stored text: the stored form at once, any other through readDate.
+    const ShortText text(bytes);
+    if (text.widened() && platform::DateText::isStoredForm(text.view()))
+        return {Kind::Date, QByteArray::fromRawData(bytes.data(), bytes.size())};
+    const Date read = readDate(bytes.isNull() ? QVariant() : QVariant(fullText(bytes)));
+    return {kindOf(read),
+            read.when.isValid() ? platform::DateText::sqlDateTime(read.when).toUtf8() : QByteArray()};
+}
+
+Count countStored(Kind start, Kind stop, QByteArrayView elapsed)
+{
+    return counted(start, stop, elapsed.isNull() ? QVariant() : QVariant(fullText(elapsed)));
+}
+
+// slice_times(id, start, stop, elapsed): every stored time of a slice is read once, however
+// much of it the statement shows. Its answer packs the three parts the accessors give, each
+// empty for NULL: the latest stop, the total, and the slices that count nothing.
+class SliceTimesOfGroup final : public platform::SQLiteDatabase::Aggregate {
+public:
+    void step(std::span<const QByteArrayView> slice) override
+    {
+        if (slice[0].isNull())
+            return;
+        mySlices = true;
+        const StoredDate stop = readStored(slice[2]);
+        if (!stop.sortedForm.isEmpty() &&
+            QByteArrayView(myLatest.constData(), myLatest.size()) < stop.sortedForm) {
+            myLatest.resize(stop.sortedForm.size());
+            std::memcpy(myLatest.data(), stop.sortedForm.constData(), size_t(stop.sortedForm.size()));
+        }
+        const Count count = countStored(readStored(slice[1]).kind, stop.kind, slice[3]);
+        myTotal.add(count.seconds);
+        if (count.fault == Fault::None)
+            return;
+        if (!myUncounted.isEmpty())
+            myUncounted += ' ';
+        myUncounted += slice[0].toByteArray() + ':' + QByteArray::number(int(count.fault));
+    }
+    QVariant result() override
+    {
+        const QByteArray total = mySlices ? myTotal.text().toLatin1() : QByteArray();
+        return QString::fromLatin1(QByteArrayView(myLatest.constData(), myLatest.size()).toByteArray() +
+                                   '\t' + total + '\t' + myUncounted);
+    }
+
+private:
+    QVarLengthArray<char, 32> myLatest;
+    Total myTotal;
+    bool mySlices = false;
+    QByteArray myUncounted;
+};
+
+// One part of slice_times' answer; nil for an empty part.
+QVariant partOf(const QVariant& packed, int part)
+{
+    const QString text = packed.toString().section(QLatin1Char('\t'), part, part);
+    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 QStringList numbers(const Tally& tally)
@@ -163,17 +274,61 @@ Count count(HMTimeSliceRecord& slice)
 
 void defineSqlFunctions(platform::SQLiteDatabase& connection)
 {
-    const auto countOf = [](const QVariantList& times) { return count(times[0], times[1], times[2]); };
-    connection.defineFunction(QStringLiteral("counted_seconds"), 3, [countOf](const QVariantList& times) {
-        return QVariant(countOf(times).seconds);
+    connection.defineAggregate(QStringLiteral("slice_times"), 4,
+                               [] { return std::make_unique<SliceTimesOfGroup>(); });
+    connection.defineFunction(QStringLiteral("last_use"), 1,
+                              [](const QVariantList& packed) { return partOf(packed[0], 0); });
+    connection.defineFunction(QStringLiteral("counted_total"), 1, [](const QVariantList& packed) {
+        const QVariant total = partOf(packed[0], 1);
+        bool whole = false;
+        const qint64 seconds = total.toString().toLongLong(&whole);
+        // Digits past the largest count stay text, which the engine keeps exactly.
+        return whole ? QVariant(seconds) : total;
     });
-    connection.defineFunction(QStringLiteral("uncounted"), 3, [countOf](const QVariantList& times) {
-        return QVariant(qint64(countOf(times).fault));
-    });
-    connection.defineFunction(QStringLiteral("readable_time"), 1, [](const QVariantList& stored) {
-        const QDateTime when = readDate(stored[0]).when;
-        return when.isValid() ? QVariant(platform::DateText::sqlDateTime(when)) : QVariant();
-    });
+    connection.defineFunction(QStringLiteral("uncounted_slices"), 1,
+                              [](const QVariantList& packed) { return partOf(packed[0], 2); });
+}
+
+Tally uncountedIn(const QStringList& texts)
+{
+    QHash<qint64, Fault> faults;
+    for (const QString& text : texts) {
+        for (const QStringView entry : QStringView(text).split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype colon = entry.indexOf(u':');
+            bool idRead = false;
+            bool faultRead = false;
+            const qint64 id = entry.left(colon).toLongLong(&idRead);
+            const int fault = entry.mid(colon + 1).toInt(&faultRead);
+            if (colon > 0 && idRead && faultRead)
+                faults.insert(id, Fault(fault));
+        }
+    }
+    Tally tally;
+    for (const Fault fault : std::as_const(faults))
+        tally.add(fault);
+    return tally;
+}
+
+std::optional<qint64> Total::whole() const
+{
+    if (mySeconds > std::numeric_limits<qint64>::max() || mySeconds < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(mySeconds);
+}
+
+QString Total::text() const
+{
+    if (const std::optional<qint64> seconds = whole())
+        return QString::number(*seconds);
+    // Digits from the last: no 128-bit number has more than 39.
+    unsigned __int128 left = mySeconds < 0 ? -static_cast<unsigned __int128>(mySeconds)
+                                           : static_cast<unsigned __int128>(mySeconds);
+    QString digits;
+    while (left > 0) {
+        digits.prepend(QChar(u'0' + char16_t(left % 10)));
+        left /= 10;
+    }
+    return mySeconds < 0 ? QLatin1Char('-') + digits : digits;
 }
 
 void Tally::add(Fault fault)
@@ -194,6 +349,12 @@ void tellOf(const QString& message, const Tally& tally)
 {
     if (tally.any())
         warn(message, numbers(tally));
+}
+
+void tellTooLarge(const QString& message, const QStringList& names)
+{
+    if (!names.isEmpty())
+        warn(message, {names.join(QStringLiteral(", "))});
 }
 
 QString kNotCounted()
@@ -221,6 +382,15 @@ QString kNotCountedInEditor()
         "Time slices being edited that show no time and count nothing in any total: \\1 (stored "
         "times that cannot be read: \\2; a negative elapsed time: \\3). Correct or remove them to "
         "count them.");
+}
+
+QString kTooLargeInTags()
+{
+    return platform::localized(
+        "SliceTimes.kTooLargeInTags",
+        "Tags listed whose total time is too large to show: \\1. Their time slices add up to more than "
+        "292 billion years, which no clock gives; correct or remove the slices with the largest elapsed "
+        "times to count them.");
 }
 
 } // namespace SliceTimes

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class HMTimeSliceRecord;
 
@@ -69,11 +71,18 @@ struct Moments {
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 Moments moments(HMTimeSliceRecord& slice);
 
-// The reader for SQL text on the data file's connection, so that a total the file adds up counts
-// a slice as every window does: counted_seconds(start, stop, elapsed) gives count's seconds,
-// uncounted(start, stop, elapsed) its fault (0 none, 1 unreadable, 2 negative), and
-// readable_time(stored) the stored form of a date that reads, NULL for none and for text that
-// is no date.
+// The reader for SQL text on the data file's connection, so that what the file adds up counts
+// a slice as every window does. The aggregate slice_times(id, start, stop, elapsed) reads the
+// slices of a group once, a row whose slice id is NULL being no slice; three functions take
+// what a statement shows from its answer:
+//   last_use(slice_times(...)): the latest stop that reads as a date, as the file holds it in
+//     the stored form (another text that reads, in the stored form of its moment); NULL when
+//     none reads;
+//   counted_total(slice_times(...)): the whole seconds the slices count, added exactly; NULL
+//     without slices; a total too large to be a time (Total::whole) as its decimal digits;
+//   uncounted_slices(slice_times(...)): the slices that count nothing, each as its id, a colon
+//     and its fault (1 unreadable, 2 negative), separated by spaces; NULL when none.
+// The engine adds up one aggregate written alike in several places of a statement only once.
 void defineSqlFunctions(platform::SQLiteDatabase& connection);
 
 // Whole seconds of many slices, added and taken away exactly, however large the times a
@@ -84,6 +93,12 @@ public:
     void add(const Total& other) { mySeconds += other.mySeconds; }
     void remove(qint64 seconds) { mySeconds -= seconds; }
     double seconds() const { return static_cast<double>(mySeconds); }
+    // The total as a count of seconds, as a slice's own is: none from 2^63 s on, a span no
+    // clock gives, which only damaged times add up to; a window shows no time for it and
+    // tells the user (tellTooLarge).
+    std::optional<qint64> whole() const;
+    // Exactly, in decimal digits.
+    QString text() const;
 
 private:
     __int128 mySeconds = 0;
@@ -96,7 +111,11 @@ struct Tally {
 
     void add(Fault fault);
     bool any() const { return unreadable > 0 || negative > 0; }
+    bool operator==(const Tally&) const = default;
 };
+
+// The slices that texts of uncounted_slices name, each counted once however many name it.
+Tally uncountedIn(const QStringList& texts);
 
 // Tells the user, through the log, in one warning that the error window shows, how many slices
 // of the report show no time and why; nothing when there are none.
@@ -104,10 +123,13 @@ void tell(const QString& reportName, const Tally& tally);
 // The same for slices another window shows, in its message: \1 the number of such slices,
 // \2 those whose stored times cannot be read, \3 those with a negative elapsed time.
 void tellOf(const QString& message, const Tally& tally);
+// Tells the user, in the message, which totals are too large to show: \1 their names.
+void tellTooLarge(const QString& message, const QStringList& names);
 
 QString kNotCounted();
 // The messages of the tag list and of the slice editor.
 QString kNotCountedInTags();
 QString kNotCountedInEditor();
+QString kTooLargeInTags();
 
 } // namespace SliceTimes

@@ -3,11 +3,15 @@
 #include "core/OVEventGlobals.h"
 #include "core/OVListenerInterface.h"
 #include "editors/OVSlider.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "tagboard/HMTagListbox.h"
 #include "tagboard/OldTagRemover.h"
 #include "tracking/HMViewItemsModel.h"
+#include "tracking/TrackingFixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -182,6 +186,69 @@ TEST_F(OldTagRemoverTest, ASearchThatFindsNothingOrNoLongerRunsRemovesNothingAnd
     EXPECT_TRUE(remover.isNull());
     EXPECT_EQ(labelsOnBoard(), QStringList{"Old"});
     EXPECT_EQ(column(QStringLiteral("select count(*) from view_items")), QStringList{"1"});
+}
+
+// A drag of the slider asks for one week after another: the list's statement runs once, and
+// every week lists what a search of its own lists, until the file changes; a warning about
+// slices that count nothing is given once while the same ones stay listed, not at every move.
+TEST_F(OldTagRemoverTest, TheSliderRunsTheSearchOnceUntilTheFileChanges)
+{
+    prefs->setOVValue(QStringLiteral("weeksUnused"), 2);
+    const auto now = [] { return platform::Clock::current().now(); };
+    const QStringList labels{"W3", "W10", "W30", "W51", "Never"};
+    QMap<QString, std::shared_ptr<HMTag>> tags;
+    for (int i = 0; i < labels.size(); ++i) {
+        tags[labels[i]] = storedTag(labels[i], 10, 10 + 30 * i);
+        const int weeks = labels[i].mid(1).toInt();
+        if (weeks > 0) // last used a day more than that many weeks ago
+            slice(tags[labels[i]], platform::DateText::sqlDateTime(now().addDays(-7 * weeks - 1)));
+    }
+    Models::Database()->dbSQLExecute(
+        QStringLiteral("update time_slices set elapsed_time = 'abc' where id = (select time_slice_id from "
+                       "time_tags join tags on tags.id = tag_id where label = 'W51')"));
+    openWindow();
+    // What a search of its own lists for each week.
+    const QList<int> weeks{3, 4, 10, 11, 31, 2, 9, 52};
+    QMap<int, QStringList> searched;
+    {
+        HMTagListbox fresh;
+        fresh.show();
+        for (const int week : weeks) {
+            fresh.FindTagsUsedBefore(now().addSecs(-qint64(week) * 604800).date());
+            for (int row = 0; row < fresh.listCount(); ++row)
+                searched[week] << fresh.cell(row, 0);
+        }
+    }
+    ASSERT_EQ(searched[10], (QStringList{"W10", "W30", "W51"}));
+
+    int searches = 0;
+    Models::Database()->connection()->setStatementObserver([&searches](const QString& sql) {
+        if (sql.startsWith(QLatin1String("select tags.id as id")))
+            ++searches;
+    });
+    trackingtest::LogRecorder log;
+    openRemover();
+    EXPECT_EQ(searches, 1);
+    const auto move = [&](int week) {
+        remover->weeksUnused().setValue(week);
+        settle();
+        EXPECT_TRUE(remover->tagsList().LastSQL().endsWith(
+            QStringLiteral("'%1'").arg(now().addSecs(-qint64(week) * 604800).date().toString(Qt::ISODate))));
+    };
+    for (const int week : weeks) {
+        move(week);
+        EXPECT_EQ(listed(), searched[week]) << week;
+    }
+    EXPECT_EQ(searches, 1) << "no move ran the statement again";
+    const QString told = QStringLiteral("Time slices of the tags listed that show no time");
+    EXPECT_EQ(log.messages.filter(told).size(), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
+
+    // Used again today: the next move searches again and no longer finds it.
+    slice(tags[QStringLiteral("W10")], platform::DateText::sqlDateTime(now().addSecs(-60)));
+    move(8);
+    EXPECT_EQ(searches, 2);
+    EXPECT_EQ(listed(), (QStringList{"W30", "W51"}));
+    Models::Database()->connection()->setStatementObserver(nullptr);
 }
 
 // Ends the data file's transaction behind the database's back as soon as a view item is

@@ -3,6 +3,7 @@
 #include "mainwindow/TagsFloater.h"
 #include "platform/Dialogs.h"
 #include "platform/GuiTestSupport.h"
+#include "platform/LocalizedText.h"
 #include "platform/WindowList.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
@@ -13,6 +14,7 @@
 #include "tagboard/TagListFixture.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -65,6 +67,18 @@ protected:
             labels << list.cell(row, 0);
         labels.sort();
         return labels;
+    }
+    // A slice of the tag as the file holds it, each time given as SQL: a quoted text, a
+    // number or NULL.
+    void storedSlice(const std::shared_ptr<HMTag>& tag, const char* start, const char* stop,
+                     const char* elapsed)
+    {
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                   "(%1, %2, %3)")
+                        .arg(QLatin1String(start), QLatin1String(stop), QLatin1String(elapsed)));
+        fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) "
+                                   "values (%1, (select max(id) from time_slices))")
+                        .arg(tag->id()));
     }
     static void selectLabels(HMTagListbox& list, const QStringList& labels)
     {
@@ -343,15 +357,7 @@ TEST_F(TagsFloaterTest, SlicesWhoseTimesCannotBeReadCountNothingInTheTotalsAndAr
     const auto email = placedTag(QStringLiteral("Email"));
     const auto backwards = placedTag(QStringLiteral("Backwards"));
     const auto huge = placedTag(QStringLiteral("Huge"));
-    const auto add = [this](const std::shared_ptr<HMTag>& tag, const char* start, const char* stop,
-                            const char* elapsed) {
-        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
-                                   "(%1, %2, %3)")
-                        .arg(QLatin1String(start), QLatin1String(stop), QLatin1String(elapsed)));
-        fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) "
-                                   "values (%1, (select max(id) from time_slices))")
-                        .arg(tag->id()));
-    };
+    const auto add = [this](auto... values) { storedSlice(values...); };
     add(email, "'2026-02-27 09:00:00'", "'2026-02-27 10:00:00'", "3600");
     add(email, "'2026-02-27 11:00:00'", "'2026-02-27 12:00:00'", "'abc'");
     add(email, "'2026-02-27 13:00:00'", "'2026-02-27 14:00:00'", "NULL");
@@ -385,6 +391,40 @@ TEST_F(TagsFloaterTest, SlicesWhoseTimesCannotBeReadCountNothingInTheTotalsAndAr
     const QString told = QStringLiteral(
         "Time slices of the tags listed that show no time and count nothing in their totals: 6 (stored "
         "times that cannot be read: 5; a negative elapsed time: 1). Correct or remove them to count them.");
+    EXPECT_EQ(log.messages.count(told), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Slices that each count, adding up past the largest count of seconds: that tag's total shows
+// no time rather than a wrong one, and the user is told which tag; a total just below the
+// limit still shows.
+TEST_F(TagsFloaterTest, ATotalTooLargeToBeATimeShowsNoneAndIsToldByName)
+{
+    // 2^63 - 1024 s: the largest elapsed time a slice counts whole.
+    const char* const largest = "9223372036854774784";
+    const char* const start = "'2026-02-27 09:00:00'";
+    const char* const stop = "'2026-02-27 10:00:00'";
+    const auto huge = placedTag(QStringLiteral("Huge"));
+    const auto fits = placedTag(QStringLiteral("Fits"));
+    const auto plain = placedTag(QStringLiteral("Plain"));
+    storedSlice(huge, start, stop, largest);
+    storedSlice(huge, start, stop, largest);
+    storedSlice(fits, start, stop, largest);
+    storedSlice(fits, start, stop, "1023");
+    storedSlice(plain, start, stop, "3600");
+    trackingtest::LogRecorder log;
+
+    HMTagListbox& list = open().tagslist();
+    ASSERT_EQ(list.listCount(), 3);
+    QStringList shown;
+    for (int row = 0; row < list.listCount(); ++row)
+        shown << list.cell(row, 0) + QLatin1Char('|') + HMTagListbox::totalText(list.cell(row, 2));
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Fits|2562047788015215:30", "Huge|", "Plain|1:00"}));
+    testsupport::PaintedText painted(list.viewport()->size());
+    list.viewport()->render(&painted);
+    EXPECT_FALSE(painted.text().contains(QLatin1Char('-'))) << painted.text().toStdString();
+
+    const QString told = platform::fillBlanks(SliceTimes::kTooLargeInTags(), {QStringLiteral("Huge")});
     EXPECT_EQ(log.messages.count(told), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
 }
 

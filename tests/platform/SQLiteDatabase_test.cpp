@@ -29,6 +29,17 @@ protected:
         return cursor && !cursor->eof() ? cursor->text(0) : QStringLiteral("<none>");
     }
 
+    // The first cell of every row.
+    QStringList firstCells(const QString& select)
+    {
+        QStringList texts;
+        const auto rows = database.sqlSelect(select);
+        EXPECT_TRUE(rows) << database.errorMessage().toStdString();
+        for (; rows && !rows->eof(); rows->moveNext())
+            texts << rows->text(0);
+        return texts;
+    }
+
     QString path;
     SQLiteDatabase database;
 };
@@ -239,12 +250,7 @@ TEST_F(SQLiteDatabaseTest, DefinedFunctionsSeeValuesAsQueriesGiveThemAndStayAcro
         return values[0].toString().isEmpty() ? QVariant(qint64(42)) : QVariant(values[0].toString() + "!");
     }));
     const auto answers = [this](const QString& select) {
-        QStringList texts;
-        const auto rows = database.sqlSelect(select + QStringLiteral(" from t where id < 4 order by id"));
-        EXPECT_TRUE(rows) << database.errorMessage().toStdString();
-        for (; rows && !rows->eof(); rows->moveNext())
-            texts << rows->text(0);
-        return texts;
+        return firstCells(select + QStringLiteral(" from t where id < 4 order by id"));
     };
     EXPECT_EQ(answers(QStringLiteral("select seen(name, amount)")), (QStringList{"a!", "42", QString()}));
     EXPECT_EQ(seen, (QStringList{"\"a\"", "\"1.0e+19\"", "\"\"", "\"2.5\"", "nil", "nil"}));
@@ -258,6 +264,81 @@ TEST_F(SQLiteDatabaseTest, DefinedFunctionsSeeValuesAsQueriesGiveThemAndStayAcro
     database.close();
     ASSERT_TRUE(database.connect());
     EXPECT_EQ(scalar(QStringLiteral("select seen('b', 1)")), QStringLiteral("b!"));
+}
+
+// An aggregate sees each row's values as a function does (NULL as a null view, numbers in
+// their text), a fresh state for each group and for a group of no rows; what it raises fails
+// the statement, and it is defined again for a new connection.
+TEST_F(SQLiteDatabaseTest, DefinedAggregatesSeeEachGroupsRowsAsQueriesGiveThem)
+{
+    database.sqlExecute(
+        QStringLiteral("insert into t (id, name, amount) values (1, 'a', 1.0e19), (2, '', 2.5), "
+                       "(3, NULL, NULL), (4, 'x', 7)"));
+    class Joined final : public SQLiteDatabase::Aggregate {
+    public:
+        void step(std::span<const QByteArrayView> values) override
+        {
+            for (const QByteArrayView value : values)
+                myText += value.isNull() ? QByteArray("nil ") : '"' + value.toByteArray() + "\" ";
+            if (values[0] == "x")
+                throw std::runtime_error("no x");
+        }
+        QVariant result() override
+        {
+            return myText.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(myText));
+        }
+
+    private:
+        QByteArray myText;
+    };
+    ASSERT_TRUE(
+        database.defineAggregate(QStringLiteral("joined"), 2, [] { return std::make_unique<Joined>(); }));
+    EXPECT_EQ(firstCells(QStringLiteral(
+                  "select joined(name, amount) from t where id < 4 group by id < 3 order by id")),
+              (QStringList{"\"a\" \"1.0e+19\" \"\" \"2.5\" ", "nil nil "}));
+    EXPECT_EQ(firstCells(QStringLiteral("select joined(id, id * 2) from t where id = 1")),
+              QStringList{"\"1\" \"2\" "});
+    EXPECT_EQ(firstCells(QStringLiteral("select joined(name, amount) from t where id > 9")),
+              QStringList{QString()});
+
+    EXPECT_FALSE(database.sqlSelect(QStringLiteral("select joined(name, amount) from t")));
+    EXPECT_TRUE(database.errorMessage().contains(QStringLiteral("no x")))
+        << database.errorMessage().toStdString();
+
+    database.close();
+    ASSERT_TRUE(database.connect());
+    EXPECT_EQ(scalar(QStringLiteral("select joined('b', 1)")), QStringLiteral("\"b\" \"1\" "));
+}
+
+// A mark stays equal while nothing is committed, and moves with every change, through this
+// connection or another, and with a new connection.
+TEST_F(SQLiteDatabaseTest, TheChangeMarkMovesWithEveryCommittedChangeAndEveryConnection)
+{
+    const SQLiteDatabase::ChangeMark first = database.changeMark();
+    EXPECT_TRUE(first == database.changeMark());
+    scalar(QStringLiteral("select count(*) from t"));
+    EXPECT_TRUE(first == database.changeMark()) << "reading changes nothing";
+
+    database.sqlExecute(QStringLiteral("insert into t (id, name) values (1, 'a')"));
+    const SQLiteDatabase::ChangeMark written = database.changeMark();
+    EXPECT_FALSE(first == written);
+
+    SQLiteDatabase other;
+    other.setDatabaseFile(path);
+    ASSERT_TRUE(other.connect());
+    EXPECT_FALSE(other.changeMark() == written) << "another connection's mark is its own";
+    other.sqlExecute(QStringLiteral("update t set name = 'b'"));
+    const SQLiteDatabase::ChangeMark afterOther = database.changeMark();
+    EXPECT_FALSE(afterOther == written);
+
+    database.sqlExecute(QStringLiteral("create index t_amount on t (amount)"));
+    EXPECT_FALSE(database.changeMark() == afterOther) << "a change of the layout";
+
+    const SQLiteDatabase::ChangeMark beforeClosing = database.changeMark();
+    database.close();
+    EXPECT_FALSE(database.changeMark() == database.changeMark()) << "no connection, no mark";
+    ASSERT_TRUE(database.connect());
+    EXPECT_FALSE(database.changeMark() == beforeClosing);
 }
 
 // A walk hands the rows over a batch at a time, reading on only when asked, and its

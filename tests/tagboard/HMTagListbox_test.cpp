@@ -94,16 +94,17 @@ TEST_F(HMTagListboxTest, FindersRunTheirStatementsAndListTagsOfTheMainViewByLast
     EXPECT_EQ(list->heading(2), QStringLiteral("Total"));
 
     list->FindAll();
-    EXPECT_EQ(
-        list->LastSQL(),
-        QStringLiteral("select tags.id as id, label, max(readable_time(stop_time)) as last_used, case when "
-                       "count(time_slices.id) then cast(total(counted_seconds(start_time, stop_time, "
-                       "elapsed_time)) as integer) end as total  from tags, view_items\r"
-                       "left join time_tags on tags.id = time_tags.tag_id  \r"
-                       "left join time_slices on time_tags.time_slice_id = time_slices.id  and stop_time != "
-                       "'NULL'\r"
-                       "where tags.id = view_items.tag_id and view_items.view_id = 1\r"
-                       "group by tags.id"));
+    EXPECT_EQ(list->LastSQL(),
+              QStringLiteral(
+                  "select tags.id as id, label, last_use(slice_times(time_slices.id, start_time, stop_time, "
+                  "elapsed_time)) as last_used, counted_total(slice_times(time_slices.id, start_time, "
+                  "stop_time, elapsed_time)) as total, uncounted_slices(slice_times(time_slices.id, "
+                  "start_time, stop_time, elapsed_time)) as uncounted  from tags, view_items\r"
+                  "left join time_tags on tags.id = time_tags.tag_id  \r"
+                  "left join time_slices on time_tags.time_slice_id = time_slices.id  and stop_time != "
+                  "'NULL'\r"
+                  "where tags.id = view_items.tag_id and view_items.view_id = 1\r"
+                  "group by tags.id"));
     EXPECT_EQ(rows(), (QStringList{"Alpha|2026-03-02 09:00:00|5399", "Beta||", "Gamma||",
                                    "Epsilon|2026-02-25 12:30:00|3660"}));
     EXPECT_EQ(list->IDofRow(0), alpha->id());

@@ -16,7 +16,8 @@ class SliceTimesTest : public trackingtest::TrackingTest {};
 // Rows as another program or a damaged file leaves them, each stored with the engine's own
 // type (text, integer, REAL, NULL) and read back as every window reads it: through the slice's
 // record and through the SQL the tag list's totals run. What cannot be read counts nothing and
-// has its fault, and the file's sums agree with the record's reading row by row.
+// has its fault, and the file's sums and the slices they name agree with the record's reading
+// row by row.
 TEST_F(SliceTimesTest, EveryUnreadableKindCountsNothingAndIsTold)
 {
     const struct {
@@ -78,25 +79,28 @@ TEST_F(SliceTimesTest, EveryUnreadableKindCountsNothingAndIsTold)
         EXPECT_EQ(counted.running, QByteArray(c.elapsed).contains("NULL") && c.fault == Fault::None);
 
         const auto rows = sql->sqlSelect(
-            QStringLiteral(
-                "select counted_seconds(start_time, stop_time, elapsed_time), uncounted(start_time, "
-                "stop_time, elapsed_time) from time_slices where id = %1")
+            QStringLiteral("select counted_total(%1), uncounted_slices(%1) from time_slices where id = %2")
+                .arg(QStringLiteral("slice_times(id, start_time, stop_time, elapsed_time)"))
                 .arg(slice->id()));
         ASSERT_TRUE(rows && !rows->eof()) << sql->errorMessage().toStdString();
-        EXPECT_EQ(rows->text(0).toLongLong(), c.seconds);
-        EXPECT_EQ(rows->text(1).toInt(), int(c.fault));
+        EXPECT_EQ(rows->text(0), QString::number(c.seconds));
+        EXPECT_EQ(rows->text(1), c.fault == Fault::None
+                                     ? QString()
+                                     : QStringLiteral("%1:%2").arg(slice->id()).arg(int(c.fault)));
     }
 }
 
 // Stored dates: none, a date (the stored form, a bare day, a skipped hour, the ISO form a
-// list's cell holds), or text that is no date. The readable ones give the file's own text
-// back through readable_time, in the stored form of the moment they read as.
+// list's cell holds), or text that is no date. As a last use, the file's SQL gives back a
+// readable stop as the file holds it in the stored form, another in the stored form of the
+// moment it reads as, and nothing for the rest.
 TEST_F(SliceTimesTest, StoredDatesReadAsNoneADateOrUnreadable)
 {
     const testsupport::LocalZone berlin("Europe/Berlin");
     const struct {
         QVariant stored;
-        const char* read; // the stored form of the moment; "" for none; "?" for unreadable
+        const char* read;              // the stored form of the moment; "" for none; "?" for unreadable
+        const char* lastUse = nullptr; // where it is not the same as read
     } cases[] = {
         {QVariant(), ""},
         {QStringLiteral(""), ""},
@@ -104,7 +108,7 @@ TEST_F(SliceTimesTest, StoredDatesReadAsNoneADateOrUnreadable)
         {QStringLiteral("null"), ""},
         {QStringLiteral("2026-03-02 08:00:00"), "2026-03-02 08:00:00"},
         {QStringLiteral("2026-03-02"), "2026-03-02 00:00:00"},
-        {QStringLiteral("2026-03-29 02:30:00"), "2026-03-29 03:30:00"},
+        {QStringLiteral("2026-03-29 02:30:00"), "2026-03-29 03:30:00", "2026-03-29 02:30:00"},
         {QStringLiteral("2026-03-02T08:00:00.000"), "2026-03-02 08:00:00"},
         {QDateTime(QDate(2026, 3, 2), QTime(8, 0)), "2026-03-02 08:00:00"},
         {QStringLiteral("garbage"), "?"},
@@ -123,11 +127,59 @@ TEST_F(SliceTimesTest, StoredDatesReadAsNoneADateOrUnreadable)
                   read.unreadable ? QString() : expected);
         if (c.stored.typeId() != QMetaType::QString)
             continue;
-        const auto rows =
-            sql->sqlSelect(QStringLiteral("select readable_time('%1')").arg(c.stored.toString()));
+        const auto rows = sql->sqlSelect(
+            QStringLiteral("select last_use(slice_times(1, NULL, '%1', NULL))").arg(c.stored.toString()));
         ASSERT_TRUE(rows && !rows->eof()) << sql->errorMessage().toStdString();
-        EXPECT_EQ(rows->text(0), read.when.isValid() ? expected : QString());
+        EXPECT_EQ(rows->text(0),
+                  !read.when.isValid() ? QString() : QString::fromLatin1(c.lastUse ? c.lastUse : c.read));
     }
+}
+
+// A tag's total adds up what its slices count, exactly, up to the largest count of seconds;
+// from 2^63 s on it is no time but its digits, and the slices that count nothing are named
+// once each, however many totals name them.
+TEST_F(SliceTimesTest, GroupTotalsAreExactUpToTheLargestCountAndNameTheirUncountedSlices)
+{
+    // 2^63 - 1024: the largest elapsed time a slice counts whole.
+    const QString largest = QStringLiteral("9223372036854774784");
+    const struct {
+        QStringList elapsed;
+        const char* total; // "" for NULL
+    } cases[] = {
+        {{}, ""},
+        {{"3600", "60", "'abc'", "-5"}, "3660"},
+        {{largest, "1023"}, "9223372036854775807"},
+        {{largest, "1023", "1"}, "9223372036854775808"},
+        {{largest, largest, largest}, "27670116110564324352"},
+    };
+    Models::TimeSlicesModel();
+    const auto sql = Models::Database()->connection();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed.join(QLatin1Char(' ')).toStdString());
+        fileExecute(QStringLiteral("delete from time_slices"));
+        for (const QString& elapsed : c.elapsed)
+            fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                       "('2026-03-02 08:00:00', '2026-03-02 09:00:00', %1)")
+                            .arg(elapsed));
+        // A join that finds no slice gives a row of NULLs, which is none.
+        const auto rows = sql->sqlSelect(QStringLiteral(
+            "select counted_total(slice_times(time_slices.id, start_time, stop_time, elapsed_time)) from "
+            "(select 1) left join time_slices"));
+        ASSERT_TRUE(rows && !rows->eof()) << sql->errorMessage().toStdString();
+        EXPECT_EQ(rows->text(0), QString::fromLatin1(c.total));
+    }
+
+    SliceTimes::Total total;
+    total.add(largest.toLongLong());
+    total.add(1023);
+    EXPECT_EQ(total.whole(), std::optional<qint64>(std::numeric_limits<qint64>::max()));
+    total.add(1);
+    EXPECT_EQ(total.whole(), std::nullopt);
+    EXPECT_EQ(total.text(), QStringLiteral("9223372036854775808"));
+
+    const SliceTimes::Tally tally = SliceTimes::uncountedIn({"7:1 9:2", "9:2 12:1", "garbage"});
+    EXPECT_EQ(tally.unreadable, 2);
+    EXPECT_EQ(tally.negative, 1);
 }
 
 } // namespace
