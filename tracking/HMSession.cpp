@@ -385,7 +385,7 @@ void HMSession::noteRunningStarts()
     // Held for the slices that run, and for the one the interruption began with, where the
     // suspended slice ends.
     const auto running = myActiveSliceIsOld ? nullptr : myActiveSlice;
-    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice)};
+    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), myInterruptionFirstID};
     myHeldStarts.removeIf([&kept](const auto& held) { return !kept.contains(held.key()); });
     HMSessionHooks::RunningStarts starts;
     for (const auto& slice : {running, myPreInterruptionSlice}) {
@@ -417,7 +417,19 @@ QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
 
 QDateTime HMSession::InterruptionStart()
 {
-    return myPreInterruptionSlice ? myInterruptionBegan : QDateTime();
+    if (!myPreInterruptionSlice)
+        return {};
+    // Where its first slice begins now (its start may have been corrected), as long as the
+    // slice is there; where it began last, once it is gone.
+    const auto first = myActiveSlice && myActiveSlice->id() == myInterruptionFirstID
+                           ? myActiveSlice
+                           : slicesTable()->StoredSlice(myInterruptionFirstID);
+    if (first) {
+        const QDateTime began = heldStart(*first);
+        if (began.isValid())
+            myInterruptionBegan = began;
+    }
+    return myInterruptionBegan;
 }
 
 QDateTime HMSession::ActiveSliceStart()
@@ -804,8 +816,8 @@ void HMSession::StartInterruption()
         myPreInterruptionSlice = myActiveSlice;
         startNewSliceInUnit();
         if (myPreInterruptionSlice) {
-            // Held as a moment: the suspended slice ends there, whatever becomes of the slice
-            // the interruption began with (a split, a removal).
+            // Held as a moment too: the suspended slice ends there should the slice the
+            // interruption began with be removed.
             myInterruptionBegan = heldStart(*myActiveSlice);
             myInterruptionFirstID = myActiveSlice->id();
             // The interruption is untimed: its slice stays editable until it is finished.
