@@ -86,6 +86,15 @@ public:
     QString typeName() const override { return QStringLiteral("OVError"); }
 };
 
+// An error meant for the user about a step that cannot be taken now but can be once the user
+// has done something first (closed an editor): whatever recorded the step keeps it, to be
+// tried again.
+class OVNotNow final : public OVError {
+public:
+    explicit OVNotNow(const QString& message) : OVError(message, false) {}
+    QString typeName() const override { return QStringLiteral("OVNotNow"); }
+};
+
 // The exception of a failed check; OVLog::assertThat raises it.
 class OVAssertion final : public OVException {
 public:

@@ -1,26 +1,87 @@
 #include "reports/HMRemoveSliceAction.h"
 
 #include "platform/LocalizedText.h"
-#include "tracking/HMSessionChange.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/Models.h"
+
+#include <algorithm>
 
 namespace {
 
-// What the removal did to the slice, by the slice as it stood before and after.
-QString namedAfter(const HMSliceCopy* before, const HMSliceCopy* after)
+using Kind = HMSession::Removal::Kind;
+
+QString namedAfter(Kind kind)
 {
-    if (!after || !after->stored() || !before || before->stopped())
+    switch (kind) {
+    case Kind::Stopped:
+        return HMRemoveSliceAction::kStopDescription();
+    case Kind::KeptNoted:
+    case Kind::ChangesCancelled:
+        return HMRemoveSliceAction::kCancelDescription();
+    default:
         return HMRemoveSliceAction::kDescription();
-    return after->stopped() ? HMRemoveSliceAction::kStopDescription()
-                            : HMRemoveSliceAction::kCancelDescription();
+    }
+}
+
+// The tags of one list that the other lacks.
+HMSession::Tags without(const HMSession::Tags& tags, const HMSession::Tags& others)
+{
+    HMSession::Tags left;
+    for (const auto& tag : tags) {
+        const bool found = std::any_of(others.cbegin(), others.cend(),
+                                       [&tag](const auto& other) { return other->id() == tag->id(); });
+        if (!found)
+            left.append(tag);
+    }
+    return left;
 }
 
 } // namespace
 
-std::shared_ptr<HMSessionChange> HMRemoveSliceAction::change(HMSession& session)
+void HMRemoveSliceAction::Perform()
 {
-    auto made = session.RemoveSlice(myID);
-    myDescription = namedAfter(made->before().copyOf(myID), made->after().copyOf(myID));
-    return made;
+    const auto session = Models::Session();
+    myRemoval = myPerformed ? performAgain(*session) : session->RemoveSlice(myID);
+    if (!myPerformed && myRemoval)
+        myDescription = namedAfter(myRemoval->kind);
+    myPerformed = true;
+}
+
+std::optional<HMSession::Removal> HMRemoveSliceAction::performAgain(HMSession& session) const
+{
+    if (!myRemoval || myRemoval->kind == Kind::Deleted)
+        return session.RemoveSlice(myID);
+    if (myRemoval->kind == Kind::ChangesCancelled) {
+        // The changes go again from what runs now, as clicks would take them off.
+        session.SwitchTagsNow(without(myRemoval->tagsAfter, myRemoval->tags),
+                              without(myRemoval->tags, myRemoval->tagsAfter));
+        return myRemoval;
+    }
+    // The slice it cancelled is gone or stopped: the action again is the cancel of what runs
+    // now, if anything does.
+    const auto running = session.ActiveSlice();
+    if (!running || session.ActiveSliceIsOld())
+        return std::nullopt;
+    return session.RemoveSlice(running->id());
+}
+
+void HMRemoveSliceAction::Undo()
+{
+    if (!myRemoval)
+        return;
+    const auto session = Models::Session();
+    switch (myRemoval->kind) {
+    case Kind::Deleted:
+        session->PutBackRemoved(*myRemoval->copy);
+        return;
+    case Kind::ChangesCancelled:
+        session->SwitchTagsNow(without(myRemoval->tags, myRemoval->tagsAfter),
+                               without(myRemoval->tagsAfter, myRemoval->tags));
+        return;
+    default:
+        session->BringBackTags(myRemoval->tags, myRemoval->kind == Kind::InterruptionCancelled);
+    }
 }
 
 QString HMRemoveSliceAction::Description()

@@ -4,13 +4,15 @@
 #include "platform/RuntimeException.h"
 #include "tagboard/HMTagRows.h"
 #include "tracking/hmTagStatusManager.h"
-#include "tracking/hmUndoableChange.h"
 
 HMTagStatusActionNEW::HMTagStatusActionNEW(std::shared_ptr<HMTag> tag,
                                            std::shared_ptr<hmTagStatusManager> manager, bool newStatus)
     : myStatusManager(std::move(manager)), myTag(std::move(tag)), myTagStatus(newStatus)
 {
-    myOldStatus = platform::deref(myStatusManager.get(), "tag status manager").TagStatus(myTag);
+    hmTagStatusManager& made = platform::deref(myStatusManager.get(), "tag status manager");
+    myOldStatus = made.TagStatus(myTag);
+    if (auto owner = made.switchedNow())
+        myStatusManager = std::move(owner);
 }
 
 QString HMTagStatusActionNEW::Description()
@@ -20,28 +22,19 @@ QString HMTagStatusActionNEW::Description()
 
 void HMTagStatusActionNEW::Perform()
 {
-    if (myTagStatus == myOldStatus)
-        return;
-    HMTagRows::refuseGoneTag(myTag, myTagStatus);
-    if (!myPerformed) {
-        myChange = myStatusManager->switchUndoably(myTag, myTagStatus);
-        myPerformed = true;
-    } else if (myChange) {
-        myChange->redo();
-    } else {
-        myStatusManager->setTagStatus(myTag, myTagStatus);
-    }
+    switchTo(myTagStatus);
 }
 
 void HMTagStatusActionNEW::Undo()
 {
-    if (myTagStatus == myOldStatus)
+    switchTo(myOldStatus);
+}
+
+void HMTagStatusActionNEW::switchTo(bool status)
+{
+    if (myTagStatus == myOldStatus || myStatusManager->TagStatus(myTag) == status)
         return;
-    HMTagRows::refuseGoneTag(myTag, myOldStatus);
-    if (myChange)
-        myChange->undo();
-    else
-        myStatusManager->setTagStatus(myTag, myOldStatus);
+    HMTagRows::switchTag(*myStatusManager, myTag, status);
 }
 
 QString HMTagStatusActionNEW::kDescription()

@@ -6,14 +6,13 @@
 
 class HMTag;
 class hmTagStatusManager;
-class hmUndoableChange;
 
 // Switches one tag on or off through its status manager (the session for the running
-// slice). The status is read once, when the action is made. The first Perform makes the
-// switch as the manager makes an undoable one (switchUndoably), and Undo and later Performs
-// take back and make again what that switch changed, to what it changed: a past slice under
-// edit stays that slice, and a switch that stopped one slice and started another gives back
-// the first and takes the second, never a switch of whatever runs by then. Nothing happens
+// slice). The status is read once, when the action is made, and so is what the switch acts
+// on: a past slice under edit stays that slice, by its id, and a switch of what runs acts on
+// whatever runs when it is undone or made again. Undo and Perform each act now, as a click on
+// the tag would then: they switch the tag to the kept status unless it already has it, so an
+// undo of what runs never takes back time tracked since, nor counts it twice. Nothing happens
 // when the two statuses are alike, and nothing switches on a tag whose row is gone.
 class HMTagStatusActionNEW final : public ovUserAction {
 public:
@@ -28,11 +27,10 @@ public:
     static QString kDescription();
 
 private:
+    void switchTo(bool status);
+
     bool myOldStatus = false;
     std::shared_ptr<hmTagStatusManager> myStatusManager;
     std::shared_ptr<HMTag> myTag;
     bool myTagStatus = false;
-    bool myPerformed = false;
-    // What the manager answered to the switch; null when setting the status does.
-    std::shared_ptr<hmUndoableChange> myChange;
 };

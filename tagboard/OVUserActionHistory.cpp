@@ -1,5 +1,6 @@
 #include "tagboard/OVUserActionHistory.h"
 
+#include "core/OVException.h"
 #include "records/OVDatabaseException.h"
 #include "shell/MenuStrings.h"
 
@@ -8,12 +9,21 @@
 
 namespace {
 
-// The file said no (the engine's own refusal: a lock, a full disk, a trigger): the same step
-// may well pass later. A failure of the program's own carries no engine code.
-bool refusedByTheFile(const std::exception_ptr& error)
+// The file said no (the engine's own refusal: a lock, a full disk, a trigger), or the step
+// waits on the user (an editor to close): the same step may well pass later. Any other failure
+// of the program's own carries no engine code.
+bool mayPassLater(const std::exception_ptr& error)
 {
     const OVDatabaseException* refusal = OVDatabaseException::find(error);
-    return refusal && refusal->errorCode() != 0;
+    if (refusal && refusal->errorCode() != 0)
+        return true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const OVNotNow&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -73,7 +83,7 @@ void OVUserActionHistory::move(Stack& from, Stack& to, void (ovUserAction::*step
     try {
         ((*action).*step)();
     } catch (...) {
-        if (!refusedByTheFile(std::current_exception()))
+        if (!mayPassLater(std::current_exception()))
             takeOff();
         throw;
     }

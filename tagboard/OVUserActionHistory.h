@@ -12,8 +12,9 @@
 // it back, and recording a new action forgets everything that could have been redone.
 //
 // An undo or a redo that the data file refuses (a lock another program holds, a full disk, a
-// rule of the file) leaves its action where it was, so that it can be tried again once the
-// file lets it; any other failure means the action cannot be done any more, and it drops out.
+// rule of the file), or that must wait on the user (OVNotNow: a past slice is open for
+// editing), leaves its action where it was, so that it can be tried again later; any other
+// failure means the action cannot be done any more, and it drops out.
 // Either way the error passes on. An action that is no longer Possible is forgotten.
 class OVUserActionHistory {
 public:

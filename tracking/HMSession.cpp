@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/LocalDay.h"
+#include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
@@ -15,7 +16,6 @@
 #include "records/OVUnitOfWork.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMScreenSaverMonitor.h"
-#include "tracking/HMSessionChange.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSleepMonitor.h"
 #include "tracking/HMTag.h"
@@ -121,46 +121,42 @@ QString describe(HMTimeSliceRecord& slice)
                           : QStringLiteral("%1 (%2)").arg(QString::number(slice.id()), tags);
 }
 
-// A switch of a past slice under edit, taken back and made again in that slice, by its id.
-class SliceSwitch final : public hmUndoableChange {
+// The tags of what runs, whichever slice that is when they are switched: an undo of a switch of
+// what ran acts on what runs then, as a click would.
+class TagsOfWhatRuns final : public hmTagStatusManager {
 public:
-    SliceSwitch(std::shared_ptr<HMSession> session, int sliceID, std::shared_ptr<HMTag> tag, bool on)
-        : mySession(std::move(session)), myID(sliceID), myTag(std::move(tag)), myOn(on)
+    explicit TagsOfWhatRuns(std::shared_ptr<HMSession> session) : mySession(std::move(session)) {}
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
+    {
+        mySession->SwitchTagsNow(on ? HMSession::Tags{tag} : HMSession::Tags(),
+                                 on ? HMSession::Tags() : HMSession::Tags{tag});
+    }
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override { return mySession->RunningTagStatus(tag); }
+
+private:
+    std::shared_ptr<HMSession> mySession;
+};
+
+// The tags of one stored slice, by its id, whether the session still edits it or not.
+class StoredSliceTags final : public hmTagStatusManager {
+public:
+    StoredSliceTags(std::shared_ptr<HMSession> session, int sliceID)
+        : mySession(std::move(session)), myID(sliceID)
     {
     }
-    void undo() override { mySession->setSliceTagStatus(myID, myTag, !myOn); }
-    void redo() override { mySession->setSliceTagStatus(myID, myTag, myOn); }
+    void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override
+    {
+        mySession->setSliceTagStatus(myID, tag, on);
+    }
+    bool TagStatus(const std::shared_ptr<HMTag>& tag) override
+    {
+        return mySession->sliceTagStatus(myID, tag);
+    }
 
 private:
     std::shared_ptr<HMSession> mySession;
     int myID = -1;
-    std::shared_ptr<HMTag> myTag;
-    bool myOn = false;
 };
-
-// The slices the holding holds, by id: what the session tracks with it, and a past slice under
-// edit.
-QList<int> idsHeldBy(const HMSession::Holding& held)
-{
-    QList<int> ids;
-    for (const int id : {held.active, held.suspended, held.interruptionStart}) {
-        if (id >= 0)
-            ids.append(id);
-    }
-    return ids + held.splitParts;
-}
-
-// Whether the two hold the same slices in the same way. When the session began a held slice
-// is no part of it: that goes with the slice.
-bool holdsAlike(const HMSession::Holding& a, const HMSession::Holding& b)
-{
-    const auto opened = [](const HMSession::Holding& held) {
-        return held.openedOn ? held.openedOn->id() : -1;
-    };
-    return a.active == b.active && a.editable == b.editable && a.old == b.old && a.suspended == b.suspended &&
-           a.interruptionStart == b.interruptionStart && a.splitParts == b.splitParts &&
-           a.startedInWindow == b.startedInWindow && opened(a) == opened(b);
-}
 
 } // namespace
 
@@ -220,6 +216,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
         if (outermost)
             forgetVanishedSlices();
         body();
+        // An interruption holds a slice while it lasts: one that lost it (its last slice
+        // dropped empty) has ended.
+        if (outermost && myPreInterruptionSlice && !myActiveSlice)
+            endInterruptionWithoutSlice();
         unit.commit();
     } catch (...) {
         // The rollback tells the views what the file holds again; the session's own slices
@@ -239,210 +239,9 @@ template <typename Body> void HMSession::asUnit(Body&& body)
 
 HMSession::State HMSession::state() const
 {
-    return {myActiveSlice,       myActiveSliceIsEditable,  myActiveSliceIsOld, myPreInterruptionSlice,
-            myInterruptionStart, mySplitInterruptionParts, myStartedInWindow,  myOpenedOn};
-}
-
-QList<int> HMSession::heldIDs() const
-{
-    QList<int> ids;
-    const auto note = [&ids](const std::shared_ptr<HMTimeSliceRecord>& slice) {
-        if (slice && !ids.contains(slice->id()))
-            ids.append(slice->id());
-    };
-    note(myActiveSlice);
-    note(myPreInterruptionSlice);
-    note(myInterruptionStart);
-    for (const auto& part : mySplitInterruptionParts)
-        note(part);
-    return ids;
-}
-
-bool HMSession::tracks(int id) const
-{
-    if (myActiveSlice && myActiveSlice->id() == id)
-        return !myActiveSliceIsOld;
-    return heldIDs().contains(id);
-}
-
-HMSession::Holding HMSession::holding() const
-{
-    Holding held;
-    held.active = idOf(myActiveSlice);
-    held.editable = myActiveSliceIsEditable;
-    held.old = myActiveSliceIsOld;
-    held.suspended = idOf(myPreInterruptionSlice);
-    held.interruptionStart = idOf(myInterruptionStart);
-    for (const auto& part : mySplitInterruptionParts)
-        held.splitParts.append(part->id());
-    held.startedInWindow = myStartedInWindow;
-    held.openedOn = myOpenedOn;
-    for (const int id : heldIDs()) {
-        if (myHeldStarts.contains(id))
-            held.starts.insert(id, myHeldStarts.value(id));
-    }
-    return held;
-}
-
-const HMSliceCopy* HMSession::Snapshot::copyOf(int id) const
-{
-    for (const HMSliceCopy& copy : slices) {
-        if (copy.id() == id)
-            return &copy;
-    }
-    return nullptr;
-}
-
-QList<int> HMSession::Snapshot::ids() const
-{
-    QList<int> ids;
-    for (const HMSliceCopy& copy : slices)
-        ids.append(copy.id());
-    return ids;
-}
-
-HMSession::Snapshot HMSession::snapshot(const QList<int>& slices, bool withHolding) const
-{
-    Snapshot taken;
-    QList<int> ids = slices;
-    if (withHolding) {
-        taken.holding = holding();
-        for (const int id : heldIDs()) {
-            if (!ids.contains(id))
-                ids.append(id);
-        }
-    }
-    for (const int id : std::as_const(ids))
-        taken.slices.append(HMSliceCopy::of(id));
-    return taken;
-}
-
-void HMSession::noteNewlyHeld(Snapshot& taken) const
-{
-    for (const int id : heldIDs()) {
-        if (!taken.copyOf(id))
-            taken.slices.append(HMSliceCopy::absent(id));
-    }
-}
-
-template <typename Body>
-std::shared_ptr<HMSessionChange> HMSession::changeUndoably(const QList<int>& slices, bool withHolding,
-                                                           Body&& body)
-{
-    Snapshot before;
-    Snapshot after;
-    asUnit([&] {
-        before = snapshot(slices, withHolding);
-        body();
-        if (withHolding)
-            noteNewlyHeld(before);
-        after = snapshot(before.ids(), withHolding);
-    });
-    return std::make_shared<HMSessionChange>(shared_from_this(), std::move(before), std::move(after));
-}
-
-void HMSession::Turn(Snapshot& to, Snapshot& from, bool undoing)
-{
-    const bool withHolding = to.holding.has_value();
-    QList<int> ids = to.ids();
-    for (const int id : from.ids()) {
-        if (!ids.contains(id))
-            ids.append(id);
-    }
-    Snapshot left = snapshot(ids, withHolding);
-    asUnit([&] { putBackOver(to, from, undoing); });
-    Snapshot reached = snapshot(left.ids(), withHolding);
-    from = std::move(left);
-    to = std::move(reached);
-}
-
-void HMSession::putBackOver(const Snapshot& to, const Snapshot& from, bool undoing)
-{
-    const Holding now = holding();
-    const QList<int> held = heldIDs();
-    const bool turnsHolding = to.holding && from.holding && !holdsAlike(*to.holding, *from.holding);
-    // The session took up a slice since that the change left it without (an interruption, the
-    // midnight split, a past slice opened): what runs now is none of the change's, so the turn
-    // changes the slices it touched alone and never starts, stops or changes what runs.
-    const QList<int> left = from.holding ? idsHeldBy(*from.holding) : QList<int>();
-    const bool movedOn = turnsHolding && std::any_of(held.cbegin(), held.cend(),
-                                                     [&left](int id) { return !left.contains(id); });
-    const bool retake = turnsHolding && !movedOn;
-    if (retake)
-        releaseAllBut(idsHeldBy(*to.holding));
-    bool heldTouched = false;
-    for (const HMSliceCopy& copy : to.slices) {
-        const HMSliceCopy* was = from.copyOf(copy.id());
-        if (was && *was == copy)
-            continue;
-        if (was)
-            copy.putBackOver(*was, undoing, movedOn);
-        else
-            copy.putBack();
-        heldTouched = heldTouched || held.contains(copy.id());
-    }
-    if (retake)
-        giveBackTimeOfKeptSlices(to, from);
-    // The session's own record objects take what the rows hold now, and its views hear it.
-    if (retake)
-        holdAgain(*to.holding);
-    else if (heldTouched)
-        holdAgain(now);
-}
-
-// A slice the change started, kept by the turn only for the note typed into it, ran while the
-// slice the turn lets run again was stopped; that slice now counts the same time, so the kept
-// one gives it back rather than have the reports count it twice.
-void HMSession::giveBackTimeOfKeptSlices(const Snapshot& to, const Snapshot& from)
-{
-    const HMSliceCopy* resumed = to.holding->old ? nullptr : to.copyOf(to.holding->active);
-    if (!resumed || !resumed->stored() || resumed->stopped())
-        return;
-    for (const HMSliceCopy& copy : to.slices) {
-        const HMSliceCopy* was = from.copyOf(copy.id());
-        if (!copy.stored() && was && was->stored() && !was->stopped())
-            HMSliceCopy::endAtStart(copy.id());
-    }
-}
-
-void HMSession::releaseAllBut(const QList<int>& kept)
-{
-    const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
-    if (myPreInterruptionSlice && !kept.contains(myPreInterruptionSlice->id()))
-        stopRunningSlice(*myPreInterruptionSlice, now);
-    if (!myActiveSlice || kept.contains(myActiveSlice->id()))
-        return;
-    if (myActiveSliceIsOld) {
-        myActiveSlice->save();
-        return;
-    }
-    // As when its window closes: a slice the window started and left empty goes.
-    setEditableFlag(false);
-    if (myActiveSlice)
-        stopRunningSlice(*myActiveSlice, now);
-}
-
-void HMSession::holdAgain(const Holding& held)
-{
-    const auto table = slicesTable();
-    const auto stored = [&table](int id) { return id >= 0 ? table->StoredSlice(id) : nullptr; };
-    State state;
-    state.active = stored(held.active);
-    state.editable = held.editable;
-    state.old = held.old;
-    state.suspended = stored(held.suspended);
-    state.interruptionStart = stored(held.interruptionStart);
-    for (const int id : held.splitParts) {
-        if (auto part = stored(id))
-            state.splitParts.append(std::move(part));
-    }
-    state.startedInWindow = held.startedInWindow;
-    state.openedOn = held.openedOn;
-    // A slice held again counts from the moment it really began, whatever its text reads as.
-    for (auto started = held.starts.cbegin(); started != held.starts.cend(); ++started)
-        myHeldStarts[started.key()].insert(started.value());
-    // The same taking up of a state, read again from the rows, as after a rollback.
-    restoreAfterRollback(state);
+    return {myActiveSlice,       myActiveSliceIsEditable, myActiveSliceIsOld,
+            myPreInterruptionSlice, myInterruptionBegan,  myInterruptionFirstID,
+            myInterruptionParts, myStartedInWindow,       myOpenedOn};
 }
 
 void HMSession::restoreAfterRollback(const State& before)
@@ -455,11 +254,12 @@ void HMSession::restoreAfterRollback(const State& before)
         };
         myActiveSlice = stored(before.active);
         myPreInterruptionSlice = stored(before.suspended);
-        myInterruptionStart = stored(before.interruptionStart);
-        mySplitInterruptionParts.clear();
-        for (const auto& part : before.splitParts) {
+        myInterruptionBegan = before.began;
+        myInterruptionFirstID = before.firstID;
+        myInterruptionParts.clear();
+        for (const auto& part : before.parts) {
             if (auto again = stored(part))
-                mySplitInterruptionParts.append(std::move(again));
+                myInterruptionParts.append(std::move(again));
         }
         myActiveSliceIsEditable = before.editable;
         myActiveSliceIsOld = before.old;
@@ -470,14 +270,13 @@ void HMSession::restoreAfterRollback(const State& before)
         OVLog::process(std::current_exception(), QStringLiteral("HMSession.restoreAfterRollback"), false);
         myActiveSlice.reset();
         myPreInterruptionSlice.reset();
-        myInterruptionStart.reset();
-        mySplitInterruptionParts.clear();
+        forgetInterruption();
         myActiveSliceIsEditable = false;
         myActiveSliceIsOld = false;
     }
     forgetOpening(idOf(myActiveSlice));
     if (!myPreInterruptionSlice)
-        myInterruptionStart.reset();
+        forgetInterruption();
     myActiveSliceTimer.reset();
     if (ActiveSliceIsEditable() && !myActiveSliceIsOld) {
         ActiveSliceTimer();
@@ -517,19 +316,26 @@ void HMSession::forgetVanishedSlices()
     // The interruption ends with the slice that held it; without the slice it suspended it
     // goes on as an ordinary slice.
     const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
-    myInterruptionStart.reset();
-    mySplitInterruptionParts.clear();
     if (activeGone) {
         OVLog::AddLogEntry(
             QStringLiteral("The time slice %1 of the interruption was deleted; the interruption "
                            "has ended.")
                 .arg(myActiveSlice->id()),
             OVLogLevel::Status);
-        setActiveSlice(suspendedGone ? nullptr : suspended);
-        broadcastTagStatusChange(nullptr, false);
+        // As a cancel ends it: its other slices go (a noted one counts nothing) and the
+        // suspended slice runs on over its time.
+        myActiveSlice.reset();
+        if (!suspendedGone) {
+            myPreInterruptionSlice = suspended;
+            cancelInterruptionInUnit();
+            return;
+        }
+        forgetInterruption();
+        setActiveSlice(nullptr);
         setEditableFlag(false);
         return;
     }
+    forgetInterruption();
     OVLog::AddLogEntry(QStringLiteral("The time slice %1 that the interruption suspended was deleted; the "
                                       "interruption goes on as an ordinary slice.")
                            .arg(suspended->id()),
@@ -579,7 +385,7 @@ void HMSession::noteRunningStarts()
     // Held for the slices that run, and for the one the interruption began with, where the
     // suspended slice ends.
     const auto running = myActiveSliceIsOld ? nullptr : myActiveSlice;
-    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), idOf(myInterruptionStart)};
+    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), myInterruptionFirstID};
     myHeldStarts.removeIf([&kept](const auto& held) { return !kept.contains(held.key()); });
     HMSessionHooks::RunningStarts starts;
     for (const auto& slice : {running, myPreInterruptionSlice}) {
@@ -607,6 +413,23 @@ QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
     const QDateTime moment = SliceTimes::readDate(stored).when;
     held.insert(text, moment);
     return moment;
+}
+
+QDateTime HMSession::InterruptionStart()
+{
+    if (!myPreInterruptionSlice)
+        return {};
+    // Where its first slice begins now (its start may have been corrected), as long as the
+    // slice is there; where it began last, once it is gone.
+    const auto first = myActiveSlice && myActiveSlice->id() == myInterruptionFirstID
+                           ? myActiveSlice
+                           : slicesTable()->StoredSlice(myInterruptionFirstID);
+    if (first) {
+        const QDateTime began = heldStart(*first);
+        if (began.isValid())
+            myInterruptionBegan = began;
+    }
+    return myInterruptionBegan;
 }
 
 QDateTime HMSession::ActiveSliceStart()
@@ -671,16 +494,55 @@ bool HMSession::TagStatus(const std::shared_ptr<HMTag>& tag)
     return slice->TagStatus(tag);
 }
 
-std::shared_ptr<hmUndoableChange> HMSession::switchUndoably(const std::shared_ptr<HMTag>& tag, bool on)
+std::shared_ptr<hmTagStatusManager> HMSession::switchedNow()
 {
-    // Taking back a change of a past slice must change that slice, not what is tracked by
-    // then; taking back a change of what was tracked must never change a past slice.
-    if (myActiveSlice && myActiveSliceIsOld) {
-        const int id = myActiveSlice->id();
-        setSliceTagStatus(id, tag, on);
-        return std::make_shared<SliceSwitch>(shared_from_this(), id, tag, on);
-    }
-    return changeUndoably({}, true, [&] { switchTag(tag, on); });
+    // A switch of a past slice is taken back and made again in that slice, and a switch of
+    // what is tracked in what is tracked then: never the one in place of the other.
+    if (myActiveSlice && myActiveSliceIsOld)
+        return std::make_shared<StoredSliceTags>(shared_from_this(), myActiveSlice->id());
+    return std::make_shared<TagsOfWhatRuns>(shared_from_this());
+}
+
+bool HMSession::RunningTagStatus(const std::shared_ptr<HMTag>& tag)
+{
+    return !myActiveSliceIsOld && TagStatus(tag);
+}
+
+HMSession::Tags HMSession::RunningTags()
+{
+    if (!myActiveSlice || myActiveSliceIsOld)
+        return {};
+    return myActiveSlice->ActiveTags();
+}
+
+void HMSession::SwitchTagsNow(const Tags& on, const Tags& off)
+{
+    asUnit([&] {
+        for (const auto& tag : off) {
+            if (RunningTagStatus(tag))
+                switchTagOfWhatRuns(tag, false);
+        }
+        for (const auto& tag : on) {
+            // A tag removed since has nothing left to switch on.
+            if (tag && Models::TagsModel()->Table()->storedTag(tag->id()) && !RunningTagStatus(tag))
+                switchTagOfWhatRuns(tag, true);
+        }
+    });
+}
+
+void HMSession::switchTagOfWhatRuns(const std::shared_ptr<HMTag>& tag, bool on)
+{
+    // The switch would change the past slice under edit, which is stored data, not what runs.
+    if (myActiveSliceIsOld)
+        throw OVNotNow(kPastSliceUnderEdit());
+    switchTag(tag, on);
+}
+
+QString HMSession::kPastSliceUnderEdit()
+{
+    return platform::localized("HMSession.kPastSliceUnderEdit",
+                               "A past time slice is open for editing. Save it or close its editor, "
+                               "then try again.");
 }
 
 void HMSession::setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on)
@@ -751,19 +613,33 @@ void HMSession::CancelActiveSlice()
     if (myActiveSliceIsOld)
         throw OVException(QStringLiteral("A past time slice under edit cannot be cancelled."));
     activeSliceOrRaise("CancelActiveSlice");
-    asUnit([this] {
-        if (ActiveSliceIsEditable() && myOpenedOn) {
-            // The slice ran before the window opened on it: what ran stays, as it was then.
-            myOpenedOn->putBack();
-            myActiveSlice->reload();
-            broadcastTagStatusChange(nullptr, false);
-            setEditableFlag(false);
-            return;
-        }
+    asUnit([this] { cancelActiveSliceInUnit(); });
+}
+
+HMSession::Removal::Kind HMSession::cancelActiveSliceInUnit()
+{
+    using Kind = Removal::Kind;
+    if (ActiveSliceIsEditable() && myOpenedOn) {
+        // The slice ran before the window opened on it: what ran stays, as it was then.
+        myOpenedOn->putBack();
+        myActiveSlice->reload();
+        broadcastTagStatusChange(nullptr, false);
+        setEditableFlag(false);
+        return Kind::ChangesCancelled;
+    }
+    if (startedInWindow() && ActiveSliceIsEditable()) {
+        // A slice the window started is taken back as if it never ran: its tags go, and the
+        // slice with them unless it holds a note, which stays with it, stopped now.
+        const int id = myActiveSlice->id();
         allTagsOffInUnit();
         setEditableFlag(false);
         stopActiveSliceInUnit(QDateTime());
-    });
+        return slicesTable()->HasSlice(id) ? Kind::KeptNoted : Kind::Dropped;
+    }
+    // Past its window the slice is tracked time: it stops now, as it stands.
+    setEditableFlag(false);
+    stopActiveSliceInUnit(QDateTime());
+    return Kind::Stopped;
 }
 
 void HMSession::CancelInterruption()
@@ -771,30 +647,49 @@ void HMSession::CancelInterruption()
     if (!myPreInterruptionSlice)
         throw platform::NilObjectException(
             QStringLiteral("HMSession.CancelInterruption: no interruption runs"));
-    asUnit([this] {
-        if (!myPreInterruptionSlice) // it ended with a slice deleted elsewhere
-            return;
-        if (myActiveSlice) {
-            allTagsOffInUnit();
-            setEditableFlag(false);
-            stopActiveSliceInUnit(QDateTime());
-        }
-        // Cancelling means the interruption never happened: the parts of it that a midnight
-        // split stored go too, but for a note typed into one, which stays with its part.
-        for (const auto& part : std::as_const(mySplitInterruptionParts))
-            dropUnlessNoted(*part);
-        mySplitInterruptionParts.clear();
-        myInterruptionStart.reset();
-        const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
-        setActiveSlice(suspended);
-        broadcastTagStatusChange(nullptr, false);
-        // The suspended slice runs on from its own start; when that lies before today, the
-        // day boundary it crossed while suspended is put in now.
-        if (heldStart(*suspended).date() < platform::Clock::current().now().date())
-            splitAtMidnight();
-        setEditableFlag(true);
+    asUnit([this] { cancelInterruptionInUnit(); });
+}
+
+void HMSession::cancelInterruptionInUnit()
+{
+    if (!myPreInterruptionSlice) // it ended with a slice deleted elsewhere
+        return;
+    // Stopped while the interruption lasts, the slice that runs joins its other parts.
+    if (myActiveSlice) {
         setEditableFlag(false);
-    });
+        stopActiveSliceInUnit(QDateTime());
+    }
+    // Cancelling means the interruption never happened: every slice of it goes (its first,
+    // one a split or a new slice ended, the one that ran), but for a note typed into one.
+    const auto parts = std::exchange(myInterruptionParts, {});
+    for (const auto& part : parts)
+        takeBackPart(part->id());
+    forgetInterruption();
+    const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
+    setActiveSlice(suspended);
+    broadcastTagStatusChange(nullptr, false);
+    // The suspended slice runs on from its own start; when that lies before today, the
+    // day boundary it crossed while suspended is put in now.
+    if (heldStart(*suspended).date() < platform::Clock::current().now().date())
+        splitAtMidnight();
+    setEditableFlag(true);
+    setEditableFlag(false);
+}
+
+void HMSession::takeBackPart(int sliceID)
+{
+    // Read again: a list may have changed or removed the part since the session stopped it.
+    const auto part = slicesTable()->StoredSlice(sliceID);
+    if (!part)
+        return;
+    part->setTagIDs({});
+    if (part->isEmpty()) {
+        part->deleteRecord();
+        return;
+    }
+    // The slice that runs on counts the interruption's time; the note stays, in a slice that
+    // counts none of it.
+    HMSliceCopy::endAtStart(sliceID);
 }
 
 void HMSession::FinishInterruption()
@@ -818,15 +713,32 @@ void HMSession::FinishInterruption()
 
 std::shared_ptr<HMTimeSliceRecord> HMSession::endSuspension()
 {
-    const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
     // The suspended slice ends where the interruption began, also when a midnight split
     // has replaced the interruption's slice since, and also when nothing is active now.
-    const auto interruption = myInterruptionStart ? myInterruptionStart : myActiveSlice;
-    myInterruptionStart.reset();
-    mySplitInterruptionParts.clear();
-    if (interruption)
-        stopRunningSlice(*suspended, heldStart(*interruption));
+    const QDateTime began = InterruptionStart();
+    const auto suspended = std::exchange(myPreInterruptionSlice, nullptr);
+    forgetInterruption();
+    if (began.isValid())
+        stopRunningSlice(*suspended, began);
     return suspended;
+}
+
+void HMSession::forgetInterruption()
+{
+    myInterruptionBegan = QDateTime();
+    myInterruptionFirstID = -1;
+    myInterruptionParts.clear();
+}
+
+void HMSession::endInterruptionWithoutSlice()
+{
+    // The suspended slice stops where the interruption began, as a finish stops it; with
+    // nothing running, no slice goes on from it.
+    if (myPreInterruptionSlice) {
+        endSuspension();
+        return;
+    }
+    forgetInterruption();
 }
 
 void HMSession::finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended)
@@ -904,8 +816,11 @@ void HMSession::StartInterruption()
         myPreInterruptionSlice = myActiveSlice;
         startNewSliceInUnit();
         if (myPreInterruptionSlice) {
+            // Held as a moment too: the suspended slice ends there should the slice the
+            // interruption began with be removed.
+            myInterruptionBegan = heldStart(*myActiveSlice);
+            myInterruptionFirstID = myActiveSlice->id();
             // The interruption is untimed: its slice stays editable until it is finished.
-            myInterruptionStart = myActiveSlice;
             ActiveSliceTimer().setEnabled(false);
         }
         const auto tags = Models::TagsModel()->Table();
@@ -920,36 +835,97 @@ void HMSession::StartNewSlice()
     asUnit([this] { startNewSliceInUnit(); });
 }
 
-std::shared_ptr<HMSessionChange> HMSession::StopAndStartNewSlice()
+void HMSession::StopAndStartNewSlice()
 {
-    return changeUndoably({}, true, [this] {
+    asUnit([this] {
         endActiveSliceInUnit();
         startNewSliceInUnit();
     });
 }
 
-std::shared_ptr<HMSessionChange> HMSession::RemoveSlice(int sliceID)
+void HMSession::TakeBackNewSlice(int sliceID, const Tags& replaced)
 {
-    const bool tracked = tracks(sliceID);
-    return changeUndoably({sliceID}, tracked, [&] {
-        if (tracked && myActiveSlice && myActiveSlice->id() == sliceID) {
+    asUnit([&] {
+        if (myActiveSliceIsOld)
+            throw OVNotNow(kPastSliceUnderEdit());
+        // The new slice ends now, as its window's closing would end it: dropped when the
+        // window started it and left it empty, kept otherwise. An interruption holds a slice
+        // while it lasts: with no tags to go on again, it goes on in the new one.
+        const bool holdsInterruption = isInterrupted() && replaced.isEmpty();
+        if (myActiveSlice && myActiveSlice->id() == sliceID && !holdsInterruption)
+            endActiveSliceInUnit();
+        SwitchTagsNow(replaced, {});
+    });
+}
+
+HMSession::Removal HMSession::RemoveSlice(int sliceID)
+{
+    Removal removal;
+    asUnit([&] {
+        if (myActiveSlice && myActiveSlice->id() == sliceID && !myActiveSliceIsOld) {
             // Cancelled as its own Cancel button cancels it: the time it ran past its editable
             // window stays tracked, and a suspended slice runs on.
-            if (myPreInterruptionSlice)
-                CancelInterruption();
-            else
-                CancelActiveSlice();
+            removal.tags = myActiveSlice->ActiveTags();
+            if (myPreInterruptionSlice) {
+                cancelInterruptionInUnit();
+                removal.kind = Removal::Kind::InterruptionCancelled;
+            } else {
+                removal.kind = cancelActiveSliceInUnit();
+            }
+            removal.tagsAfter = RunningTags();
             return;
         }
-        // A past slice under edit stops being edited first, keeping its own stop.
-        if (myActiveSlice && myActiveSlice->id() == sliceID)
-            stopActiveSliceInUnit(QDateTime());
-        if (const auto slice = slicesTable()->StoredSlice(sliceID))
-            slice->deleteRecord();
-        mySplitInterruptionParts.removeIf([sliceID](const auto& part) { return part->id() == sliceID; });
-        // The slice an interruption suspended: the interruption goes on as an ordinary slice.
-        forgetVanishedSlices();
+        removal.kind = Removal::Kind::Deleted;
+        removal.copy = deleteStoredSlice(sliceID);
     });
+    return removal;
+}
+
+HMSliceCopy HMSession::deleteStoredSlice(int sliceID)
+{
+    // A past slice under edit stops being edited first, keeping its own stop.
+    if (myActiveSlice && myActiveSlice->id() == sliceID)
+        stopActiveSliceInUnit(QDateTime());
+    // The slice an interruption suspended ends where the interruption began, as a finish
+    // would end it, so that what comes back with an undo is a slice that ran, not one that
+    // runs beside the interruption; the interruption goes on as an ordinary slice.
+    if (myPreInterruptionSlice && myPreInterruptionSlice->id() == sliceID && InterruptionStart().isValid())
+        stopRunningSlice(*myPreInterruptionSlice, InterruptionStart());
+    HMSliceCopy copy = HMSliceCopy::of(sliceID);
+    if (const auto slice = slicesTable()->StoredSlice(sliceID))
+        slice->deleteRecord();
+    myInterruptionParts.removeIf([sliceID](const auto& part) { return part->id() == sliceID; });
+    forgetVanishedSlices();
+    return copy;
+}
+
+void HMSession::PutBackRemoved(const HMSliceCopy& copy)
+{
+    asUnit([&] {
+        if (slicesTable()->HasSlice(copy.id()))
+            throw OVError(QStringLiteral("The time slice %1 is already there.").arg(copy.id()), false);
+        copy.putBack();
+        // A part of the interruption that runs now comes back as a part of it, to go with it
+        // should it be cancelled.
+        if (myPreInterruptionSlice && copy.id() >= myInterruptionFirstID)
+            myInterruptionParts.append(slicesTable()->StoredSlice(copy.id()));
+    });
+}
+
+void HMSession::BringBackTags(const Tags& tags, bool asInterruption)
+{
+    asUnit([&] {
+        if (myActiveSliceIsOld)
+            throw OVNotNow(kPastSliceUnderEdit());
+        if (asInterruption && CanInterrupt())
+            StartInterruption();
+        SwitchTagsNow(tags, {});
+    });
+}
+
+void HMSession::RunAsOneAction(const std::function<void()>& body)
+{
+    asUnit(body);
 }
 
 void HMSession::startNewSliceInUnit()
@@ -992,6 +968,10 @@ void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
         stopRunningSlice(*slice, stop.isValid()
                                      ? stop
                                      : HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
+        // What stops while an interruption lasts is a part of it (the split, a new slice, a
+        // switch past the window), to go with it should it be cancelled.
+        if (myPreInterruptionSlice)
+            myInterruptionParts.append(slice);
     } else if (stop.isValid()) {
         // Given to the row as it is stored now: this copy may be older than what the editor
         // wrote since.
@@ -1161,6 +1141,10 @@ bool HMSession::ActiveSliceIsEditable() const
 
 void HMSession::setActiveSliceIsEditable(bool editable)
 {
+    // Without a slice there is no window to open: a flag left set would keep the next slice's
+    // window from ever opening, and so from ever closing.
+    if (editable && !myActiveSlice)
+        return;
     // Closing the window may delete the slice: that is a unit of its own.
     if (editable || !myActiveSlice || myUnitDepth > 0)
         setEditableFlag(editable);
@@ -1218,13 +1202,6 @@ void HMSession::forgetOpening(int keptID)
         myStartedInWindow = -1;
     if (myOpenedOn && myOpenedOn->id() != keptID)
         myOpenedOn.reset();
-}
-
-void HMSession::dropUnlessNoted(HMTimeSliceRecord& slice)
-{
-    slice.setTagIDs({});
-    if (slice.isEmpty())
-        slice.deleteRecord();
 }
 
 void HMSession::setActiveSliceIsOld(bool old)
@@ -1327,7 +1304,6 @@ void HMSession::splitAtMidnight()
     continued->CopyTagsFrom(stopped);
     if (myPreInterruptionSlice) {
         // The interruption goes on in the new slice, as untimed as it was before.
-        mySplitInterruptionParts.append(stopped);
         ActiveSliceTimer().setEnabled(false);
     } else {
         // The new day's slice goes on with tracked time: the window the split opens on it

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,7 +21,6 @@ class Timer;
 
 class HMActiveSliceTimer;
 class HMScreenSaverMonitor;
-class HMSessionChange;
 class HMSleepMonitor;
 class HMTag;
 class HMTimeSliceRecord;
@@ -102,11 +102,9 @@ public:
     void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) override;
     // Whether the tag is on in the active slice; false when idle.
     bool TagStatus(const std::shared_ptr<HMTag>& tag) override;
-    // The switch as an undoable action makes it: while a past slice is under edit, it is taken
-    // back and made again in that slice (by its id), whether the session still edits it then
-    // or not; otherwise it is a change of what is tracked (see HMSessionChange), which never
-    // touches a past slice.
-    std::shared_ptr<hmUndoableChange> switchUndoably(const std::shared_ptr<HMTag>& tag, bool on) override;
+    // What a switch made now acts on: a past slice under edit, by its id, or else what runs,
+    // whichever slice that is when the switch is taken back or made again.
+    std::shared_ptr<hmTagStatusManager> switchedNow() override;
 
     // The tag switch of one stored slice: the session's own switch while it edits that slice,
     // else the slice's own link, written in one unit. A slice whose row is gone raises OVError
@@ -114,31 +112,42 @@ public:
     void setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on);
     bool sliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag);
 
-    // ---- what an undo hands back ----
+    // ---- what runs, for the undo of what was done to it ----
 
-    // Which slices the session holds, by id (-1: none), and its flags.
-    struct Holding {
-        int active = -1;
-        bool editable = false;
-        bool old = false;
-        int suspended = -1;
-        int interruptionStart = -1;
-        QList<int> splitParts;
-        int startedInWindow = -1;
-        std::optional<HMSliceCopy> openedOn;
-        // The moments the held slices began (see below), by id.
-        QMap<int, QHash<QString, QDateTime>> starts;
-    };
-    // The rows of the slices an action may touch, at one moment, and, when the action changes
-    // what the session tracks, what the session held then. The copy of a slice made later is
-    // the copy of its absence.
-    struct Snapshot {
-        QList<HMSliceCopy> slices;
-        std::optional<Holding> holding;
+    using Tags = QList<std::shared_ptr<HMTag>>;
 
-        // The copy of the slice, or none.
-        const HMSliceCopy* copyOf(int id) const;
-        QList<int> ids() const;
+    // The tags of what runs: none while idle or while a past slice is under edit.
+    Tags RunningTags();
+    bool RunningTagStatus(const std::shared_ptr<HMTag>& tag);
+    // Switches tags of what runs now, in one unit, each as a click on it would: off first,
+    // then on; a tag that already has its status, or whose row is gone, is left alone. Refuses
+    // (OVNotNow, nothing changed) when a switch would fall on a past slice under edit.
+    void SwitchTagsNow(const Tags& on, const Tags& off);
+    // Runs the body (the session's operations) as one unit: stored whole or not at all, and
+    // after a failure the session holds what it held before.
+    void RunAsOneAction(const std::function<void()>& body);
+
+    // What a removal from a list did (RemoveSlice), for its undo.
+    struct Removal {
+        enum class Kind {
+            // A stored slice went, with its links and notes (in copy).
+            Deleted,
+            // The slice being tracked: started by its editable window, it went with its tags.
+            Dropped,
+            // The same, kept for its note: its tags went, and it stopped now.
+            KeptNoted,
+            // Past its window it stopped now, as it stood.
+            Stopped,
+            // It had run before its window opened: the changes since went; it runs on.
+            ChangesCancelled,
+            // It was an interruption's: the interruption went, the suspended slice runs on.
+            InterruptionCancelled,
+        };
+        Kind kind = Kind::Deleted;
+        std::optional<HMSliceCopy> copy;
+        // The tags of what ran before and after, for the kinds of what runs.
+        Tags tags;
+        Tags tagsAfter;
     };
 
     // ---- operations ----
@@ -176,27 +185,27 @@ public:
     // A new stored slice starting now becomes the active, editable slice.
     void StartNewSlice();
     // What runs stops (a past slice under edit keeps its own stop; one its window started and
-    // left empty goes) and a new slice starts now, as one unit. Answers the change, to be
-    // undone and redone.
-    std::shared_ptr<HMSessionChange> StopAndStartNewSlice();
+    // left empty goes) and a new slice starts now, as one unit.
+    void StopAndStartNewSlice();
+    // Takes back a new slice as one unit, now: the slice ends if it still runs (dropped when
+    // its window started it and left it empty), and the tags it replaced go on again, as clicks
+    // on them would. Refuses (OVNotNow) while a past slice is under edit.
+    void TakeBackNewSlice(int sliceID, const Tags& replaced);
     // Takes the slice out of today, as one unit: the slice being tracked is cancelled (by the
     // interruption's cancel when it is the interruption's slice), so that a slice past its
     // editable window is stopped now and kept; a past slice under edit ends its editing and
-    // goes, and so does any other slice, with its tags and notes. Answers the change, to be
-    // undone and redone.
-    std::shared_ptr<HMSessionChange> RemoveSlice(int sliceID);
-    // Takes an undoable change from one side to the other, as one unit: to is the side to
-    // reach (before the change, for an undo; as it stood when last undone, for a redo), from
-    // the side it is on, as it stood right after its last turn. What the two sides differ in
-    // becomes as in to, slices under their own ids and the session holding what to held; what
-    // they agree on stays as it stands now (a note typed since, a time corrected). A slice to
-    // lacks goes, but an undo keeps one that holds a note, without the change's tags. A slice
-    // that runs now and that to does not hold stops now, first; but once the session has taken
-    // up a slice from does not hold (an interruption, the midnight split), the turn never
-    // starts, stops or drops what runs: only the change's tags and texts turn there, and a
-    // slice that would have to run again raises OVError. Afterwards from is the side as it
-    // stood when turned, and to as it stands.
-    void Turn(Snapshot& to, Snapshot& from, bool undoing);
+    // goes, and so does any other slice, with its tags and notes (the slice an interruption
+    // suspended ends where the interruption began first). Answers what it did.
+    Removal RemoveSlice(int sliceID);
+    // Brings a removed slice back under its id, as one unit. Refuses (OVError) when a slice of
+    // that id is there.
+    void PutBackRemoved(const HMSliceCopy& copy);
+    // Switches the tags on again now, as clicks on them would, in one unit; with asInterruption,
+    // in a new interruption first when one can start. Refuses (OVNotNow) while a past slice is
+    // under edit.
+    void BringBackTags(const Tags& tags, bool asInterruption);
+    // The refusal of a change of what runs while a past slice is under edit.
+    static QString kPastSliceUnderEdit();
     // Switches on in the active slice every tag the given slice holds now (a recent tag set),
     // as one action; tags already on stay on. When no slice is editable, the running one (if
     // any) stops now and the tags go on in a new slice.
@@ -237,9 +246,15 @@ public:
     bool ActiveSliceIsEditable() const;
     void setActiveSliceIsEditable(bool editable);
     bool ActiveSliceIsOld() const { return myActiveSliceIsOld; }
+    // The active slice is one its open editable window started: its Cancel, or the window
+    // closing while it holds neither tags nor a note, drops it.
+    bool ActiveSliceIsNew() const { return startedInWindow() && ActiveSliceIsEditable(); }
     void setActiveSliceIsOld(bool old);
     std::shared_ptr<HMTimeSliceRecord> PreInterruptionSlice() const { return myPreInterruptionSlice; }
     bool isInterrupted() const { return myPreInterruptionSlice != nullptr; }
+    // When the current interruption began, where the slice it suspends will end; invalid when
+    // no interruption runs.
+    QDateTime InterruptionStart();
     // A slice is running (not a past one under edit): the run marks itself alive.
     bool isTracking() const;
     // The moment the running active slice began; invalid while idle or while a past slice is
@@ -269,8 +284,9 @@ private:
         bool editable = false;
         bool old = false;
         std::shared_ptr<HMTimeSliceRecord> suspended;
-        std::shared_ptr<HMTimeSliceRecord> interruptionStart;
-        QList<std::shared_ptr<HMTimeSliceRecord>> splitParts;
+        QDateTime began;
+        int firstID = -1;
+        QList<std::shared_ptr<HMTimeSliceRecord>> parts;
         int startedInWindow = -1;
         std::optional<HMSliceCopy> openedOn;
     };
@@ -278,25 +294,6 @@ private:
     // Runs the body as one unit (see above). Units nest: only the outermost commits.
     template <typename Body> void asUnit(Body&& body);
     State state() const;
-    // The ids of the slices the session holds now.
-    QList<int> heldIDs() const;
-    // Whether the slice is one the session tracks (not a past slice under edit).
-    bool tracks(int id) const;
-    Holding holding() const;
-    // Copies of the slices, and with holding also of those the session holds and what it holds.
-    Snapshot snapshot(const QList<int>& slices, bool withHolding) const;
-    // Adds the copy of its absence for every slice the session holds now and the snapshot lacks.
-    void noteNewlyHeld(Snapshot& taken) const;
-    // Runs the body as one unit and answers what it changed in the slices and, withHolding, in
-    // what the session holds.
-    template <typename Body>
-    std::shared_ptr<HMSessionChange> changeUndoably(const QList<int>& slices, bool withHolding, Body&& body);
-    void putBackOver(const Snapshot& to, const Snapshot& from, bool undoing);
-    void giveBackTimeOfKeptSlices(const Snapshot& to, const Snapshot& from);
-    // The slices that run now and are not kept stop now; a past slice under edit that is not
-    // kept is stored as it stands.
-    void releaseAllBut(const QList<int>& kept);
-    void holdAgain(const Holding& held);
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.
     void forgetVanishedSlices();
@@ -319,6 +316,10 @@ private:
     // The interruption slice stops now and the suspended slice's tags go on in a new slice,
     // closed at once.
     void finishInterruptionInUnit(const std::shared_ptr<HMTimeSliceRecord>& suspended);
+    // What the session holds of an interruption that has ended.
+    void forgetInterruption();
+    // An interruption left without a slice ends: the suspended slice stops where it began.
+    void endInterruptionWithoutSlice();
     // Ends the suspension: the suspended slice stops where the interruption began. Answers
     // the suspended slice.
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
@@ -343,9 +344,16 @@ private:
     bool startedInWindow() const;
     // Forgets what the window opened on, unless it is the slice of that id.
     void forgetOpening(int keptID = -1);
-    // Takes a slice back as if it never ran: its tags go, and the slice too unless it holds a
-    // note.
-    static void dropUnlessNoted(HMTimeSliceRecord& slice);
+    // Takes a part of a cancelled interruption back: its tags go, and the slice too unless it
+    // holds a note; a noted one ends where it began.
+    void takeBackPart(int sliceID);
+    // Cancel, inside a unit; answers what it did to the slice.
+    Removal::Kind cancelActiveSliceInUnit();
+    void cancelInterruptionInUnit();
+    // A stored slice goes, as a list removes it; answers the copy that brings it back.
+    HMSliceCopy deleteStoredSlice(int sliceID);
+    // The tag switch of what runs, refused while a past slice is under edit.
+    void switchTagOfWhatRuns(const std::shared_ptr<HMTag>& tag, bool on);
     void itsMidnight();
     // Stops the active slice at the end of the previous day and continues its tags in a
     // new slice from today's first moment (00:00:00 wherever the day has a midnight).
@@ -366,10 +374,13 @@ private:
     bool myActiveSliceIsEditable = false;
     bool myActiveSliceIsOld = false;
     std::shared_ptr<HMTimeSliceRecord> myPreInterruptionSlice;
-    // The slice the current interruption began with: the suspended slice ends at its start.
-    std::shared_ptr<HMTimeSliceRecord> myInterruptionStart;
-    // Earlier parts of the current interruption that the midnight split stopped.
-    QList<std::shared_ptr<HMTimeSliceRecord>> mySplitInterruptionParts;
+    // When the current interruption began (the suspended slice ends there), and the id of its
+    // first slice: the slices made while it lasts come from there on.
+    QDateTime myInterruptionBegan;
+    int myInterruptionFirstID = -1;
+    // The slices of the current interruption that stopped while it lasted (at the midnight
+    // split, a new slice, a switch past the window): a cancel takes them back with it.
+    QList<std::shared_ptr<HMTimeSliceRecord>> myInterruptionParts;
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
     // The moments the session's slices began, by slice id, under each stored start the slice

@@ -128,88 +128,9 @@ void putBackRows(OVTable& table, int sliceID, const QList<TextDictionary>& copie
     }
 }
 
-// The row of the table with the key, or none.
-const TextDictionary* withKey(OVTable& table, const QList<TextDictionary>& rows, int key)
-{
-    for (const TextDictionary& row : rows) {
-        if (keyOf(table, row) == key)
-            return &row;
-    }
-    return nullptr;
-}
-
-// The rows of a slice once the copy to is put back over the copy from: a row the two agree on
-// (alike in both, or in neither) stays as it stands now; one they differ on becomes as to has
-// it, or goes.
-QList<TextDictionary> mergedRows(OVTable& table, const QList<TextDictionary>& now,
-                                 const QList<TextDictionary>& to, const QList<TextDictionary>& from)
-{
-    QList<int> keys;
-    for (const auto* rows : {&now, &to}) {
-        for (const TextDictionary& row : *rows) {
-            if (!keys.contains(keyOf(table, row)))
-                keys.append(keyOf(table, row));
-        }
-    }
-    QList<TextDictionary> merged;
-    for (const int key : std::as_const(keys)) {
-        const TextDictionary* wanted = withKey(table, to, key);
-        const TextDictionary* was = withKey(table, from, key);
-        const bool agreed = wanted && was ? *wanted == *was : wanted == was;
-        if (const TextDictionary* kept = agreed ? withKey(table, now, key) : wanted)
-            merged.append(*kept);
-    }
-    return merged;
-}
-
-// A link that comes back is left out where the slice has its tag linked again since: one link
-// per tag, the one that stands.
-QList<TextDictionary> oneLinkPerTag(const QList<TextDictionary>& links)
-{
-    QSet<int> tags;
-    QList<TextDictionary> kept;
-    for (const TextDictionary& link : links) {
-        const int tag = link.lookup(QStringLiteral("tag_id")).toInt();
-        if (tags.contains(tag))
-            continue;
-        tags.insert(tag);
-        kept.append(link);
-    }
-    return kept;
-}
-
-// The slice's row as it stands, but for the columns the two copies differ in, as to has them.
-TextDictionary mergedRow(OVTable& table, OVRecordIO& now, const TextDictionary& to,
-                         const TextDictionary& from)
-{
-    TextDictionary merged;
-    const TextDictionary& declared = table.fieldNamesAndTypes();
-    for (int i = 0; i < declared.count(); ++i) {
-        const QString& column = declared.key(i);
-        const QVariant wanted = to.lookup(column);
-        merged.setValue(column,
-                        wanted.toString() == from.lookup(column).toString() ? now.field(column) : wanted);
-    }
-    return merged;
-}
-
 bool linkKept(const TextDictionary& link)
 {
     return tagStored(link.lookup(QStringLiteral("tag_id")).toInt());
-}
-
-// A stop as stored while the slice has none.
-bool unstopped(const QString& stop)
-{
-    return stop.isEmpty() || stop == QLatin1String("NULL");
-}
-
-bool holdsNote(int sliceID)
-{
-    const QList<TextDictionary> notes = rowsWith(*Models::TimeSliceNotes()->Table(), kSliceColumn, sliceID);
-    return std::any_of(notes.cbegin(), notes.cend(), [](const TextDictionary& row) {
-        return !row.lookup(QStringLiteral("notes")).toString().isEmpty();
-    });
 }
 
 } // namespace
@@ -234,7 +155,8 @@ HMSliceCopy HMSliceCopy::absent(int sliceID)
 
 bool HMSliceCopy::stopped() const
 {
-    return mySlice && !unstopped(mySlice->lookup(kStopColumn).toString());
+    const QString stop = mySlice ? mySlice->lookup(kStopColumn).toString() : QString();
+    return !stop.isEmpty() && stop != QLatin1String("NULL");
 }
 
 QString HMSliceCopy::notes() const
@@ -260,49 +182,6 @@ void HMSliceCopy::putBack() const
         rewriteRow(*slices, *now, *mySlice);
     else
         insertRow(*slices, *mySlice);
-}
-
-void HMSliceCopy::putBackOver(const HMSliceCopy& from, bool keepNoted, bool keepRun) const
-{
-    const auto slices = Models::TimeSlicesModel()->Table();
-    const std::shared_ptr<HMTimeSliceRecord> now = slices->StoredSlice(myID);
-    const auto links = Models::TimeTagsModel()->Table();
-    if (keepRun && mySlice && !stopped() && !from.mySlice) {
-        throw OVError(
-            QStringLiteral("The time slice %1 cannot be tracked again: another slice has been tracked since.")
-                .arg(myID),
-            false);
-    }
-    if (!mySlice && from.mySlice && now &&
-        ((keepRun && unstopped(now->field(kStopColumn).toString())) || (keepNoted && holdsNote(myID)))) {
-        // Typed text is never thrown away with a slice: the note stays, and so does the slice
-        // it belongs to, without the tags from gave it. Nor does a slice that runs for another
-        // change go.
-        putBackRows(*links, myID, mergedRows(*links, rowsWith(*links, kSliceColumn, myID), {}, from.myLinks),
-                    linkKept);
-        return;
-    }
-    if (!mySlice || !from.mySlice) {
-        if (mySlice || from.mySlice)
-            putBack();
-        return;
-    }
-    // Deleted since by someone else: it stays deleted.
-    if (!now)
-        return;
-    const auto notes = Models::TimeSliceNotes()->Table();
-    putBackRows(
-        *links, myID,
-        oneLinkPerTag(mergedRows(*links, rowsWith(*links, kSliceColumn, myID), myLinks, from.myLinks)),
-        linkKept);
-    putBackRows(*notes, myID, mergedRows(*notes, rowsWith(*notes, kSliceColumn, myID), myNotes, from.myNotes),
-                [](const TextDictionary&) { return true; });
-    TextDictionary row = mergedRow(*slices, *now, *mySlice, *from.mySlice);
-    if (keepRun) {
-        for (const QString& column : {kStopColumn, QStringLiteral("elapsed_time")})
-            row.setValue(column, now->field(column));
-    }
-    rewriteRow(*slices, *now, row);
 }
 
 void HMSliceCopy::endAtStart(int sliceID)

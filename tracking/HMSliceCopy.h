@@ -9,7 +9,7 @@
 // notes, each with its id, as their stored texts. Putting the copy back writes them as they
 // were, under the same ids, so that whatever names the slice (an action of an undo history, a
 // row of a list) finds it again; the copy of a slice that had no row deletes the slice. Put
-// back over another copy of the same slice, it writes only what the two copies differ in.
+// back over the slice as it stands writes only what differs.
 class HMSliceCopy final {
 public:
     // The slice as stored now; the copy of its absence when it has no row.
@@ -32,15 +32,6 @@ public:
     // out: it would name nothing. A failure of the file passes on; the caller's transaction
     // then takes back what was written.
     void putBack() const;
-    // Writes what this copy and the copy from (the same slice, as the file held it at another
-    // moment) differ in, as this copy has it, and leaves what they agree on as it stands now:
-    // a note typed or a time corrected since stays. A slice this copy lacks goes, with its
-    // links and notes; with keepNoted, one that holds a note now stays with its note and
-    // loses only the links from has (stopping it is the caller's). With keepRun (the session
-    // tracks another slice since, and what runs is its own), the slice's stop stays as it
-    // stands, one that runs now stays too (losing only from's links), and one that would come
-    // back running raises OVError. As putBack otherwise.
-    void putBackOver(const HMSliceCopy& from, bool keepNoted, bool keepRun) const;
     // Ends a stored slice where it began, so that it counts nothing: for a slice kept only for
     // its note while the slice before it runs again over the same time, which would otherwise
     // be counted twice.

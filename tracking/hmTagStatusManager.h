@@ -3,7 +3,6 @@
 #include <memory>
 
 class HMTag;
-class hmUndoableChange;
 
 // The owner of the on/off state of tags: the session for the running slice, a slice record
 // for its own links. The tag board's controls and undoable actions hold one.
@@ -15,14 +14,10 @@ public:
     virtual void setTagStatus(const std::shared_ptr<HMTag>& tag, bool on) = 0;
     // Whether the tag is on.
     virtual bool TagStatus(const std::shared_ptr<HMTag>& tag) = 0;
-    // The switch as an action of an undo history makes it (the tag's status is not `on` yet).
-    // Answers what takes back exactly what the switch changed and makes it again; null (the
-    // default) when setting the status back and forth on this manager does.
-    virtual std::shared_ptr<hmUndoableChange> switchUndoably(const std::shared_ptr<HMTag>& tag, bool on)
-    {
-        setTagStatus(tag, on);
-        return nullptr;
-    }
+    // What a switch made now acts on, to be switched back and forth later whatever the manager
+    // turns to meanwhile (the session edits a past slice, then tracks again); null when that is
+    // the manager itself.
+    virtual std::shared_ptr<hmTagStatusManager> switchedNow() { return nullptr; }
 
 protected:
     hmTagStatusManager() = default;

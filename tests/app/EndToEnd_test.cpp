@@ -373,10 +373,10 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     EXPECT_EQ(rows(QStringLiteral("select time_slice_id, notes from time_slice_notes")),
               (QList<QStringList>{{"2", "first draft"}}));
 
-    // Undo takes back the last switch: the first slice runs on with Reading, and the slice the
-    // switch started stays, stopped and without its tag, for the note typed into it; Redo gives
-    // that slice back running, note and all. The Edit menu names what each would do; while the notes have the
-    // keyboard it is theirs, and promises nothing of the board.
+    // Undo takes back the last switch now, as a click on Reading would: the slice that runs,
+    // its window still open for the note just typed, takes Reading back, and the first slice
+    // keeps the time it ran; Redo takes it off again. The Edit menu names what each would do;
+    // while the notes have the keyboard it is theirs, and promises nothing of the board.
     const auto caption = [this](const char* name) {
         app->updateMenus();
         const auto item = app->menuBar()->find(QString::fromLatin1(name));
@@ -389,7 +389,7 @@ TEST_F(EndToEndTest, ANewUsersFirstSessionIsKeptAcrossAQuit)
     EXPECT_TRUE(switchName.startsWith(QStringLiteral("Undo "))) << switchName.toStdString();
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));
-    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 1", "2 <SQL NULL> 0"}));
+    EXPECT_EQ(slices(), (QStringList{"1 Writing+Reading 0", "2 Writing+Reading 1"}));
     EXPECT_EQ(caption("EditRedo"), QStringLiteral("Redo ") + switchName.mid(5));
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(Models::Session()->TagStatus(tag(QStringLiteral("Reading"))));

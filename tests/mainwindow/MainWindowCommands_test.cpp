@@ -105,9 +105,10 @@ TEST_F(MainWindowTest, UndoAndRedoTakeTheirCaptionsFromTheHistory)
     EXPECT_TRUE(item("EditUndo")->isEnabled());
     EXPECT_FALSE(item("EditRedo")->isEnabled());
 
-    // The switch started the slice from idle: undone, nothing runs.
+    // The switch started the slice from idle: undone in its window, the slice holds no tag and
+    // goes when the window closes.
     EXPECT_TRUE(choose("EditUndo"));
-    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_TRUE(session->ActiveTags().isEmpty());
     app.updateMenus();
     EXPECT_EQ(item("EditRedo")->caption(), QStringLiteral("Redo ") + action);
     EXPECT_TRUE(item("EditRedo")->isEnabled());

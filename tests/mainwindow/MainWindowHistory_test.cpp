@@ -154,34 +154,13 @@ public:
 };
 
 // One kind of action the window's history records: the state it starts from, the action as
-// the user takes it, and its name in the Edit menu; what happens after it, outside the
-// history, before it is undone; and what the file holds once it is undone, from what it held
-// before the action (by default just that).
+// the user takes it, and its name in the Edit menu.
 struct Kind {
     const char* name;
     std::function<void(HistoryTest&)> setUp;
     std::function<void(HistoryTest&)> perform;
     QString description;
-    std::function<void(HistoryTest&)> meanwhile = {};
-    std::function<QStringList(HistoryTest&, QStringList before)> undone = {};
 };
-
-// The file before the action, with the slice the action started kept after its undo for the
-// note typed into it: without tags, with its note, and ended where it began, since the slice
-// that runs again counts its time.
-QStringList withKeptSlice(HistoryTest& t, QStringList lines, const QString& note)
-{
-    const auto first = [&lines](const char* kind) {
-        return int(
-            std::find_if(lines.cbegin(), lines.cend(),
-                         [kind](const QString& line) { return line.startsWith(QLatin1String(kind)); }) -
-            lines.cbegin());
-    };
-    const QString started = sessiontest::sqlTime(t.performedAt);
-    lines.insert(first("link|"), QStringLiteral("slice 2|%1|%1|0").arg(started));
-    lines.insert(first("tag|"), QStringLiteral("notes|slice 2|") + note);
-    return lines;
-}
 
 std::ostream& operator<<(std::ostream& out, const Kind& kind)
 {
@@ -194,7 +173,6 @@ const QString kEmail = QStringLiteral("Email");
 
 QList<Kind> kinds()
 {
-    const auto nothing = [](HistoryTest&) {};
     const auto running = [](HistoryTest& t) {
         t.session->setTagStatus(t.tag(kEmail), true);
         t.session->setTagStatus(t.tag(kAcme), true);
@@ -204,14 +182,6 @@ QList<Kind> kinds()
         t.editOldSlice(old);
     };
     const auto save = [](HistoryTest& t) { ASSERT_TRUE(t.choose("FileSave")); };
-    // Email on and Done: the slice runs on, past its editable window, for a minute.
-    const auto emailDone = [](HistoryTest& t) {
-        t.session->setTagStatus(t.tag(kEmail), true);
-        t.pushButton("donebutton");
-        ASSERT_FALSE(t.session->ActiveSliceIsEditable());
-        t.advanceSeconds(60);
-    };
-    const QString invoice = QStringLiteral("Call about the invoice");
     const auto removeRow = [](HistoryTest& t, int id) {
         t.selectSlice(id);
         t.push("ListButtonCanvas1");
@@ -221,27 +191,6 @@ QList<Kind> kinds()
          QStringLiteral("Change Tag State")},
         {"TagOffInTheRunningSlice", running, [](HistoryTest& t) { t.click(kEmail); },
          QStringLiteral("Change Tag State")},
-        {"TagOnThatStopsTheSliceAndStartsAnother", emailDone, [](HistoryTest& t) { t.click(kMeetings); },
-         QStringLiteral("Change Tag State")},
-        {"TagOnThenCancelDropsTheSliceItStarted", emailDone, [](HistoryTest& t) { t.click(kMeetings); },
-         QStringLiteral("Change Tag State"), [](HistoryTest& t) { t.pushButton("cancelButton"); }},
-        {"TagOnUndoneMinutesAfterItsSliceEnded", nothing, [](HistoryTest& t) { t.click(kEmail); },
-         QStringLiteral("Change Tag State"),
-         [](HistoryTest& t) {
-             t.advanceSeconds(5 * 60);
-             t.choose("TagsOff");
-             t.advanceSeconds(31);
-             ASSERT_EQ(t.session->ActiveSlice(), nullptr);
-         }},
-        {"TagOnThatStartedASliceThenANoteTyped", emailDone, [](HistoryTest& t) { t.click(kMeetings); },
-         QStringLiteral("Change Tag State"),
-         [invoice](HistoryTest& t) {
-             t.typeNote(invoice);
-             t.advanceSeconds(18);
-         },
-         [invoice](HistoryTest& t, QStringList before) {
-             return withKeptSlice(t, std::move(before), invoice);
-         }},
         {"TagOnInAnOldSliceThenSave", oldSliceOpen,
          [save](HistoryTest& t) {
              t.click(kMeetings);
@@ -273,21 +222,6 @@ QList<Kind> kinds()
         {"ReplaceATag", running,
          [](HistoryTest& t) { t.board().replaceTag(t.tag(QStringLiteral("Draft")), t.tag(kEmail)); },
          QStringLiteral("Change Tag Label")},
-        {"AddButtonWhileASliceRuns", running, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
-         HMNewSliceAction::kDescription()},
-        {"AddButtonThenANoteTyped", emailDone, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
-         HMNewSliceAction::kDescription(),
-         [invoice](HistoryTest& t) {
-             t.typeNote(invoice);
-             t.advanceSeconds(18);
-         },
-         [invoice](HistoryTest& t, QStringList before) {
-             return withKeptSlice(t, std::move(before), invoice);
-         }},
-        {"AddButtonWithNothingRunning", nothing, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
-         HMNewSliceAction::kDescription()},
-        {"AddButtonWhileAnOldSliceIsOpen", oldSliceOpen, [](HistoryTest& t) { t.push("ListButtonCanvas2"); },
-         HMNewSliceAction::kDescription()},
         {"RemoveButtonOnAFinishedSlice",
          [](HistoryTest& t) {
              t.finishedSlice(kAcme, QStringLiteral("Replied to the auditors, see thread"));
@@ -303,26 +237,6 @@ QList<Kind> kinds()
              QApplication::processEvents();
          },
          HMRemoveSliceAction::kDescription()},
-        {"RemoveButtonOnTheRunningSliceInItsWindow",
-         [running](HistoryTest& t) {
-             running(t);
-             HistoryTest::storeNotes(t.session->ActiveSlice()->id(), QStringLiteral("Draft of the report"));
-         },
-         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kStopDescription()},
-        {"RemoveButtonOnTheRunningSliceAfterItsWindow",
-         [running](HistoryTest& t) {
-             running(t);
-             t.advanceSeconds(45);
-         },
-         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kStopDescription()},
-        {"RemoveButtonOnTheRunningSliceInAWindowOpenedAgain",
-         [running](HistoryTest& t) {
-             running(t);
-             t.advanceSeconds(45);
-             ASSERT_TRUE(t.choose("EditSlice"));
-             t.session->setTagStatus(t.tag(kMeetings), true);
-         },
-         [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kCancelDescription()},
         {"RemoveButtonOnTheOldSliceBeingEdited", oldSliceOpen,
          [removeRow](HistoryTest& t) { removeRow(t, 1); }, HMRemoveSliceAction::kDescription()},
     };
@@ -330,13 +244,12 @@ QList<Kind> kinds()
 
 class HistoryKindsTest : public HistoryTest, public ::testing::WithParamInterface<Kind> {};
 
-// Every kind of action the window's history records: undone, the file holds what it held
-// before; redone, what it held when undone. An undo takes back what its action did to what it
-// did it to, also after what came since: a tag switched in an old slice is switched back in
-// that slice, never in a new running one; a switch that stopped one slice and started another
-// lets the first run on and takes the second; a slice removed from today's list comes back
-// whole, under its own id; and a redo gives back the same slices. Only a note typed since
-// outlives an undo, in the slice it was typed into.
+// Every kind of action the window's history records on stored data or in the running slice's
+// window: undone, the file holds what it held before; redone, what it held when undone. A tag
+// switched in an old slice is switched back in that slice, never in a new running one; a slice
+// removed from today's list comes back whole, under its own id; and a redo gives back the same
+// slices. (What an undo of what runs does once its window has closed is for the tests of the
+// undo of what runs.)
 TEST_P(HistoryKindsTest, UndoPutsTheFileBackAndRedoDoesItAgain)
 {
     const Kind& kind = GetParam();
@@ -352,8 +265,6 @@ TEST_P(HistoryKindsTest, UndoPutsTheFileBackAndRedoDoesItAgain)
     settle();
     app.updateMenus();
     EXPECT_EQ(item("EditUndo")->caption(), QStringLiteral("Undo ") + kind.description);
-    if (kind.meanwhile)
-        kind.meanwhile(*this);
     settle();
     const QStringList after = fileState();
     ASSERT_NE(after, before);
@@ -363,12 +274,13 @@ TEST_P(HistoryKindsTest, UndoPutsTheFileBackAndRedoDoesItAgain)
     const auto countsWhatRuns = [this] {
         const auto* display = window->findChild<ElapsedTimeDisplay*>(QStringLiteral("ElapsedTimeDisplay1"));
         ASSERT_NE(display, nullptr);
-        if (session->ActiveSlice() && !session->ActiveSliceIsOld() && !session->ActiveSliceIsEditable())
+        if (session->ActiveSlice() && !session->ActiveSliceIsOld() && !session->ActiveSliceIsEditable()) {
             EXPECT_TRUE(display->isRunning());
+        }
     };
     ASSERT_TRUE(choose("EditUndo"));
     settle();
-    EXPECT_EQ(fileState(), kind.undone ? kind.undone(*this, before) : before);
+    EXPECT_EQ(fileState(), before);
     countsWhatRuns();
     // What ran before runs again, and nothing else.
     EXPECT_EQ(session->ActiveSlice() && !session->ActiveSliceIsOld() ? session->ActiveSlice()->id() : -1,
@@ -389,35 +301,6 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, HistoryKindsTest, ::testing::ValuesIn(kinds
                              return std::string(info.param.name);
                          });
 
-// A running slice removed through today's list and brought back by Undo is tracked again, from
-// its own start: its time goes on counting, and the session holds it as before.
-TEST_F(HistoryTest, TheRunningSliceRemovedAndBroughtBackRunsOn)
-{
-    openOnBoard();
-    session->setTagStatus(tag(kEmail), true);
-    const auto started = session->ActiveSlice()->start_time();
-    selectSlice(1);
-    push("ListButtonCanvas1");
-    ASSERT_EQ(session->ActiveSlice(), nullptr);
-    ASSERT_EQ(row(1).id, -1);
-
-    advanceSeconds(10);
-    ASSERT_TRUE(choose("EditUndo"));
-    ASSERT_NE(session->ActiveSlice(), nullptr);
-    EXPECT_EQ(session->ActiveSlice()->id(), 1);
-    EXPECT_TRUE(session->ActiveSliceIsEditable());
-    EXPECT_EQ(row(1).tags, QStringList{kEmail});
-    EXPECT_EQ(listIDs(), QStringList{QStringLiteral("1")});
-    EXPECT_TRUE(board().TagViewItem(tag(kEmail))->activated()) << "the board shows its tags on again";
-
-    // Its editable window runs again; closed, the slice goes on and stops with all its time.
-    advanceSeconds(31);
-    ASSERT_NE(session->ActiveSlice(), nullptr);
-    session->StopActiveSlice();
-    EXPECT_EQ(row(1).start, sessiontest::sqlTime(started));
-    EXPECT_EQ(row(1).elapsed, QStringLiteral("41"));
-}
-
 // Everything that names a slice by its id holds after the slice came back: a tag switched in
 // it while it was edited as an old slice is switched back in it, after its removal was undone.
 TEST_F(HistoryTest, ASliceBroughtBackKeepsItsIdForTheActionsBeforeItsRemoval)
@@ -435,17 +318,18 @@ TEST_F(HistoryTest, ASliceBroughtBackKeepsItsIdForTheActionsBeforeItsRemoval)
     EXPECT_EQ(slices().size(), 1);
 }
 
-// A tag switched in an old slice after that slice was deleted: its undo says so and changes
-// nothing; the history drops it, as it drops every action that fails.
-TEST_F(HistoryTest, UndoingASwitchInASliceThatIsGoneChangesNothing)
+// A tag switched in an old slice after that slice was deleted: the undo finds the tag off there
+// already and changes nothing; the redo says the slice is gone and changes nothing either.
+TEST_F(HistoryTest, ASwitchInASliceThatIsGoneIsNeitherUndoneNorRedoneElsewhere)
 {
     const int old = meetingsSavedInAnOldSlice();
     storedSlice(old)->deleteRecord();
     const QStringList before = fileState();
-    // From the menu the error reaches the user as every failed command's does.
-    EXPECT_THROW(choose("EditUndo"), OVError);
+    EXPECT_TRUE(choose("EditUndo"));
     EXPECT_EQ(fileState(), before);
-    EXPECT_FALSE(window->history().canUndo());
+    // From the menu the error reaches the user as every failed command's does.
+    EXPECT_THROW(choose("EditRedo"), OVError);
+    EXPECT_EQ(fileState(), before);
     EXPECT_EQ(session->ActiveSlice(), nullptr);
 }
 

@@ -188,7 +188,7 @@ TEST(OVUserActionHistory, AnActionNoLongerPossibleIsNotOffered)
     EXPECT_FALSE(composite.Possible()) << "a composite is possible while all its members are";
 }
 
-TEST(OVUserActions, PerformsInOrderAndUndoesInReverse)
+TEST_F(TagboardTest, ACompositePerformsInOrderAndUndoesInReverse)
 {
     QStringList journal;
     NamedComposite composite;

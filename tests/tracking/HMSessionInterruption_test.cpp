@@ -1,6 +1,9 @@
 #include "SessionTestSupport.h"
 #include "platform/RuntimeException.h"
 #include "tracking/HMActiveSliceTimer.h"
+#include "tracking/TimeSliceNotesRecord.h"
+
+#include <functional>
 
 using sessiontest::SessionTest;
 using sessiontest::SliceRow;
@@ -115,6 +118,79 @@ TEST_P(InterruptionWithOrWithoutTagTest, CancellingLeavesNoRowOfTheInterruptionA
     EXPECT_FALSE(session->ActiveSliceIsEditable());
 }
 
+// Whatever the interruption went through before its cancel, each second counts once: the
+// suspended slice runs on over the interruption's time, every slice of the interruption goes,
+// and one holding a note stays, without tags, ending where it began.
+TEST_F(InterruptionTest, CancellingCountsEachSecondOnceAndKeepsEveryNote)
+{
+    const auto noteOn = [](int id, const char* text) {
+        const auto notes = std::make_shared<TimeSliceNotesRecord>();
+        notes->setTime_slice_id(id);
+        notes->setNotes(QString::fromLatin1(text));
+        notes->save();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> during;
+        // The slices of the interruption that hold a note and stay.
+        int kept;
+    };
+    const Case cases[] = {
+        {"a note in its slice", [&] { noteOn(interruptionId, "phone call from the bank"); }, 1},
+        {"a new slice inside it",
+         [&] {
+             session->StopAndStartNewSlice();
+             advanceSeconds(20);
+         },
+         0},
+        {"a note, then a new slice inside it",
+         [&] {
+             noteOn(interruptionId, "phone call from the bank");
+             session->StopAndStartNewSlice();
+             noteOn(session->ActiveSlice()->id(), "and the follow-up");
+             advanceSeconds(20);
+         },
+         2},
+        {"midnight, then a switch past the window",
+         [&] {
+             clock->setWallClock(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 10)));
+             advanceSeconds(3);
+             advanceSeconds(60);
+             session->setTagStatus(tag(QStringLiteral("Beta")), true);
+             advanceSeconds(20);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        startInterrupted(true);
+        advanceSeconds(30);
+        c.during();
+        advanceSeconds(30);
+
+        session->CancelInterruption();
+
+        // Alpha runs on from its own start (in a new slice from the day's first second, when
+        // the interruption crossed midnight), and nothing else runs.
+        ASSERT_NE(session->ActiveSlice(), nullptr);
+        EXPECT_EQ(row(session->ActiveSlice()->id()).tags, QStringList{"Alpha"});
+        int kept = 0;
+        for (const SliceRow& each : slices()) {
+            if (each.tags == QStringList{"Alpha"})
+                continue;
+            ++kept;
+            EXPECT_TRUE(each.tags.isEmpty());
+            EXPECT_EQ(each.stop, each.start) << "a kept slice of the interruption counts none of its time";
+            EXPECT_EQ(each.elapsed, QStringLiteral("0"));
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(fileColumn(QStringLiteral("select count(*) from time_slice_notes")).value(0).toInt(),
+                  c.kept);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Session, InterruptionWithOrWithoutTagTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "WithInterruptionTag" : "WithoutInterruptionTag";
@@ -151,19 +227,19 @@ TEST_F(InterruptionTest, AnUntaggedRunningSliceIsDiscardedAndTheInterruptionRuns
     EXPECT_EQ(rows[1].tags, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Interruption")}));
 }
 
-TEST_F(InterruptionTest, FinishingWithNothingActiveStillStoresTheSuspendedSliceAndThenRaises)
+// An interruption holds a slice while it lasts: stopping its slice ends it, and the suspended
+// slice ends where the interruption began, never left open without anything running.
+TEST_F(InterruptionTest, StoppingTheInterruptionsSliceEndsTheInterruptionWhereItBegan)
 {
     startInterrupted(true);
     advanceSeconds(60);
-    session->StopActiveSlice(); // the interruption slice stops; the suspended one waits
-    ASSERT_TRUE(session->isInterrupted());
-
-    EXPECT_THROW(session->FinishInterruption(), platform::NilObjectException);
+    session->StopActiveSlice();
 
     EXPECT_FALSE(session->isInterrupted());
     EXPECT_EQ(row(suspendedId).stop, sqlTime(interruptionStart));
     EXPECT_EQ(row(interruptionId).stop, sqlTime(now()));
     EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_THROW(session->FinishInterruption(), platform::NilObjectException);
 }
 
 TEST_F(InterruptionTest, ATagSwitchDuringAnInterruptionChangesTheInterruptionSliceInPlace)

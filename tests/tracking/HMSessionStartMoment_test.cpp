@@ -2,7 +2,6 @@
 // back: in the hour repeated when summer time ends, the stored text names the first pass.
 #include "SessionTestSupport.h"
 #include "support/LocalZone.h"
-#include "tracking/HMSessionChange.h"
 #include "tracking/HMSleepMonitor.h"
 
 #include <QTimeZone>
@@ -93,22 +92,24 @@ TEST_F(StartMomentTest, ASliceReadBackInTheRepeatedHourCountsFromItsMomentOnEver
              session->StopActiveSlice();
          },
          {alphaThen("2026-10-25 02:05:42", "40")}},
-        {"a new slice, undone: the slice runs on",
+        {"a new slice, undone: the slice stays stopped and its tags go on again in another",
          [&] {
-             const auto made = session->StopAndStartNewSlice();
+             const auto replaced = session->RunningTags();
+             session->StopAndStartNewSlice();
+             const int started = session->ActiveSlice()->id();
              advanceSeconds(10);
-             made->undo();
+             session->TakeBackNewSlice(started, replaced);
              session->StopActiveSlice();
          },
-         {alphaThen("2026-10-25 02:05:52", "50")}},
-        {"a switch after the window, undone: the slice runs on",
+         {alphaThen("2026-10-25 02:05:42", "40"), "2026-10-25 02:05:52|2026-10-25 02:05:52|0"}},
+        {"a switch after the window, undone in the slice it started",
          [&] {
-             const auto made = session->switchUndoably(tag(QStringLiteral("Beta")), true);
+             session->setTagStatus(tag(QStringLiteral("Beta")), true);
              advanceSeconds(10);
-             made->undo();
+             session->SwitchTagsNow({}, {tag(QStringLiteral("Beta"))});
              session->StopActiveSlice();
          },
-         {alphaThen("2026-10-25 02:05:52", "50")}},
+         {alphaThen("2026-10-25 02:05:42", "40"), "2026-10-25 02:05:42|2026-10-25 02:05:52|10"}},
         {"the midnight split",
          [&] {
              clock->advance(QDateTime(QDate(2026, 10, 26), QTime(0, 0, 5)).toMSecsSinceEpoch() -
