@@ -239,9 +239,9 @@ template <typename Body> void HMSession::asUnit(Body&& body)
 
 HMSession::State HMSession::state() const
 {
-    return {myActiveSlice,       myActiveSliceIsEditable, myActiveSliceIsOld,
-            myPreInterruptionSlice, myInterruptionBegan,  myInterruptionFirstID,
-            myInterruptionParts, myStartedInWindow,       myOpenedOn};
+    return {myActiveSlice,          myActiveSliceIsEditable, myActiveSliceIsOld,
+            myPreInterruptionSlice, myInterruptionBegan,     myInterruptionFirstID,
+            myInterruptionParts,    myStartedInWindow,       myOpenedOn};
 }
 
 void HMSession::restoreAfterRollback(const State& before)
