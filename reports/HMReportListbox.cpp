@@ -240,9 +240,18 @@ void HMReportListbox::describeAgain(int row)
 
 bool HMReportListbox::dontShow(OVRecord& record)
 {
-    if (myRemovedSlices.contains(record.id()))
+    if (!loading && broughtBack(record.id()))
         return false;
     return OVQueryListbox::dontShow(record);
+}
+
+bool HMReportListbox::broughtBack(int sliceID)
+{
+    if (myRemovedSlices.contains(sliceID))
+        return true;
+    if (!myReport || sliceID > myLastIdAtSearch)
+        return false;
+    return !HMReportQuery(*myReport).slicesOf({sliceID}).isEmpty();
 }
 
 int HMReportListbox::rowForNewRecord(OVRecord& record) const
@@ -273,6 +282,7 @@ bool HMReportListbox::CancelRemove(int row)
 
 void HMReportListbox::clearRows()
 {
+    myLastIdAtSearch = Models::TimeSlicesModel()->Table()->LastIdHandedOut();
     myPagedQuery.reset();
     myUnfetched.clear();
     myCounted.clear();

@@ -97,8 +97,9 @@ protected:
     // After the owner's own answer: the slice goes through the action, never by the base's
     // deletion of the row's record.
     bool CancelRemove(int row) override;
-    // A slice this list removed comes back with its row when its removal is undone, whatever
-    // the owner shows of slices added since.
+    // A slice brought back by an undo (of a removal here, in another list, or before the last
+    // search) comes back with its row where the report selects it, whatever the owner shows of
+    // slices recorded since.
     bool dontShow(OVRecord& record) override;
     // The rows keep the search's order, by id: a slice added or brought back by an undo takes
     // the row a new search would give it.
@@ -137,8 +138,14 @@ private:
     // A link of a slice to a tag came or went.
     void followLink(const OVEvent& event);
 
+    // Whether the slice announced as added is one that was there before, brought back.
+    bool broughtBack(int sliceID);
+
     // The slices whose rows the list's own removal took.
     QSet<int> myRemovedSlices;
+    // The greatest slice id handed out when the last search began: a slice added later with
+    // an id no greater was brought back.
+    int myLastIdAtSearch = 0;
 
     std::shared_ptr<HMReportRecord> myReport;
     // The query of the last paged search, the ids it selected, their seconds as selected, and

@@ -108,6 +108,17 @@ int HMTimeSlicesTable::LastSliceId()
     return HMTableQueries::hasRow(rows) ? rows->field(QStringLiteral("lastID")).toInt() : 0;
 }
 
+int HMTimeSlicesTable::LastIdHandedOut()
+{
+    // The key's sequence remembers ids whose rows have gone; a file made before the key grew
+    // one has only what it stores.
+    const auto rows = rowsOrRaise(
+        *this,
+        QStringLiteral("select max(coalesce((select seq from sqlite_sequence where name = "
+                       "'time_slices'), 0), (select coalesce(max(id), 0) from time_slices)) as lastID"));
+    return HMTableQueries::hasRow(rows) ? rows->field(QStringLiteral("lastID")).toInt() : 0;
+}
+
 bool HMTimeSlicesTable::StoppedSliceStartedAfter(const QDateTime& when)
 {
     OVDatabase& database = platform::deref(db.get(), "database");

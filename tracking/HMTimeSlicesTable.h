@@ -41,6 +41,9 @@ public:
     // The greatest slice id stored now; 0 without slices. Ids only grow (the key is
     // AUTOINCREMENT), so every slice made later has a greater one, whatever the clock says.
     int LastSliceId();
+    // The greatest id any slice has had, stored now or removed since: a slice brought back
+    // under its id has one no greater, a slice made later a greater one.
+    int LastIdHandedOut();
 
 protected:
     void makeFieldSettings() override;

@@ -299,3 +299,30 @@ TEST_F(ReportTimeSheetViewTest, ARemovedRowsSliceComesBackByItsUndoAndRowsFollow
 }
 
 } // namespace
+
+// A slice removed elsewhere, or before the sheet was made, comes back in the sheet when its
+// removal is undone, where the report selects it; a slice recorded since still does not.
+TEST_F(ReportTimeSheetViewTest, ASliceBroughtBackByAnUndoComesBackInEverySheetThatSelectsIt)
+{
+    const auto design = tag(QStringLiteral("Design"));
+    const auto calls = tag(QStringLiteral("Calls"));
+    const int removed = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design})->id();
+    const int other = slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12), {calls})->id();
+    slice(at(2026, 12, 13, 13), at(2026, 12, 13, 14), {design});
+    HMRemoveSliceAction removal(removed);
+    removal.Perform();
+    HMRemoveSliceAction otherRemoval(other);
+    otherRemoval.Perform();
+    auto* view = new ReportTimeSheetView(report(HMReportRecord::kDateAny, {design}), host.get());
+    showHost();
+    HMReportListbox& list = view->timeSheetList();
+    ASSERT_EQ(list.listCount(), 1);
+
+    removal.Undo();
+    otherRemoval.Undo();
+    EXPECT_GE(list.rowOfID(removed), 0);
+    EXPECT_EQ(list.rowOfID(other), -1) << "the report requires Design";
+    slice(at(2026, 12, 13, 15), at(2026, 12, 13, 16), {design});
+    EXPECT_EQ(list.listCount(), 2);
+    EXPECT_EQ(view->totalFeedback().text(), QStringLiteral("Total Time: 2:00"));
+}
