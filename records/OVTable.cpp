@@ -109,6 +109,25 @@ void OVTable::deleteRecord(int id)
     }
 }
 
+void OVTable::insertUnderKey(int key, const std::function<QVariant(const QString& column)>& valueOf)
+{
+    OVDatabase& database = platform::deref(db.get(), "database");
+    const auto literal = [&database](const QVariant& value) {
+        return QLatin1Char('\'') + database.asString(value) + QLatin1Char('\'');
+    };
+    // Only the declared columns name anything in the statement.
+    QStringList names{primaryKeyName()};
+    QStringList values{literal(key)};
+    const platform::TextDictionary& declared = fieldNamesAndTypes();
+    for (int i = 0; i < declared.count(); ++i) {
+        names.append(declared.key(i));
+        values.append(literal(valueOf(declared.key(i))));
+    }
+    database.dbSQLExecute(QStringLiteral("insert into %1 (%2) values (%3)")
+                              .arg(tableName(), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
+    database.raiseOnEngineError();
+}
+
 void OVTable::RecordSavedNotify(const std::shared_ptr<OVRecord>& record)
 {
     RecordSaved(record);

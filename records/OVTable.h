@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class OVDatabase;
@@ -50,6 +51,10 @@ public:
     virtual std::shared_ptr<OVRecord> getRecord(int id);
     // DELETE FROM <table> WHERE <key> = <id>; a missing row is no error, an engine error is.
     virtual void deleteRecord(int id);
+    // INSERT of a row under a key of its own (one its removal freed: keys are never handed out
+    // twice), every declared column as valueOf gives it, not the table's defaults; an engine
+    // error is raised. Announcing the row is for the record that stands for it.
+    void insertUnderKey(int key, const std::function<QVariant(const QString& column)>& valueOf);
     virtual void RecordSavedNotify(const std::shared_ptr<OVRecord>& record);
     // Runs one read-only SELECT; null when the engine refuses the text.
     virtual std::shared_ptr<OVRecordSet> query(const QString& sql);

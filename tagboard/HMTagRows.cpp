@@ -75,19 +75,10 @@ void restore(const std::shared_ptr<HMTag>& tag)
         tag->setLabel(label); // stores a tag that never had a row as a new one
         return;
     }
-    OVDatabase& database = tagsDatabase();
-    // Every declared column as the tag held it (its colour too), not the table's defaults.
-    QStringList names{QStringLiteral("id")};
-    QStringList values{HMTableQueries::quoted(database, tag->id())};
-    const platform::TextDictionary& declared = Models::TagsModel()->Table()->fieldNamesAndTypes();
-    for (int i = 0; i < declared.count(); ++i) {
-        names.append(declared.key(i));
-        values.append(HMTableQueries::quoted(database, tag->field(declared.key(i))));
-    }
     try {
-        database.dbSQLExecute(QStringLiteral("insert into tags (%1) values (%2)")
-                                  .arg(names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
-        database.raiseOnEngineError();
+        // Every declared column as the tag held it (its colour too), not the table's defaults.
+        Models::TagsModel()->Table()->insertUnderKey(
+            tag->id(), [&tag](const QString& column) { return tag->field(column); });
     } catch (const std::exception&) {
         const OVDatabaseException* failure = OVDatabaseException::find(std::current_exception());
         if (failure && failure->isUniqueViolation())

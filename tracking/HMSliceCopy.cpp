@@ -63,19 +63,7 @@ std::shared_ptr<OVRecordIO> recordOf(OVTable& table, int id)
 // announces it as a save announces an insert.
 void insertRow(OVTable& table, const TextDictionary& row)
 {
-    OVDatabase& database = databaseOf(table);
-    QStringList names{table.primaryKeyName()};
-    QStringList values{HMTableQueries::quoted(database, keyOf(table, row))};
-    // Only the declared columns name anything in the statement.
-    const TextDictionary& declared = table.fieldNamesAndTypes();
-    for (int i = 0; i < declared.count(); ++i) {
-        names.append(declared.key(i));
-        values.append(HMTableQueries::quoted(database, row.lookup(declared.key(i))));
-    }
-    database.dbSQLExecute(
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(table.tableName(), names.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
-    database.raiseOnEngineError();
+    table.insertUnderKey(keyOf(table, row), [&row](const QString& column) { return row.lookup(column); });
     platform::deref(recordOf(table, keyOf(table, row)).get(), "record").announceInserted();
 }
 
