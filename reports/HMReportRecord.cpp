@@ -285,7 +285,8 @@ void HMReportRecord::SetDateFields()
 QStringList HMReportRecord::tag_names()
 {
     QStringList labels;
-    const auto rows = Models::ReportTagsModel()->Table()->query(
+    // A requirement the file cannot tell would widen the report to every slice: it raises.
+    const auto rows = Models::ReportTagsModel()->Table()->queryRows(
         QStringLiteral("select label from report_tags, tags where tag_id = tags.id and report_id = ") +
         QString::number(id()));
     for (; rows && !rows->eof(); rows->moveNext())
@@ -296,7 +297,7 @@ QStringList HMReportRecord::tag_names()
 QList<int> HMReportRecord::tag_ids()
 {
     QList<int> ids;
-    const auto rows = Models::ReportTagsModel()->Table()->query(
+    const auto rows = Models::ReportTagsModel()->Table()->queryRows(
         QStringLiteral("select tag_id from report_tags where report_id = ") + QString::number(id()));
     for (; rows && !rows->eof(); rows->moveNext())
         ids.append(rows->field(QStringLiteral("tag_id")).toInt());

@@ -789,3 +789,17 @@ TEST_F(HMReportRecordTest, DeletingAReportTakesItsRequiredTagsAlong)
 }
 
 } // namespace
+
+// The tags a report requires, when the file cannot tell them, raise rather than read as none:
+// the report would otherwise list every slice as if it required nothing.
+TEST_F(HMReportRecordTest, RequiredTagsTheFileCannotTellRaiseRatherThanWidenTheReport)
+{
+    const auto a = tag(QStringLiteral("A"));
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {tag(QStringLiteral("B"))});
+    const auto onlyA = report(HMReportRecord::kDateAny, {a});
+    ASSERT_TRUE(HMReportQuery(*onlyA).slices().isEmpty());
+    fileExecute(QStringLiteral("alter table report_tags rename to report_tags_elsewhere"));
+
+    EXPECT_THROW(HMReportQuery{*onlyA}, std::exception);
+    EXPECT_THROW(onlyA->tag_ids(), std::exception);
+}
