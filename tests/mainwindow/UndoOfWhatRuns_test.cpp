@@ -110,7 +110,7 @@ public:
     std::optional<testsupport::LocalZone> zone;
 };
 
-struct Road {
+struct UndoRoad {
     const char* name;
     std::function<void(UndoOfWhatRunsTest&)> walk;
     QStringList rows;
@@ -118,12 +118,12 @@ struct Road {
     int runs = -1;
 };
 
-std::ostream& operator<<(std::ostream& out, const Road& road)
+std::ostream& operator<<(std::ostream& out, const UndoRoad& road)
 {
     return out << road.name;
 }
 
-QList<Road> roads()
+QList<UndoRoad> undoRoads()
 {
     using T = UndoOfWhatRunsTest;
     return {
@@ -323,13 +323,13 @@ QList<Road> roads()
     };
 }
 
-class UndoOfWhatRunsRoadTest : public UndoOfWhatRunsTest, public ::testing::WithParamInterface<Road> {};
+class UndoOfWhatRunsRoadTest : public UndoOfWhatRunsTest, public ::testing::WithParamInterface<UndoRoad> {};
 
 } // namespace
 
 TEST_P(UndoOfWhatRunsRoadTest, NoTrackedSecondIsLostOrCountedTwice)
 {
-    const Road& road = GetParam();
+    const UndoRoad& road = GetParam();
     road.walk(*this);
     settle();
     EXPECT_EQ(broken(), QString());
@@ -337,7 +337,7 @@ TEST_P(UndoOfWhatRunsRoadTest, NoTrackedSecondIsLostOrCountedTwice)
     EXPECT_EQ(session->ActiveSliceIsOld() ? -1 : activeID(), road.runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(MainWindow, UndoOfWhatRunsRoadTest, ::testing::ValuesIn(roads()),
-                         [](const ::testing::TestParamInfo<Road>& info) {
+INSTANTIATE_TEST_SUITE_P(MainWindow, UndoOfWhatRunsRoadTest, ::testing::ValuesIn(undoRoads()),
+                         [](const ::testing::TestParamInfo<UndoRoad>& info) {
                              return std::string(info.param.name);
                          });
