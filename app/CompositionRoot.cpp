@@ -46,6 +46,10 @@ void CompositionRoot::installServices(AppServices& services)
     SheetsInstall::install(services);
     HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
+    HMSessionHooks::installShowTracking([history] {
+        if (!MainWindow::existing())
+            MainWindow::instance(history).bringToFront();
+    });
     HMSessionHooks::installBringToFront([] { platform::Application::current().bringToFront(); });
 
     // Preferences, about and help.

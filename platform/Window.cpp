@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/MenuBar.h"
+#include "platform/MenuKeyboardReturn.h"
 #include "platform/UnhandledException.h"
 #include "platform/WindowList.h"
 #include "platform/WindowPlacement.h"
@@ -228,8 +229,11 @@ void Window::showMenuBarView(const std::shared_ptr<MenuBar>& wanted)
             view->hide();
         return;
     }
-    wanted->showIn(*menuBar());
-    menuBar()->show();
+    QMenuBar* bar = menuBar();
+    if (!bar->findChild<MenuKeyboardReturn*>(QString(), Qt::FindDirectChildrenOnly))
+        new MenuKeyboardReturn(*bar); // owned by the bar
+    wanted->showIn(*bar);
+    bar->show();
     m_shownMenuBar = wanted;
 }
 

@@ -234,6 +234,8 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     if (outermost) {
         updateAliveMark();
         tellTagsUnlessHeard();
+        if (isTracking())
+            HMSessionHooks::showTracking();
     }
 }
 

@@ -676,6 +676,42 @@ TEST_F(EndToEndTest, TheReportsWindowUndoesItsRemovalsAlsoAfterTheMainWindowClos
     EXPECT_EQ(rows(everything), tracked);
 }
 
+// An undo in the Reports window that starts tracking while the main window is closed opens
+// the main window, which shows what runs and asks before the program quits with it.
+TEST_F(EndToEndTest, AnUndoThatStartsTrackingWithTheMainWindowClosedOpensIt)
+{
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing")});
+    ASSERT_FALSE(HasFatalFailure());
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(31 * 1000);
+    settle();
+    auto& list = control<HMTodaysList>("TimeList");
+    list.setListIndex(0);
+    QTest::mouseClick(&control<QWidget>("ListButtonCanvas1"), Qt::LeftButton, Qt::NoModifier, QPoint(16, 16));
+    settle();
+    ASSERT_EQ(slices(), QStringList{"1 Writing 0"});
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from time_slices where stop_time = 'NULL'")),
+              QList<QStringList>{{"0"}});
+
+    key(Qt::Key_R, Qt::ControlModifier);
+    ReportsWindow* reports = ReportsWindow::existing();
+    ASSERT_NE(reports, nullptr);
+    window().bringToFront();
+    settle();
+    key(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_EQ(MainWindow::existing(), nullptr);
+    reports->bringToFront();
+    settle();
+
+    clock->advance(60 * 1000);
+    key(Qt::Key_Z, Qt::ControlModifier); // the stop undone: Writing goes on again, now
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from time_slices where stop_time = 'NULL'")),
+              QList<QStringList>{{"1"}});
+    ASSERT_NE(MainWindow::existing(), nullptr) << "what runs is shown";
+    EXPECT_EQ(control<HMTodaysList>("TimeList").listCount(), 2);
+}
+
 // The disk fills up under a running slice. A tag click and a typed note that the data file
 // refuses each reach the user in the error window, naming the file and the cause, and today's
 // list shows what the file holds after the rollback: no row for the slice that was not made.

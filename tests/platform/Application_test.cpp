@@ -539,6 +539,25 @@ TEST_F(MenuDispatchTest, AWindowClosedWhileItsMenuIsOpenLeavesNoMenuBehind)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
+// A menu opened with the mouse and closed with Escape gives the keyboard back to the control
+// that had it: typing and the editing keys go on there, never to the menu bar, whose commands
+// would fall to the window's history.
+TEST_F(MenuDispatchTest, AMenuClosedWithEscapeGivesTheKeyboardBack)
+{
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    QMenuBar* menuBar = window->menuBar();
+    QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(fileMenu->action()).center());
+    QMenu* menu = fileMenu->submenu();
+    ASSERT_TRUE(menu->isVisible());
+
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+    // What the window system does as the menu goes.
+    guitest::activate(*window);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
 TEST_F(MenuDispatchTest, AModalWindowCarriesNoShortcuts)
 {
     QStringList log;
