@@ -46,9 +46,9 @@ void CompositionRoot::installServices(AppServices& services)
     SheetsInstall::install(services);
     HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
-    HMSessionHooks::installShowTracking([history] {
+    HMSessionHooks::installShowTracking([show = services.showMainWindow] {
         if (!MainWindow::existing())
-            MainWindow::instance(history).bringToFront();
+            show();
     });
     HMSessionHooks::installBringToFront([] { platform::Application::current().bringToFront(); });
 
