@@ -21,7 +21,6 @@
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMGlobals.h"
-#include "reports/HMNewSliceAction.h"
 #include "reports/HMTodaysList.h"
 #include "sheets/OVSheet.h"
 #include "shell/App.h"
@@ -608,7 +607,9 @@ void MainWindow::TimeList_contentsChangedEvent()
 
 bool MainWindow::ListButtonCanvas2_Action()
 {
-    Perform(std::make_shared<HMNewSliceAction>());
+    // Nothing is recorded: what ran stays tracked, and the new slice is shaped by the clicks
+    // of its editable window, each of them undoable.
+    Models::Session()->StopAndStartNewSlice();
     return false;
 }
 

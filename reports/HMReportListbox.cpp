@@ -11,6 +11,7 @@
 #include "reports/HMReportQuery.h"
 #include "reports/HMReportRecord.h"
 #include "tracking/HMElapsedTime.h"
+#include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
@@ -268,8 +269,15 @@ bool HMReportListbox::CancelRemove(int row)
     if (OVQueryListbox::CancelRemove(row))
         return true;
     const int id = IDofRow(row);
+    const auto session = Models::Session();
+    // What is being tracked is cancelled, as its editor's Cancel cancels it: the time it ran
+    // stays tracked, so there is nothing for an undo to take back.
+    if (session->Runs(id)) {
+        session->CancelWhatRuns();
+        return true;
+    }
     myRemovedSlices.insert(id);
-    const auto action = std::make_shared<HMRemoveSliceAction>(id);
+    const auto action = std::make_shared<HMRemoveSliceAction>(session, id);
     const auto owner = reportHandlers.PerformUserAction;
     if (!owner || !owner(action))
         action->Perform();

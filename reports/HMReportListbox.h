@@ -30,8 +30,9 @@ class Graphics;
 // A press on a heading never sorts. A row's description follows the links of its slice to
 // tags as the time-tags model announces them, whoever changed them.
 //
-// Removing a row (Backspace, Clear, a bound "remove" button) removes its slice as one
-// undoable action (HMRemoveSliceAction), handed to the owner through PerformUserAction; the
+// Removing a row (Backspace, Clear, a bound "remove" button) removes its stored slice as one
+// undoable action (HMRemoveSliceAction), handed to the owner through PerformUserAction; the row
+// of the slice being tracked cancels it instead (HMSession::CancelWhatRuns), unrecorded. The
 // row then follows the slice's own record events.
 class HMReportListbox : public OVQueryListbox {
     Q_OBJECT

@@ -32,9 +32,10 @@ void HMTagStatusActionNEW::Undo()
 
 void HMTagStatusActionNEW::switchTo(bool status)
 {
-    if (myTagStatus == myOldStatus || myStatusManager->TagStatus(myTag) == status)
-        return;
-    HMTagRows::switchTag(*myStatusManager, myTag, status);
+    const bool nothingToDo = myTagStatus == myOldStatus || myStatusManager->TagStatus(myTag) == status;
+    setObsolete(nothingToDo);
+    if (!nothingToDo)
+        HMTagRows::switchTag(*myStatusManager, myTag, status);
 }
 
 QString HMTagStatusActionNEW::kDescription()

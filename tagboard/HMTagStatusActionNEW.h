@@ -13,7 +13,9 @@ class hmTagStatusManager;
 // whatever runs when it is undone or made again. Undo and Perform each act now, as a click on
 // the tag would then: they switch the tag to the kept status unless it already has it, so an
 // undo of what runs never takes back time tracked since, nor counts it twice. Nothing happens
-// when the two statuses are alike, and nothing switches on a tag whose row is gone.
+// when the two statuses are alike, and nothing switches on a tag whose row is gone. A turn that
+// finds the tag with the kept status already found nothing to do (Obsolete), and the history
+// lets it go.
 class HMTagStatusActionNEW final : public ovUserAction {
 public:
     // A null manager raises NilObjectException.

@@ -44,15 +44,15 @@ void OVUserActionHistory::perform(const std::shared_ptr<ovUserAction>& action)
     add(action);
 }
 
-void OVUserActionHistory::undoLastAction()
+OVUserActionHistory::Turn OVUserActionHistory::undoLastAction()
 {
-    move(myUndoStack, myRedoStack, &ovUserAction::Undo);
+    return move(myUndoStack, myRedoStack, &ovUserAction::Undo);
 }
 
-void OVUserActionHistory::redoLastAction()
+OVUserActionHistory::Turn OVUserActionHistory::redoLastAction()
 {
     // Not through add: the other undone actions stay redoable.
-    move(myRedoStack, myUndoStack, &ovUserAction::Perform);
+    return move(myRedoStack, myUndoStack, &ovUserAction::Perform);
 }
 
 ovUserAction* OVUserActionHistory::top(const Stack& stack)
@@ -68,11 +68,11 @@ void OVUserActionHistory::dropGone(Stack& stack)
     stack.removeIf([](const std::shared_ptr<ovUserAction>& action) { return !action->Possible(); });
 }
 
-void OVUserActionHistory::move(Stack& from, Stack& to, void (ovUserAction::*step)())
+OVUserActionHistory::Turn OVUserActionHistory::move(Stack& from, Stack& to, void (ovUserAction::*step)())
 {
     dropGone(from);
     if (from.isEmpty())
-        return;
+        return Turn::None;
     const std::shared_ptr<ovUserAction> action = from.last();
     // Taken off by identity once the step is over, whatever the step recorded meanwhile.
     const auto takeOff = [&from, &action] {
@@ -88,7 +88,10 @@ void OVUserActionHistory::move(Stack& from, Stack& to, void (ovUserAction::*step
         throw;
     }
     takeOff();
+    if (action->Obsolete())
+        return Turn::NothingToDo;
     to.append(action);
+    return Turn::Done;
 }
 
 QString OVUserActionHistory::NextUndoDescription() const

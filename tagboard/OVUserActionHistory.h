@@ -15,17 +15,28 @@
 // rule of the file), or that must wait on the user (OVNotNow: a past slice is open for
 // editing), leaves its action where it was, so that it can be tried again later; any other
 // failure means the action cannot be done any more, and it drops out.
-// Either way the error passes on. An action that is no longer Possible is forgotten.
+// Either way the error passes on. An action that is no longer Possible is forgotten, and so is
+// one whose undo or redo found nothing left to do (Obsolete): it changed nothing, and keeping it
+// on the other stack would offer a turn that acts on what this one never touched.
 class OVUserActionHistory {
 public:
+    // What an undo or a redo came to.
+    enum class Turn {
+        // There was nothing to undo or redo.
+        None,
+        Done,
+        // The action found nothing left to do and has left the history.
+        NothingToDo,
+    };
+
     virtual ~OVUserActionHistory() = default;
 
     // Records an action the caller has performed; a null action is ignored.
     virtual void add(std::shared_ptr<ovUserAction> action);
     // Performs the action, then records it; an action that fails is not recorded.
     void perform(const std::shared_ptr<ovUserAction>& action);
-    virtual void redoLastAction();
-    virtual void undoLastAction();
+    virtual Turn redoLastAction();
+    virtual Turn undoLastAction();
 
     bool CanRedo() const { return top(myRedoStack) != nullptr; }
     bool canUndo() const { return top(myUndoStack) != nullptr; }
@@ -38,8 +49,9 @@ private:
 
     // The latest action of the stack that can still be done, or null.
     static ovUserAction* top(const Stack& stack);
-    // Runs step on the top of from; moves it to the end of to once step has done it.
-    static void move(Stack& from, Stack& to, void (ovUserAction::*step)());
+    // Runs step on the top of from; moves it to the end of to once step has done it, or lets it
+    // go when it found nothing to do.
+    static Turn move(Stack& from, Stack& to, void (ovUserAction::*step)());
     static void dropGone(Stack& stack);
 
     Stack myUndoStack;

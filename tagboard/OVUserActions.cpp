@@ -40,6 +40,13 @@ bool OVUserActions::Possible()
                        [](const std::shared_ptr<ovUserAction>& action) { return action->Possible(); });
 }
 
+bool OVUserActions::Obsolete() const
+{
+    return !myActions.isEmpty() &&
+           std::all_of(myActions.cbegin(), myActions.cend(),
+                       [](const std::shared_ptr<ovUserAction>& action) { return action->Obsolete(); });
+}
+
 QString OVUserActions::Description()
 {
     return onDescription();

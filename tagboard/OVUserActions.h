@@ -20,6 +20,8 @@ public:
     QString Description() override;
     // While every member is.
     bool Possible() override;
+    // When no member found anything to do.
+    bool Obsolete() const override;
 
 protected:
     // The name of the composite; a subclass answers it, the default is empty.

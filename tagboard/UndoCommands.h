@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 class OVUserActionHistory;
@@ -16,10 +17,16 @@ namespace UndoCommands {
 // The history a window is made on; raises NilObjectException for none, which would leave the
 // window's actions unrecorded.
 std::shared_ptr<OVUserActionHistory> required(std::shared_ptr<OVUserActionHistory> history);
-// Binds "EditUndo" and "EditRedo" of the window to the history's undo and redo.
+// Binds "EditUndo" and "EditRedo" of the window to the history's undo and redo. A turn that
+// found nothing left to do, and one refused until the user has done something first (OVNotNow),
+// are told in a sheet over the window: neither is a failure of the program.
 void bind(platform::Window& window, const std::shared_ptr<OVUserActionHistory>& history);
 // Captions the two items of the window's bar after the actions they would take back or do
 // again, and enables each while there is one; for the window's EnableMenuItems.
 void enable(const platform::Window& window, const OVUserActionHistory& history);
+
+QString kNothingToDo();
+QString kNothingToDoExplanation();
+QString kNotNow();
 
 } // namespace UndoCommands

@@ -510,23 +510,19 @@ bool HMSession::RunningTagStatus(const std::shared_ptr<HMTag>& tag)
     return !myActiveSliceIsOld && TagStatus(tag);
 }
 
-HMSession::Tags HMSession::RunningTags()
-{
-    if (!myActiveSlice || myActiveSliceIsOld)
-        return {};
-    return myActiveSlice->ActiveTags();
-}
-
 void HMSession::SwitchTagsNow(const Tags& on, const Tags& off)
 {
+    // A link to a tag whose row is gone would name nothing: refused by the tag's name, as every
+    // switch of one is, before anything changes.
+    for (const auto& tag : on)
+        platform::deref(tag.get(), "tag").refuseIfDeleted();
     asUnit([&] {
         for (const auto& tag : off) {
             if (RunningTagStatus(tag))
                 switchTagOfWhatRuns(tag, false);
         }
         for (const auto& tag : on) {
-            // A tag removed since has nothing left to switch on.
-            if (tag && Models::TagsModel()->Table()->storedTag(tag->id()) && !RunningTagStatus(tag))
+            if (!RunningTagStatus(tag))
                 switchTagOfWhatRuns(tag, true);
         }
     });
@@ -618,30 +614,27 @@ void HMSession::CancelActiveSlice()
     asUnit([this] { cancelActiveSliceInUnit(); });
 }
 
-HMSession::Removal::Kind HMSession::cancelActiveSliceInUnit()
+void HMSession::cancelActiveSliceInUnit()
 {
-    using Kind = Removal::Kind;
     if (ActiveSliceIsEditable() && myOpenedOn) {
         // The slice ran before the window opened on it: what ran stays, as it was then.
         myOpenedOn->putBack();
         myActiveSlice->reload();
         broadcastTagStatusChange(nullptr, false);
         setEditableFlag(false);
-        return Kind::ChangesCancelled;
+        return;
     }
     if (startedInWindow() && ActiveSliceIsEditable()) {
         // A slice the window started is taken back as if it never ran: its tags go, and the
         // slice with them unless it holds a note, which stays with it, stopped now.
-        const int id = myActiveSlice->id();
         allTagsOffInUnit();
         setEditableFlag(false);
         stopActiveSliceInUnit(QDateTime());
-        return slicesTable()->HasSlice(id) ? Kind::KeptNoted : Kind::Dropped;
+        return;
     }
     // Past its window the slice is tracked time: it stops now, as it stands.
     setEditableFlag(false);
     stopActiveSliceInUnit(QDateTime());
-    return Kind::Stopped;
 }
 
 void HMSession::CancelInterruption()
@@ -845,42 +838,33 @@ void HMSession::StopAndStartNewSlice()
     });
 }
 
-void HMSession::TakeBackNewSlice(int sliceID, const Tags& replaced)
+bool HMSession::Runs(int sliceID) const
 {
-    asUnit([&] {
-        if (myActiveSliceIsOld)
-            throw OVNotNow(kPastSliceUnderEdit());
-        // The new slice ends now, as its window's closing would end it: dropped when the
-        // window started it and left it empty, kept otherwise. An interruption holds a slice
-        // while it lasts: with no tags to go on again, it goes on in the new one.
-        const bool holdsInterruption = isInterrupted() && replaced.isEmpty();
-        if (myActiveSlice && myActiveSlice->id() == sliceID && !holdsInterruption)
-            endActiveSliceInUnit();
-        SwitchTagsNow(replaced, {});
+    return myActiveSlice && !myActiveSliceIsOld && myActiveSlice->id() == sliceID;
+}
+
+void HMSession::CancelWhatRuns()
+{
+    if (!myActiveSlice || myActiveSliceIsOld)
+        throw platform::NilObjectException(QStringLiteral("HMSession.CancelWhatRuns: nothing runs"));
+    asUnit([this] {
+        // The time it ran past its editable window stays tracked, and a suspended slice runs on.
+        if (myPreInterruptionSlice)
+            cancelInterruptionInUnit();
+        else if (myActiveSlice && !myActiveSliceIsOld)
+            cancelActiveSliceInUnit();
     });
 }
 
-HMSession::Removal HMSession::RemoveSlice(int sliceID)
+HMSliceCopy HMSession::RemoveStoredSlice(int sliceID)
 {
-    Removal removal;
-    asUnit([&] {
-        if (myActiveSlice && myActiveSlice->id() == sliceID && !myActiveSliceIsOld) {
-            // Cancelled as its own Cancel button cancels it: the time it ran past its editable
-            // window stays tracked, and a suspended slice runs on.
-            removal.tags = myActiveSlice->ActiveTags();
-            if (myPreInterruptionSlice) {
-                cancelInterruptionInUnit();
-                removal.kind = Removal::Kind::InterruptionCancelled;
-            } else {
-                removal.kind = cancelActiveSliceInUnit();
-            }
-            removal.tagsAfter = RunningTags();
-            return;
-        }
-        removal.kind = Removal::Kind::Deleted;
-        removal.copy = deleteStoredSlice(sliceID);
-    });
-    return removal;
+    if (Runs(sliceID))
+        throw OVError(
+            QStringLiteral("The time slice %1 is being tracked: it is cancelled, not removed.").arg(sliceID),
+            false);
+    HMSliceCopy copy = HMSliceCopy::absent(sliceID);
+    asUnit([&] { copy = deleteStoredSlice(sliceID); });
+    return copy;
 }
 
 HMSliceCopy HMSession::deleteStoredSlice(int sliceID)
@@ -901,33 +885,74 @@ HMSliceCopy HMSession::deleteStoredSlice(int sliceID)
     return copy;
 }
 
-void HMSession::PutBackRemoved(const HMSliceCopy& copy)
+bool HMSession::PutBackRemoved(const HMSliceCopy& copy)
 {
+    bool putBack = false;
     asUnit([&] {
-        if (slicesTable()->HasSlice(copy.id()))
-            throw OVError(QStringLiteral("The time slice %1 is already there.").arg(copy.id()), false);
+        if (!copy.stored() || slicesTable()->HasSlice(copy.id()))
+            return;
+        const QString tracker = trackerOfSpan(copy);
+        if (!tracker.isEmpty())
+            throw OVNotNow(platform::fillBlanks(kSpanTrackedSince(), {QString::number(copy.id()), tracker}));
         copy.putBack();
+        putBack = true;
         // A part of the interruption that runs now comes back as a part of it, to go with it
         // should it be cancelled.
         if (myPreInterruptionSlice && copy.id() >= myInterruptionFirstID)
             myInterruptionParts.append(slicesTable()->StoredSlice(copy.id()));
     });
+    return putBack;
 }
 
-void HMSession::BringBackTags(const Tags& tags, bool asInterruption)
+QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
 {
-    asUnit([&] {
-        if (myActiveSliceIsOld)
-            throw OVNotNow(kPastSliceUnderEdit());
-        if (asInterruption && CanInterrupt())
-            StartInterruption();
-        SwitchTagsNow(tags, {});
-    });
+    const SliceTimes::Moments span = copy.moments();
+    // A span that cannot be read, or that counts no second, covers nothing.
+    if (!span.start.isValid() || !span.stop.isValid() || span.stop <= span.start)
+        return {};
+    const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    for (const auto& slice : slicesTable()->SlicesNear(span.start, span.stop)) {
+        if (slice->id() == copy.id())
+            continue;
+        const SliceTimes::Moments stored = SliceTimes::moments(*slice);
+        const QDateTime start = holds(slice->id()) ? heldStart(*slice) : stored.start;
+        // A slice without a stop tracks until now, and the one an interruption suspended until
+        // the interruption began.
+        QDateTime stop = stored.stop.isValid() ? stored.stop : now;
+        if (myPreInterruptionSlice && myPreInterruptionSlice->id() == slice->id())
+            stop = InterruptionStart();
+        if (!start.isValid() || !stop.isValid() || start >= span.stop || stop <= span.start)
+            continue;
+        const QString tags = slice->Tags();
+        return platform::fillBlanks(
+            kTrackingSlice(), {QString::number(slice->id()), tags.isEmpty() ? kNoTags() : tags,
+                               platform::DateText::sqlDateTime(start),
+                               stored.stop.isValid() ? platform::DateText::sqlDateTime(stop) : kNowText()});
+    }
+    return {};
 }
 
-void HMSession::RunAsOneAction(const std::function<void()>& body)
+QString HMSession::kSpanTrackedSince()
 {
-    asUnit(body);
+    return platform::localized(
+        "HMSession.kSpanTrackedSince",
+        "The time slice \\1 can't come back: \\2 tracks some of its time now. Change or "
+        "remove that slice, then try again.");
+}
+
+QString HMSession::kTrackingSlice()
+{
+    return platform::localized("HMSession.kTrackingSlice", "the time slice \\1 (\\2, from \\3 to \\4)");
+}
+
+QString HMSession::kNoTags()
+{
+    return platform::localized("HMSession.kNoTags", "no tags");
+}
+
+QString HMSession::kNowText()
+{
+    return platform::localized("HMSession.kNowText", "now");
 }
 
 void HMSession::startNewSliceInUnit()

@@ -112,43 +112,16 @@ public:
     void setSliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag, bool on);
     bool sliceTagStatus(int sliceID, const std::shared_ptr<HMTag>& tag);
 
-    // ---- what runs, for the undo of what was done to it ----
+    // ---- what runs, for the undo of a tag switch ----
 
     using Tags = QList<std::shared_ptr<HMTag>>;
 
-    // The tags of what runs: none while idle or while a past slice is under edit.
-    Tags RunningTags();
     bool RunningTagStatus(const std::shared_ptr<HMTag>& tag);
     // Switches tags of what runs now, in one unit, each as a click on it would: off first,
-    // then on; a tag that already has its status, or whose row is gone, is left alone. Refuses
-    // (OVNotNow, nothing changed) when a switch would fall on a past slice under edit.
+    // then on; a tag that already has its status is left alone. A tag whose row is gone is
+    // refused by name (OVError) before anything changes. Refuses (OVNotNow, nothing changed)
+    // when a switch would fall on a past slice under edit.
     void SwitchTagsNow(const Tags& on, const Tags& off);
-    // Runs the body (the session's operations) as one unit: stored whole or not at all, and
-    // after a failure the session holds what it held before.
-    void RunAsOneAction(const std::function<void()>& body);
-
-    // What a removal from a list did (RemoveSlice), for its undo.
-    struct Removal {
-        enum class Kind {
-            // A stored slice went, with its links and notes (in copy).
-            Deleted,
-            // The slice being tracked: started by its editable window, it went with its tags.
-            Dropped,
-            // The same, kept for its note: its tags went, and it stopped now.
-            KeptNoted,
-            // Past its window it stopped now, as it stood.
-            Stopped,
-            // It had run before its window opened: the changes since went; it runs on.
-            ChangesCancelled,
-            // It was an interruption's: the interruption went, the suspended slice runs on.
-            InterruptionCancelled,
-        };
-        Kind kind = Kind::Deleted;
-        std::optional<HMSliceCopy> copy;
-        // The tags of what ran before and after, for the kinds of what runs.
-        Tags tags;
-        Tags tagsAfter;
-    };
 
     // ---- operations ----
 
@@ -187,25 +160,34 @@ public:
     // What runs stops (a past slice under edit keeps its own stop; one its window started and
     // left empty goes) and a new slice starts now, as one unit.
     void StopAndStartNewSlice();
-    // Takes back a new slice as one unit, now: the slice ends if it still runs (dropped when
-    // its window started it and left it empty), and the tags it replaced go on again, as clicks
-    // on them would. Refuses (OVNotNow) while a past slice is under edit.
-    void TakeBackNewSlice(int sliceID, const Tags& replaced);
-    // Takes the slice out of today, as one unit: the slice being tracked is cancelled (by the
-    // interruption's cancel when it is the interruption's slice), so that a slice past its
-    // editable window is stopped now and kept; a past slice under edit ends its editing and
-    // goes, and so does any other slice, with its tags and notes (the slice an interruption
-    // suspended ends where the interruption began first). Answers what it did.
-    Removal RemoveSlice(int sliceID);
-    // Brings a removed slice back under its id, as one unit. Refuses (OVError) when a slice of
-    // that id is there.
-    void PutBackRemoved(const HMSliceCopy& copy);
-    // Switches the tags on again now, as clicks on them would, in one unit; with asInterruption,
-    // in a new interruption first when one can start. Refuses (OVNotNow) while a past slice is
-    // under edit.
-    void BringBackTags(const Tags& tags, bool asInterruption);
+    // Whether the slice of that id is the one being tracked now (not a past slice under edit,
+    // nor the slice an interruption suspended).
+    bool Runs(int sliceID) const;
+    // Cancels what runs, as its editor's Cancel does: an interruption is cancelled (its slices
+    // go, the suspended slice runs on over its time); otherwise a slice past its editable
+    // window stops now and is kept, and one its window started goes with its tags (kept,
+    // stopped, when it holds a note). Raises NilObjectException when nothing runs.
+    void CancelWhatRuns();
+    // Removes a stored slice (any but the one being tracked) with its tags and notes, as one
+    // unit, and answers the copy that brings it back, taken as the slice stands now; the copy of
+    // its absence when it is gone already. A past slice under edit ends its editing first; the
+    // slice an interruption suspended ends where the interruption began first, and the
+    // interruption goes on as an ordinary slice. Refuses (OVError) the slice being tracked.
+    HMSliceCopy RemoveStoredSlice(int sliceID);
+    // Brings a removed slice back under its id, as one unit; answers false, writing nothing, when
+    // a slice of that id is there already. Refuses (OVNotNow, nothing written) when a second of
+    // its span is tracked by another slice now, naming that slice and its times: a slice put back
+    // never counts a second twice.
+    bool PutBackRemoved(const HMSliceCopy& copy);
     // The refusal of a change of what runs while a past slice is under edit.
     static QString kPastSliceUnderEdit();
+    // The refusal of a put-back over time tracked since: \1 the slice's id, \2 the slice that
+    // tracks it (kTrackingSlice: \1 its id, \2 its tags or kNoTags, \3 and \4 its times, the
+    // stop kNowText while it runs).
+    static QString kSpanTrackedSince();
+    static QString kTrackingSlice();
+    static QString kNoTags();
+    static QString kNowText();
     // Switches on in the active slice every tag the given slice holds now (a recent tag set),
     // as one action; tags already on stay on. When no slice is editable, the running one (if
     // any) stops now and the tags go on in a new slice.
@@ -299,6 +281,9 @@ private:
     void forgetVanishedSlices();
     // Whether the slice of that id is the active one or the one an interruption suspended.
     bool holds(int id) const;
+    // The first slice other than the copy's own that tracks a second of the copy's span now,
+    // described for the user; empty when there is none.
+    QString trackerOfSpan(const HMSliceCopy& copy);
     void listenToSlices();
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
@@ -347,8 +332,7 @@ private:
     // Takes a part of a cancelled interruption back: its tags go, and the slice too unless it
     // holds a note; a noted one ends where it began.
     void takeBackPart(int sliceID);
-    // Cancel, inside a unit; answers what it did to the slice.
-    Removal::Kind cancelActiveSliceInUnit();
+    void cancelActiveSliceInUnit();
     void cancelInterruptionInUnit();
     // A stored slice goes, as a list removes it; answers the copy that brings it back.
     HMSliceCopy deleteStoredSlice(int sliceID);

@@ -152,6 +152,14 @@ QString HMSliceCopy::notes() const
     return myNotes.isEmpty() ? QString() : myNotes.constFirst().lookup(QStringLiteral("notes")).toString();
 }
 
+SliceTimes::Moments HMSliceCopy::moments() const
+{
+    if (!mySlice)
+        return {};
+    return SliceTimes::moments(mySlice->lookup(QStringLiteral("start_time")), mySlice->lookup(kStopColumn),
+                               mySlice->lookup(QStringLiteral("elapsed_time")));
+}
+
 void HMSliceCopy::putBack() const
 {
     const auto slices = Models::TimeSlicesModel()->Table();

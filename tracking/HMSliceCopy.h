@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TextDictionary.h"
+#include "tracking/SliceTimes.h"
 
 #include <QList>
 #include <optional>
@@ -24,6 +25,9 @@ public:
     bool stopped() const;
     // The notes as copied; empty without a notes row.
     QString notes() const;
+    // The moments its stored start and stop name, read as every window reads them; invalid
+    // where the copy has none or they cannot be read.
+    SliceTimes::Moments moments() const;
 
     bool operator==(const HMSliceCopy& other) const = default;
 

@@ -126,3 +126,17 @@ bool HMTimeSlicesTable::StoppedSliceStartedAfter(const QDateTime& when)
         *this, QStringLiteral("select id from time_slices where start_time > %1 and not %2 limit 1")
                    .arg(HMTableQueries::quoted(database, when), QLatin1String(kNoStop))));
 }
+
+QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::SlicesNear(const QDateTime& start,
+                                                                        const QDateTime& stop)
+{
+    OVDatabase& database = platform::deref(db.get(), "database");
+    constexpr qint64 kDay = 86400;
+    const QDateTime from = start.toLocalTime().addSecs(-kDay);
+    const QDateTime to = stop.toLocalTime().addSecs(kDay);
+    return HMTableQueries::records<HMTimeSliceRecord>(rowsOrRaise(
+        *this, QStringLiteral("select id from time_slices where %1 or (start_time < %2 and stop_time > %3) "
+                              "order by start_time, id")
+                   .arg(QLatin1String(kNoStop), HMTableQueries::quoted(database, to),
+                        HMTableQueries::quoted(database, from))));
+}

@@ -38,6 +38,11 @@ public:
     QList<std::shared_ptr<HMTimeSliceRecord>> SlicesWithoutStop();
     // Whether some slice that started after the time has been stopped.
     bool StoppedSliceStartedAfter(const QDateTime& when);
+    // The slices whose stored times may lie within the span from start to stop: those whose
+    // stored start and stop texts fall within a day either side of it, and every slice without a
+    // stop, for the caller to read exactly (a stored text orders as its moment only within a
+    // day: the clocks may show an hour twice).
+    QList<std::shared_ptr<HMTimeSliceRecord>> SlicesNear(const QDateTime& start, const QDateTime& stop);
     // The greatest slice id stored now; 0 without slices. Ids only grow (the key is
     // AUTOINCREMENT), so every slice made later has a greater one, whatever the clock says.
     int LastSliceId();

@@ -686,9 +686,8 @@ TEST_F(EndToEndTest, AnUndoThatStartsTrackingWithTheMainWindowClosedOpensIt)
     clickTag(QStringLiteral("Writing"));
     clock->advance(31 * 1000);
     settle();
-    auto& list = control<HMTodaysList>("TimeList");
-    list.setListIndex(0);
-    QTest::mouseClick(&control<QWidget>("ListButtonCanvas1"), Qt::LeftButton, Qt::NoModifier, QPoint(16, 16));
+    clickTag(QStringLiteral("Writing")); // off, past its window: the slice stops
+    clock->advance(31 * 1000);
     settle();
     ASSERT_EQ(slices(), QStringList{"1 Writing 0"});
     ASSERT_EQ(rows(QStringLiteral("select count(*) from time_slices where stop_time = 'NULL'")),
@@ -705,7 +704,7 @@ TEST_F(EndToEndTest, AnUndoThatStartsTrackingWithTheMainWindowClosedOpensIt)
     settle();
 
     clock->advance(60 * 1000);
-    key(Qt::Key_Z, Qt::ControlModifier); // the stop undone: Writing goes on again, now
+    key(Qt::Key_Z, Qt::ControlModifier); // the switch off undone: Writing goes on again, now
     ASSERT_EQ(rows(QStringLiteral("select count(*) from time_slices where stop_time = 'NULL'")),
               QList<QStringList>{{"1"}});
     ASSERT_NE(MainWindow::existing(), nullptr) << "what runs is shown";

@@ -3,7 +3,6 @@
 #include "core/CommonStrings.h"
 #include "core/OVException.h"
 #include "mainwindow/ElapsedTimeDisplay.h"
-#include "reports/HMNewSliceAction.h"
 #include "reports/HMRemoveSliceAction.h"
 #include "tagboard/HMChangeTagLabel.h"
 #include "tagboard/HMTagRemoveAction.h"
@@ -319,16 +318,23 @@ TEST_F(HistoryTest, ASliceBroughtBackKeepsItsIdForTheActionsBeforeItsRemoval)
 }
 
 // A tag switched in an old slice after that slice was deleted: the undo finds the tag off there
-// already and changes nothing; the redo says the slice is gone and changes nothing either.
+// already, changes nothing, says so and leaves the history, so no redo is offered to act on what
+// the undo never touched.
 TEST_F(HistoryTest, ASwitchInASliceThatIsGoneIsNeitherUndoneNorRedoneElsewhere)
 {
     const int old = meetingsSavedInAnOldSlice();
     storedSlice(old)->deleteRecord();
     const QStringList before = fileState();
+    answerSheet(CommonStrings::okbutton());
     EXPECT_TRUE(choose("EditUndo"));
     EXPECT_EQ(fileState(), before);
-    // From the menu the error reaches the user as every failed command's does.
-    EXPECT_THROW(choose("EditRedo"), OVError);
+    ASSERT_EQ(askedMessages.size(), 1);
+    EXPECT_TRUE(askedMessages.constFirst().contains(
+        QStringLiteral("Undo Change Tag State found nothing left to do.")))
+        << askedMessages.constFirst().toStdString();
+    app.updateMenus();
+    EXPECT_EQ(item("EditRedo")->caption(), QStringLiteral("Can't Redo"));
+    EXPECT_FALSE(item("EditRedo")->isEnabled());
     EXPECT_EQ(fileState(), before);
     EXPECT_EQ(session->ActiveSlice(), nullptr);
 }

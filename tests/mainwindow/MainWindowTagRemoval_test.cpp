@@ -82,12 +82,14 @@ protected:
 };
 
 // An action that names a tag, the tag the Tag Summary deletes afterwards, and the commands
-// run after that: the last of them would bring the tag back.
+// run after that: the last of them would bring the tag back, or, where the tag's deletion took
+// what the action switched (its links), finds nothing left to do.
 struct Case {
     const char* name;
     std::function<void(TagRemovalTest&)> act;
     const char* deleted;
     QStringList steps;
+    bool nothingToDo = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Case& c)
@@ -110,12 +112,23 @@ TEST_P(TagRemovalCases, AnUndoOrRedoThatWouldNameADeletedTagIsRefusedByName)
     for (qsizetype i = 0; i + 1 < c.steps.size(); ++i)
         ASSERT_TRUE(choose(qPrintable(c.steps[i])));
     const QStringList before = fileState();
-    try {
-        choose(qPrintable(c.steps.last()));
-        ADD_FAILURE() << "not refused";
-    } catch (const OVError& refused) {
-        EXPECT_TRUE(refused.message().contains(QStringLiteral("\u201C%1\u201D").arg(deleted)))
-            << refused.message().toStdString();
+    if (c.nothingToDo) {
+        // The switch off finds the tag off: it says so and leaves the history, so no redo is
+        // left to switch the deleted tag on again.
+        answerSheet(CommonStrings::okbutton());
+        ASSERT_TRUE(choose(qPrintable(c.steps.last())));
+        ASSERT_FALSE(askedMessages.isEmpty());
+        EXPECT_TRUE(askedMessages.constLast().contains(QStringLiteral("found nothing left to do")));
+        app.updateMenus();
+        EXPECT_FALSE(item("EditRedo")->isEnabled());
+    } else {
+        try {
+            choose(qPrintable(c.steps.last()));
+            ADD_FAILURE() << "not refused";
+        } catch (const OVError& refused) {
+            EXPECT_TRUE(refused.message().contains(QStringLiteral("\u201C%1\u201D").arg(deleted)))
+                << refused.message().toStdString();
+        }
     }
     EXPECT_EQ(fileState(), before);
     EXPECT_EQ(rowsNamingNoTag(), QStringList());
@@ -130,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                                ASSERT_TRUE(t.choose("FileSave"));
                            },
                            "Meetings",
-                           {"EditUndo", "EditRedo"}},
+                           {"EditUndo"},
+                           true},
                       Case{"TagOffInAnOldSliceSaved",
                            [](TagRemovalTest& t) {
                                t.editOldSlice({QStringLiteral("Acme Website"), QStringLiteral("Email")});
@@ -146,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                                t.click(QStringLiteral("Meetings"));
                            },
                            "Meetings",
-                           {"EditUndo", "EditRedo"}},
+                           {"EditUndo"},
+                           true},
                       Case{"LabelChangedAndTakenBack",
                            [](TagRemovalTest& t) {
                                t.board().PerformUserAction(std::make_shared<HMChangeTagLabel>(

@@ -10,7 +10,6 @@
 // by hand, and HM_WALK_WINDOW=0 or 1 keeps to one of the two roads.
 #include "MainWindowFixture.h"
 #include "TrackedTime.h"
-#include "reports/HMNewSliceAction.h"
 #include "reports/HMRemoveSliceAction.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/LocalZone.h"
@@ -287,7 +286,7 @@ void TrackedTimeWalkTest::act(Step step)
         if (myViaWindow)
             push("ListButtonCanvas2");
         else
-            perform(std::make_shared<HMNewSliceAction>());
+            session->StopAndStartNewSlice();
         return;
     case Step::Remove:
         removeRow();
@@ -448,7 +447,10 @@ void TrackedTimeWalkTest::removeRow()
     log(QStringLiteral("- on slice %1").arg(id));
     myRemoved.append(id);
     if (!myViaWindow) {
-        perform(std::make_shared<HMRemoveSliceAction>(id));
+        if (session->Runs(id))
+            session->CancelWhatRuns();
+        else
+            perform(std::make_shared<HMRemoveSliceAction>(session, id));
         return;
     }
     selectSlice(id);
@@ -520,7 +522,8 @@ QStringList TrackedTimeWalkTest::whatItSays() const
     notes.sort();
     said << QStringLiteral("notes: ") + notes.join(QLatin1Char(','));
     said << QStringLiteral("runs: %1, interrupted: %2, past slice open: %3")
-                .arg(session->RunningTags().size())
+                .arg(session->ActiveSlice() && !session->ActiveSliceIsOld() ? session->ActiveSlice()->Tags()
+                                                                            : QString())
                 .arg(session->isInterrupted())
                 .arg(session->ActiveSliceIsOld() ? session->ActiveSlice()->id() : -1);
     return said;

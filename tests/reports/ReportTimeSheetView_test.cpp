@@ -7,6 +7,7 @@
 #include "reports/ReportTimeSheetView.h"
 #include "support/PaintedText.h"
 #include "tagboard/ovUserAction.h"
+#include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
 
 #include <QLabel>
@@ -309,9 +310,9 @@ TEST_F(ReportTimeSheetViewTest, ASliceBroughtBackByAnUndoComesBackInEverySheetTh
     const int removed = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 10), {design})->id();
     const int other = slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12), {calls})->id();
     slice(at(2026, 12, 13, 13), at(2026, 12, 13, 14), {design});
-    HMRemoveSliceAction removal(removed);
+    HMRemoveSliceAction removal(Models::Session(), removed);
     removal.Perform();
-    HMRemoveSliceAction otherRemoval(other);
+    HMRemoveSliceAction otherRemoval(Models::Session(), other);
     otherRemoval.Perform();
     auto* view = new ReportTimeSheetView(report(HMReportRecord::kDateAny, {design}), host.get());
     showHost();

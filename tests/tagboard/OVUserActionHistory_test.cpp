@@ -34,6 +34,8 @@ public:
     }
     QString Description() override { return myName; }
     bool Possible() override { return possible; }
+    // The next turns find nothing to do: they write nothing and say so.
+    void findNothing(bool nothing) { setObsolete(nothing); }
 
     std::function<void()> failPerform;
     std::function<void()> failUndo;
@@ -186,6 +188,40 @@ TEST(OVUserActionHistory, AnActionNoLongerPossibleIsNotOffered)
     composite.add(a);
     composite.add(gone);
     EXPECT_FALSE(composite.Possible()) << "a composite is possible while all its members are";
+}
+
+// An undo or a redo that found nothing to do leaves both stacks, so no turn the other way is
+// left to act on what it never touched; the actions around it stay where they were. A
+// composite found nothing only when none of its members found anything.
+TEST(OVUserActionHistory, ATurnThatFindsNothingToDoLeavesTheHistory)
+{
+    using Turn = OVUserActionHistory::Turn;
+    QStringList journal;
+    OVUserActionHistory history;
+    auto a = std::make_shared<JournalAction>(journal, QStringLiteral("A"));
+    auto idle = std::make_shared<JournalAction>(journal, QStringLiteral("Idle"));
+    auto c = std::make_shared<JournalAction>(journal, QStringLiteral("C"));
+    for (const auto& action : {a, idle, c})
+        history.add(action);
+    EXPECT_EQ(history.undoLastAction(), Turn::Done);
+    idle->findNothing(true);
+    EXPECT_EQ(history.undoLastAction(), Turn::NothingToDo);
+    EXPECT_EQ(captions(history), (Captions{"Undo A", "Redo C"}));
+    idle->findNothing(false);
+    EXPECT_EQ(history.redoLastAction(), Turn::Done);
+    EXPECT_EQ(history.redoLastAction(), Turn::None);
+    EXPECT_EQ(captions(history), (Captions{"Undo C", "Can't Redo"}));
+    history.undoLastAction();
+    history.undoLastAction();
+    EXPECT_EQ(captions(history), (Captions{"Can't Undo", "Redo A"})) << "Idle is gone for good";
+
+    NamedComposite composite;
+    composite.add(a);
+    composite.add(idle);
+    idle->findNothing(true);
+    EXPECT_FALSE(composite.Obsolete()) << "A still acts";
+    a->findNothing(true);
+    EXPECT_TRUE(composite.Obsolete());
 }
 
 TEST_F(TagboardTest, ACompositePerformsInOrderAndUndoesInReverse)

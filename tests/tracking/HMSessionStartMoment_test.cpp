@@ -92,16 +92,14 @@ TEST_F(StartMomentTest, ASliceReadBackInTheRepeatedHourCountsFromItsMomentOnEver
              session->StopActiveSlice();
          },
          {alphaThen("2026-10-25 02:05:42", "40")}},
-        {"a new slice, undone: the slice stays stopped and its tags go on again in another",
+        {"a new slice: the slice stays stopped and its tags go on again in another",
          [&] {
-             const auto replaced = session->RunningTags();
              session->StopAndStartNewSlice();
-             const int started = session->ActiveSlice()->id();
              advanceSeconds(10);
-             session->TakeBackNewSlice(started, replaced);
+             session->SwitchTagsNow({tag(QStringLiteral("Alpha"))}, {});
              session->StopActiveSlice();
          },
-         {alphaThen("2026-10-25 02:05:42", "40"), "2026-10-25 02:05:52|2026-10-25 02:05:52|0"}},
+         {alphaThen("2026-10-25 02:05:42", "40"), "2026-10-25 02:05:42|2026-10-25 02:05:52|10"}},
         {"a switch after the window, undone in the slice it started",
          [&] {
              session->setTagStatus(tag(QStringLiteral("Beta")), true);
