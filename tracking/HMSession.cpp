@@ -15,6 +15,7 @@
 #include "records/OVDatabaseException.h"
 #include "records/OVUnitOfWork.h"
 #include "tracking/HMActiveSliceTimer.h"
+#include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSleepMonitor.h"
@@ -28,9 +29,6 @@
 #include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
 
-#include <QTimeZone>
-#include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -57,68 +55,9 @@ int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
     return slice ? slice->id() : -1;
 }
 
-// Seconds by which a wall-clock reading of the moment runs ahead of UTC: the offset of the
-// clock it was read on.
-qint64 wallOffset(const QDateTime& wall, const QDateTime& moment)
-{
-    return QDateTime(wall.date(), wall.time(), QTimeZone::utc()).toSecsSinceEpoch() -
-           moment.toSecsSinceEpoch();
-}
-
 QString kStartField()
 {
     return QStringLiteral("start_time");
-}
-
-// A held date as the file holds it: a date's stored text, or the text itself.
-QString storedText(const QVariant& stored)
-{
-    return stored.typeId() == QMetaType::QDateTime ? platform::DateText::sqlDateTime(stored.toDateTime())
-                                                   : stored.toString();
-}
-
-// The same for the log, as far as a line shows it (another program may have written anything
-// there).
-QString shownText(const QVariant& stored)
-{
-    constexpr qsizetype kShown = 64;
-    const QString text = storedText(stored);
-    return text.size() > kShown ? text.left(kShown) + QStringLiteral("\u2026") : text;
-}
-
-// A slice a killed run left running, with the moment it began; invalid when its stored start
-// cannot be read.
-struct LeftRunning {
-    std::shared_ptr<HMTimeSliceRecord> slice;
-    QDateTime start;
-};
-
-// The moment the slice began: the one its run noted, unless the run's clock did not show the
-// stored start at that moment (its start was changed after the note, or the mark is damaged;
-// a mark of an earlier version tells no offset: then unless no clock could have shown it) or
-// the run was not yet known to run then; else its stored start read here.
-QDateTime believedStart(qint64 id, const QVariant& storedValue, const HMSessionHooks::RunningStarts& noted,
-                        const QDateTime& latest)
-{
-    const QDateTime stored = SliceTimes::readDate(storedValue).when;
-    const auto known = noted.constFind(id);
-    if (known == noted.cend() || !stored.isValid() || *known > latest)
-        return stored;
-    // Told at an offset (UTC itself for an offset of 0), or in the local time an earlier
-    // version's line reads as.
-    const bool shownThen =
-        known->timeSpec() != Qt::LocalTime
-            ? platform::DateText::sqlDateTime(*known) == storedText(storedValue)
-            : std::abs(wallOffset(stored, *known)) <= HMSessionHooks::kLargestOffsetSeconds;
-    return shownThen ? *known : stored;
-}
-
-// How a slice is named in a status entry: its id, and its tags when it has any.
-QString describe(HMTimeSliceRecord& slice)
-{
-    const QString tags = slice.Tags();
-    return tags.isEmpty() ? QString::number(slice.id())
-                          : QStringLiteral("%1 (%2)").arg(QString::number(slice.id()), tags);
 }
 
 // The tags of what runs, whichever slice that is when they are switched: an undo of a switch of
@@ -407,7 +346,7 @@ QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
 {
     // A row read again holds its start as text: while the text stays, the moment stays.
     const QVariant stored = slice.field(kStartField());
-    const QString text = storedText(stored);
+    const QString text = SliceTimes::storedText(stored);
     auto& held = myHeldStarts[slice.id()];
     const auto known = held.constFind(text);
     if (known != held.cend())
@@ -1041,110 +980,10 @@ void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSli
                                       const HMSessionHooks::RunningStarts& startedAt)
 {
     asUnit([&] {
-        const auto table = slicesTable();
-        const bool runKnown = lastSliceBefore >= 0 || launched.isValid();
-        // No stop lies after this launch's now: a mark's time set ahead (a damaged file, or a
-        // clock put forward during the run) is no time the slice ran.
-        const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
-        const QDateTime latest =
-            lastAlive.isValid() ? std::min(HMTimeSliceRecord::wholeSeconds(lastAlive), now) : now;
-        QList<LeftRunning> leftRunning;
-        for (auto& slice : table->SlicesWithoutStop()) {
-            if (holds(slice->id()))
-                continue;
-            const QVariant stored = slice->field(kStartField());
-            const QDateTime start = SliceTimes::readDate(stored).when;
-            // A slice older than the run would get a made-up stop. The ids the file had at the
-            // launch tell the run's slices whatever the clock did meanwhile; a start time only
-            // serves where nothing better is known, and a start that cannot be read tells
-            // nothing: such a slice is the run's unless its id says it is older.
-            bool itsRuns = lastSliceBefore >= 0 && slice->id() > lastSliceBefore;
-            if (!itsRuns && !start.isValid())
-                itsRuns = lastSliceBefore < 0 || launched.isValid();
-            else if (!itsRuns)
-                itsRuns = runKnown ? launched.isValid() && start >= launched
-                                   : !table->StoppedSliceStartedAfter(start);
-            if (itsRuns)
-                leftRunning.append({slice, believedStart(slice->id(), stored, startedAt, latest)});
-        }
-        if (!leftRunning.isEmpty() && lastAlive.isValid() && latest < lastAlive)
-            OVLog::AddLogEntry(QStringLiteral("The program that ended without quitting was last marked alive "
-                                              "at %1, after this launch (its clock was set ahead, or its "
-                                              "mark is damaged): its slices end no later than now.")
-                                   .arg(platform::DateText::sqlDateTime(lastAlive)),
-                               OVLogLevel::Status);
-        // In the order the run made them, which is the order it started them in, whatever
-        // the clock said: the slice an interruption suspended comes before the interruption's.
-        std::sort(leftRunning.begin(), leftRunning.end(),
-                  [](const auto& a, const auto& b) { return a.slice->id() < b.slice->id(); });
-        for (qsizetype i = 0; i < leftRunning.size(); ++i) {
-            const QDateTime& start = leftRunning[i].start;
-            QDateTime stop = lastAlive.isValid() || !start.isValid() ? latest : start;
-            // A later slice left running began while this one was suspended by an interruption.
-            if (i + 1 < leftRunning.size() && leftRunning[i + 1].start.isValid())
-                stop = std::min(stop, leftRunning[i + 1].start);
-            stopSliceLeftRunning(*leftRunning[i].slice, start, stop);
-        }
+        HMLeftRunningSlices({lastAlive, lastSliceBefore, launched, startedAt}).stop([this](int id) {
+            return holds(id);
+        });
     });
-}
-
-void HMSession::stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop)
-{
-    const QVariant stored = slice.field(kStartField());
-    const QString started = shownText(stored);
-    const QString name = describe(slice);
-    if (slice.isEmpty()) {
-        slice.deleteRecord();
-        OVLog::AddLogEntry(
-            QStringLiteral("The time slice %1, started %2, was still running without tags or a "
-                           "note when the program last ended without quitting; it has been "
-                           "deleted, as an empty slice is.")
-                .arg(name, started),
-            OVLogLevel::Status);
-        return;
-    }
-    if (!start.isValid()) {
-        stopSliceWithoutStart(slice, started, name, stop);
-        return;
-    }
-    stop = std::max(stop, start);
-    // The stop is told on the clock that told the start: the zone here, unless it shows
-    // another time for the start's moment (the run kept another zone); then the offset that
-    // run's clock had at the start. A start that names its own offset ("+14:00") was told on no
-    // local clock, and reads alike in every zone: the stop, stored as local time, is told here.
-    const QString startText = storedText(stored);
-    const bool sameClock = !platform::DateText::isStoredForm(startText) ||
-                           platform::DateText::sqlDateTime(start.toLocalTime()) == startText;
-    const QDateTime shown =
-        sameClock ? stop.toLocalTime()
-                  : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
-    slice.setStop_time(shown);
-    // What the slice ran, not the difference of two wall-clock texts.
-    slice.setElapsed_time(start.secsTo(stop));
-    slice.save();
-    OVLog::AddLogEntry(QStringLiteral("The time slice %1, started %2, was still running when the program "
-                                      "last ended without quitting; it now ends at %3, when the "
-                                      "program was last known to run.")
-                           .arg(name, started, platform::DateText::sqlDateTime(shown)),
-                       OVLogLevel::Status);
-}
-
-void HMSession::stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
-                                      const QDateTime& stop)
-{
-    // Without a start there is no length to store, and a number made up here would count in
-    // every total as if it were tracked: the elapsed time stays NULL, which every report shows
-    // blank and counts as nothing, like its start, until the user corrects the start. The
-    // slice's own field writing would read the start to work out a length: bypassed.
-    slice.OVRecordIO::setField(QStringLiteral("stop_time"), stop);
-    slice.OVRecordIO::setField(QStringLiteral("elapsed_time"), QVariant());
-    slice.save();
-    OVLog::AddLogEntry(QStringLiteral("The time slice %1 was still running when the program last ended "
-                                      "without quitting; it now ends at %2. Its stored start \"%3\" "
-                                      "cannot be read, so how long it ran is unknown: it shows no time "
-                                      "and counts nothing until its start is corrected.")
-                           .arg(name, platform::DateText::sqlDateTime(stop), started),
-                       OVLogLevel::Warning);
 }
 
 // ---- properties ----

@@ -199,20 +199,8 @@ public:
     // window closes (a slice it started that is still empty goes) and what is left is stopped
     // (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
-    // For what a run that was killed or crashed left: each stored slice left without a stop by
-    // that run ends at the run's last alive mark, or where the next such slice it made began
-    // (the slice an interruption suspended), never before its own start nor after now (a mark
-    // set ahead), and a status entry names it; an empty one is deleted, as the run would have
-    // deleted it. That run's slices are those with an id above lastSliceBefore, the last
-    // one the file held at its launch, and for a run that left only its launch time (an
-    // earlier version's mark), those that began at or after it; knowing neither, those not
-    // older than a stopped slice. A slice whose start the run noted (startedAt, see
-    // HMSessionHooks::noteRunningStarts) counts the time it ran from that moment, whatever the
-    // clocks or the zone did since, unless no clock could have shown its stored start then or
-    // the run was not yet known to run then; its stop is then told on the clock its start was
-    // told on. A slice whose stored start cannot be read (and which the ids do not tell older)
-    // ends at the last mark, or now without one, with no elapsed time, and a warning says why.
-    // The slices this session holds stay as they are.
+    // Ends what a run that was killed or crashed left running (HMLeftRunningSlices), as one
+    // unit; the slices this session holds stay as they are.
     void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
                                const QDateTime& launched = QDateTime(),
                                const HMSessionHooks::RunningStarts& startedAt = {});
@@ -314,12 +302,6 @@ private:
     // goes, as at the window's own closing. A midnight split stops without it: the day's
     // slice goes on in the same window.
     void endActiveSliceInUnit();
-    // Stores the stop of a slice a killed run left running, which began at the moment start,
-    // or deletes it when it is empty.
-    void stopSliceLeftRunning(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
-    // The same for one whose stored start (the text started) cannot be read.
-    void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
-                               const QDateTime& stop);
     void setEditableFlag(bool editable);
     // The editable window opens on the active slice: one it did not start itself is kept as it
     // stands now, for Cancel to put back.

@@ -210,6 +210,12 @@ Date readDate(const QVariant& stored)
     }
 }
 
+QString storedText(const QVariant& stored)
+{
+    return stored.typeId() == QMetaType::QDateTime ? platform::DateText::sqlDateTime(stored.toDateTime())
+                                                   : stored.toString();
+}
+
 Times read(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
 {
     Times times{readDate(start), readDate(stop), {}};

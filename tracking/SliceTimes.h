@@ -33,6 +33,8 @@ struct Date {
 // The value of a stored date column as the file gives it back (text), or as a change of the
 // slice hands it over (a date, which a list's cell holds in the ISO form).
 Date readDate(const QVariant& stored);
+// The same value as the file holds it: a held date in the stored form, else the text itself.
+QString storedText(const QVariant& stored);
 
 enum class Fault { None = 0, Unreadable = 1, Negative = 2 };
 

@@ -1,0 +1,181 @@
+#include "tracking/HMLeftRunningSlices.h"
+
+#include "core/OVLog.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "tracking/HMTimeSliceRecord.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
+#include "tracking/Models.h"
+#include "tracking/SliceTimes.h"
+
+#include <QList>
+#include <QTimeZone>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+QString kStartField()
+{
+    return QStringLiteral("start_time");
+}
+
+// Seconds by which a wall-clock reading of the moment runs ahead of UTC: the offset of the
+// clock it was read on.
+qint64 wallOffset(const QDateTime& wall, const QDateTime& moment)
+{
+    return QDateTime(wall.date(), wall.time(), QTimeZone::utc()).toSecsSinceEpoch() -
+           moment.toSecsSinceEpoch();
+}
+
+// A stored date for the log, as far as a line shows it (another program may have written
+// anything there).
+QString shownText(const QVariant& stored)
+{
+    constexpr qsizetype kShown = 64;
+    const QString text = SliceTimes::storedText(stored);
+    return text.size() > kShown ? text.left(kShown) + QStringLiteral("\u2026") : text;
+}
+
+// How a slice is named in a status entry: its id, and its tags when it has any.
+QString describe(HMTimeSliceRecord& slice)
+{
+    const QString tags = slice.Tags();
+    return tags.isEmpty() ? QString::number(slice.id())
+                          : QStringLiteral("%1 (%2)").arg(QString::number(slice.id()), tags);
+}
+
+} // namespace
+
+HMLeftRunningSlices::HMLeftRunningSlices(Run run) : myRun(std::move(run))
+{
+    myRunKnown = myRun.lastSliceBefore >= 0 || myRun.launched.isValid();
+    // No stop lies after this launch's now: a mark's time set ahead (a damaged file, or a
+    // clock put forward during the run) is no time the slice ran.
+    const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    myLatest =
+        myRun.lastAlive.isValid() ? std::min(HMTimeSliceRecord::wholeSeconds(myRun.lastAlive), now) : now;
+}
+
+void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
+{
+    QList<LeftRunning> leftRunning;
+    for (auto& slice : Models::TimeSlicesModel()->Table()->SlicesWithoutStop()) {
+        if (held(slice->id()))
+            continue;
+        const QVariant stored = slice->field(kStartField());
+        if (isTheRuns(*slice, SliceTimes::readDate(stored).when))
+            leftRunning.append({slice, believedStart(slice->id(), stored)});
+    }
+    const QDateTime& lastAlive = myRun.lastAlive;
+    if (!leftRunning.isEmpty() && lastAlive.isValid() && myLatest < lastAlive)
+        OVLog::AddLogEntry(QStringLiteral("The program that ended without quitting was last marked alive "
+                                          "at %1, after this launch (its clock was set ahead, or its "
+                                          "mark is damaged): its slices end no later than now.")
+                               .arg(platform::DateText::sqlDateTime(lastAlive)),
+                           OVLogLevel::Status);
+    // In the order the run made them, which is the order it started them in, whatever
+    // the clock said: the slice an interruption suspended comes before the interruption's.
+    std::sort(leftRunning.begin(), leftRunning.end(),
+              [](const auto& a, const auto& b) { return a.slice->id() < b.slice->id(); });
+    for (qsizetype i = 0; i < leftRunning.size(); ++i) {
+        const QDateTime& start = leftRunning[i].start;
+        QDateTime stop = lastAlive.isValid() || !start.isValid() ? myLatest : start;
+        // A later slice left running began while this one was suspended by an interruption.
+        if (i + 1 < leftRunning.size() && leftRunning[i + 1].start.isValid())
+            stop = std::min(stop, leftRunning[i + 1].start);
+        stopSlice(*leftRunning[i].slice, start, stop);
+    }
+}
+
+bool HMLeftRunningSlices::isTheRuns(HMTimeSliceRecord& slice, const QDateTime& start) const
+{
+    // A slice older than the run would get a made-up stop. The ids the file had at the
+    // launch tell the run's slices whatever the clock did meanwhile; a start time only
+    // serves where nothing better is known, and a start that cannot be read tells
+    // nothing: such a slice is the run's unless its id says it is older.
+    const qint64 lastSliceBefore = myRun.lastSliceBefore;
+    const QDateTime& launched = myRun.launched;
+    if (lastSliceBefore >= 0 && slice.id() > lastSliceBefore)
+        return true;
+    if (!start.isValid())
+        return lastSliceBefore < 0 || launched.isValid();
+    return myRunKnown ? launched.isValid() && start >= launched
+                      : !Models::TimeSlicesModel()->Table()->StoppedSliceStartedAfter(start);
+}
+
+QDateTime HMLeftRunningSlices::believedStart(qint64 id, const QVariant& storedValue) const
+{
+    const QDateTime stored = SliceTimes::readDate(storedValue).when;
+    const auto known = myRun.startedAt.constFind(id);
+    if (known == myRun.startedAt.cend() || !stored.isValid() || *known > myLatest)
+        return stored;
+    // Told at an offset (UTC itself for an offset of 0), or in the local time an earlier
+    // version's line reads as.
+    const bool shownThen =
+        known->timeSpec() != Qt::LocalTime
+            ? platform::DateText::sqlDateTime(*known) == SliceTimes::storedText(storedValue)
+            : std::abs(wallOffset(stored, *known)) <= HMSessionHooks::kLargestOffsetSeconds;
+    return shownThen ? *known : stored;
+}
+
+void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop)
+{
+    const QVariant stored = slice.field(kStartField());
+    const QString started = shownText(stored);
+    const QString name = describe(slice);
+    if (slice.isEmpty()) {
+        slice.deleteRecord();
+        OVLog::AddLogEntry(
+            QStringLiteral("The time slice %1, started %2, was still running without tags or a "
+                           "note when the program last ended without quitting; it has been "
+                           "deleted, as an empty slice is.")
+                .arg(name, started),
+            OVLogLevel::Status);
+        return;
+    }
+    if (!start.isValid()) {
+        stopSliceWithoutStart(slice, started, name, stop);
+        return;
+    }
+    stop = std::max(stop, start);
+    // The stop is told on the clock that told the start: the zone here, unless it shows
+    // another time for the start's moment (the run kept another zone); then the offset that
+    // run's clock had at the start. A start that names its own offset ("+14:00") was told on no
+    // local clock, and reads alike in every zone: the stop, stored as local time, is told here.
+    const QString startText = SliceTimes::storedText(stored);
+    const bool sameClock = !platform::DateText::isStoredForm(startText) ||
+                           platform::DateText::sqlDateTime(start.toLocalTime()) == startText;
+    const QDateTime shown =
+        sameClock ? stop.toLocalTime()
+                  : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
+    slice.setStop_time(shown);
+    // What the slice ran, not the difference of two wall-clock texts.
+    slice.setElapsed_time(start.secsTo(stop));
+    slice.save();
+    OVLog::AddLogEntry(QStringLiteral("The time slice %1, started %2, was still running when the program "
+                                      "last ended without quitting; it now ends at %3, when the "
+                                      "program was last known to run.")
+                           .arg(name, started, platform::DateText::sqlDateTime(shown)),
+                       OVLogLevel::Status);
+}
+
+void HMLeftRunningSlices::stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started,
+                                                const QString& name, const QDateTime& stop)
+{
+    // Without a start there is no length to store, and a number made up here would count in
+    // every total as if it were tracked: the elapsed time stays NULL, which every report shows
+    // blank and counts as nothing, like its start, until the user corrects the start. The
+    // slice's own field writing would read the start to work out a length: bypassed.
+    slice.OVRecordIO::setField(QStringLiteral("stop_time"), stop);
+    slice.OVRecordIO::setField(QStringLiteral("elapsed_time"), QVariant());
+    slice.save();
+    OVLog::AddLogEntry(QStringLiteral("The time slice %1 was still running when the program last ended "
+                                      "without quitting; it now ends at %2. Its stored start \"%3\" "
+                                      "cannot be read, so how long it ran is unknown: it shows no time "
+                                      "and counts nothing until its start is corrected.")
+                           .arg(name, platform::DateText::sqlDateTime(stop), started),
+                       OVLogLevel::Warning);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "tracking/HMSessionHooks.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class HMTimeSliceRecord;
+
+// What a run that was killed or crashed left: each stored slice left without a stop by that
+// run ends at the run's last alive mark, or where the next such slice it made began (the slice
+// an interruption suspended), never before its own start nor after now (a mark set ahead), and
+// a status entry names it; an empty one is deleted, as the run would have deleted it.
+//
+// That run's slices are those with an id above lastSliceBefore, the last one the file held at
+// its launch, and for a run that left only its launch time (an earlier version's mark), those
+// that began at or after it; knowing neither, those not older than a stopped slice. A slice
+// whose start the run noted (startedAt, see HMSessionHooks::noteRunningStarts) counts the time
+// it ran from that moment, whatever the clocks or the zone did since, unless no clock could
+// have shown its stored start then or the run was not yet known to run then; its stop is then
+// told on the clock its start was told on. A slice whose stored start cannot be read (and
+// which the ids do not tell older) ends at the last mark, or now without one, with no elapsed
+// time, and a warning says why.
+class HMLeftRunningSlices final {
+public:
+    // What the launch knows of the run that ended without quitting.
+    struct Run {
+        // Its last alive mark; invalid when none can be read.
+        QDateTime lastAlive;
+        // The last slice id the file held at its launch; -1 when unknown.
+        qint64 lastSliceBefore = -1;
+        // Its launch; invalid when unknown.
+        QDateTime launched;
+        // The moments its running slices began, as it noted them.
+        HMSessionHooks::RunningStarts startedAt;
+    };
+
+    explicit HMLeftRunningSlices(Run run);
+
+    // Ends the run's slices, inside the caller's unit of work; those that held names (the
+    // slices the session holds now) stay as they are.
+    void stop(const std::function<bool(int id)>& held);
+
+private:
+    // A slice the run left running, with the moment it began; invalid when its stored start
+    // cannot be read.
+    struct LeftRunning {
+        std::shared_ptr<HMTimeSliceRecord> slice;
+        QDateTime start;
+    };
+
+    // Whether the slice, begun at the moment start (invalid: unreadable), is the run's.
+    bool isTheRuns(HMTimeSliceRecord& slice, const QDateTime& start) const;
+    // The moment the slice began: the one its run noted, unless the run's clock did not show
+    // the stored start at that moment (its start was changed after the note, or the mark is
+    // damaged; a mark of an earlier version tells no offset: then unless no clock could have
+    // shown it) or the run was not yet known to run then; else its stored start read here.
+    QDateTime believedStart(qint64 id, const QVariant& storedValue) const;
+    // Stores the stop of a slice the run left running, which began at the moment start, or
+    // deletes it when it is empty.
+    static void stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
+    // The same for one whose stored start (the text started) cannot be read.
+    static void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
+                                      const QDateTime& stop);
+
+    Run myRun;
+    // Whether the ids or the launch tell the run's slices.
+    bool myRunKnown = false;
+    // No stop lies after this: the last mark, but never after this launch's now.
+    QDateTime myLatest;
+};
