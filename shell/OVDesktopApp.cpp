@@ -34,6 +34,7 @@
 
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,6 +66,32 @@ void setVisible(const std::shared_ptr<platform::MenuItem>& item, bool visible)
         item->setVisible(visible);
 }
 
+// The error window learns how to alert the user (which levels, whether in the background, with
+// a beep) from the display preferences, which the launch reads and completes only after the
+// window's sink exists. What the launch logs before then (a settings file kept aside, say) would
+// meet preferences not yet there and, in the background, be hidden for good: the sink holds it
+// until the launch has them, or is left early.
+class AlertsHeld final {
+public:
+    AlertsHeld() : mySink(OVLog::handler(kErrorWindowPopperName))
+    {
+        if (mySink)
+            mySink->hold();
+    }
+    ~AlertsHeld() { release(); }
+    AlertsHeld(const AlertsHeld&) = delete;
+    AlertsHeld& operator=(const AlertsHeld&) = delete;
+
+    void release()
+    {
+        if (const auto sink = std::exchange(mySink, nullptr))
+            sink->release();
+    }
+
+private:
+    std::shared_ptr<OVLogEventHandler> mySink;
+};
+
 } // namespace
 
 OVDesktopApp::OVDesktopApp() = default;
@@ -89,6 +116,7 @@ void OVDesktopApp::onOpen()
     }
 
     SetStandardErrorHandling();
+    AlertsHeld alertsHeld;
     call(myServices.registerHelpFiles, false);
     setVisible(MenuItemGetters::GoOrvelleMenu(), false);
 
@@ -107,6 +135,7 @@ void OVDesktopApp::onOpen()
     // the stored level applies; reading it back rewrites nothing.
     if (const auto sink = OVLog::handler(kErrorWindowPopperName))
         sink->setLevel(OVModelGlobals::displayPrefsModel()->OVValue(kErrorWindowLevel).toInt());
+    alertsHeld.release();
     // After Open, which decides whether there is an uninstaller to name.
     MenuStrings::prepareMenus();
     myPostLaunch = std::make_unique<PostLaunchTimer>([this] { OpeningIsComplete(); });
@@ -152,11 +181,11 @@ void OVDesktopApp::SetStandardErrorHandling()
     OVLog::setBugReportAddress(BuildSettings::errorReportAddress());
 }
 
-// A file that lost its "DefaultsSet" (kept aside for a damaged line) still holds the user's
-// other choices: the defaults fill only what it did not hold.
+// A file kept aside for a damaged line still holds the user's other choices: the defaults
+// fill only what it did not hold.
 void OVDesktopApp::SetDisplayDefaults()
 {
-    if (prefIsTrue(kDefaultsSet))
+    if (!displayDefaultsWanted())
         return;
     const auto prefs = OVModelGlobals::displayPrefsModel();
     prefs->setDefaultValue(kErrorWindowLevel, 3);
@@ -164,6 +193,11 @@ void OVDesktopApp::SetDisplayDefaults()
     prefs->setDefaultValue(QStringLiteral("BeepOnError"), true);
     prefs->setDefaultValue(QStringLiteral("alertInBG"), true);
     setPref(kDefaultsSet, true);
+}
+
+bool OVDesktopApp::displayDefaultsWanted() const
+{
+    return !prefIsTrue(kDefaultsSet) || myDisplaySettingsKeptAside;
 }
 
 void OVDesktopApp::setErrorWindowLevel(int level)

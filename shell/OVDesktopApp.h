@@ -98,6 +98,13 @@ protected:
 
     // The crash watcher made during Open and held until Close.
     std::shared_ptr<OVCrashWatcher> myCrashWatcher;
+    // Open found the display settings file damaged and kept it aside: its "DefaultsSet" mark
+    // no longer vouches for what it held.
+    bool myDisplaySettingsKeptAside = false;
+    // Whether the display preferences take the values of a first run, where their file did not
+    // hold them: it lacked the mark that they were set, or was kept aside. Known once Open has
+    // attached the file, and until the display defaults set the mark.
+    bool displayDefaultsWanted() const;
 
 private:
     void onOpen() final;
