@@ -3,6 +3,7 @@
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
+#include "core/OVUninstaller.h"
 #include "core/QuittingNow.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -111,6 +112,8 @@ App& App::instance()
 
 void App::Open()
 {
+    // Before anything reads the folders an uninstall may have taken.
+    putBackAfterAnUnfinishedUninstall();
     // Decided before the files are attached, which may move a damaged one aside.
     const bool firstRun = isFirstRun();
     const KeptAside keptAside = attachSettingsFiles();
@@ -135,6 +138,19 @@ void App::Open()
     DesktopAppGlobals::framework().setUninstaller(
         std::make_shared<BasicUninstaller>(services().uninstallHelp));
     SetupMenus();
+}
+
+// An uninstall killed before its end left the user's settings and data where no launch
+// looks; this launch puts them back and says so.
+void App::putBackAfterAnUnfinishedUninstall()
+{
+    try {
+        const QString told = OVUninstaller::putBackUnfinished();
+        if (!told.isEmpty())
+            OVLog::AddLogEntry(told, OVLogLevel::Warning);
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("App.Open.Uninstall"), false);
+    }
 }
 
 // A running slice marks this copy alive in a mark of its own; after a kill or a crash, the

@@ -65,6 +65,7 @@ private:
         bool settings = false;
     };
 
+    static void putBackAfterAnUnfinishedUninstall();
     static bool isFirstRun();
     KeptAside attachSettingsFiles();
     // The first-run values of the display preferences, of the settings, or of both.

@@ -4,7 +4,10 @@
 #include "core/OVListenerInterface.h"
 #include "core/OVUninstaller.h"
 #include "core/QuittingNow.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/SafeFile.h"
+#include "platform/SpecialFolder.h"
+#include "shell/BasicUninstaller.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVDesktopApp.h"
 #include "support/ExpectedUnhandledExceptions.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <unistd.h>
@@ -329,6 +333,58 @@ TEST_F(AppTest, AFullDiskAtLaunchIsShownAndTryAgainCopiesTheStarterOnceThereIsRo
     EXPECT_TRUE(calls.contains(QStringLiteral("main window")));
     EXPECT_EQ(contents(dataFile()),
               contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path()));
+}
+
+// An uninstall killed after it had moved the user's folders into its holder, before the holder
+// reached the Trash, left them where no launch looks. The next launch puts them back first: it
+// finds the user's settings and data file, is no first run, and says what happened.
+TEST_F(AppTest, ALaunchAfterAnUninstallWasKilledFindsTheUsersSettingsAndDataAndSaysSo)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true},
+                                               {"Installed", true},
+                                               {"LastInstalledVersion", "1.3"},
+                                               {"RidezuTourShown", true}});
+    QDir().mkpath(QFileInfo(dataFile()).path());
+    ASSERT_TRUE(
+        QFile::copy(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path(), dataFile()));
+    {
+        platform::SQLiteDatabase users;
+        users.setDatabaseFile(dataFile());
+        ASSERT_TRUE(users.connect());
+        users.sqlExecute(QStringLiteral("create table mine (x)"));
+        ASSERT_FALSE(users.error()) << users.errorMessage().toStdString();
+    }
+    // The program's name, which the folders go by, as the running program that uninstalls has it.
+    DesktopAppGlobals::framework().setName(App::kName());
+    EXPECT_EXIT(
+        {
+            platform::SafeFile::setFaultHook([](platform::SafeFile::Step, const QString& path) {
+                if (path.endsWith(QStringLiteral("/Read Me.txt")))
+                    ::kill(::getpid(), SIGKILL);
+                return false;
+            });
+            answer = QStringLiteral("OK");
+            BasicUninstaller().uninstall();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_FALSE(QFile::exists(dataFile())) << "the kill left the data file in the holder";
+
+    launch();
+
+    EXPECT_FALSE(calls.contains(QStringLiteral("tour"))) << "no first run";
+    EXPECT_FALSE(
+        stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).isValid());
+    EXPECT_EQ(testsupport::fileRows(dataFile(),
+                                    QStringLiteral("select name from sqlite_master where name = 'mine'")),
+              QList<QStringList>{{QStringLiteral("mine")}});
+    EXPECT_FALSE(
+        platform::SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).exists());
+    const auto told =
+        log.containing(QStringLiteral("Hourmark was not uninstalled: its uninstall was interrupted before it "
+                                      "ended, and what it had moved is back where it was."));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].first, OVLogLevel::Warning);
 }
 
 // A settings save that failed is made again at the next change and at quit; a failure at
