@@ -2,6 +2,7 @@
 
 #include "core/OVAppLog.h"
 #include "core/OVCrashWatcher.h"
+#include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/OVLogEventHandler.h"
@@ -111,12 +112,17 @@ void OVDesktopApp::onOpen()
     // Nothing of the program works without its folders; it says so and ends instead of
     // dying of the first file it cannot write.
     if (!foldersAreUsable()) {
+        for (const auto& [failure, location] : std::exchange(myEarlyFailures, {}))
+            platform::SystemConsole::writeLine(location + QStringLiteral(": ") +
+                                               OVException::messageOf(failure));
         quit(1);
         return;
     }
 
     SetStandardErrorHandling();
     AlertsHeld alertsHeld;
+    for (const auto& [failure, location] : std::exchange(myEarlyFailures, {}))
+        OVLog::process(failure, location, false);
     call(myServices.registerHelpFiles, false);
     setVisible(MenuItemGetters::GoOrvelleMenu(), false);
 
@@ -141,6 +147,12 @@ void OVDesktopApp::onOpen()
     myPostLaunch = std::make_unique<PostLaunchTimer>([this] { OpeningIsComplete(); });
     if (BuildSettings::version().isPreRelease())
         setPref(kAlertBetas, true);
+}
+
+void OVDesktopApp::logOnceOpen(std::exception_ptr failure, const QString& location)
+{
+    if (failure)
+        myEarlyFailures.append({std::move(failure), location});
 }
 
 bool OVDesktopApp::foldersAreUsable()
