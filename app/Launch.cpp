@@ -3,7 +3,10 @@
 #include "app/CompositionRoot.h"
 #include "core/OVCrashWatcher.h"
 #include "core/OVEventGlobals.h"
+#include "core/OVException.h"
+#include "core/OVLog.h"
 #include "platform/GuiApplication.h"
+#include "platform/LocalizedText.h"
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 #include "shell/DesktopAppGlobals.h"
@@ -15,8 +18,9 @@
 int Launch::main(int argc, char* argv[])
 {
     const LaunchedProcess<platform::GuiApplication> process(argc, argv);
-    reportCrashes();
+    const std::exception_ptr unreported = reportCrashes();
     const Launch launch;
+    launch.app().logOnceOpen(unreported, QStringLiteral("Launch.reportCrashes"));
     return launch.run(QCoreApplication::arguments().mid(1));
 }
 
@@ -34,11 +38,19 @@ void Launch::prepareApplication()
     AppStartup::initFileTypes();
 }
 
-void Launch::reportCrashes()
+std::exception_ptr Launch::reportCrashes()
 {
     try {
         OVCrashWatcher::installCrashReporting(App::kName());
-    } catch (const std::exception&) {
+        return nullptr;
+    } catch (...) {
+        // The user is to know that a crash would go unreported, not only why.
+        OVException failure(platform::fillBlanks(
+            platform::localized("Launch.kCrashesNotRecorded",
+                                "\\1 cannot record a crash for the next launch to report: \\2"),
+            {App::kName(), OVException::messageOf(std::current_exception())}));
+        failure.setLevel(OVLogLevel::Warning);
+        return std::make_exception_ptr(failure);
     }
 }
 

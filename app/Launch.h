@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <exception>
 #include <memory>
 
 class App;
@@ -36,9 +37,10 @@ public:
     // program's name, Qt's and the framework's, which its folders, settings and windows go by;
     // and the file types that its data and settings files are opened as.
     static void prepareApplication();
-    // Writes a crash into the program's log. Without a log folder there is nowhere to write
-    // it: the launch itself then says what failed.
-    static void reportCrashes();
+    // Writes a crash into the program's log. Answers what kept it from being set up (without a
+    // log folder there is nowhere to write), for the launch to log once its log is there;
+    // null when it was set up.
+    static std::exception_ptr reportCrashes();
 
     explicit Launch(Services services = Services::Installed);
     ~Launch();

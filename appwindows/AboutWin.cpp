@@ -48,11 +48,6 @@ QString AboutWin::kAboutProgram()
     return platform::localized("AboutWin.kAboutProgram", "About \\1");
 }
 
-QString AboutWin::kAuthors()
-{
-    return platform::localized("AboutWin.kAuthors", "Authors:");
-}
-
 QString AboutWin::kContactSupportHelpTag()
 {
     return platform::localized("AboutWin.kContactSupportHelpTag", "Send a Help Request through the Web");
@@ -98,10 +93,8 @@ AboutWin::AboutWin()
     m_yearLine->setText(QString::number(platform::Clock::current().now().date().year()) + QLatin1Char(' ') +
                         DesktopAppGlobals::framework().publisherName());
 
-    m_authors = makeLabel(QRect(49, 239, 227, 17), QStringLiteral("SmallSystem"), 0, Qt::AlignHCenter);
-    m_authors->setObjectName(QStringLiteral("StaticText2"));
-    m_authors->setText(kAuthors());
-    setFingerCursor(*m_authors);
+    // No "Authors:" heading: the program keeps no list of names to put under it, and the
+    // contributors have their own link.
 
     m_versionLines = makeLabel(QRect(98, 6, 210, 29), QStringLiteral("SmallSystem"), 0, Qt::AlignRight);
     m_versionLines->setObjectName(QStringLiteral("StaticText3"));

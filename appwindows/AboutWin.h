@@ -29,7 +29,6 @@ public:
     static AboutWin* existing();
 
     static QString kAboutProgram();
-    static QString kAuthors();
     static QString kContactSupportHelpTag();
     static QString kContactTechSupport();
     static QString kLinkOtherContributors();
@@ -67,7 +66,6 @@ private:
     void loadPictures();
 
     QLabel* m_yearLine = nullptr;
-    QLabel* m_authors = nullptr;
     QLabel* m_versionLines = nullptr;
     IconCanvas* m_icon = nullptr;
     QLabel* m_trademark = nullptr;

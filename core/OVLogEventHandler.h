@@ -2,7 +2,9 @@
 
 #include "core/OVListenerInterface.h"
 
+#include <QList>
 #include <QString>
+#include <memory>
 
 class OVLogEntry;
 
@@ -26,12 +28,22 @@ public:
     // "Generic Log Event Handler" unless the subclass names itself.
     QString name() const;
 
+    // While held, the sink reports nothing and keeps every entry that reaches it; release()
+    // reports the kept ones, in order, that lie in the range it has by then, and the sink
+    // reports as it comes again. For a sink whose way of reporting is not settled yet.
+    void hold() { myHeld = true; }
+    void release();
+
 protected:
     virtual QString myName() const { return {}; }
     // The sink's output; a sink that does not answer it reports nothing.
     virtual void report(const OVLogEntry& entry);
 
 private:
+    bool inRange(int level) const { return level >= myLevel && level <= myMaximumLevel; }
+
     int myLevel = 0;
     int myMaximumLevel = 0;
+    bool myHeld = false;
+    QList<std::shared_ptr<OVLogEntry>> myKept;
 };

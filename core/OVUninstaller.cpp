@@ -10,16 +10,19 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
+#include "platform/LockFile.h"
 #include "platform/SafeFile.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Trash.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -109,6 +112,46 @@ struct MovedFolder {
     FolderItem now;
 };
 
+// A moved folder that could not go back, and why.
+struct StayedFolder {
+    MovedFolder folder;
+    int error = 0;
+};
+
+QString holderName()
+{
+    return QStringLiteral("Old ") + AppIdentity::ofProcess().name() + QStringLiteral(" Settings");
+}
+
+// The private name the holder is made under, before it is given its own.
+const QByteArray kFreshHolderPrefix = QByteArrayLiteral(".uninstall-");
+
+// The program's folders that go into the holder, each with the subfolder of the holder that
+// receives it. Asking for them makes a missing one.
+QList<std::pair<QString, FolderItem>> holderPlaces()
+{
+    return {{QStringLiteral("In OV Folder in Prefs"), OVFolders::prefFolder()},
+            {QStringLiteral("In OV Folder in App Support"), OVFolders::appSupportFolder()},
+            {QStringLiteral("In OV Folder in Library"), OVFolders::dataFolder()}};
+}
+
+// The mark of an uninstall that has not ended, in its holder from before the first folder moves
+// in until the holder lies in the Trash. The uninstall holds it locked while it runs, so a
+// launch tells a holder that a killed uninstall left from one that is still being filled.
+FolderItem unfinishedMark(const FolderItem& holder)
+{
+    return holder.child(QStringLiteral(".uninstall not finished"));
+}
+
+void removeUnfinishedMark(const FolderItem& holder)
+{
+    const FolderItem mark = unfinishedMark(holder);
+    if (!mark.remove())
+        throw platform::IOException(OVLog::fillintheBlanks(
+            platform::localized("OVUninstaller.kCannotDelete", "could not delete \\1: \\2"),
+            {mark.path(), qt_error_string(mark.lastErrorCode())}));
+}
+
 } // namespace
 
 // Everything one uninstall moved, in order: the folders into the holder, then the holder into
@@ -116,8 +159,16 @@ struct MovedFolder {
 // it finds the settings or the data file gone from where it looks.
 class OVUninstaller::Moves final {
 public:
-    void holderMade(const FolderItem& holder) { m_holder = holder; }
+    // The holder, and the mark that tells the next launch that this uninstall has not ended
+    // while it lies outside the Trash.
+    void holderMade(const FolderItem& holder, std::unique_ptr<platform::LockFile> mark = nullptr)
+    {
+        m_holder = holder;
+        m_mark = std::move(mark);
+    }
     void holderTrashed(const FolderItem& trashed) { m_trashed = trashed; }
+    // A folder found in the holder, as a killed uninstall left it.
+    void found(const MovedFolder& folder) { m_folders.append(folder); }
 
     // Moves the folder into the subfolder of the holder. A move that fails raises, naming the
     // folder and the cause; across file systems, an original that could not be deleted whole
@@ -154,21 +205,13 @@ public:
         }
     }
 
-private:
-    // Answers what the user has to know: that all is back, or what stayed where and why. What
-    // could not go back stays where it is named; nothing is tried twice.
-    QString putBack()
+    // Moves the folders back, last moved first, and removes the holder once they all are;
+    // answers those that stayed where they are. Nothing is tried twice.
+    QList<StayedFolder> putFoldersBack()
     {
         const std::optional<FolderItem> holder = std::exchange(m_holder, std::nullopt);
         const QList<MovedFolder> folders = std::exchange(m_folders, {});
-        if (const std::optional<FolderItem> trashed = std::exchange(m_trashed, std::nullopt)) {
-            try {
-                platform::Trash::putBack(*trashed, *holder);
-            } catch (const platform::IOException& error) {
-                return error.message();
-            }
-        }
-        QStringList stayed;
+        QList<StayedFolder> stayed;
         for (auto it = folders.crbegin(); it != folders.crend(); ++it) {
             // An empty folder made in its place meanwhile gives way; anything else is never
             // replaced. A publisher folder deleted meanwhile is made again.
@@ -177,23 +220,45 @@ private:
             QDir().mkpath(it->from.parent()->path());
             FolderItem moving = it->now;
             const bool back = !it->from.exists() && moving.moveTo(it->from);
-            if (!back) {
-                const int error = it->from.exists() ? EEXIST : moving.lastErrorCode();
-                stayed << OVLog::fillintheBlanks(
-                    platform::localized("OVUninstaller.kNotPutBack",
-                                        "\\1 could not be put back (\\2) and is in \\3"),
-                    {it->from.path(), qt_error_string(error), it->now.path()});
+            if (!back)
+                stayed.append({*it, it->from.exists() ? EEXIST : moving.lastErrorCode()});
+        }
+        if (stayed.isEmpty() && holder)
+            holder->removeTree();
+        return stayed;
+    }
+
+private:
+    // Answers what the user has to know: that all is back, or what stayed where and why. What
+    // could not go back stays where it is named; nothing is tried twice.
+    QString putBack()
+    {
+        if (const std::optional<FolderItem> trashed = std::exchange(m_trashed, std::nullopt)) {
+            try {
+                platform::Trash::putBack(*trashed, *m_holder);
+            } catch (const platform::IOException& error) {
+                m_holder.reset();
+                m_folders.clear();
+                return error.message();
             }
         }
-        if (!stayed.isEmpty())
-            return stayed.join(QStringLiteral("; "));
-        holder->removeTree();
-        return platform::localized("OVUninstaller.kPutBack", "what it had moved is back where it was");
+        const QList<StayedFolder> stayed = putFoldersBack();
+        if (stayed.isEmpty())
+            return platform::localized("OVUninstaller.kPutBack", "what it had moved is back where it was");
+        QStringList told;
+        for (const StayedFolder& folder : stayed) {
+            told << OVLog::fillintheBlanks(
+                platform::localized("OVUninstaller.kNotPutBack",
+                                    "\\1 could not be put back (\\2) and is in \\3"),
+                {folder.folder.from.path(), qt_error_string(folder.error), folder.folder.now.path()});
+        }
+        return told.join(QStringLiteral("; "));
     }
 
     std::optional<FolderItem> m_holder;
     QList<MovedFolder> m_folders;
     std::optional<FolderItem> m_trashed;
+    std::unique_ptr<platform::LockFile> m_mark;
 };
 
 namespace {
@@ -290,32 +355,33 @@ QString OVUninstaller::readMeData()
 // the user's data never stays in a folder the next launch does not look in.
 void OVUninstaller::removePreferencesFolder(Moves& moves)
 {
-    const QString holderName =
-        QStringLiteral("Old ") + AppIdentity::ofProcess().name() + QStringLiteral(" Settings");
     // Written before the folders move away: asking for them afterwards would make them anew.
     const QString readMeText = readMeData();
     // Made fresh and private (owner only) where only this user writes, under a name nobody
-    // else can have picked; then given its own name.
-    QByteArray pattern =
-        QFile::encodeName(platform::SpecialFolder::preferences().path()) + "/.uninstall-XXXXXX";
+    // else can have picked, with the mark of an unfinished uninstall already in it; then given
+    // its own name.
+    const QString preferences = platform::SpecialFolder::preferences().path();
+    QByteArray pattern = QFile::encodeName(preferences) + '/' + kFreshHolderPrefix + "XXXXXX";
     if (!::mkdtemp(pattern.data()))
         throw platform::IOException(
-            QStringLiteral("Cannot make a folder in %1: %2")
-                .arg(platform::SpecialFolder::preferences().path(), qt_error_string(errno)));
+            QStringLiteral("Cannot make a folder in %1: %2").arg(preferences, qt_error_string(errno)));
     const FolderItem fresh(QFile::decodeName(pattern));
-    const std::optional<FolderItem> holder =
-        Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName);
-    if (!holder) {
-        fresh.remove();
-        throw platform::IOException(
-            QStringLiteral("Cannot move %1 into the preferences folder.").arg(fresh.path()));
+    auto mark = std::make_unique<platform::LockFile>(unfinishedMark(fresh).path());
+    std::optional<FolderItem> holder;
+    try {
+        mark->claim();
+        holder = Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName());
+        if (!holder)
+            throw platform::IOException(
+                QStringLiteral("Cannot move %1 into the preferences folder.").arg(fresh.path()));
+    } catch (const platform::IOException&) {
+        fresh.removeTree();
+        throw;
     }
-    moves.holderMade(*holder);
+    moves.holderMade(*holder, std::move(mark));
 
-    moves.moveInto(OVFolders::prefFolder(), holder->child(QStringLiteral("In OV Folder in Prefs")));
-    moves.moveInto(OVFolders::appSupportFolder(),
-                   holder->child(QStringLiteral("In OV Folder in App Support")));
-    moves.moveInto(OVFolders::dataFolder(), holder->child(QStringLiteral("In OV Folder in Library")));
+    for (const auto& [subfolder, folder] : holderPlaces())
+        moves.moveInto(folder, holder->child(subfolder));
 
     const FolderItem readMe = holder->child(QStringLiteral("Read Me.txt"));
     try {
@@ -328,6 +394,80 @@ void OVUninstaller::removePreferencesFolder(Moves& moves)
     const FolderItem trashed = Ext::TrashThisFile(*holder);
     moves.holderTrashed(trashed);
     m_trashedFolderName = trashed.name();
+    // In the Trash the uninstall has ended for any launch.
+    removeUnfinishedMark(trashed);
+}
+
+QString OVUninstaller::putBackUnfinished()
+{
+    const QString name = holderName();
+    const QString fresh = QString::fromLatin1(kFreshHolderPrefix);
+    QStringList told;
+    const QFileInfoList candidates =
+        QDir(platform::SpecialFolder::preferences().path())
+            .entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& candidate : candidates) {
+        const FolderItem holder(candidate.filePath());
+        if (!(candidate.fileName().startsWith(name) || candidate.fileName().startsWith(fresh)) ||
+            !unfinishedMark(holder).exists())
+            continue;
+        try {
+            const QString outcome = putBackLeftIn(holder.path());
+            if (!outcome.isEmpty())
+                told << outcome;
+        } catch (const platform::IOException& error) {
+            told << OVLog::fillintheBlanks(kUnfinishedNotPutBack(),
+                                           {AppIdentity::ofProcess().name(), holder.path(), error.message()});
+        }
+    }
+    return told.join(QLatin1Char('\n'));
+}
+
+QString OVUninstaller::putBackLeftIn(const QString& holderPath)
+{
+    const FolderItem holder(holderPath);
+    platform::LockFile mark(unfinishedMark(holder).path());
+    switch (mark.claim()) {
+    case platform::LockFile::Found::Held:
+        // Another copy is uninstalling right now.
+        return {};
+    case platform::LockFile::Found::Created:
+        // That uninstall ended just now, taking its mark along; this one is not wanted.
+        mark.releaseAndRemoveIfLast();
+        return {};
+    case platform::LockFile::Found::Abandoned:
+        break;
+    }
+    Moves moves;
+    moves.holderMade(holder);
+    for (const auto& [subfolder, folder] : holderPlaces()) {
+        const FolderItem moved = holder.child(subfolder).child(folder.name());
+        if (moved.exists())
+            moves.found({folder, moved});
+    }
+    const QString program = AppIdentity::ofProcess().name();
+    const QList<StayedFolder> stayed = moves.putFoldersBack();
+    if (stayed.isEmpty())
+        return OVLog::fillintheBlanks(kUnfinishedPutBack(), {program});
+    QStringList notBack;
+    for (const StayedFolder& folder : stayed)
+        notBack << QStringLiteral("%1 (%2)").arg(folder.folder.from.path(), qt_error_string(folder.error));
+    const QString notBackText = notBack.join(QStringLiteral("; "));
+    // Not left where no launch looks: the Trash shows it.
+    const FolderItem trashed = [&] {
+        try {
+            return Ext::TrashThisFile(holder);
+        } catch (const platform::IOException& error) {
+            throw platform::IOException(notBackText + QStringLiteral("; ") + error.message());
+        }
+    }();
+    QString told = OVLog::fillintheBlanks(kUnfinishedTrashed(), {program, notBackText, trashed.path()});
+    try {
+        removeUnfinishedMark(trashed);
+    } catch (const platform::IOException& error) {
+        told += QLatin1Char(' ') + error.message();
+    }
+    return told;
 }
 
 void OVUninstaller::removeLogFiles()
@@ -398,6 +538,29 @@ QString OVUninstaller::kNothingRemoved()
 {
     return platform::localized("OVUninstaller.kNothingRemoved",
                                "\\1 was not uninstalled, because a window stayed open. Nothing was removed.");
+}
+
+QString OVUninstaller::kUnfinishedPutBack()
+{
+    return platform::localized("OVUninstaller.kUnfinishedPutBack",
+                               "\\1 was not uninstalled: its uninstall was interrupted before it ended, and "
+                               "what it had moved is back where it was.");
+}
+
+QString OVUninstaller::kUnfinishedTrashed()
+{
+    return platform::localized(
+        "OVUninstaller.kUnfinishedTrashed",
+        "\\1 was not uninstalled: its uninstall was interrupted before it ended. What "
+        "it had moved is back where it was, except \\2, which could not be put back and "
+        "is in the Trash, in \\3.");
+}
+
+QString OVUninstaller::kUnfinishedNotPutBack()
+{
+    return platform::localized("OVUninstaller.kUnfinishedNotPutBack",
+                               "\\1 was not uninstalled: its uninstall was interrupted before it ended, and "
+                               "what it had moved is still in \\2: \\3.");
 }
 
 QString OVUninstaller::kIncomplete()

@@ -43,10 +43,22 @@ public:
     // where this program keeps its files; LF line ends throughout.
     virtual QString readMeData();
 
+    // An uninstall killed before its end leaves the user's folders in its holder in the
+    // preferences folder, where no launch looks. This puts them back, so that the launch
+    // finds the user's settings and data as the uninstall found them: one that did not end
+    // removed nothing, as one that failed. What cannot go back (its place holds something
+    // else) goes to the Trash with the holder, where the user sees it. An uninstall that still
+    // runs in another process is left alone. Answers what the user is told, a sentence for
+    // each holder found; empty when there was none.
+    static QString putBackUnfinished();
+
     static QString kTitle();
     static QString kReadMeText();
     static QString kIncomplete();
     static QString kNothingRemoved();
+    static QString kUnfinishedPutBack();
+    static QString kUnfinishedTrashed();
+    static QString kUnfinishedNotPutBack();
 
 protected:
     // The name the settings' folder has in the Trash, which numbers a name it already holds;
@@ -65,6 +77,10 @@ private:
     // What this uninstall moved, so that a failed step can put it back.
     class Moves;
 
+    // Puts back what the killed uninstall left in this holder; answers what the user is told,
+    // empty when the holder is not one a killed uninstall left. Raises IOException when the
+    // holder cannot be looked at.
+    static QString putBackLeftIn(const QString& holderPath);
     void removeLogFiles();
     void removePreferencesFolder(Moves& moves);
     void removePublisherFolders();

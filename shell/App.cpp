@@ -3,6 +3,7 @@
 #include "core/OVFileTypes.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
+#include "core/OVUninstaller.h"
 #include "core/QuittingNow.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -34,6 +35,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -56,10 +60,25 @@ QString settingsFile(const QString& baseName)
     return OVFolders::prefFolder().child(baseName + extension).path();
 }
 
-// The model's values live in the settings file of that base name.
-void attachFile(OVModel& model, const QString& baseName)
+// What stands at the path, told apart from whatever may stand there later (a link counts as
+// itself); nothing when the path is free.
+std::optional<std::pair<dev_t, ino_t>> standingAt(const QString& path)
 {
-    model.setIo(std::make_shared<OVFlatFileIO>(settingsFile(baseName)));
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+}
+
+// The model's values live in the settings file of that base name. Answers whether the file
+// was kept aside: one read whole stays where it is, and one that could not be is moved out of
+// the way, so that another file, or none, stands in its place afterwards.
+bool attachFile(OVModel& model, const QString& baseName)
+{
+    const QString file = settingsFile(baseName);
+    const auto before = standingAt(file);
+    model.setIo(std::make_shared<OVFlatFileIO>(file));
+    return before && standingAt(file) != before;
 }
 
 // A settings model whose last save failed still holds what its file lacks.
@@ -93,11 +112,15 @@ App& App::instance()
 
 void App::Open()
 {
+    // Before anything reads the folders an uninstall may have taken.
+    putBackAfterAnUnfinishedUninstall();
     // Decided before the files are attached, which may move a damaged one aside.
     const bool firstRun = isFirstRun();
-    attachSettingsFiles();
-    if (firstRun)
-        writeFirstRunValues();
+    const KeptAside keptAside = attachSettingsFiles();
+    myDisplaySettingsKeptAside = keptAside.display;
+    // A file kept aside is a missing one: what could not be read of it takes the values of a
+    // first run, whatever the other files hold.
+    writeFirstRunValues(displayDefaultsWanted(), firstRun || keptAside.settings);
     // Before any table model opens the data file.
     copyStarterDatabase();
     // A second copy that the user does not let in ends the launch here. A watcher that
@@ -115,6 +138,19 @@ void App::Open()
     DesktopAppGlobals::framework().setUninstaller(
         std::make_shared<BasicUninstaller>(services().uninstallHelp));
     SetupMenus();
+}
+
+// An uninstall killed before its end left the user's settings and data where no launch
+// looks; this launch puts them back and says so.
+void App::putBackAfterAnUnfinishedUninstall()
+{
+    try {
+        const QString told = OVUninstaller::putBackUnfinished();
+        if (!told.isEmpty())
+            OVLog::AddLogEntry(told, OVLogLevel::Warning);
+    } catch (...) {
+        OVLog::process(std::current_exception(), QStringLiteral("App.Open.Uninstall"), false);
+    }
 }
 
 // A running slice marks this copy alive in a mark of its own; after a kill or a crash, the
@@ -141,44 +177,53 @@ void App::watchOtherCopies(const OVCrashWatcher& watcher)
     myEndedCopies->watch();
 }
 
-void App::attachSettingsFiles()
+App::KeptAside App::attachSettingsFiles()
 {
-    attachFile(*displayPrefs(), QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile));
+    KeptAside kept;
+    kept.display = attachFile(*displayPrefs(), QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile));
+    // Every entry of the error skips is the user's own choice: a first run has none to write.
     attachFile(*OVModelGlobals::errorSkipModel(), QString::fromLatin1(OVModelGlobals::kErrorSkipsFile));
-    attachFile(*DesktopAppGlobals::framework().settingsModel(true), QStringLiteral("Settings"));
+    kept.settings =
+        attachFile(*DesktopAppGlobals::framework().settingsModel(true), QStringLiteral("Settings"));
     // The log was given the build's error-report address before the user's settings were
     // read; a user's own address takes over now.
     OVLog::setBugReportAddress(BuildSettings::errorReportAddress());
+    return kept;
 }
 
-// A first run may find the user's settings beside it (the display settings lost, or a damaged
-// file kept aside and what could be read of it written back): the defaults fill only what the
-// files did not hold.
-void App::writeFirstRunValues()
+// The files may hold the user's values already (the display settings lost beside the others,
+// or a damaged file kept aside and what could be read of it written back): the defaults fill
+// only what a file did not hold.
+void App::writeFirstRunValues(bool display, bool settings)
 {
     const auto prefs = displayPrefs();
-    if (!prefs->heldWhenRead(QStringLiteral("ErrorWindowLevel")))
-        setErrorWindowLevel(3);
-    if (BuildSettings::version().isPreRelease() && !prefs->heldWhenRead(QStringLiteral("debugMode")))
-        OVLog::setDebugMode(true);
-
-    const auto settings = DesktopAppGlobals::framework().settingsModel(true);
-    settings->setDefaultValue(QStringLiteral("TagTextSize"), kFirstRunTagTextSize);
-    // Light blue (BAE2F5) for a tag that is off, stronger blue (3F7CF0) for one that is on.
-    settings->setDefaultValue(QStringLiteral("TagColorOff"), quint32(12247797));
-    settings->setDefaultValue(QStringLiteral("TagColorOn"), quint32(4160752));
-    settings->setDefaultValue(QStringLiteral("interruptOnScreenSaver"), false);
-    settings->setDefaultValue(QStringLiteral("StopTagsOnSleep"), true);
-
-    prefs->setDefaultValue(QStringLiteral("RidezuTourShown"), false);
-    prefs->setDefaultValue(QStringLiteral("toolbar_Hourmark"), true);
-    prefs->setDefaultValue(QStringLiteral("weeksUnused"), 8);
-    prefs->setDefaultValue(QStringLiteral("NotesHeight"), 27);
+    if (display) {
+        if (!prefs->heldWhenRead(QStringLiteral("ErrorWindowLevel")))
+            setErrorWindowLevel(3);
+        if (BuildSettings::version().isPreRelease() && !prefs->heldWhenRead(QStringLiteral("debugMode")))
+            OVLog::setDebugMode(true);
+    }
+    if (settings) {
+        const auto model = DesktopAppGlobals::framework().settingsModel(true);
+        model->setDefaultValue(QStringLiteral("TagTextSize"), kFirstRunTagTextSize);
+        // Light blue (BAE2F5) for a tag that is off, stronger blue (3F7CF0) for one that is on.
+        model->setDefaultValue(QStringLiteral("TagColorOff"), quint32(12247797));
+        model->setDefaultValue(QStringLiteral("TagColorOn"), quint32(4160752));
+        model->setDefaultValue(QStringLiteral("interruptOnScreenSaver"), false);
+        model->setDefaultValue(QStringLiteral("StopTagsOnSleep"), true);
+    }
+    if (display) {
+        prefs->setDefaultValue(QStringLiteral("RidezuTourShown"), false);
+        prefs->setDefaultValue(QStringLiteral("toolbar_Hourmark"), true);
+        prefs->setDefaultValue(QStringLiteral("weeksUnused"), 8);
+        prefs->setDefaultValue(QStringLiteral("NotesHeight"), 27);
+    }
 }
 
-// Only a launch without any display settings is a first run: a file that exists but cannot
-// be read is kept aside when it is attached, and must not cost the user every other setting.
-// What could be read of it is written anew at once, so no later launch is a first run either.
+// Only a launch without any display settings is a first run for the other settings: display
+// settings kept aside, or without their defaults, must not cost the user the others. What
+// could be read of a file kept aside is written anew at once, so no later launch is a first run
+// either.
 bool App::isFirstRun()
 {
     const QFileInfo display(settingsFile(QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile)));

@@ -59,9 +59,17 @@ protected:
     void SettingsOpenDocument() override;
 
 private:
+    // Which settings files the launch found damaged and kept aside.
+    struct KeptAside {
+        bool display = false;
+        bool settings = false;
+    };
+
+    static void putBackAfterAnUnfinishedUninstall();
     static bool isFirstRun();
-    void attachSettingsFiles();
-    void writeFirstRunValues();
+    KeptAside attachSettingsFiles();
+    // The first-run values of the display preferences, of the settings, or of both.
+    void writeFirstRunValues(bool display, bool settings);
     void copyStarterDatabase();
     void openDataFile();
     void showTourUntilSeen();

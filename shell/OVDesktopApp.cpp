@@ -2,6 +2,7 @@
 
 #include "core/OVAppLog.h"
 #include "core/OVCrashWatcher.h"
+#include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "core/OVLog.h"
 #include "core/OVLogEventHandler.h"
@@ -34,6 +35,7 @@
 
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -65,6 +67,32 @@ void setVisible(const std::shared_ptr<platform::MenuItem>& item, bool visible)
         item->setVisible(visible);
 }
 
+// The error window learns how to alert the user (which levels, whether in the background, with
+// a beep) from the display preferences, which the launch reads and completes only after the
+// window's sink exists. What the launch logs before then (a settings file kept aside, say) would
+// meet preferences not yet there and, in the background, be hidden for good: the sink holds it
+// until the launch has them, or is left early.
+class AlertsHeld final {
+public:
+    AlertsHeld() : mySink(OVLog::handler(kErrorWindowPopperName))
+    {
+        if (mySink)
+            mySink->hold();
+    }
+    ~AlertsHeld() { release(); }
+    AlertsHeld(const AlertsHeld&) = delete;
+    AlertsHeld& operator=(const AlertsHeld&) = delete;
+
+    void release()
+    {
+        if (const auto sink = std::exchange(mySink, nullptr))
+            sink->release();
+    }
+
+private:
+    std::shared_ptr<OVLogEventHandler> mySink;
+};
+
 } // namespace
 
 OVDesktopApp::OVDesktopApp() = default;
@@ -84,11 +112,17 @@ void OVDesktopApp::onOpen()
     // Nothing of the program works without its folders; it says so and ends instead of
     // dying of the first file it cannot write.
     if (!foldersAreUsable()) {
+        for (const auto& [failure, location] : std::exchange(myEarlyFailures, {}))
+            platform::SystemConsole::writeLine(location + QStringLiteral(": ") +
+                                               OVException::messageOf(failure));
         quit(1);
         return;
     }
 
     SetStandardErrorHandling();
+    AlertsHeld alertsHeld;
+    for (const auto& [failure, location] : std::exchange(myEarlyFailures, {}))
+        OVLog::process(failure, location, false);
     call(myServices.registerHelpFiles, false);
     setVisible(MenuItemGetters::GoOrvelleMenu(), false);
 
@@ -107,11 +141,18 @@ void OVDesktopApp::onOpen()
     // the stored level applies; reading it back rewrites nothing.
     if (const auto sink = OVLog::handler(kErrorWindowPopperName))
         sink->setLevel(OVModelGlobals::displayPrefsModel()->OVValue(kErrorWindowLevel).toInt());
+    alertsHeld.release();
     // After Open, which decides whether there is an uninstaller to name.
     MenuStrings::prepareMenus();
     myPostLaunch = std::make_unique<PostLaunchTimer>([this] { OpeningIsComplete(); });
     if (BuildSettings::version().isPreRelease())
         setPref(kAlertBetas, true);
+}
+
+void OVDesktopApp::logOnceOpen(std::exception_ptr failure, const QString& location)
+{
+    if (failure)
+        myEarlyFailures.append({std::move(failure), location});
 }
 
 bool OVDesktopApp::foldersAreUsable()
@@ -152,11 +193,11 @@ void OVDesktopApp::SetStandardErrorHandling()
     OVLog::setBugReportAddress(BuildSettings::errorReportAddress());
 }
 
-// A file that lost its "DefaultsSet" (kept aside for a damaged line) still holds the user's
-// other choices: the defaults fill only what it did not hold.
+// A file kept aside for a damaged line still holds the user's other choices: the defaults
+// fill only what it did not hold.
 void OVDesktopApp::SetDisplayDefaults()
 {
-    if (prefIsTrue(kDefaultsSet))
+    if (!displayDefaultsWanted())
         return;
     const auto prefs = OVModelGlobals::displayPrefsModel();
     prefs->setDefaultValue(kErrorWindowLevel, 3);
@@ -164,6 +205,11 @@ void OVDesktopApp::SetDisplayDefaults()
     prefs->setDefaultValue(QStringLiteral("BeepOnError"), true);
     prefs->setDefaultValue(QStringLiteral("alertInBG"), true);
     setPref(kDefaultsSet, true);
+}
+
+bool OVDesktopApp::displayDefaultsWanted() const
+{
+    return !prefIsTrue(kDefaultsSet) || myDisplaySettingsKeptAside;
 }
 
 void OVDesktopApp::setErrorWindowLevel(int level)

@@ -3,8 +3,11 @@
 #include "platform/Application.h"
 #include "shell/AppServices.h"
 
+#include <QList>
 #include <QString>
+#include <exception>
 #include <memory>
+#include <utility>
 
 class OVCrashWatcher;
 class OVLogEventHandler;
@@ -48,6 +51,10 @@ public:
     void SetStandardErrorHandling();
     // Ends the launch: drops the post-launch timer, raises OpenComplete.
     void OpeningIsComplete();
+    // A failure of a step taken before the launch has its log (the crash reporting's set-up):
+    // logged at the place given as soon as the log has its sinks, or said on the console when
+    // the launch ends before. Nothing for a null failure.
+    void logOnceOpen(std::exception_ptr failure, const QString& location);
 
     // The application-level menu commands, bound to their item names at start-up. Each
     // answers true when the command ends there.
@@ -98,6 +105,13 @@ protected:
 
     // The crash watcher made during Open and held until Close.
     std::shared_ptr<OVCrashWatcher> myCrashWatcher;
+    // Open found the display settings file damaged and kept it aside: its "DefaultsSet" mark
+    // no longer vouches for what it held.
+    bool myDisplaySettingsKeptAside = false;
+    // Whether the display preferences take the values of a first run, where their file did not
+    // hold them: it lacked the mark that they were set, or was kept aside. Known once Open has
+    // attached the file, and until the display defaults set the mark.
+    bool displayDefaultsWanted() const;
 
 private:
     void onOpen() final;
@@ -121,6 +135,8 @@ private:
                         const QString& suffix = {}) const;
 
     AppServices myServices = AppServices::withSystemDefaults();
+    // What logOnceOpen was given, with its place, until the log has its sinks.
+    QList<std::pair<std::exception_ptr, QString>> myEarlyFailures;
     bool myLaunchComplete = false;
     bool myNetworkServicesStarted = false;
     std::unique_ptr<PostLaunchTimer> myPostLaunch;

@@ -4,11 +4,14 @@
 // is the program's own; only time runs on a virtual clock and nothing reaches the network.
 #include "app/Launch.h"
 #include "core/OVFolders.h"
+#include "editors/OVStaticText.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/Attention.h"
 #include "platform/Clock.h"
 #include "platform/FolderItem.h"
 #include "platform/VirtualClock.h"
 #include "records/OVFlatFileIO.h"
+#include "sheets/OVErrorWindow.h"
 #include "shell/App.h"
 #include "shell/OVPageSetup.h"
 #include "support/NamedPipe.h"
@@ -19,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -101,11 +105,17 @@ std::vector<LaunchFileCase> everyCase()
 
 class LaunchFiles : public ::testing::TestWithParam<LaunchFileCase> {
 protected:
-    void SetUp() override { platform::Clock::install(clock); }
+    void SetUp() override
+    {
+        platform::Clock::install(clock);
+        // As a launch is until its first window shows.
+        platform::Attention::setActiveHandler([] { return false; });
+    }
     void TearDown() override
     {
         testsupport::deleteEveryWindow();
         launched.reset();
+        platform::Attention::setActiveHandler(nullptr);
         platform::Clock::install(nullptr);
     }
 
@@ -195,6 +205,15 @@ TEST_P(LaunchFiles, WhatIsNoFileToReadIsKeptAsideAndTheLaunchGoesOn)
     }
     // What stands in its place now is a file the program reads, or nothing yet.
     EXPECT_TRUE(!file.exists() || (QFileInfo(file.path()).isFile() && !file.isAlias()));
+    if (c.place.settings) {
+        // A settings file kept aside is a missing one: the user is told in the error window, and
+        // what it held takes the values of a first run (the main window has its toolbar).
+        const OVErrorWindow* errors = OVErrorWindow::existing();
+        ASSERT_NE(errors, nullptr);
+        EXPECT_TRUE(errors->isVisible());
+        EXPECT_TRUE(errors->errortext()->text().contains(told)) << errors->errortext()->text().toStdString();
+        EXPECT_TRUE(MainWindow::existing()->toolbar()->isVisible());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, LaunchFiles, ::testing::ValuesIn(everyCase()), [](const auto& info) {

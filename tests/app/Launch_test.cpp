@@ -2,14 +2,20 @@
 // left empty raises where the program reaches it, naming itself, instead of quietly doing
 // nothing.
 #include "app/Launch.h"
+#include "core/AppIdentity.h"
+#include "core/OVFolders.h"
 #include "platform/Clock.h"
 #include "platform/DBusBuses.h"
+#include "platform/FolderItem.h"
 #include "platform/RuntimeException.h"
+#include "platform/SpecialFolder.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
 #include "reports/HMReportRecord.h"
+#include "shell/App.h"
 #include "support/OpenWindows.h"
+#include "support/TestHome.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
@@ -113,6 +119,35 @@ TEST_F(LaunchTest, ARequiredHookLeftEmptyRaisesNamingItselfWhereTheProgramReache
         EXPECT_TRUE(failure.contains(QLatin1String(c.hook))) << failure.toStdString();
         testsupport::deleteEveryWindow();
     }
+}
+
+// The crash reporting is set up before the launch has its log. When it cannot be (nowhere to
+// write a crash), the failure is not lost: the log has it once the launch made the log.
+TEST_F(LaunchTest, AFailureToSetUpTheCrashReportingReachesTheLog)
+{
+    const platform::FolderItem logs =
+        platform::SpecialFolder::logs().child(AppIdentity::ofProcess().publisherName());
+    testsupport::writeFile(logs.path(), "not a folder");
+    const std::exception_ptr failure = Launch::reportCrashes();
+    ASSERT_TRUE(failure);
+    ASSERT_TRUE(logs.remove());
+
+    {
+        Launch launched;
+        AppServices& services = launched.app().services();
+        services.networkConnected = [] { return false; };
+        services.startVersionSchedule = nullptr;
+        services.startIncompatibilitySchedule = nullptr;
+        launched.app().logOnceOpen(failure, QStringLiteral("Launch.reportCrashes"));
+        launched.app().launch({});
+        testsupport::deleteEveryWindow();
+    }
+
+    const QString log = QString::fromUtf8(testsupport::readFile(OVFolders::logFile().path()));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Hourmark cannot record a crash for the next launch to report: ")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(logs.path())) << log.toStdString();
 }
 
 } // namespace

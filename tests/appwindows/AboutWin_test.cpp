@@ -69,6 +69,9 @@ TEST_F(AboutWinTest, ShowsNameVersionSystemAndYear)
     EXPECT_EQ(window.StaticText1().text(),
               QStringLiteral("2031 ") + DesktopAppGlobals::framework().publisherName());
     EXPECT_EQ(window.URLCanvas5().label, BuildSettings::publisherWebSite());
+    // No heading stands over nothing.
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        EXPECT_NE(label->text(), QStringLiteral("Authors:"));
 
     // The same window comes back, with the texts of its opening.
     clock->setWallClock(QDateTime(QDate(2032, 1, 1), QTime(0, 0)));

@@ -13,9 +13,11 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::FolderItem;
 namespace SpecialFolder = platform::SpecialFolder;
@@ -417,6 +419,116 @@ TEST_F(OVUninstallerTest, ALaterStepThatFailsTakesTheSettingsBackOutOfTheTrash)
     EXPECT_FALSE(SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).exists());
     EXPECT_TRUE(QDir(platform::Trash::filesFolder().path()).isEmpty());
     EXPECT_TRUE(QDir(trashInfo().path()).isEmpty()) << "the desktop shows no entry without its file";
+}
+
+// A kill between the first folder's move into the holder and the holder's move into the Trash
+// leaves the user's folders where no launch looks. The next launch puts them back, as a failed
+// step would have, and says so; once.
+class KilledUninstall : public OVUninstallerTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Uninstalls in a child process killed as it writes the file whose path ends so.
+    static void killedWriting(const QString& pathEnd)
+    {
+        GTEST_FLAG_SET(death_test_style, "fast");
+        EXPECT_EXIT(
+            {
+                platform::SafeFile::setFaultHook([pathEnd](platform::SafeFile::Step, const QString& path) {
+                    if (path.endsWith(pathEnd))
+                        ::kill(::getpid(), SIGKILL);
+                    return false;
+                });
+                TestUninstaller().uninstall();
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+    }
+    static FolderItem holder()
+    {
+        return SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings"));
+    }
+};
+
+const QString kPutBackAtLaunch = QStringLiteral(
+    "Hourmark was not uninstalled: its uninstall was interrupted before it ended, and what it had moved is "
+    "back where it was.");
+
+TEST_P(KilledUninstall, TheNextLaunchPutsBackWhatItHadMoved)
+{
+    killedWriting(QString::fromLatin1(GetParam()));
+    ASSERT_TRUE(holder().child(QStringLiteral("In OV Folder in Library/Hourmark/Hourmark.xdb")).exists())
+        << "the kill left the data file in the holder";
+
+    EXPECT_EQ(OVUninstaller::putBackUnfinished(), kPutBackAtLaunch);
+
+    EXPECT_EQ(testsupport::readFile(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")).path()),
+              "key\nvalue\n");
+    EXPECT_EQ(
+        testsupport::readFile(OVFolders::appSupportFolder().child(QStringLiteral("support.txt")).path()),
+        "support");
+    EXPECT_EQ(testsupport::readFile(OVFolders::dataFolder().child(QStringLiteral("Hourmark.xdb")).path()),
+              "database");
+    EXPECT_FALSE(holder().exists());
+    EXPECT_FALSE(trashed(QString()).exists());
+    EXPECT_EQ(OVUninstaller::putBackUnfinished(), QString()) << "told once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, KilledUninstall,
+                         ::testing::Values("/Read Me.txt", "/Old Hourmark Settings.trashinfo"),
+                         [](const auto& info) {
+                             return std::string(QByteArray(info.param).endsWith("trashinfo") ? "trashing"
+                                                                                             : "read_me");
+                         });
+
+// A place taken since (here the settings folder, made anew with a file in it) is never
+// written over: what cannot go back goes to the Trash with the holder, so it is never left
+// where nobody looks, and the user is told where.
+TEST_F(KilledUninstall, WhatCannotGoBackGoesToTheTrash)
+{
+    killedWriting(QStringLiteral("/Read Me.txt"));
+    write(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")), "newer");
+
+    EXPECT_EQ(
+        OVUninstaller::putBackUnfinished(),
+        QStringLiteral("Hourmark was not uninstalled: its uninstall was interrupted before it ended. What it "
+                       "had moved is back where it was, except %1 (%2), which could not be put back and "
+                       "is in the Trash, in %3.")
+            .arg(OVFolders::prefFolder().path(), qt_error_string(EEXIST), trashed(QString()).path()));
+
+    EXPECT_EQ(testsupport::readFile(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")).path()),
+              "newer");
+    EXPECT_EQ(testsupport::readFile(
+                  trashed(QStringLiteral("In OV Folder in Prefs/Hourmark/Settings.xpref")).path()),
+              "key\nvalue\n");
+    EXPECT_EQ(testsupport::readFile(OVFolders::dataFolder().child(QStringLiteral("Hourmark.xdb")).path()),
+              "database");
+    EXPECT_FALSE(holder().exists());
+    EXPECT_EQ(
+        QDir(trashed(QString()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"In OV Folder in App Support", "In OV Folder in Library", "In OV Folder in Prefs"}))
+        << "nothing of the uninstall's own is left in the Trash";
+    EXPECT_EQ(OVUninstaller::putBackUnfinished(), QString());
+}
+
+// A launch while another copy is in the middle of its uninstall leaves that holder alone, and
+// the uninstall ends as ever: the Trash holds the folders and the Read Me, and nothing more.
+TEST_F(OVUninstallerTest, AnUninstallThatStillRunsIsLeftAlone)
+{
+    QString foundMeanwhile = QStringLiteral("not looked");
+    platform::SafeFile::setFaultHook([&](platform::SafeFile::Step step, const QString& path) {
+        if (step == platform::SafeFile::Step::Open && path.endsWith(QStringLiteral("/Read Me.txt")))
+            foundMeanwhile = OVUninstaller::putBackUnfinished();
+        return false;
+    });
+    TestUninstaller uninstaller;
+    EXPECT_THROW(uninstaller.uninstall(), QuittingNow);
+    platform::SafeFile::setFaultHook(nullptr);
+
+    EXPECT_EQ(foundMeanwhile, QString());
+    EXPECT_TRUE(uninstaller.calls.contains(QStringLiteral("tell ") + kComplete));
+    EXPECT_EQ(
+        QDir(trashed(QString()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"In OV Folder in App Support", "In OV Folder in Library", "In OV Folder in Prefs",
+                     "Read Me.txt"}));
+    EXPECT_FALSE(OVFolders::prefFolder().child(QStringLiteral("Settings.xpref")).exists());
 }
 
 // The holder is made where only this user writes, private to the user, and nothing that

@@ -4,7 +4,10 @@
 #include "core/OVListenerInterface.h"
 #include "core/OVUninstaller.h"
 #include "core/QuittingNow.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/SafeFile.h"
+#include "platform/SpecialFolder.h"
+#include "shell/BasicUninstaller.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVDesktopApp.h"
 #include "support/ExpectedUnhandledExceptions.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <unistd.h>
@@ -113,12 +117,16 @@ TEST_F(AppTest, AKnownUserKeepsTheirValuesAndSeesNoTourOnceWatched)
     EXPECT_FALSE(calls.contains(QStringLiteral("tour")));
 }
 
-// Only a launch that finds no display settings at all is a first run. A file that exists but
-// cannot be read is kept aside, and costs the user none of the other settings.
+// Display settings that exist make no first run of the other settings, and display settings
+// that cannot be read are kept aside. What could not be read of them is as good as missing: it
+// takes the values of a first run (the toolbar shows, the tour too when it was lost), and so
+// does all of a file that lacks the mark of its defaults. The other settings stay as they are.
 struct DisplaySettingsCase {
     const char* name;
     std::function<void(const QString&)> make;
     bool keptAside;
+    // Whether the tour's value, true in the file, could be read.
+    bool tourSeen = false;
 };
 
 void PrintTo(const DisplaySettingsCase& c, std::ostream* os)
@@ -128,7 +136,7 @@ void PrintTo(const DisplaySettingsCase& c, std::ostream* os)
 
 class DisplaySettingsAtLaunch : public AppTest, public ::testing::WithParamInterface<DisplaySettingsCase> {};
 
-TEST_P(DisplaySettingsAtLaunch, AFileThatExistsIsNoFirstRunAndAnUnreadableOneIsKeptAside)
+TEST_P(DisplaySettingsAtLaunch, WhatCouldNotBeReadTakesTheFirstRunValuesAndTheOtherSettingsStay)
 {
     const DisplaySettingsCase& c = GetParam();
     const QString display = settingsFile(QStringLiteral("Display Settings"));
@@ -151,15 +159,22 @@ TEST_P(DisplaySettingsAtLaunch, AFileThatExistsIsNoFirstRunAndAnUnreadableOneIsK
         EXPECT_EQ(contents(aside), damaged);
         EXPECT_EQ(log.containing(QStringLiteral("It was kept as ") + aside).size(), 1);
     }
-    // What could be read is written at once, so the next launch is no first run either.
+    // What could be read is written at once, with the first-run values where it held none, so
+    // the next launch is no first run either.
     EXPECT_TRUE(QFileInfo(display).isFile());
-    EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("DefaultsSet")).toString(),
-              QStringLiteral("true"));
+    const auto prefs = stored(QStringLiteral("Display Settings"));
+    const QList<std::pair<const char*, const char*>> firstRun{
+        {"toolbar_Hourmark", "true"}, {"NotesHeight", "27"},   {"weeksUnused", "8"},
+        {"alertInBG", "true"},        {"BeepOnError", "true"}, {"DefaultsSet", "true"}};
+    for (const auto& [key, value] : firstRun)
+        EXPECT_EQ(prefs->OVValue(QString::fromLatin1(key)).toString(), QString::fromLatin1(value)) << key;
+    EXPECT_EQ(calls.contains(QStringLiteral("tour")), !c.tourSeen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DisplaySettingsAtLaunch,
     ::testing::Values(
+        // The mark of the defaults was read; what follows it was not.
         DisplaySettingsCase{
             "cut_short",
             [](const QString& file) { testsupport::writeFile(file, "DefaultsSet\ntrue\nInstal"); }, true},
@@ -171,34 +186,55 @@ INSTANTIATE_TEST_SUITE_P(
                                           "1.3\nErrorWindowLevel\n3\nCity\nCaf\xe9\n"
                                           "RidezuTourShown\ntrue\n");
                             },
-                            true},
+                            true, true},
         DisplaySettingsCase{"a_folder", [](const QString& file) { QDir().mkpath(file); }, true},
         DisplaySettingsCase{"empty", [](const QString& file) { testsupport::writeFile(file, QByteArray()); },
                             false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A first run that finds the user's settings (the display settings lost, or a damaged settings
-// file kept aside with what could be read of it written back) keeps every value it read: the
-// first-run values fill only the keys the files did not hold.
-class FirstRunBesideUserSettings : public AppTest, public ::testing::WithParamInterface<bool> {};
+// Settings that the launch finds keep every value it could read of them. The first-run values
+// fill the keys the file did not hold on a first run, and on any run when the file was damaged
+// and kept aside: what could not be read of it is as good as missing.
+struct SettingsBesideCase {
+    const char* name;
+    bool firstRun;
+    bool damaged;
+};
 
-TEST_P(FirstRunBesideUserSettings, FillsOnlyWhatTheUsersSettingsFileDoesNotHold)
+void PrintTo(const SettingsBesideCase& c, std::ostream* os)
 {
+    *os << c.name;
+}
+
+class UsersSettingsAtLaunch : public AppTest, public ::testing::WithParamInterface<SettingsBesideCase> {};
+
+TEST_P(UsersSettingsAtLaunch, KeepWhatTheFileHeldAndTakeTheFirstRunValuesWhereItIsMissing)
+{
+    const SettingsBesideCase& c = GetParam();
+    if (!c.firstRun)
+        leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true},
+                                                   {"Installed", true},
+                                                   {"LastInstalledVersion", "1.3"},
+                                                   {"RidezuTourShown", true}});
     testsupport::writeFile(settingsFile(QStringLiteral("Settings")),
-                           shelltest::kUsersSettings + (GetParam() ? shelltest::kNotTextLine : QByteArray()));
+                           shelltest::kUsersSettings + (c.damaged ? shelltest::kNotTextLine : QByteArray()));
 
     launch();
 
+    // The user's file lacks only the value that a first run gives "interruptOnScreenSaver".
     QString whyNot;
-    EXPECT_TRUE(shelltest::holdsTheUsersSettings(*stored(QStringLiteral("Settings")), whyNot))
-        << whyNot.toStdString();
-    EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).toString(),
-              QStringLiteral("27"));
-    EXPECT_TRUE(calls.contains(QStringLiteral("tour"))) << "a first run still";
+    shelltest::holdsTheUsersSettings(*stored(QStringLiteral("Settings")), whyNot);
+    const bool filled = c.firstRun || c.damaged;
+    EXPECT_EQ(whyNot, filled ? QString() : QStringLiteral("interruptOnScreenSaver is , not false "));
+    EXPECT_EQ(calls.contains(QStringLiteral("tour")), c.firstRun);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FirstRunBesideUserSettings, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "damaged" : "intact"); });
+INSTANTIATE_TEST_SUITE_P(Cases, UsersSettingsAtLaunch,
+                         ::testing::Values(SettingsBesideCase{"first_run_intact", true, false},
+                                           SettingsBesideCase{"first_run_damaged", true, true},
+                                           SettingsBesideCase{"later_run_intact", false, false},
+                                           SettingsBesideCase{"later_run_damaged", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Display settings that lost "DefaultsSet" with a damaged line keep the user's error-display
 // choices; the defaults fill the rest.
@@ -297,6 +333,58 @@ TEST_F(AppTest, AFullDiskAtLaunchIsShownAndTryAgainCopiesTheStarterOnceThereIsRo
     EXPECT_TRUE(calls.contains(QStringLiteral("main window")));
     EXPECT_EQ(contents(dataFile()),
               contents(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path()));
+}
+
+// An uninstall killed after it had moved the user's folders into its holder, before the holder
+// reached the Trash, left them where no launch looks. The next launch puts them back first: it
+// finds the user's settings and data file, is no first run, and says what happened.
+TEST_F(AppTest, ALaunchAfterAnUninstallWasKilledFindsTheUsersSettingsAndDataAndSaysSo)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    leave(QStringLiteral("Display Settings"), {{"DefaultsSet", true},
+                                               {"Installed", true},
+                                               {"LastInstalledVersion", "1.3"},
+                                               {"RidezuTourShown", true}});
+    QDir().mkpath(QFileInfo(dataFile()).path());
+    ASSERT_TRUE(
+        QFile::copy(OVFolders::resourcesFolder().child(QStringLiteral("Hourmark.xdb")).path(), dataFile()));
+    {
+        platform::SQLiteDatabase users;
+        users.setDatabaseFile(dataFile());
+        ASSERT_TRUE(users.connect());
+        users.sqlExecute(QStringLiteral("create table mine (x)"));
+        ASSERT_FALSE(users.error()) << users.errorMessage().toStdString();
+    }
+    // The program's name, which the folders go by, as the running program that uninstalls has it.
+    DesktopAppGlobals::framework().setName(App::kName());
+    EXPECT_EXIT(
+        {
+            platform::SafeFile::setFaultHook([](platform::SafeFile::Step, const QString& path) {
+                if (path.endsWith(QStringLiteral("/Read Me.txt")))
+                    ::kill(::getpid(), SIGKILL);
+                return false;
+            });
+            answer = QStringLiteral("OK");
+            BasicUninstaller().uninstall();
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    ASSERT_FALSE(QFile::exists(dataFile())) << "the kill left the data file in the holder";
+
+    launch();
+
+    EXPECT_FALSE(calls.contains(QStringLiteral("tour"))) << "no first run";
+    EXPECT_FALSE(
+        stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).isValid());
+    EXPECT_EQ(testsupport::fileRows(dataFile(),
+                                    QStringLiteral("select name from sqlite_master where name = 'mine'")),
+              QList<QStringList>{{QStringLiteral("mine")}});
+    EXPECT_FALSE(
+        platform::SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).exists());
+    const auto told =
+        log.containing(QStringLiteral("Hourmark was not uninstalled: its uninstall was interrupted before it "
+                                      "ended, and what it had moved is back where it was."));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].first, OVLogLevel::Warning);
 }
 
 // A settings save that failed is made again at the next change and at quit; a failure at
