@@ -172,8 +172,6 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     if (outermost) {
         updateAliveMark();
         tellTagsUnlessHeard();
-        if (isTracking())
-            HMSessionHooks::showTracking();
     }
 }
 

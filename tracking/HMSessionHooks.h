@@ -37,12 +37,6 @@ QString ask(const Question& question);
 void installShowMainWindow(std::function<void()> show);
 void showMainWindow();
 
-// Opens the main window when none is open, so that what runs is shown: an undo in another
-// window may start tracking while the main window is closed. Does nothing until the launch
-// installs it.
-void installShowTracking(std::function<void()> show);
-void showTracking();
-
 // Brings the program's front window forward, when the computer wakes or the screen saver ends
 // after the session reacted to it. Does nothing until the launch installs it.
 void installBringToFront(std::function<void()> bring);
