@@ -333,6 +333,10 @@ void HMSession::noteRunningStarts()
         if (held.isValid())
             starts.insert(slice->id(), held);
     }
+    // Where the interruption began, under its first slice's id, also once that slice has stopped
+    // or gone: after a kill, the suspended slice ends there, as at a quit.
+    if (myPreInterruptionSlice && myInterruptionBegan.isValid() && !starts.contains(myInterruptionFirstID))
+        starts.insert(myInterruptionFirstID, myInterruptionBegan);
     if (starts == myNotedStarts)
         return;
     myNotedStarts = starts;
