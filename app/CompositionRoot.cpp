@@ -1,6 +1,7 @@
 #include "app/CompositionRoot.h"
 
 #include "app/SheetsInstall.h"
+#include "app/TrackingWindowOpener.h"
 #include "appwindows/AboutWin.h"
 #include "appwindows/HelpRunner.h"
 #include "appwindows/OVTips.h"
@@ -38,7 +39,14 @@ void CompositionRoot::installServices(AppServices& services)
     // The program's one undo history, kept by the commands that make its windows: a window
     // that closes leaves it to the next, and every window undoes the same actions in one order.
     const auto history = std::make_shared<OVUserActionHistory>();
-    services.showMainWindow = [history] { MainWindow::instance(history).bringToFront(); };
+    const auto showMain = [history] { MainWindow::instance(history).bringToFront(); };
+    const auto opener =
+        std::make_shared<TrackingWindowOpener>(showMain, [] { return MainWindow::existing() != nullptr; });
+    services.showMainWindow = [showMain, opener] {
+        showMain();
+        // The main window made the session: what starts running after it closed opens it again.
+        opener->listenTo(Models::Session());
+    };
     TagsFloater::install(services);
     services.showReportsWindow = [history] { ReportsWindow::instance(history).bringToFront(); };
     ReportsWindow::installAsReportEditor(history);
@@ -46,10 +54,6 @@ void CompositionRoot::installServices(AppServices& services)
     SheetsInstall::install(services);
     HMTagCanvas::setRemoverOpener([](HMTagCanvas& canvas) { OldTagRemover::openOn(canvas); });
     HMSessionHooks::installShowMainWindow(services.showMainWindow);
-    HMSessionHooks::installShowTracking([show = services.showMainWindow] {
-        if (!MainWindow::existing())
-            show();
-    });
     HMSessionHooks::installBringToFront([] { platform::Application::current().bringToFront(); });
 
     // Preferences, about and help.

@@ -83,10 +83,18 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
     for (qsizetype i = 0; i < leftRunning.size(); ++i) {
         const QDateTime& start = leftRunning[i].start;
         QDateTime stop = lastAlive.isValid() || !start.isValid() ? myLatest : start;
-        // A later slice left running began while this one was suspended by an interruption.
-        if (i + 1 < leftRunning.size() && leftRunning[i + 1].start.isValid())
-            stop = std::min(stop, leftRunning[i + 1].start);
-        stopSlice(*leftRunning[i].slice, start, stop);
+        Ending ending = Ending::LastKnownToRun;
+        // A later slice left running began while this one was suspended by an interruption: it
+        // ends where the interruption began, where the run still ran.
+        if (i + 1 < leftRunning.size()) {
+            const QDateTime began =
+                interruptionBegan(leftRunning[i].slice->id(), leftRunning[i + 1].slice->id());
+            if (began.isValid() && began <= myLatest) {
+                stop = began;
+                ending = Ending::InterruptionBegan;
+            }
+        }
+        stopSlice(*leftRunning[i].slice, start, stop, ending);
     }
 }
 
@@ -121,7 +129,33 @@ QDateTime HMLeftRunningSlices::believedStart(qint64 id, const QVariant& storedVa
     return shownThen ? *known : stored;
 }
 
-void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop)
+QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) const
+{
+    QDateTime earliest;
+    const auto consider = [&earliest](const QDateTime& began) {
+        if (began.isValid() && (!earliest.isValid() || began < earliest))
+            earliest = began;
+    };
+    // Its first slice, and the later ones its parts stopped, are made one after the other
+    // from where it began.
+    QList<qint64> stored;
+    for (const auto& slice : Models::TimeSlicesModel()->Table()->SlicesBetween(suspendedID, nextID)) {
+        stored.append(slice->id());
+        consider(believedStart(slice->id(), slice->field(kStartField())));
+    }
+    // The run notes where the interruption began under its first slice's id, also once that
+    // slice has stopped; here its row is gone (removed), and the note alone tells.
+    const auto& noted = myRun.startedAt;
+    for (auto note = noted.lowerBound(qint64(suspendedID) + 1); note != noted.cend() && note.key() <= nextID;
+         ++note) {
+        if (!stored.contains(note.key()) && *note <= myLatest)
+            consider(*note);
+    }
+    return earliest;
+}
+
+void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop,
+                                    Ending ending)
 {
     const QVariant stored = slice.field(kStartField());
     const QString started = shownText(stored);
@@ -155,10 +189,15 @@ void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& s
     // What the slice ran, not the difference of two wall-clock texts.
     slice.setElapsed_time(start.secsTo(stop));
     slice.save();
-    OVLog::AddLogEntry(QStringLiteral("The time slice %1, started %2, was still running when the program "
-                                      "last ended without quitting; it now ends at %3, when the "
-                                      "program was last known to run.")
-                           .arg(name, started, platform::DateText::sqlDateTime(shown)),
+    const QString message =
+        ending == Ending::InterruptionBegan
+            ? QStringLiteral("The time slice %1, started %2, was suspended by an interruption when the "
+                             "program last ended without quitting; it now ends at %3, where the "
+                             "interruption began.")
+            : QStringLiteral("The time slice %1, started %2, was still running when the program last "
+                             "ended without quitting; it now ends at %3, when the program was last "
+                             "known to run.");
+    OVLog::AddLogEntry(message.arg(name, started, platform::DateText::sqlDateTime(shown)),
                        OVLogLevel::Status);
 }
 

@@ -11,9 +11,14 @@
 class HMTimeSliceRecord;
 
 // What a run that was killed or crashed left: each stored slice left without a stop by that
-// run ends at the run's last alive mark, or where the next such slice it made began (the slice
-// an interruption suspended), never before its own start nor after now (a mark set ahead), and
-// a status entry names it; an empty one is deleted, as the run would have deleted it.
+// run ends at the run's last alive mark, never before its own start nor after now (a mark set
+// ahead), and a status entry names it and says why it ends there; an empty one is deleted, as
+// the run would have deleted it. A slice followed by a later one the run left running was
+// suspended by an interruption: it ends where the interruption began, as at a quit, whatever
+// parts the interruption had since (a new slice, the midnight split, a switch past the window
+// stop its first one, which may even have been removed). That is the earliest start among the
+// slices the run made after it, up to the next one left running, and the moments the run noted
+// for them (see HMSessionHooks::noteRunningStarts).
 //
 // That run's slices are those with an id above lastSliceBefore, the last one the file held at
 // its launch, and for a run that left only its launch time (an earlier version's mark), those
@@ -52,6 +57,9 @@ private:
         QDateTime start;
     };
 
+    // Why a slice left running ends where it does, as its status entry tells.
+    enum class Ending { LastKnownToRun, InterruptionBegan };
+
     // Whether the slice, begun at the moment start (invalid: unreadable), is the run's.
     bool isTheRuns(HMTimeSliceRecord& slice, const QDateTime& start) const;
     // The moment the slice began: the one its run noted, unless the run's clock did not show
@@ -59,9 +67,12 @@ private:
     // damaged; a mark of an earlier version tells no offset: then unless no clock could have
     // shown it) or the run was not yet known to run then; else its stored start read here.
     QDateTime believedStart(qint64 id, const QVariant& storedValue) const;
+    // Where the interruption that suspended the slice of that id began, the next slice the run
+    // left running being of nextID (see above); invalid when nothing tells.
+    QDateTime interruptionBegan(int suspendedID, int nextID) const;
     // Stores the stop of a slice the run left running, which began at the moment start, or
     // deletes it when it is empty.
-    static void stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop);
+    static void stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop, Ending ending);
     // The same for one whose stored start (the text started) cannot be read.
     static void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
                                       const QDateTime& stop);

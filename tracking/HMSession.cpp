@@ -173,8 +173,6 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     if (outermost) {
         updateAliveMark();
         tellTagsUnlessHeard();
-        if (isTracking())
-            HMSessionHooks::showTracking();
     }
 }
 
@@ -336,6 +334,10 @@ void HMSession::noteRunningStarts()
         if (held.isValid())
             starts.insert(slice->id(), held);
     }
+    // Where the interruption began, under its first slice's id, also once that slice has stopped
+    // or gone: after a kill, the suspended slice ends there, as at a quit.
+    if (myPreInterruptionSlice && myInterruptionBegan.isValid() && !starts.contains(myInterruptionFirstID))
+        starts.insert(myInterruptionFirstID, myInterruptionBegan);
     if (starts == myNotedStarts)
         return;
     myNotedStarts = starts;

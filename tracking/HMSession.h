@@ -66,7 +66,8 @@ class MidnightTimer;
 //
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
-// without a stop that last mark as their stop.
+// without a stop that last mark as their stop, and the slice an interruption suspended the
+// moment the interruption began, as a quit would.
 //
 // State lives in memory only and starts idle at every launch. Everything runs on the main
 // thread; every failure passes to the caller.

@@ -9,7 +9,6 @@ namespace {
 struct Installed {
     Asker asker;
     std::function<void()> showMainWindow;
-    std::function<void()> showTracking;
     std::function<void()> bringToFront;
     std::function<QVariant(const QString&)> settings;
     std::function<void()> aliveMark;
@@ -45,17 +44,6 @@ void installShowMainWindow(std::function<void()> show)
 void showMainWindow()
 {
     if (const auto show = installed().showMainWindow)
-        show();
-}
-
-void installShowTracking(std::function<void()> show)
-{
-    installed().showTracking = std::move(show);
-}
-
-void showTracking()
-{
-    if (const auto show = installed().showTracking)
         show();
 }
 

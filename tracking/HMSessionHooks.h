@@ -37,12 +37,6 @@ QString ask(const Question& question);
 void installShowMainWindow(std::function<void()> show);
 void showMainWindow();
 
-// Opens the main window when none is open, so that what runs is shown: an undo in another
-// window may start tracking while the main window is closed. Does nothing until the launch
-// installs it.
-void installShowTracking(std::function<void()> show);
-void showTracking();
-
 // Brings the program's front window forward, when the computer wakes or the screen saver ends
 // after the session reacted to it. Does nothing until the launch installs it.
 void installBringToFront(std::function<void()> bring);
@@ -65,8 +59,10 @@ void markAlive();
 // The moments at which the slices this run tracks now began, by slice id. A stored start is
 // a wall-clock text, which names two moments in the hour repeated when summer time ends and
 // another moment once the zone changes; the session tells the run's mark the moments it knew
-// whenever they change, so that after a kill the slice gets the time it really ran. Does
-// nothing until the application installs it.
+// whenever they change, so that after a kill the slice gets the time it really ran. While an
+// interruption lasts, they hold where it began too, under the id of its first slice, which
+// may have stopped or gone since: the slice it suspends ends there. Does nothing until the
+// application installs it.
 using RunningStarts = QMap<qint64, QDateTime>;
 // No clock on earth runs further from UTC than this, ahead or behind: a moment told at a
 // greater offset is damage.

@@ -101,6 +101,15 @@ QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::SlicesWithoutStop()
                                .arg(QLatin1String(kNoStop))));
 }
 
+QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::SlicesBetween(int afterID, int upToID)
+{
+    OVDatabase& database = platform::deref(db.get(), "database");
+    return HMTableQueries::records<HMTimeSliceRecord>(
+        rowsOrRaise(*this, QStringLiteral("select id from time_slices where id > %1 and id <= %2 order by id")
+                               .arg(HMTableQueries::quoted(database, afterID),
+                                    HMTableQueries::quoted(database, upToID))));
+}
+
 int HMTimeSlicesTable::LastSliceId()
 {
     const auto rows =

@@ -36,6 +36,9 @@ public:
     std::shared_ptr<HMTimeSliceRecord> StoredSlice(int id);
     // The slices whose row holds no stop time, earliest start first.
     QList<std::shared_ptr<HMTimeSliceRecord>> SlicesWithoutStop();
+    // The slices with an id above afterID, up to upToID, by id: those made after the one and
+    // up to the other.
+    QList<std::shared_ptr<HMTimeSliceRecord>> SlicesBetween(int afterID, int upToID);
     // Whether some slice that started after the time has been stopped.
     bool StoppedSliceStartedAfter(const QDateTime& when);
     // The slices whose stored times may lie within the span from start to stop: those whose

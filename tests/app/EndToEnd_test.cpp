@@ -228,6 +228,7 @@ protected:
         launch();
         declineTheTour();
     }
+    void undoAStopWithTheMainWindowClosed(const std::function<void()>& stop);
     // Tags, each made with New Tag and named by typing.
     void makeTags(const QStringList& labels)
     {
@@ -677,8 +678,9 @@ TEST_F(EndToEndTest, TheReportsWindowUndoesItsRemovalsAlsoAfterTheMainWindowClos
 }
 
 // An undo in the Reports window that starts tracking while the main window is closed opens
-// the main window, which shows what runs and asks before the program quits with it.
-TEST_F(EndToEndTest, AnUndoThatStartsTrackingWithTheMainWindowClosedOpensIt)
+// the main window, which shows what runs and asks before the program quits with it: Writing
+// runs for 31 s, and stop is an action the history records.
+void EndToEndTest::undoAStopWithTheMainWindowClosed(const std::function<void()>& stop)
 {
     launchAsANewUser();
     makeTags({QStringLiteral("Writing")});
@@ -686,12 +688,8 @@ TEST_F(EndToEndTest, AnUndoThatStartsTrackingWithTheMainWindowClosedOpensIt)
     clickTag(QStringLiteral("Writing"));
     clock->advance(31 * 1000);
     settle();
-    clickTag(QStringLiteral("Writing")); // off, past its window: the slice stops
-    clock->advance(31 * 1000);
-    settle();
-    ASSERT_EQ(slices(), QStringList{"1 Writing 0"});
-    ASSERT_EQ(rows(QStringLiteral("select count(*) from time_slices where stop_time = 'NULL'")),
-              QList<QStringList>{{"0"}});
+    stop();
+    ASSERT_EQ(slices().value(0), QStringLiteral("1 Writing 0"));
 
     key(Qt::Key_R, Qt::ControlModifier);
     ReportsWindow* reports = ReportsWindow::existing();
@@ -700,6 +698,8 @@ TEST_F(EndToEndTest, AnUndoThatStartsTrackingWithTheMainWindowClosedOpensIt)
     settle();
     key(Qt::Key_W, Qt::ControlModifier);
     ASSERT_EQ(MainWindow::existing(), nullptr);
+    ASSERT_EQ(rows(QStringLiteral("select count(*) from time_slices where stop_time = 'NULL'")),
+              QList<QStringList>{{"0"}});
     reports->bringToFront();
     settle();
 
@@ -709,6 +709,11 @@ TEST_F(EndToEndTest, AnUndoThatStartsTrackingWithTheMainWindowClosedOpensIt)
               QList<QStringList>{{"1"}});
     ASSERT_NE(MainWindow::existing(), nullptr) << "what runs is shown";
     EXPECT_EQ(control<HMTodaysList>("TimeList").listCount(), 2);
+}
+
+TEST_F(EndToEndTest, AnUndoOfATagSwitchedOffWithTheMainWindowClosedOpensIt)
+{
+    undoAStopWithTheMainWindowClosed([this] { clickTag(QStringLiteral("Writing")); });
 }
 
 // The disk fills up under a running slice. A tag click and a typed note that the data file

@@ -153,7 +153,7 @@ TEST_F(RecoveryTest, SlicesLeftRunningByAKilledRunEndAtItsLastAliveMark)
     EXPECT_EQ(row(interruption).elapsed, QStringLiteral("100"));
     EXPECT_EQ(slices()[0].stop, QStringLiteral("NULL"));
     EXPECT_EQ(slices()[2].stop, QStringLiteral("NULL"));
-    const QStringList entries = log.messages.filter(QStringLiteral("was still running"));
+    const QStringList entries = log.messages.filter(QStringLiteral("last ended without quitting"));
     ASSERT_EQ(entries.size(), 2);
     EXPECT_TRUE(entries[0].contains(QStringLiteral("%1 (Alpha)").arg(suspended)));
     EXPECT_TRUE(entries[1].contains(QStringLiteral("%1 (Interruption)").arg(interruption)));
@@ -566,5 +566,108 @@ TEST_F(RecoveryTest, ASliceLeftRunningWhoseStartCannotBeReadEndsAndCountsNothing
         EXPECT_EQ(stored.tags, QStringList{QStringLiteral("Alpha")});
         EXPECT_EQ(SliceTimes::count(*storedSlice(id)).fault, SliceTimes::Fault::Unreadable);
         EXPECT_EQ(log.messages.filter(QStringLiteral("\"garbage\" cannot be read")).size(), 1);
+    }
+}
+
+// A kill during an interruption leaves what a quit at the last mark would leave, whatever parts
+// the interruption had: the slice it suspended ends where it began, never where a later part
+// began nor past the day's end, each part keeps its own time, and the log says where the
+// suspended slice now ends and why.
+TEST_F(RecoveryTest, ASuspendedSliceEndsWhereItsInterruptionBeganWhateverItsParts)
+{
+    struct Case {
+        const char* what;
+        // 20 s into the interruption, whose first slice is first.
+        std::function<void(int first)> during;
+        // The mark notes only the running slices, as an earlier version's did.
+        bool earlierMark = false;
+    };
+    const auto newSlice = [this] {
+        session->StopAndStartNewSlice();
+        session->setTagStatus(tag(QStringLiteral("Beta")), true);
+    };
+    const Case cases[] = {
+        {"a new slice inside it", [&](int) { newSlice(); }},
+        {"a new slice, then a switch past its window",
+         [&](int) {
+             newSlice();
+             advanceSeconds(31);
+             session->setTagStatus(tag(QStringLiteral("Gamma")), true);
+         }},
+        {"the midnight split",
+         [&](int) {
+             clock->setWallClock(QDateTime(QDate(2026, 3, 3), QTime(0, 0, 10)));
+             advanceSeconds(3);
+         }},
+        {"a new slice, then the interruption's first slice removed",
+         [&](int first) {
+             newSlice();
+             session->RemoveStoredSlice(first);
+         }},
+        {"a new slice inside it, an earlier version's mark", [&](int) { newSlice(); }, true},
+    };
+    struct Ended {
+        // Each slice up to the last part as id|start|stop|elapsed|tags, the last part's stop
+        // and elapsed time left out: a quit stops it now, the repair at the last mark.
+        QStringList rows;
+        QStringList log;
+    };
+    const auto play = [this](const Case& c, bool killed) {
+        mark->retire();
+        TearDown();
+        SetUp();
+        tag(QStringLiteral("Interruption"));
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int suspended = session->ActiveSlice()->id();
+        advanceSeconds(40);
+        session->StartInterruption();
+        advanceSeconds(20);
+        c.during(session->ActiveSlice()->id());
+        advanceSeconds(20);
+        const int last = session->ActiveSlice()->id();
+        trackingtest::LogRecorder log;
+        log.setLevel(OVLogLevel::Status);
+        if (killed) {
+            const QString path = mark->path();
+            killTheRun();
+            if (c.earlierMark) {
+                const QDateTime marked = HMAliveMark::lastMark(path);
+                const auto starts = HMAliveMark::startsIn(path);
+                QFile file(path);
+                EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                for (const int id : {suspended, last})
+                    file.write(QByteArray::number(id) + ' ' +
+                               QByteArray::number(starts.value(id).toSecsSinceEpoch()) + '\n');
+                file.flush();
+                EXPECT_TRUE(file.setFileTime(marked, QFileDevice::FileModificationTime));
+            }
+            clock->advance(qint64(3600) * 1000);
+            launchAgain();
+        } else {
+            session->StopTracking();
+        }
+        Ended ended{{}, log.messages};
+        for (const SliceRow& each : slices()) {
+            if (each.id > last)
+                continue;
+            const bool running = each.id == last;
+            ended.rows << QStringList({QString::number(each.id), each.start, running ? QString() : each.stop,
+                                       running ? QString() : each.elapsed, each.tags.join(QLatin1Char('+'))})
+                              .join(QLatin1Char('|'));
+        }
+        return ended;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Ended quit = play(c, false);
+        const Ended killed = play(c, true);
+
+        EXPECT_EQ(killed.rows.value(0), QStringLiteral("1|2026-03-02 09:00:00|2026-03-02 09:00:40|40|Alpha"));
+        EXPECT_EQ(killed.rows, quit.rows);
+        const QStringList told = killed.log.filter(QStringLiteral("time slice 1 (Alpha)"));
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_TRUE(
+            told[0].contains(QStringLiteral("ends at 2026-03-02 09:00:40, where the interruption began")))
+            << told[0].toStdString();
     }
 }
