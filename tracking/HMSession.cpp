@@ -208,8 +208,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     OVDatabase& file = platform::deref(database.get(), "database");
     const bool outermost = myUnitDepth == 0;
     State before;
-    if (outermost)
+    if (outermost) {
         before = state();
+        myActionMoment = QDateTime();
+    }
     OVUnitOfWork unit(&file);
     ++myUnitDepth;
     try {
@@ -930,9 +932,9 @@ void HMSession::RunAsOneAction(const std::function<void()>& body)
     asUnit(body);
 }
 
-void HMSession::startNewSliceInUnit()
+void HMSession::startNewSliceInUnit(const QDateTime& start)
 {
-    const auto slice = HMTimeSliceRecord::create();
+    const auto slice = HMTimeSliceRecord::create(start.isValid() ? start : actionMoment());
     // Held while the record still holds the moment itself, before anything reads the row back.
     heldStart(*slice);
     setActiveSlice(slice);
@@ -967,9 +969,7 @@ void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
     if (!slice)
         return;
     if (!myActiveSliceIsOld) {
-        stopRunningSlice(*slice, stop.isValid()
-                                     ? stop
-                                     : HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
+        stopRunningSlice(*slice, stop.isValid() ? stop : actionMoment());
         // What stops while an interruption lasts is a part of it (the split, a new slice, a
         // switch past the window), to go with it should it be cancelled.
         if (myPreInterruptionSlice)
@@ -1297,12 +1297,10 @@ void HMSession::splitAtMidnight()
     // late, after a wake.
     const QDateTime firstOfToday = platform::LocalDay::first(today);
     stopActiveSliceInUnit(firstOfToday.addSecs(-1));
-    startNewSliceInUnit();
+    // Stored with the day's first second at once: a kill, or a list reading the row, must see
+    // it.
+    startNewSliceInUnit(firstOfToday);
     const auto continued = activeSliceOrRaise("itsMidnight");
-    // Stored at once: a kill, or a list reading the row, must see the day's first second.
-    continued->setStart_time(firstOfToday);
-    continued->save();
-    heldStart(*continued);
     continued->CopyTagsFrom(stopped);
     if (myPreInterruptionSlice) {
         // The interruption goes on in the new slice, as untimed as it was before.
@@ -1313,6 +1311,15 @@ void HMSession::splitAtMidnight()
         openedOnRunningSlice();
     }
     broadcastTagStatusChange(nullptr, false);
+}
+
+QDateTime HMSession::actionMoment()
+{
+    if (myUnitDepth == 0)
+        return HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    if (!myActionMoment.isValid())
+        myActionMoment = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    return myActionMoment;
 }
 
 // ---- helpers ----

@@ -323,7 +323,10 @@ private:
     // Ends the suspension: the suspended slice stops where the interruption began. Answers
     // the suspended slice.
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
-    void startNewSliceInUnit();
+    // A new slice becomes the active one, its window open; it starts at the moment given, or
+    // at the action's moment.
+    void startNewSliceInUnit(const QDateTime& start = QDateTime());
+    // The active slice stops at the moment given, or at the action's moment.
     void stopActiveSliceInUnit(const QDateTime& stop);
     // What runs stops now, its window closed first: a slice the window started and left empty
     // goes, as at the window's own closing. A midnight split stops without it: the day's
@@ -358,6 +361,9 @@ private:
     // Stops the active slice at the end of the previous day and continues its tags in a
     // new slice from today's first moment (00:00:00 wherever the day has a midnight).
     void splitAtMidnight();
+    // The moment of the action under way, read once and kept to its end: one action's stop
+    // and start are the same second, however long the action takes.
+    QDateTime actionMoment();
     void broadcast(const OVEvent& event);
     // Sends "ActiveSliceTagsChanged" without a tag unless the listeners last heard the tags
     // of the slice that is active now.
@@ -395,6 +401,8 @@ private:
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.
     int myUnitDepth = 0;
+    // The moment of the outermost unit, once read (see actionMoment).
+    QDateTime myActionMoment;
     // The time-slices model once the session listens to it.
     OVBroadcasterInterface* mySlicesModel = nullptr;
 };
