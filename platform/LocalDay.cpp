@@ -125,6 +125,28 @@ QDateTime last(const QDate& day)
     return moment(limits.last, limits.calm);
 }
 
+QDateTime firstFrom(const QDate& day, const QDateTime& from)
+{
+    if (!day.isValid() || !from.isValid())
+        return {};
+    ::tzset();
+    const qint64 begins = DateText::wallSeconds(day, QTime(0, 0));
+    const qint64 ends = begins + kDaySeconds;
+    // Whole seconds: a moment within the second from began in comes after it.
+    const qint64 msecs = from.toMSecsSinceEpoch();
+    const qint64 notBefore = msecs / 1000 + (msecs % 1000 > 0 ? 1 : 0);
+    const qint64 to = ends + kDaySeconds;
+    if (notBefore >= to)
+        return {};
+    for (const Stretch& stretch : stretches(std::max(notBefore, begins - kDaySeconds), to)) {
+        // The stretch's moments whose walls lie on the day.
+        const qint64 earliest = std::max(stretch.from, begins - stretch.offset);
+        if (earliest < std::min(stretch.to, ends - stretch.offset))
+            return DateText::heldMoment(earliest * 1000);
+    }
+    return {};
+}
+
 QString firstTextFrom(const QDateTime& moment)
 {
     const QDateTime before = moment.addSecs(-1);

@@ -22,6 +22,11 @@ QDateTime first(const QDate& day);
 // skip whole, the second before first's: a range from first to last holds nothing.
 QDateTime last(const QDate& day);
 
+// The earliest moment at or after from whose local date is the day; invalid when there is
+// none. Where the clocks go back over midnight the evening before comes again after the day's
+// first moment: a time that began then meets the day at its next first moment.
+QDateTime firstFrom(const QDate& day, const QDateTime& from);
+
 // The least stored text ('YYYY-MM-DD HH:MM:SS') that reads as a moment at or after the given
 // one. Stored texts are compared as texts, and a text the clocks skip reads past the jump
 // (00:20 where midnight jumps to 01:00 reads as 01:20): a range that starts just after a jump

@@ -3,6 +3,7 @@
 #include "platform/LocalDay.h"
 #include "support/LocalZone.h"
 
+#include <QTimeZone>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,34 @@ TEST(LocalDayTest, ADaySkippedWholeIsAnEmptyRangeBetweenItsNeighbours)
     EXPECT_EQ(DateText::sqlDateTime(first), QStringLiteral("2011-12-31 00:00:00"));
     // As texts too: nothing stored lies at or after the first and at or before the last.
     EXPECT_GT(LocalDay::firstTextFrom(first), DateText::sqlDateTime(last));
+}
+
+// Goose Bay, 7 November 2010: the day begins at 00:00 ADT, and at 00:01 the clocks go back to
+// 23:01 of the day before; the day's walls come again at 00:00 AST. A time that began in the
+// evening that came again meets the day there.
+TEST(LocalDayTest, TheFirstMomentOfADayFromAMomentOn)
+{
+    const testsupport::LocalZone gooseBay("America/Goose_Bay");
+    const QDate day(2010, 11, 7);
+    const auto utc = [&day](int h, int m) { return QDateTime(day, QTime(h, m), QTimeZone::utc()); };
+    const struct {
+        const char* what;
+        QDateTime from;
+        QDateTime expected;
+    } cases[] = {
+        {"the day before", QDateTime(QDate(2010, 11, 6), QTime(12, 0), QTimeZone::utc()),
+         LocalDay::first(day)},
+        {"the day's first moment", LocalDay::first(day), LocalDay::first(day)},
+        {"in the day's first minute", utc(3, 0).addMSecs(500), utc(3, 0).addSecs(1)},
+        {"in the evening that comes again", utc(3, 30), utc(4, 0)},
+        {"after the day", QDateTime(QDate(2010, 11, 8), QTime(12, 0), QTimeZone::utc()), QDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LocalDay::firstFrom(day, c.from), c.expected);
+    }
+    EXPECT_EQ(DateText::sqlDateTime(LocalDay::firstFrom(day, utc(3, 30))),
+              QStringLiteral("2010-11-07 00:00:00"));
 }
 
 namespace {
