@@ -68,7 +68,11 @@ void OVDateComboBox::setOVValue(const QVariant& value)
         return;
     }
     try {
-        const QDateTime date = platform::DateText::fromSqlDateTime(text.trimmed());
+        // Read as the limit it is, on the day its text names: a day the clocks skip shows as
+        // itself, not as the day its moments fall on.
+        const QString stored = text.trimmed();
+        const QDateTime date =
+            Midnight ? platform::LocalDay::endFromText(stored) : platform::LocalDay::startFromText(stored);
         myOldValue = date;
         OVComboBox::setOVValue(abbreviatedDate(date));
     } catch (const platform::UnsupportedFormatException&) {

@@ -319,20 +319,36 @@ StoredForm spacedForm(const QString& text)
 
 } // namespace
 
+namespace {
+
+// The day and time of day a stored text names: the form the program stores, read by its
+// digits; every other text Qt's reading of the format takes, by that reading's day and time; a
+// day alone, without a time. Both invalid for text that is none of these.
+StoredForm namedIn(const QString& text)
+{
+    if (const StoredForm stored = storedForm(text); stored.day.isValid())
+        return stored;
+    if (const QDateTime read = QDateTime::fromString(text, kSqlFormat); read.isValid())
+        return {read.date(), read.time()};
+    if (const StoredForm skipped = spacedForm(text); skipped.day.isValid())
+        return skipped;
+    return {QDate::fromString(text, kSqlDateFormat), QTime()};
+}
+
+} // namespace
+
 QDateTime fromSqlDateTime(const QString& text)
 {
-    // The form the program stores, read by its digits; every other text Qt's reading of the
-    // format takes, by that reading's day and time. Either way the moment is told by the text
-    // alone.
-    if (const StoredForm stored = storedForm(text); stored.day.isValid())
-        return localMoment(stored.day, stored.time);
-    if (const QDateTime read = QDateTime::fromString(text, kSqlFormat); read.isValid())
-        return localMoment(read.date(), read.time());
-    if (const StoredForm skipped = spacedForm(text); skipped.day.isValid())
-        return localMoment(skipped.day, skipped.time);
-    if (const QDate day = QDate::fromString(text, kSqlDateFormat); day.isValid())
-        return LocalDay::first(day);
-    throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));
+    // Either way the moment is told by the text alone.
+    const StoredForm named = namedIn(text);
+    if (!named.day.isValid())
+        throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));
+    return named.time.isValid() ? localMoment(named.day, named.time) : LocalDay::first(named.day);
+}
+
+QDate sqlDay(const QString& text)
+{
+    return namedIn(text).day;
 }
 
 bool isStoredForm(QStringView text)

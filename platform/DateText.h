@@ -43,6 +43,9 @@ QString sqlDateTime(const QDateTime& date);
 // Reads 'YYYY-MM-DD HH:MM:SS', or 'YYYY-MM-DD' for the first moment of that day; any other
 // text raises UnsupportedFormatException. The moment is told by the text alone (localMoment).
 QDateTime fromSqlDateTime(const QString& text);
+// The day such a text names, as it names it: a reading the clocks skip lies on a later day as a
+// moment, and on this one as a day. Invalid for any other text.
+QDate sqlDay(const QString& text);
 // The moment a wall-clock reading of local time names, told by the reading alone, whatever the
 // process converted before: a reading the clocks show twice (the hour repeated when they go
 // back) is its first pass; one they skip reads as far past the jump as it lies past the last

@@ -107,6 +107,15 @@ QDateTime moment(qint64 seconds, bool calm)
     return calm ? QDateTime::fromSecsSinceEpoch(seconds) : DateText::heldMoment(seconds * 1000);
 }
 
+// A limit of a day the clocks skip whole, told at the offset whose wall shows it at the given
+// reading of the day (00:00:00 or 23:59:59): it limits that day, so it shows that day and is
+// stored under it, not under the day before or after that the local clock shows then.
+QDateTime onSkippedDay(qint64 seconds, const QDate& day, const QTime& reading)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC,
+                                         int(DateText::wallSeconds(day, reading) - seconds));
+}
+
 } // namespace
 
 QDateTime first(const QDate& day)
@@ -114,6 +123,8 @@ QDateTime first(const QDate& day)
     if (!day.isValid())
         return {};
     const Limits limits = limitsOf(day);
+    if (limits.first > limits.last)
+        return onSkippedDay(limits.first, day, QTime(0, 0));
     return moment(limits.first, limits.calm);
 }
 
@@ -122,7 +133,45 @@ QDateTime last(const QDate& day)
     if (!day.isValid())
         return {};
     const Limits limits = limitsOf(day);
+    if (limits.first > limits.last)
+        return onSkippedDay(limits.last, day, QTime(23, 59, 59));
     return moment(limits.last, limits.calm);
+}
+
+QDateTime firstFrom(const QDate& day, const QDateTime& from)
+{
+    if (!day.isValid() || !from.isValid())
+        return {};
+    ::tzset();
+    const qint64 begins = DateText::wallSeconds(day, QTime(0, 0));
+    const qint64 ends = begins + kDaySeconds;
+    // Whole seconds: a moment within the second from began in comes after it.
+    const qint64 msecs = from.toMSecsSinceEpoch();
+    const qint64 notBefore = msecs / 1000 + (msecs % 1000 > 0 ? 1 : 0);
+    const qint64 to = ends + kDaySeconds;
+    if (notBefore >= to)
+        return {};
+    for (const Stretch& stretch : stretches(std::max(notBefore, begins - kDaySeconds), to)) {
+        // The stretch's moments whose walls lie on the day.
+        const qint64 earliest = std::max(stretch.from, begins - stretch.offset);
+        if (earliest < std::min(stretch.to, ends - stretch.offset))
+            return DateText::heldMoment(earliest * 1000);
+    }
+    return {};
+}
+
+QDateTime startFromText(const QString& text)
+{
+    const QDateTime read = DateText::fromSqlDateTime(text);
+    const QDateTime dayFirst = first(DateText::sqlDay(text));
+    return read <= dayFirst ? dayFirst : read;
+}
+
+QDateTime endFromText(const QString& text)
+{
+    const QDateTime read = DateText::fromSqlDateTime(text);
+    const QDateTime dayLast = last(DateText::sqlDay(text));
+    return read >= dayLast ? dayLast : read;
 }
 
 QString firstTextFrom(const QDateTime& moment)

@@ -16,11 +16,26 @@ namespace platform {
 namespace LocalDay {
 
 // The earliest moment whose local date is the day; invalid for an invalid date. A day the
-// clocks skip whole has none: then the moment the walls pass it, after last's.
+// clocks skip whole has none: then the moment the walls pass it, after last's, told at the
+// offset that shows it at 00:00:00 of the day.
 QDateTime first(const QDate& day);
 // The latest such moment, a whole second; invalid for an invalid date. For a day the clocks
-// skip whole, the second before first's: a range from first to last holds nothing.
+// skip whole, the second before first's, told at the offset that shows it at 23:59:59 of the
+// day: a range from first to last holds nothing, and both show, and are stored as, the day.
 QDateTime last(const QDate& day);
+
+// The moment a stored text ('YYYY-MM-DD HH:MM:SS' or a form DateText::fromSqlDateTime reads)
+// names as the start, or the end, of a range of days: its reading, held within the day the text
+// names. A reading the clocks skip lies past their jump, and for a day skipped whole on the next
+// day: as an end it is the day's last moment, so that a range ending on that day holds nothing
+// of the days after it. Raises UnsupportedFormatException for text that is no date.
+QDateTime startFromText(const QString& text);
+QDateTime endFromText(const QString& text);
+
+// The earliest moment at or after from whose local date is the day; invalid when there is
+// none. Where the clocks go back over midnight the evening before comes again after the day's
+// first moment: a time that began then meets the day at its next first moment.
+QDateTime firstFrom(const QDate& day, const QDateTime& from);
 
 // The least stored text ('YYYY-MM-DD HH:MM:SS') that reads as a moment at or after the given
 // one. Stored texts are compared as texts, and a text the clocks skip reads past the jump

@@ -322,8 +322,11 @@ QStringList HMReportQuery::dateConditions() const
                           HMTableQueries::quoted(database, platform::LocalDay::firstTextFrom(myStart));
     }
     if (myEnd.isValid()) {
+        // As the local clock shows the end: the end of a day the clocks skip whole, shown on
+        // that day, is the last second before their jump.
         conditions << QStringLiteral("time_slices.stop_time <=") +
-                          HMTableQueries::quoted(database, platform::DateText::sqlDateTime(myEnd));
+                          HMTableQueries::quoted(database,
+                                                 platform::DateText::sqlDateTime(myEnd.toLocalTime()));
     }
     return conditions;
 }

@@ -182,9 +182,11 @@ QDateTime HMReportRecord::dateLimit(const QString& column)
     if (text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return {};
     // A limit that was stored is never dropped: a report of one day that lists every day
-    // before it would pass for a true one. Damaged text stops the report instead.
+    // before it would pass for a true one. Damaged text stops the report instead. A limit
+    // stays on the day it names, as the presets' limits do.
     try {
-        return platform::DateText::fromSqlDateTime(text);
+        return column == kEndDate ? platform::LocalDay::endFromText(text)
+                                  : platform::LocalDay::startFromText(text);
     } catch (const platform::UnsupportedFormatException& error) {
         throw OVException(QStringLiteral("The report \"%1\" has a %2 that is no date: %3")
                               .arg(name(), column, error.message()));

@@ -55,6 +55,9 @@ int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
     return slice ? slice->id() : -1;
 }
 
+// A refused midnight split is tried again as often as the midnight timer ticks.
+constexpr qint64 kMidnightRetryMs = 3000;
+
 QString kStartField()
 {
     return QStringLiteral("start_time");
@@ -127,6 +130,8 @@ HMSession::HMSession()
 
     myAliveTimer = std::make_unique<platform::Timer>([] { HMSessionHooks::markAlive(); });
     myAliveTimer->setPeriod(qint64(kAliveMarkSeconds) * 1000);
+    myMidnightRetry = std::make_unique<platform::Timer>([this] { retryMidnight(); });
+    myMidnightRetry->setPeriod(kMidnightRetryMs);
 
     // A list of slices hands the slice the user opened to the one session of the registry.
     HMTimeSliceRecord::setEditHandler(
@@ -147,8 +152,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     OVDatabase& file = platform::deref(database.get(), "database");
     const bool outermost = myUnitDepth == 0;
     State before;
-    if (outermost)
+    if (outermost) {
         before = state();
+        myActionMoment = QDateTime();
+    }
     OVUnitOfWork unit(&file);
     ++myUnitDepth;
     try {
@@ -606,8 +613,8 @@ void HMSession::cancelInterruptionInUnit()
     broadcastTagStatusChange(nullptr, false);
     // The suspended slice runs on from its own start; when that lies before today, the
     // day boundary it crossed while suspended is put in now.
-    if (heldStart(*suspended).date() < platform::Clock::current().now().date())
-        splitAtMidnight();
+    if (const QDateTime dayBegins = owedSplit(*suspended, actionMoment()); dayBegins.isValid())
+        splitActiveSliceAt(dayBegins);
     setEditableFlag(true);
     setEditableFlag(false);
 }
@@ -749,6 +756,14 @@ void HMSession::StartInterruption()
         if (!CanInterrupt()) // the slice was deleted elsewhere
             return;
         setEditableFlag(false);
+        // The suspended slice ends where the interruption begins: one that owes its day's
+        // split is split first, or it would end on a later day than it began.
+        if (const QDateTime dayBegins =
+                myActiveSlice ? owedSplit(*myActiveSlice, actionMoment()) : QDateTime();
+            dayBegins.isValid()) {
+            splitActiveSliceAt(dayBegins);
+            setEditableFlag(false);
+        }
         myPreInterruptionSlice = myActiveSlice;
         startNewSliceInUnit();
         if (myPreInterruptionSlice) {
@@ -896,9 +911,9 @@ QString HMSession::kNowText()
     return platform::localized("HMSession.kNowText", "now");
 }
 
-void HMSession::startNewSliceInUnit()
+void HMSession::startNewSliceInUnit(const QDateTime& start)
 {
-    const auto slice = HMTimeSliceRecord::create();
+    const auto slice = HMTimeSliceRecord::create(start.isValid() ? start : actionMoment());
     // Held while the record still holds the moment itself, before anything reads the row back.
     heldStart(*slice);
     setActiveSlice(slice);
@@ -929,13 +944,26 @@ void HMSession::StopActiveSlice(const QDateTime& stop)
 
 void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
 {
+    if (!myActiveSlice)
+        return;
+    if (!myActiveSliceIsOld) {
+        const QDateTime at = stop.isValid() ? stop : actionMoment();
+        // A day change whose split is not made yet (the file refused it, or its tick has not
+        // come, or the computer just woke) is put in first: no stored slice runs across
+        // midnight, whatever stops it.
+        if (const QDateTime dayBegins = owedSplit(*myActiveSlice, at); dayBegins.isValid())
+            splitActiveSliceAt(dayBegins);
+    }
+    stopActiveSliceWithoutSplit(stop);
+}
+
+void HMSession::stopActiveSliceWithoutSplit(const QDateTime& stop)
+{
     const auto slice = myActiveSlice;
     if (!slice)
         return;
     if (!myActiveSliceIsOld) {
-        stopRunningSlice(*slice, stop.isValid()
-                                     ? stop
-                                     : HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now()));
+        stopRunningSlice(*slice, stop.isValid() ? stop : actionMoment());
         // What stops while an interruption lasts is a part of it (the split, a new slice, a
         // switch past the window), to go with it should it be cancelled.
         if (myPreInterruptionSlice)
@@ -1102,6 +1130,9 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
             itsMidnight();
         } catch (...) {
             OVDatabaseException::report(std::current_exception(), QStringLiteral("HMSession.itsMidnight"));
+            // The day's time must not stay counted on the day before: the split is made as soon
+            // as the file takes it.
+            myMidnightRetry->setMode(platform::Timer::Mode::Multiple);
         }
         return;
     }
@@ -1139,36 +1170,56 @@ void HMSession::listenerAdded(OVListenerInterface* listener)
 
 void HMSession::itsMidnight()
 {
-    // A past slice under edit is not tracking time: its stored times stay as they are.
-    if (!myActiveSlice || myActiveSliceIsOld)
-        return;
-    // A slice that began today has no midnight in it: the test may come true a few seconds
-    // after midnight, or later after a wake, when the slice began after 00:00.
-    if (heldStart(*myActiveSlice).date() >= platform::Clock::current().now().date())
+    // A past slice under edit is not tracking time: its stored times stay as they are. A slice
+    // that began today has no midnight in it: the test may come true a few seconds after
+    // midnight, or later after a wake, when the slice began after 00:00.
+    if (!myActiveSlice || myActiveSliceIsOld ||
+        !owedSplit(*myActiveSlice, platform::Clock::current().now()).isValid())
         return;
     asUnit([this] {
-        if (myActiveSlice && !myActiveSliceIsOld)
-            splitAtMidnight();
+        if (!myActiveSlice || myActiveSliceIsOld)
+            return;
+        if (const QDateTime dayBegins = owedSplit(*myActiveSlice, actionMoment()); dayBegins.isValid())
+            splitActiveSliceAt(dayBegins);
     });
 }
 
-void HMSession::splitAtMidnight()
+void HMSession::retryMidnight()
+{
+    try {
+        itsMidnight();
+    } catch (const std::exception& error) {
+        // The user heard of the first refusal; the next tick tries again.
+        OVLog::AddDebugEntry(QStringLiteral("The midnight split was refused again: ") +
+                             QString::fromUtf8(error.what()));
+        return;
+    }
+    myMidnightRetry->setMode(platform::Timer::Mode::Off);
+}
+
+QDateTime HMSession::owedSplit(HMTimeSliceRecord& slice, const QDateTime& at)
+{
+    const QDateTime start = heldStart(slice);
+    if (!start.isValid() || !at.isValid() || start.date() >= at.date())
+        return {};
+    // Not the day's first moment itself: where the clocks go back over midnight, a slice may
+    // begin in the evening that comes again after it.
+    const QDateTime dayBegins = platform::LocalDay::firstFrom(at.date(), start);
+    return dayBegins.isValid() && dayBegins <= at ? dayBegins : QDateTime();
+}
+
+void HMSession::splitActiveSliceAt(const QDateTime& dayBegins)
 {
     const auto stopped = myActiveSlice;
-    const QDate today = platform::Clock::current().now().date();
-    // The new day's first second and the one before it follow each other whatever the clocks
+    // The day's first moment and the second before it follow each other whatever the clocks
     // do: not 23:59:59 and 00:00:00, which a day may lack, nor the old day's last second,
     // which lies after the new day's first where the clocks go back just after midnight; so
     // the split neither loses nor counts twice the time in between, also when it comes hours
-    // late, after a wake.
-    const QDateTime firstOfToday = platform::LocalDay::first(today);
-    stopActiveSliceInUnit(firstOfToday.addSecs(-1));
-    startNewSliceInUnit();
+    // late, after a wake. The new slice holds its start in its row at once: a kill, or a list
+    // reading the row, must see the day's first second.
+    stopActiveSliceWithoutSplit(dayBegins.addSecs(-1));
+    startNewSliceInUnit(dayBegins);
     const auto continued = activeSliceOrRaise("itsMidnight");
-    // Stored at once: a kill, or a list reading the row, must see the day's first second.
-    continued->setStart_time(firstOfToday);
-    continued->save();
-    heldStart(*continued);
     continued->CopyTagsFrom(stopped);
     if (myPreInterruptionSlice) {
         // The interruption goes on in the new slice, as untimed as it was before.
@@ -1179,6 +1230,15 @@ void HMSession::splitAtMidnight()
         openedOnRunningSlice();
     }
     broadcastTagStatusChange(nullptr, false);
+}
+
+QDateTime HMSession::actionMoment()
+{
+    if (myUnitDepth == 0)
+        return HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    if (!myActionMoment.isValid())
+        myActionMoment = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    return myActionMoment;
 }
 
 // ---- helpers ----

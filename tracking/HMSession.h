@@ -297,8 +297,14 @@ private:
     // Ends the suspension: the suspended slice stops where the interruption began. Answers
     // the suspended slice.
     std::shared_ptr<HMTimeSliceRecord> endSuspension();
-    void startNewSliceInUnit();
+    // A new slice becomes the active one, its window open; it starts at the moment given, or
+    // at the action's moment.
+    void startNewSliceInUnit(const QDateTime& start = QDateTime());
+    // The active slice stops at the moment given, or at the action's moment; a running slice
+    // that began on an earlier day is split at the day's first moment first.
     void stopActiveSliceInUnit(const QDateTime& stop);
+    // The same without the split: the split's own stop.
+    void stopActiveSliceWithoutSplit(const QDateTime& stop);
     // What runs stops now, its window closed first: a slice the window started and left empty
     // goes, as at the window's own closing. A midnight split stops without it: the day's
     // slice goes on in the same window.
@@ -322,9 +328,18 @@ private:
     // The tag switch of what runs, refused while a past slice is under edit.
     void switchTagOfWhatRuns(const std::shared_ptr<HMTag>& tag, bool on);
     void itsMidnight();
-    // Stops the active slice at the end of the previous day and continues its tags in a
-    // new slice from today's first moment (00:00:00 wherever the day has a midnight).
-    void splitAtMidnight();
+    // The midnight split tried again at every tick of the retry timer until it lands.
+    void retryMidnight();
+    // Where the running slice's day ends when it runs until the moment at: the first moment
+    // of at's day after the slice began, when it began on an earlier day. Invalid when the
+    // slice owes no split.
+    QDateTime owedSplit(HMTimeSliceRecord& slice, const QDateTime& at);
+    // Stops the active slice the second before the day's first moment given and continues its
+    // tags in a new slice from that moment (00:00:00 wherever the day has a midnight).
+    void splitActiveSliceAt(const QDateTime& dayBegins);
+    // The moment of the action under way, read once and kept to its end: one action's stop
+    // and start are the same second, however long the action takes.
+    QDateTime actionMoment();
     void broadcast(const OVEvent& event);
     // Sends "ActiveSliceTagsChanged" without a tag unless the listeners last heard the tags
     // of the slice that is active now.
@@ -336,6 +351,8 @@ private:
     std::unique_ptr<::MidnightTimer> myMidnightTimer;
     std::unique_ptr<HMActiveSliceTimer> myActiveSliceTimer;
     std::unique_ptr<platform::Timer> myAliveTimer;
+    // Ticks while a midnight split the file refused waits to be made.
+    std::unique_ptr<platform::Timer> myMidnightRetry;
 
     std::shared_ptr<HMTimeSliceRecord> myActiveSlice;
     bool myActiveSliceIsEditable = false;
@@ -362,6 +379,8 @@ private:
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.
     int myUnitDepth = 0;
+    // The moment of the outermost unit, once read (see actionMoment).
+    QDateTime myActionMoment;
     // The time-slices model once the session listens to it.
     OVBroadcasterInterface* mySlicesModel = nullptr;
 };

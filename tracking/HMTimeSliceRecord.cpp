@@ -86,9 +86,11 @@ HMTimeSliceRecord::HMTimeSliceRecord(std::shared_ptr<OVTable> table, platform::T
 {
 }
 
-std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create()
+std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create(const QDateTime& start)
 {
     auto slice = std::make_shared<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table());
+    if (start.isValid())
+        slice->setStart_time(wholeSeconds(start));
     slice->save();
     return slice;
 }

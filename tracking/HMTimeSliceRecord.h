@@ -35,9 +35,10 @@ public:
     // A stored slice whose row was read already (see OVRecord).
     HMTimeSliceRecord(std::shared_ptr<OVTable> table, platform::TextDictionary row);
 
-    // A new slice stored at once: start now, stop and elapsed time the text NULL
-    // ("RecordAdded" from the time-slices model). The session starts every slice this way.
-    static std::shared_ptr<HMTimeSliceRecord> create();
+    // A new slice stored at once: start at the whole second given (now when none), stop and
+    // elapsed time the text NULL ("RecordAdded" from the time-slices model). The session starts
+    // every slice this way.
+    static std::shared_ptr<HMTimeSliceRecord> create(const QDateTime& start = QDateTime());
 
     // Nil when the held value is no date (a running slice's stop).
     QDateTime start_time();

@@ -7,9 +7,11 @@
 #include "editors/OVEditFieldTimer.h"
 #include "platform/Attention.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "records/OVModel.h"
+#include "support/LocalZone.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,6 +106,32 @@ TEST_F(OVDateComboBoxTest, ValuesInAndOut)
     EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 4, 1)));
     box->setOVValue(42);
     EXPECT_EQ(box->currentText(), platform::DateText::abbreviatedDate(day(2008, 4, 1)));
+}
+
+// Pacific/Apia skipped 30 December 2011 whole. The day typed stays that day, shown and
+// committed, as the start or the end of a range, and again when the stored value comes back:
+// its first and last moments, a range that holds nothing.
+TEST_F(OVDateComboBoxTest, ADayTheClocksSkipWholeStaysTheDayTyped)
+{
+    const testsupport::LocalZone apia("Pacific/Apia");
+    const QDate skipped(2011, 12, 30);
+    for (const bool end : {false, true}) {
+        SCOPED_TRACE(end ? "an end" : "a start");
+        box->Midnight = end;
+        box->setOVValue(QStringLiteral("NULL"));
+        typeAndLeave(QStringLiteral("12/30/11"));
+        ASSERT_EQ(commits.values.size(), 1);
+        const QDateTime committed = commits.values.first().toDateTime();
+        EXPECT_EQ(committed, end ? platform::LocalDay::last(skipped) : platform::LocalDay::first(skipped));
+        const QString stored = platform::DateText::sqlDateTime(committed);
+        EXPECT_EQ(stored,
+                  end ? QStringLiteral("2011-12-30 23:59:59") : QStringLiteral("2011-12-30 00:00:00"));
+        EXPECT_EQ(box->currentText(), QStringLiteral("12/30/11"));
+
+        box->setOVValue(stored);
+        EXPECT_EQ(box->currentText(), QStringLiteral("Fri, Dec 30, 2011"));
+        EXPECT_EQ(box->OVValue().toDateTime(), committed);
+    }
 }
 
 TEST_F(OVDateComboBoxTest, WhatTheFieldShowsIsWhatItCommits)

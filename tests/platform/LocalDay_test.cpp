@@ -3,6 +3,7 @@
 #include "platform/LocalDay.h"
 #include "support/LocalZone.h"
 
+#include <QTimeZone>
 #include <cstdio>
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ TEST(LocalDayTest, ADayRunsFromItsFirstValidMomentToTheSecondBeforeTheNextDay)
 }
 
 // A day the clocks skip whole is a range that holds nothing, between the days around it, and
-// never no limit at all.
+// never no limit at all. Its limits show that day, and are stored under it: read back as limits,
+// the range still holds nothing.
 TEST(LocalDayTest, ADaySkippedWholeIsAnEmptyRangeBetweenItsNeighbours)
 {
     const testsupport::LocalZone apia("Pacific/Apia");
@@ -65,10 +67,62 @@ TEST(LocalDayTest, ADaySkippedWholeIsAnEmptyRangeBetweenItsNeighbours)
     EXPECT_EQ(last.secsTo(first), 1);
     EXPECT_EQ(first, LocalDay::first(skipped.addDays(1)));
     EXPECT_EQ(last, LocalDay::last(skipped.addDays(-1)));
-    EXPECT_EQ(DateText::sqlDateTime(last), QStringLiteral("2011-12-29 23:59:59"));
-    EXPECT_EQ(DateText::sqlDateTime(first), QStringLiteral("2011-12-31 00:00:00"));
+    EXPECT_EQ(first.date(), skipped);
+    EXPECT_EQ(last.date(), skipped);
+    EXPECT_EQ(DateText::sqlDateTime(first), QStringLiteral("2011-12-30 00:00:00"));
+    EXPECT_EQ(DateText::sqlDateTime(last), QStringLiteral("2011-12-30 23:59:59"));
+    EXPECT_EQ(LocalDay::startFromText(DateText::sqlDateTime(first)), first);
+    EXPECT_EQ(LocalDay::endFromText(DateText::sqlDateTime(last)), last);
+    EXPECT_EQ(LocalDay::endFromText(DateText::sqlDateTime(last)).date(), skipped);
     // As texts too: nothing stored lies at or after the first and at or before the last.
-    EXPECT_GT(LocalDay::firstTextFrom(first), DateText::sqlDateTime(last));
+    EXPECT_EQ(LocalDay::firstTextFrom(first), DateText::sqlDateTime(first));
+    EXPECT_LT(DateText::sqlDateTime(LocalDay::last(skipped.addDays(-1))), LocalDay::firstTextFrom(first));
+    EXPECT_LT(DateText::sqlDateTime(last), DateText::sqlDateTime(LocalDay::first(skipped.addDays(1))));
+}
+
+// A stored limit read back stays on the day its text names: an end the clocks skip (23:30
+// where 23:00 jumps to the next day) is the day's last moment, not one of the next day.
+TEST(LocalDayTest, AStoredLimitStaysOnItsDay)
+{
+    const testsupport::LocalZone nuuk("America/Nuuk");
+    const QString skipped = QStringLiteral("2025-03-29 23:30:00");
+    EXPECT_EQ(LocalDay::endFromText(skipped), LocalDay::last(QDate(2025, 3, 29)));
+    EXPECT_EQ(LocalDay::startFromText(skipped), DateText::fromSqlDateTime(skipped));
+    for (const char* text : {"2025-03-29 12:00:00", "2025-03-29"}) {
+        SCOPED_TRACE(text);
+        const QDateTime read = DateText::fromSqlDateTime(QString::fromLatin1(text));
+        EXPECT_EQ(LocalDay::startFromText(QString::fromLatin1(text)), read);
+        EXPECT_EQ(LocalDay::endFromText(QString::fromLatin1(text)), read);
+    }
+    EXPECT_THROW(LocalDay::endFromText(QStringLiteral("Sept 7")), UnsupportedFormatException);
+}
+
+// Goose Bay, 7 November 2010: the day begins at 00:00 ADT, and at 00:01 the clocks go back to
+// 23:01 of the day before; the day's walls come again at 00:00 AST. A time that began in the
+// evening that came again meets the day there.
+TEST(LocalDayTest, TheFirstMomentOfADayFromAMomentOn)
+{
+    const testsupport::LocalZone gooseBay("America/Goose_Bay");
+    const QDate day(2010, 11, 7);
+    const auto utc = [&day](int h, int m) { return QDateTime(day, QTime(h, m), QTimeZone::utc()); };
+    const struct {
+        const char* what;
+        QDateTime from;
+        QDateTime expected;
+    } cases[] = {
+        {"the day before", QDateTime(QDate(2010, 11, 6), QTime(12, 0), QTimeZone::utc()),
+         LocalDay::first(day)},
+        {"the day's first moment", LocalDay::first(day), LocalDay::first(day)},
+        {"in the day's first minute", utc(3, 0).addMSecs(500), utc(3, 0).addSecs(1)},
+        {"in the evening that comes again", utc(3, 30), utc(4, 0)},
+        {"after the day", QDateTime(QDate(2010, 11, 8), QTime(12, 0), QTimeZone::utc()), QDateTime()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LocalDay::firstFrom(day, c.from), c.expected);
+    }
+    EXPECT_EQ(DateText::sqlDateTime(LocalDay::firstFrom(day, utc(3, 30))),
+              QStringLiteral("2010-11-07 00:00:00"));
 }
 
 namespace {

@@ -250,6 +250,43 @@ TEST_F(ReportsWindowTest, ADateTypedJustBeforeViewIsTheSheetsDate)
               QStringList{QStringLiteral("2026-12-12 00:00:00")});
 }
 
+// Pacific/Apia skipped 30 December 2011 whole: the day typed as a range stays that day in the
+// fields and in the file, and the report of it holds nothing, as a preset's would.
+TEST_F(ReportsWindowTest, ADaySkippedWholeTypedAsTheRangeStaysThatDayAndHoldsNothing)
+{
+    const testsupport::LocalZone apia("Pacific/Apia");
+    const auto design = tag(QStringLiteral("Design"));
+    slice(at(2011, 12, 29, 20), at(2011, 12, 29, 21), {design});
+    slice(at(2011, 12, 31, 9), at(2011, 12, 31, 10), {design});
+    // Its texts name the skipped day (the file was written in another zone): they read as the
+    // day after.
+    const auto written = slice(at(2011, 12, 31, 11), at(2011, 12, 31, 12), {design});
+    fileExecute(QStringLiteral("update time_slices set start_time = '2011-12-30 11:00:00', stop_time = "
+                               "'2011-12-30 12:00:00' where id = %1")
+                    .arg(written->id()));
+    const auto custom = report(HMReportRecord::kDateCustom, {}, QStringLiteral("Skipped"));
+    custom->setStartDate(at(2011, 12, 29));
+    custom->setEndDate(at(2011, 12, 31, 23, 59, 59));
+    custom->save();
+    ReportsWindow& window = open();
+    guitest::activate(window);
+    ASSERT_NE(window.optionsView(), nullptr);
+    for (OVDateComboBox* field : {&window.optionsView()->startDate(), &window.optionsView()->endDate()}) {
+        field->setFocus();
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("12/30/11"));
+        clock->advance(OVDateComboBox::kTypingPauseMs + 500);
+        EXPECT_EQ(field->currentText(), QStringLiteral("12/30/11"));
+    }
+    EXPECT_EQ(
+        fileRows(QStringLiteral("select start_date, end_date from reports")),
+        (QList<QStringList>{{QStringLiteral("2011-12-30 00:00:00"), QStringLiteral("2011-12-30 23:59:59")}}));
+
+    clickSegment(window.ReportMode(), 1);
+    ASSERT_NE(window.displayView(), nullptr);
+    EXPECT_EQ(window.displayView()->timeSheetList().listCount(), 0);
+}
+
 // A name typed and "remove" pressed at once: the typing goes into the row before the row goes,
 // never into a row that is gone, nor into the report that moves up into its place.
 TEST_F(ReportsWindowTest, ANameTypedJustBeforeRemoveGoesWithItsReport)

@@ -2,8 +2,11 @@
 #include "platform/LocalDay.h"
 #include "support/LocalZone.h"
 #include "tracking/HMScreenSaverMonitor.h"
+#include "tracking/HMSleepMonitor.h"
 #include "tracking/MidnightTimer.h"
 
+#include <QTimeZone>
+#include <algorithm>
 #include <functional>
 
 namespace LocalDay = platform::LocalDay;
@@ -291,6 +294,119 @@ TEST_F(MidnightTest, RefusalsOfWorkNobodyClickedReachTheUser)
             QStringList{
                 QStringLiteral("The change could not be saved in the data file %1: disk full.").arg(path)});
         EXPECT_EQ(stored(), held);
+    }
+}
+
+// The file refuses every write of the time slices from 23:59:50 until just after the tick at
+// 00:00:10: the split fails at the day's first tick and at every tick after it. It is made at
+// the first tick the file takes it, and whatever stops Alpha before that tick puts it in first:
+// no slice is stored across midnight. The user hears of the refusal once.
+TEST_F(MidnightTest, ARefusedSplitIsMadeOnceTheFileTakesItAndNoStopLeavesASliceAcrossMidnight)
+{
+    struct Road {
+        const char* what;
+        std::function<void()> run;  // from 00:00:11, before the next tick; ends tracking
+        const char* continuedUntil; // the stop of the new day's Alpha slice
+    };
+    const auto at = [](int h, int m, int sec) { return QDateTime(QDate(2026, 3, 3), QTime(h, m, sec)); };
+    const auto advanceTo = [this](const QDateTime& when) { clock->advance(now().msecsTo(when)); };
+    const Road roads[] = {
+        {"a quit an hour later",
+         [&] {
+             advanceTo(at(0, 0, 14));
+             EXPECT_EQ(slices().value(1).stop, QStringLiteral("NULL"))
+                 << "the split is made at the next tick";
+             advanceTo(at(1, 0, 10));
+             session->StopTracking();
+         },
+         "2026-03-03 01:00:10"},
+        {"a quit", [this] { session->StopTracking(); }, "2026-03-03 00:00:11"},
+        {"a sleep", [this] { session->SleepMonitor().prepareForSleep(true); }, "2026-03-03 00:00:11"},
+        {"a switch past the window",
+         [this] {
+             session->setTagStatus(tag(QStringLiteral("Beta")), true);
+             session->StopTracking();
+         },
+         "2026-03-03 00:00:11"},
+        {"an interruption, finished a minute later",
+         [this] {
+             session->StartInterruption();
+             advanceSeconds(60);
+             session->FinishInterruption();
+             session->StopTracking();
+         },
+         "2026-03-03 00:00:11"},
+    };
+    const QStringList triggers{QStringLiteral("insert"), QStringLiteral("update")};
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        TearDown();
+        SetUp();
+        tag(QStringLiteral("Interruption"));
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        advanceTo(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50)));
+        for (const QString& refused : triggers)
+            fileExecute(QStringLiteral("create trigger refuse_%1 before %1 on time_slices "
+                                       "begin select raise(abort, 'disk full'); end")
+                            .arg(refused));
+        trackingtest::LogRecorder log;
+        advanceTo(at(0, 0, 11));
+        ASSERT_EQ(slices().size(), 1);
+        for (const QString& refused : triggers)
+            fileExecute(QStringLiteral("drop trigger refuse_%1").arg(refused));
+
+        road.run();
+
+        EXPECT_FALSE(session->isTracking());
+        const auto rows = slices();
+        EXPECT_GE(rows.size(), 2);
+        if (rows.size() < 2)
+            continue;
+        EXPECT_EQ(QStringList({rows[0].start, rows[0].stop, rows[0].elapsed}),
+                  QStringList({"2026-03-02 23:50:01", "2026-03-02 23:59:59", "598"}));
+        EXPECT_EQ(QStringList({rows[1].start, rows[1].stop}),
+                  QStringList({"2026-03-03 00:00:00", QString::fromLatin1(road.continuedUntil)}));
+        EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
+        for (const SliceRow& row : rows)
+            EXPECT_EQ(row.stop.left(10), row.start.left(10)) << "slice " << row.id;
+        const auto told =
+            std::count_if(log.messages.cbegin(), log.messages.cend(), [](const QString& message) {
+                return message.contains(QStringLiteral("could not be saved"));
+            });
+        EXPECT_EQ(told, 1);
+    }
+}
+
+// Goose Bay, 7 November 2010: at 00:01 the clocks went back to 23:01, so the evening's last
+// hour comes again after the new day's first minute. A slice begun in it meets the new day at
+// the midnight that follows it, the day's first moment after its start, awake or after a wake.
+TEST_F(MidnightTest, ASliceBegunInTheEveningThatComesAgainIsSplitAtTheMidnightAfterIt)
+{
+    for (const bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "asleep over midnight" : "awake");
+        TearDown();
+        SetUp();
+        const testsupport::LocalZone gooseBay("America/Goose_Bay");
+        // 23:30:00 of the evening's second pass; the stop comes at 00:41:00.
+        const QDateTime start(QDate(2010, 11, 7), QTime(3, 30), QTimeZone::utc());
+        const QDateTime stop = start.addSecs(71 * 60);
+        clock->setWallClock(start.addSecs(-4));
+        advanceSeconds(4); // the timer takes the new date in
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        ASSERT_EQ(slices().value(0).start, QStringLiteral("2010-11-06 23:30:00"));
+        if (asleep) {
+            clock->sleep(start.msecsTo(stop) - 6000);
+            advanceSeconds(6); // the test held back after a wake
+        } else {
+            clock->advance(start.msecsTo(stop));
+        }
+        session->StopActiveSlice();
+
+        QStringList stored;
+        for (const SliceRow& row : slices())
+            stored << QStringList({row.start, row.stop, row.elapsed}).join(QLatin1Char('|'));
+        EXPECT_EQ(stored, QStringList({"2010-11-06 23:30:00|2010-11-06 23:59:59|1799",
+                                       "2010-11-07 00:00:00|2010-11-07 00:41:00|2460"}));
     }
 }
 
