@@ -1083,9 +1083,14 @@ bool HMSession::CanInterrupt() const
 
 HMActiveSliceTimer& HMSession::ActiveSliceTimer()
 {
-    if (!myActiveSliceTimer)
+    if (!myActiveSliceTimer) {
         myActiveSliceTimer =
             std::make_unique<HMActiveSliceTimer>([this] { setActiveSliceIsEditable(false); });
+        // An interruption is untimed in whichever of its slices runs ("+", a split, a switch
+        // made one): its Finish and Cancel stay in the editor until the user picks one.
+        if (myPreInterruptionSlice)
+            myActiveSliceTimer->setEnabled(false);
+    }
     return *myActiveSliceTimer;
 }
 
