@@ -284,6 +284,8 @@ void HMSession::forgetVanishedSlices()
     myActiveSliceTimer.reset();
     if (ActiveSliceIsEditable())
         RestartEditorTimer();
+    // The flag stays as it was, yet the views drew an interruption: they draw what runs now.
+    broadcast(valueEvent(kActiveSliceIsEditable, ActiveSliceIsEditable()));
 }
 
 bool HMSession::holds(int id) const

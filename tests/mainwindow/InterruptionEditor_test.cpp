@@ -1,5 +1,6 @@
 // The slice editor of the real main window while an interruption lasts: its Finish and Cancel
-// stay offered until the user picks one, whatever slice of the interruption runs.
+// stay offered until the user picks one, whatever slice of the interruption runs; once the
+// interruption ends as such, the editor shows what runs then.
 #include "MainWindowFixture.h"
 #include "mainwindow/ActiveSliceEditor.h"
 
@@ -95,6 +96,29 @@ TEST_F(InterruptionEditorTest, PlusInsideAnInterruptionKeepsItsFinishAndCancel)
         session->StopTracking();
         settle();
     }
+}
+
+// Backspace on the suspended row ends the interruption as such: the interruption's slice goes
+// on as an ordinary slice in its editable window. The editor went on offering "Finish
+// Interruption" for an interruption that was gone.
+TEST_F(InterruptionEditorTest, RemovingTheSuspendedRowShowsTheSliceThatRunsOn)
+{
+    const int suspended = interrupt();
+    const int interruption = session->ActiveSlice()->id();
+    selectSlice(suspended);
+    list().setFocus();
+    QTest::keyClick(&list(), Qt::Key_Backspace);
+    settle();
+
+    ASSERT_FALSE(session->isInterrupted());
+    EXPECT_EQ(session->ActiveSlice()->id(), interruption);
+    EXPECT_EQ(offered(), QStringLiteral("Starting a new time slice|Done Editing"));
+    EXPECT_TRUE(control("dial").isVisible());
+    EXPECT_TRUE(editSliceEnabled());
+    advanceSeconds(31);
+    settle();
+    EXPECT_EQ(offered(), QStringLiteral("collapsed"));
+    EXPECT_EQ(session->ActiveSlice()->id(), interruption);
 }
 
 } // namespace
