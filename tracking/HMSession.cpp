@@ -284,7 +284,9 @@ void HMSession::forgetVanishedSlices()
     myActiveSliceTimer.reset();
     if (ActiveSliceIsEditable())
         RestartEditorTimer();
-    // The flag stays as it was, yet the views drew an interruption: they draw what runs now.
+    // The slice and its flag stay as they were, yet the views drew an interruption: they hear
+    // both again, and draw what runs now.
+    setActiveSlice(myActiveSlice);
     broadcast(valueEvent(kActiveSliceIsEditable, ActiveSliceIsEditable()));
 }
 

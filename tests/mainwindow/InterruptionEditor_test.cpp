@@ -3,6 +3,7 @@
 // interruption ends as such, the editor shows what runs then.
 #include "MainWindowFixture.h"
 #include "mainwindow/ActiveSliceEditor.h"
+#include "mainwindow/CustomMainToolbar.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -100,11 +101,14 @@ TEST_F(InterruptionEditorTest, PlusInsideAnInterruptionKeepsItsFinishAndCancel)
 
 // Backspace on the suspended row ends the interruption as such: the interruption's slice goes
 // on as an ordinary slice in its editable window. The editor went on offering "Finish
-// Interruption" for an interruption that was gone.
+// Interruption" for an interruption that was gone, and the toolbar no new one.
 TEST_F(InterruptionEditorTest, RemovingTheSuspendedRowShowsTheSliceThatRunsOn)
 {
     const int suspended = interrupt();
     const int interruption = session->ActiveSlice()->id();
+    QAction& interruptButton =
+        *static_cast<CustomMainToolbar*>(window->toolbar())->item(QStringLiteral("interruption"));
+    ASSERT_FALSE(interruptButton.isEnabled());
     selectSlice(suspended);
     list().setFocus();
     QTest::keyClick(&list(), Qt::Key_Backspace);
@@ -115,6 +119,7 @@ TEST_F(InterruptionEditorTest, RemovingTheSuspendedRowShowsTheSliceThatRunsOn)
     EXPECT_EQ(offered(), QStringLiteral("Starting a new time slice|Done Editing"));
     EXPECT_TRUE(control("dial").isVisible());
     EXPECT_TRUE(editSliceEnabled());
+    EXPECT_TRUE(interruptButton.isEnabled());
     advanceSeconds(31);
     settle();
     EXPECT_EQ(offered(), QStringLiteral("collapsed"));
