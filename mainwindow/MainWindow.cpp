@@ -253,7 +253,8 @@ void MainWindow::makeTimeList()
     TimeList->loadInThread = false;
     TimeList->setHasFocusRing(false);
     TimeList->editorHandlers.Bind = [this] { TimeList_Bind(); };
-    // Removing a row removes its slice as an action of the window's history.
+    // The list hands over the removal of a stored slice's row; it goes to the program's one
+    // history, which outlives this window, as the board's actions do.
     TimeList->reportHandlers.PerformUserAction = [this](const std::shared_ptr<ovUserAction>& action) {
         Perform(action);
         return true;

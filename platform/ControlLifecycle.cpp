@@ -43,7 +43,7 @@ void ControlLifecycle::close()
 
 bool ControlLifecycle::ignoresFocusChange(const QFocusEvent& event) const
 {
-    return m_closed || event.reason() == Qt::PopupFocusReason;
+    return m_closed || m_windowGoing || event.reason() == Qt::PopupFocusReason;
 }
 
 bool ControlLifecycle::eventFilter(QObject* watched, QEvent* event)
@@ -63,6 +63,7 @@ void ControlLifecycle::watchWindow()
     m_window = window;
     connect(window, &Window::windowClosed, this,
             [this] { guardedCall([this] { close(); }, "Control.Close"); });
+    connect(window, &Window::windowGoing, this, [this] { m_windowGoing = true; });
 }
 
 } // namespace platform

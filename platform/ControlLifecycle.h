@@ -37,8 +37,9 @@ public:
     bool hasOpened() const { return m_opened; }
     bool isClosed() const { return m_closed; }
     // Whether the control should let a focus change pass unheeded: a window that closes
-    // takes the focus from its controls after they closed, and a menu or list that pops up
-    // over the control takes it only for a moment.
+    // takes the focus from its controls after they closed, one deleted while it shows (never
+    // closed) takes it while Qt takes the window down, and a menu or list that pops up over
+    // the control takes it only for a moment.
     bool ignoresFocusChange(const QFocusEvent& event) const;
 
 protected:
@@ -53,6 +54,9 @@ private:
     QPointer<QWidget> m_window;
     bool m_opened = false;
     bool m_closed = false;
+    // The window is being deleted: a control that reacted to the focus it loses then would
+    // make widgets, or call its owner, inside Qt's own destructor of the window.
+    bool m_windowGoing = false;
 };
 
 } // namespace platform

@@ -67,6 +67,7 @@ Window::Window(Kind kind, QWidget* parentWindow) : QMainWindow(parentWindow, fla
 Window::~Window()
 {
     WindowList::remove(*this);
+    emit windowGoing();
 }
 
 bool Window::isModalKind() const

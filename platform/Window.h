@@ -81,6 +81,9 @@ public:
 
 signals:
     void windowClosed();
+    // From the destructor, before Qt takes the window down: its controls are still whole, but
+    // the window's own subclass is gone, so nothing may reach it from them any more.
+    void windowGoing();
 
 protected:
     virtual void onOpen() {}

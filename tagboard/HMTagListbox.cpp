@@ -18,6 +18,7 @@
 #include "tracking/HMSession.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMTimeTagsTable.h"
 #include "tracking/HMViewItemsModel.h"
@@ -520,6 +521,13 @@ bool HMTagListbox::confirmDeletion()
         if (isRowSelected(row))
             ids.append(IDofRow(row));
     }
+    // Refused before anything is asked, so that no row goes: the user deselects it and removes
+    // the others.
+    if (const auto interruption = Models::TagsModel()->Table()->InterruptionTag();
+        interruption && ids.contains(interruption->id())) {
+        tellKept(*interruption);
+        return false;
+    }
     const int carrying = Models::TimeTagsModel()->Table()->SlicesCarrying(ids);
     const int requiring = HMTag::ReportsRequiring(ids);
     if (carrying == 0 && requiring == 0)
@@ -539,6 +547,14 @@ bool HMTagListbox::confirmDeletion()
     sheet->setExplanation(uses.join(QLatin1Char(' ')));
     const QString answer = sheet->ShowSheet(window());
     return answer.compare(CommonStrings::kRemove(), Qt::CaseInsensitive) == 0;
+}
+
+void HMTagListbox::tellKept(HMTag& tag)
+{
+    auto* sheet = new OVSheet(window());
+    sheet->setButtons(QStringLiteral("D:") + CommonStrings::okbutton());
+    sheet->setMessage(platform::fillBlanks(HMTag::kKeptForInterruptions(), {tag.label()}));
+    sheet->ShowSheet(window());
 }
 
 // ---- events ----

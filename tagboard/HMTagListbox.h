@@ -108,7 +108,8 @@ protected:
     virtual bool PerformUserAction(const std::shared_ptr<ovUserAction>& action);
     // After the owner's own answer: tags that time slices carry or saved reports require are
     // deleted only when the user says so, told how many slices would lose them and how many
-    // reports would no longer require them.
+    // reports would no longer require them. A removal that takes the tag of interruptions is
+    // refused whole, and the user told why.
     bool CancelRemove(int row) override;
     // Also sees every row a search adds: what it tells of, and, for a search answered from
     // kept rows, whether it is one of the search's tags.
@@ -154,8 +155,10 @@ private:
     int pillRowHeight() const;
     void paintPill(QPainter& g, const QString& label);
     static qint64 ticks();
-    // Whether the tags of the selected rows may go; asks when slices or reports use them.
+    // Whether the tags of the selected rows may go; asks when slices or reports use them, and
+    // refuses the tag of interruptions, which stays (tellKept).
     bool confirmDeletion();
+    void tellKept(HMTag& tag);
 
     QString myLastSQL;
     std::optional<Filling> myFilling;

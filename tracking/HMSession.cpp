@@ -289,6 +289,10 @@ void HMSession::forgetVanishedSlices()
     myActiveSliceTimer.reset();
     if (ActiveSliceIsEditable())
         RestartEditorTimer();
+    // The slice and its flag stay as they were, yet the views drew an interruption: they hear
+    // both again, and draw what runs now.
+    setActiveSlice(myActiveSlice);
+    broadcast(valueEvent(kActiveSliceIsEditable, ActiveSliceIsEditable()));
 }
 
 bool HMSession::holds(int id) const
@@ -1113,9 +1117,14 @@ bool HMSession::CanInterrupt() const
 
 HMActiveSliceTimer& HMSession::ActiveSliceTimer()
 {
-    if (!myActiveSliceTimer)
+    if (!myActiveSliceTimer) {
         myActiveSliceTimer =
             std::make_unique<HMActiveSliceTimer>([this] { setActiveSliceIsEditable(false); });
+        // An interruption is untimed in whichever of its slices runs ("+", a split, a switch
+        // made one): its Finish and Cancel stay in the editor until the user picks one.
+        if (myPreInterruptionSlice)
+            myActiveSliceTimer->setEnabled(false);
+    }
     return *myActiveSliceTimer;
 }
 

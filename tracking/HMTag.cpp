@@ -68,6 +68,8 @@ void HMTag::deleteRecord()
     // that have no tag, which must stay.
     if (!exists())
         return;
+    if (isInterruptionTag())
+        throw OVError(platform::fillBlanks(kKeptForInterruptions(), {label()}), false);
     const auto viewItems = Models::ViewItemsModel()->Table();
     OVDatabase& database = platform::deref(viewItems->db.get(), "database");
     OVUnitOfWork unit(&database);
@@ -141,4 +143,11 @@ QString HMTag::kDeleted()
 {
     return platform::localized(
         "HMTag.kDeleted", "The tag \u201C\\1\u201D has been deleted: nothing can switch it on or change it.");
+}
+
+QString HMTag::kKeptForInterruptions()
+{
+    return platform::localized(
+        "HMTag.kKeptForInterruptions",
+        "The tag \u201C\\1\u201D cannot be deleted: interruptions are tracked under it.");
 }

@@ -32,7 +32,9 @@ public:
     // requires it no longer does, and its row goes ("RecordDeleted" from the tags model). No
     // row of any table names it afterwards. What the past slices carry and what the reports
     // select change, so callers delete a used tag only when the user said so (the board deletes
-    // only tags that is_used answers false for; the tag list asks, naming what uses them).
+    // only tags that is_used answers false for; the tag list asks, naming what uses them). The
+    // tag of interruptions (isInterruptionTag) is refused with OVError (kKeptForInterruptions)
+    // before anything is written.
     void deleteRecord() override;
 
     // Whether the file holds the tag's row now. A tag object outlives its row: the undo history
@@ -48,4 +50,6 @@ public:
 
     static QString kUntitled();
     static QString kDeleted();
+    // \1: the tag's label.
+    static QString kKeptForInterruptions();
 };

@@ -1,7 +1,9 @@
 #include "tracking/HMTagRecord.h"
 
 #include "platform/RuntimeException.h"
+#include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
 #include "tracking/Models.h"
 
 HMTagRecord::HMTagRecord() : OVRecordIO(Models::TagsModel()->Table())
@@ -16,6 +18,9 @@ bool HMTagRecord::is_used()
 {
     if (!exists())
         return false;
+    // Used by every interruption to come, before the first one too.
+    if (isInterruptionTag())
+        return true;
     const std::shared_ptr<OVTable> tags = Models::TagsModel()->Table();
     const QString tagID = HMTableQueries::quoted(platform::deref(tags->db.get(), "database"), id());
     // The reports' links have no model on this floor, yet every data file has their table
@@ -26,6 +31,16 @@ bool HMTagRecord::is_used()
             return true;
     }
     return false;
+}
+
+bool HMTagRecord::isInterruptionTag()
+{
+    if (!exists())
+        return false;
+    // Asked of the file as an interruption's start asks it: the label this object holds may
+    // be older than the row's.
+    const auto carrier = Models::TagsModel()->Table()->InterruptionTag();
+    return carrier && carrier->id() == id();
 }
 
 QString HMTagRecord::label()

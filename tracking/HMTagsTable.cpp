@@ -70,6 +70,11 @@ std::shared_ptr<HMTag> HMTagsTable::storedTag(int id)
     return HMTableQueries::firstRecord<HMTag>(rows);
 }
 
+std::shared_ptr<HMTag> HMTagsTable::InterruptionTag()
+{
+    return Record_(kInterruptionTagLabel());
+}
+
 QString HMTagsTable::kInterruptionTagLabel()
 {
     return platform::localized("HMTagsTable.kInterruptionTagLabel", "Interruption");

@@ -29,6 +29,8 @@ public:
 
     // The label of the tag the session switches on during an interruption.
     static QString kInterruptionTagLabel();
+    // The tag that label names now, or null: the tag interruptions are tracked under.
+    std::shared_ptr<HMTag> InterruptionTag();
 
 protected:
     void makeFieldSettings() override;

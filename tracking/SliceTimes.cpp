@@ -11,6 +11,8 @@
 #include <QVarLengthArray>
 #include <cstring>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 namespace SliceTimes {
 
@@ -144,7 +146,7 @@ class SliceTimesOfGroup final : public platform::SQLiteDatabase::Aggregate {
 public:
     void step(std::span<const QByteArrayView> slice) override
     {
-        if (slice[0].isNull())
+        if (slice[0].isNull() || countedAlready(slice[0].toLongLong()))
             return;
         mySlices = true;
         const StoredDate stop = readStored(slice[2]);
@@ -169,10 +171,30 @@ public:
     }
 
 private:
+    // A slice that a group names twice (a tag linked to it twice) counts once, as it does in a
+    // report. The links of a tag mostly come in the order their slices were made: the ids are
+    // only looked up once one comes out of that order.
+    bool countedAlready(qint64 id)
+    {
+        if (!myOutOfOrder) {
+            if (myAscending.empty() || id > myAscending.back()) {
+                myAscending.push_back(id);
+                return false;
+            }
+            myOutOfOrder = true;
+            mySeen.insert(myAscending.cbegin(), myAscending.cend());
+            myAscending = {};
+        }
+        return !mySeen.insert(id).second;
+    }
+
     QVarLengthArray<char, 32> myLatest;
     Total myTotal;
     bool mySlices = false;
     QByteArray myUncounted;
+    std::vector<qint64> myAscending;
+    std::unordered_set<qint64> mySeen;
+    bool myOutOfOrder = false;
 };
 
 // One part of slice_times' answer; nil for an empty part.

@@ -75,7 +75,8 @@ Moments moments(HMTimeSliceRecord& slice);
 
 // The reader for SQL text on the data file's connection, so that what the file adds up counts
 // a slice as every window does. The aggregate slice_times(id, start, stop, elapsed) reads the
-// slices of a group once, a row whose slice id is NULL being no slice; three functions take
+// slices of a group once, a slice the group names twice counting once (as a report counts a
+// slice linked twice to a tag) and a row whose slice id is NULL being no slice; three functions take
 // what a statement shows from its answer:
 //   last_use(slice_times(...)): the latest stop that reads as a date, as the file holds it in
 //     the stored form (another text that reads, in the stored form of its moment); NULL when

@@ -13,6 +13,7 @@
 #include "support/TestHome.h"
 #include "tracking/HMTimeSliceRecord.h"
 
+#include <QChildEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -468,4 +469,41 @@ TEST_F(MainWindowTest, AQuitRefusedByAnotherWindowLeavesTheSliceRunning)
     EXPECT_EQ(askedMessages.size(), 1);
     EXPECT_EQ(session->ActiveSlice(), nullptr);
     EXPECT_EQ(row(id).stop, sessiontest::sqlTime(now()));
+}
+
+namespace {
+
+// Counts the widgets made inside the watched widget.
+class WidgetsMade final : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent*>(event)->child()->isWidgetType())
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+// A window deleted while it shows, never closed, takes the focus from its notes field while Qt
+// takes it down: the field put its cue text back then, a widget made inside the window's own
+// destructor, which could crash. Its controls let that focus change pass.
+TEST_F(MainWindowTest, DeletedWhileItShowsItMakesNoWidgetOnTheWayOut)
+{
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    openWindow();
+    OVTextField& notes = window->noteEditor()->notesInterface();
+    notes.setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), &notes);
+    ASSERT_TRUE(notes.document()->isEmpty());
+
+    WidgetsMade made;
+    notes.viewport()->installEventFilter(&made);
+    delete window.data();
+    EXPECT_EQ(made.count, 0);
 }

@@ -394,6 +394,31 @@ TEST_F(TagsFloaterTest, SlicesWhoseTimesCannotBeReadCountNothingInTheTotalsAndAr
     EXPECT_EQ(log.messages.count(told), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// A slice linked twice to a tag carries it once and counts once in its total, as in a report:
+// whether the second link comes right after the first or after links to other slices.
+TEST_F(TagsFloaterTest, ASliceLinkedTwiceToATagCountsOnceInItsTotal)
+{
+    const auto billing = placedTag(QStringLiteral("Billing"));
+    const auto coding = placedTag(QStringLiteral("Coding"));
+    storedSlice(billing, "'2026-02-27 09:00:00'", "'2026-02-27 10:00:00'", "3600");
+    storedSlice(billing, "'2026-02-27 11:00:00'", "'2026-02-27 11:30:00'", "1800");
+    storedSlice(coding, "'2026-02-27 12:00:00'", "'2026-02-27 12:10:00'", "600");
+    const auto link = [this](const std::shared_ptr<HMTag>& tag, int slice) {
+        fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) values (%1, %2)")
+                        .arg(tag->id())
+                        .arg(slice));
+    };
+    link(billing, 1);
+    link(coding, 3);
+
+    HMTagListbox& list = open().tagslist();
+    QStringList totals;
+    for (int row = 0; row < list.listCount(); ++row)
+        totals << list.cell(row, 0) + QLatin1Char('|') + list.cell(row, 2);
+    totals.sort();
+    EXPECT_EQ(totals, (QStringList{"Billing|5400", "Coding|600"}));
+}
+
 // Slices that each count, adding up past the largest count of seconds: that tag's total shows
 // no time rather than a wrong one, and the user is told which tag; a total just below the
 // limit still shows.
