@@ -168,7 +168,16 @@ void OpenHelpPage(const QString& title)
     const std::optional<platform::FolderItem> folder = HelpFolder();
     if (!folder)
         throw platform::NilObjectException(QStringLiteral("no help folder"));
-    const std::optional<QString> page = pageForTitle(readIndex(folder->child(kIndexName)), title);
+    QString index;
+    try {
+        index = readIndex(folder->child(kIndexName));
+    } catch (const platform::IOException& unread) {
+        // As a page that cannot be found is told: the user hears which file and why. The
+        // message goes in whole; the filler would split a path at "|".
+        helpWarning(kHelpError().replace(QStringLiteral("\\1"), unread.message()));
+        return;
+    }
+    const std::optional<QString> page = pageForTitle(index, title);
     if (!page)
         // The title goes in whole, "|" and all: the filler would split it there.
         throw OVError(kPageNotFound().replace(QStringLiteral("\\1"), title), true);

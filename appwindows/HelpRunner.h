@@ -28,7 +28,8 @@ void forgetRegistration();
 // not used.
 void openHelpFile(const QString& page, const QString& anchor = {});
 // Opens the page that the index files under exactly this title (no pattern characters, no
-// case folding). No such line raises an OVError of level 4 naming the title.
+// case folding). No such line raises an OVError of level 4 naming the title; an index that
+// cannot be read (missing, no regular file, far too long) is a warning naming it and why.
 void OpenHelpPage(const QString& title);
 // The page file that the index text files under the title; nullopt when no line does.
 // The first line with the title wins; line ends may be LF or CRLF.

@@ -78,13 +78,26 @@ void OVCrashWatcher::launchCheck()
     keepAsideUnlessAFile(crashTrackingFile);
     myTrackerLock = std::make_unique<platform::LockFile>(crashTrackingFile.path());
     platform::LockFile::Found found = myTrackerLock->claim();
-    if (found == platform::LockFile::Found::Held) {
+    if (found == platform::LockFile::Found::Held || found == platform::LockFile::Found::Unusable) {
         myFinding = Finding::SecondCopy;
+        // A tracker this copy may not open (another user's, left by a copy started with sudo;
+        // mode 000) hides whether a copy runs on it: the user, asked as for a second copy, is
+        // the one who can tell, as the question's own words allow.
+        if (found == platform::LockFile::Found::Unusable)
+            OVLog::AddLogEntry(
+                QStringLiteral("The crash tracker %1 cannot be opened (%2), so whether another "
+                               "copy runs cannot be told.")
+                    .arg(crashTrackingFile.path(), myTrackerLock->unusableCause()),
+                OVLogLevel::Status);
         askAboutSecondInstance();
         // The other copy may have ended while the user was asked. The lock, not the way this
         // launch began, tells whether it still runs: a copy killed meanwhile left what a
         // bad quit leaves.
         found = myTrackerLock->claim();
+        if (found == platform::LockFile::Found::Unusable) {
+            takeOverUnusableTracker();
+            return;
+        }
         if (found == platform::LockFile::Found::Held) {
             joinRunningCopy();
             return;
@@ -144,11 +157,17 @@ void OVCrashWatcher::processCrashLog(const QString& text)
 {
     const platform::FolderItem archive =
         crashLogFile->parent()->child(myAppName + QStringLiteral(".archive.crash.log"));
-    keepAsideUnlessAFile(archive);
-    auto out = platform::TextOutputStream::append(archive);
-    out->writeLine(text);
-    out->close();
-    check(out->lastErrorCode() == 0, QStringLiteral("write"), archive);
+    // An archive this copy may not write (another user's) costs the archive only: the crash
+    // is still told, and the watcher goes on to watch.
+    try {
+        keepAsideUnlessAFile(archive);
+        auto out = platform::TextOutputStream::append(archive);
+        out->writeLine(text);
+        out->close();
+        check(out->lastErrorCode() == 0, QStringLiteral("write"), archive);
+    } catch (const platform::IOException& unwritten) {
+        OVLog::AddLogEntry(unwritten.message(), OVLogLevel::Warning);
+    }
     check(crashLogFile->remove(), QStringLiteral("delete"), *crashLogFile);
 
     if (LastRunCrashed(text))
@@ -195,6 +214,19 @@ void OVCrashWatcher::joinRunningCopy()
                            OVLogLevel::Status);
     check(crashTrackingFile.setModificationDate(platform::Clock::current().now()), QStringLiteral("touch"),
           crashTrackingFile);
+}
+
+void OVCrashWatcher::takeOverUnusableTracker()
+{
+    // The user let this copy in: the tracker nobody can be shown to hold goes out of the way,
+    // told with its cause, so that this run holds one of its own and the next launch is not
+    // asked again. A tracker that cannot be moved leaves this run without one; every later
+    // launch then still asks.
+    OVLog::AddLogEntry(
+        platform::SafeFileAside::moveAside(crashTrackingFile.path(), myTrackerLock->unusableCause()),
+        OVLogLevel::Warning);
+    if (myTrackerLock->claim() == platform::LockFile::Found::Held)
+        joinRunningCopy();
 }
 
 bool OVCrashWatcher::LastRunCrashed(const QString&)

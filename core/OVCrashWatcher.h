@@ -19,7 +19,8 @@
 // properly. Copies on other data folders have trackers of their own and never meet. A copy
 // let in beside another looks at the lock again once the user has answered: when the other
 // copy ended while the question showed, this launch finds what it left (a bad quit, a crash,
-// or nothing after a proper quit).
+// or nothing after a proper quit). A tracker this copy may not open tells nothing either way,
+// so the user is asked as for a second copy; let in, this copy keeps that tracker aside.
 //
 // C++ runs no subclass override while the base is being built, so the launch check is not
 // the constructor's work: start() makes the watcher and runs it. It may raise QuittingNow
@@ -74,6 +75,8 @@ private:
     // Raises QuittingNow unless this copy may run beside the other.
     void askAboutSecondInstance();
     void joinRunningCopy();
+    // After the user let this copy in beside a tracker it may not open.
+    void takeOverUnusableTracker();
     // The time of the launch that left the tracker.
     QDateTime survivingTrackerTime(platform::LockFile::Found found) const;
     void retireEarlierTracker() const;

@@ -12,7 +12,22 @@
 #include "platform/SpecialFolder.h"
 #include "platform/SystemConsole.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+
+namespace {
+
+// Why the log at the path cannot take lines; empty when it can, or when there is none yet.
+QString unusableCause(const QString& path)
+{
+    if (QString notAFile = platform::SafeFileHandle::notAFileCause(path); !notAFile.isEmpty())
+        return notAFile;
+    const platform::SafeFileHandle probe(path, O_WRONLY | O_APPEND);
+    return probe.isOpen() || probe.error() == ENOENT ? QString() : probe.cause();
+}
+
+} // namespace
 
 OVSystemConsolePrinter::OVSystemConsolePrinter(bool useRoot) : OVLogEventHandler(1), useRootLog(useRoot)
 {
@@ -97,9 +112,11 @@ platform::TextOutputStream& OVSystemConsolePrinter::outputStream()
 {
     if (!myTextOutputStream) {
         const platform::FolderItem file = consoleFile();
-        // A pipe in the log's place would make the open wait for a reader, and a link to a
-        // device would swallow every line: it is kept aside, and the log begins anew, saying so.
-        const QString cause = platform::SafeFileHandle::notAFileCause(file.path());
+        // A pipe in the log's place would make the open wait for a reader, a link to a device
+        // would swallow every line, and a log this user may not write (another user's, left by
+        // a copy started with sudo) would lose them all: it is kept aside, and the log begins
+        // anew, saying so.
+        const QString cause = unusableCause(file.path());
         const QString keptAside =
             cause.isEmpty() ? QString() : platform::SafeFileAside::moveAside(file.path(), cause);
         if (!keptAside.isEmpty())

@@ -1037,7 +1037,8 @@ void OVQueryListbox::exportRows(const QString& prompt, const QString& folder, co
 {
     OVTableIO& table = myTable();
     const QString start = exportStartFolder(folder);
-    platform::Dialogs::placeFileDialogSettings();
+    if (const QString keptAside = platform::Dialogs::placeFileDialogSettings(); !keptAside.isEmpty())
+        OVLog::AddLogEntry(keptAside, OVLogLevel::Warning);
     QFileDialog dialog(window());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

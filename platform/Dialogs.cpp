@@ -2,11 +2,15 @@
 
 #include "platform/AlertWindows.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
+#include "platform/SafeFileAside.h"
+#include "platform/SafeFileHandle.h"
 #include "platform/SpecialFolder.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QSettings>
@@ -146,12 +150,20 @@ void setModalAnswerer(ModalAnswerer answerer)
     modalAnswerer() = std::move(answerer);
 }
 
-void placeFileDialogSettings()
+QString placeFileDialogSettings()
 {
     // Looked up each time: the root follows HOURMARK_HOME as it stands now.
     const QString root = SpecialFolder::preferences().path();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
+    // A pipe there would hang the dialog, a device fill the memory. A few folders and the
+    // dialog's geometry take a few kilobytes.
+    constexpr qint64 kMaxBytes = 1024 * 1024;
+    const QString file = root + QStringLiteral("/QtProject.conf");
+    QString cause = SafeFileHandle::notAFileCause(file);
+    if (cause.isEmpty() && QFileInfo(file).size() > kMaxBytes)
+        cause = SafeFile::tooLarge(kMaxBytes);
+    return cause.isEmpty() ? QString() : SafeFileAside::moveAside(file, cause);
 }
 
 } // namespace platform::Dialogs

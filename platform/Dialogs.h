@@ -62,7 +62,10 @@ void setModalAnswerer(ModalAnswerer answerer);
 // ("QtProject.conf" in the user's configuration folder). This puts that file in the
 // preferences root, so that with HOURMARK_HOME set nothing is written outside it; call it
 // before making a QFileDialog, which reads the file when made and writes it when destroyed.
-void placeFileDialogSettings();
+// Qt reads that file with a plain open, whole: one that is no regular file, or far longer
+// than a dialog's memory, is kept aside first, and what the user is to be told of that is
+// answered ("Could not open <path>: <cause>. It was kept as <aside>."); empty otherwise.
+QString placeFileDialogSettings();
 
 // True while no person can answer: the offscreen platform without an answerer installed.
 // Then a message takes its default button and any other modal window is dismissed at once.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::FatalSignalLog {
@@ -40,7 +41,13 @@ void writeNumber(int fd, int value)
 
 void onFatalSignal(int signal)
 {
-    const int fd = ::open(g_path.data(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // A dying process must not wait on a pipe in the report's place, nor write into a device.
+    int fd = ::open(g_path.data(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
     if (fd >= 0) {
         writeText(fd, g_header.data());
         writeNumber(fd, signal);

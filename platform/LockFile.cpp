@@ -81,6 +81,7 @@ void LockFile::close()
 LockFile::Found LockFile::claim()
 {
     close();
+    m_unusable.clear();
     const QByteArray path = QFile::encodeName(m_path);
     // The file is made and locked under a private name and only then given its own name, so
     // no other launch ever finds it unheld.
@@ -111,8 +112,11 @@ LockFile::Found LockFile::claim()
         if (!opened.isOpen()) {
             if (opened.error() == ENOENT)
                 continue; // its holder quit just now
+            // The caller decides what a file it cannot look into means: that is no failure of
+            // the folder, and the other files beside it may still be claimed.
             ::unlink(fresh.constData());
-            fail(QStringLiteral("open"), m_path, opened.cause());
+            m_unusable = opened.cause();
+            return Found::Unusable;
         }
         Descriptor existing(opened.release());
         if (::flock(existing.get(), LOCK_EX | LOCK_NB) != 0) {

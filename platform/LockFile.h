@@ -18,6 +18,10 @@ public:
         Abandoned,
         // A live process holds it; this object holds nothing.
         Held,
+        // One is there that this process cannot open (another user's, mode 000, or no regular
+        // file): whether anybody holds it cannot be told. This object holds nothing, and
+        // unusableCause() says why.
+        Unusable,
     };
 
     explicit LockFile(QString path);
@@ -27,7 +31,7 @@ public:
     LockFile& operator=(const LockFile&) = delete;
 
     // Finds out what is at the path and holds the file when it can. Raises IOException
-    // when the file cannot be made, opened or locked.
+    // when the file cannot be made (the folder refuses it) or locked.
     Found claim();
     // Joins the holders of a file that another process holds. False when it could not.
     bool share();
@@ -36,12 +40,15 @@ public:
 
     bool isHeld() const { return m_fd >= 0; }
     const QString& path() const { return m_path; }
+    // Why the last claim found the file unusable, as the end of a sentence; empty otherwise.
+    const QString& unusableCause() const { return m_unusable; }
 
 private:
     void close();
 
     QString m_path;
     int m_fd = -1;
+    QString m_unusable;
 };
 
 } // namespace platform

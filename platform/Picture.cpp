@@ -1,5 +1,7 @@
 #include "platform/Picture.h"
 
+#include "platform/SafeFile.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
@@ -79,8 +81,12 @@ Picture Picture::fromImage(const QImage& image)
 
 std::optional<Picture> Picture::open(const QString& path)
 {
-    QImageReader reader(path);
-    return readFrom(reader);
+    // Read whole first, as only a regular file and within a bound: the reader would wait on a
+    // pipe in the file's place and read a device without end.
+    const SafeFile::ReadBytes read = SafeFile::read(path, kMaxFileBytes);
+    if (!read.cause.isEmpty() || !read.whole)
+        return std::nullopt;
+    return fromData(read.bytes);
 }
 
 std::optional<Picture> Picture::fromData(const QByteArray& bytes)

@@ -40,6 +40,8 @@ public:
     // Pictures larger than this many pixels are refused when read from a file: a damaged or
     // hostile header must not make the program allocate gigabytes.
     static constexpr qint64 kMaxPixels = 4096 * 4096;
+    // Nor is a file longer than such a picture's pixels with room for a header.
+    static constexpr qint64 kMaxFileBytes = kMaxPixels * 4 + 1024 * 1024;
 
     // A new white picture without mask; negative sizes count as 0.
     Picture(int width, int height);
@@ -47,7 +49,8 @@ public:
     // as the mask.
     static Picture fromImage(const QImage& image);
     // Reads a picture file, its format decided by its content, not its name. Nil when the
-    // file is missing, not a picture, damaged, or larger than kMaxPixels.
+    // file is missing, no regular file, not a picture, damaged, longer than kMaxFileBytes or
+    // larger than kMaxPixels.
     static std::optional<Picture> open(const QString& path);
     static std::optional<Picture> fromData(const QByteArray& bytes);
 

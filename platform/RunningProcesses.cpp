@@ -1,10 +1,18 @@
 #include "platform/RunningProcesses.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <limits>
+#include <optional>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace platform::RunningProcesses {
@@ -22,10 +30,32 @@ QString executableName(const QString& pid)
         target.remove(QStringLiteral(" (deleted)"));
         return QFileInfo(target).fileName();
     }
-    QFile comm(kProc + pid + QStringLiteral("/comm"));
-    if (!comm.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(comm.readAll()).trimmed();
+    const SafeFile::ReadBytes comm = SafeFile::read(kProc + pid + QStringLiteral("/comm"), 4096);
+    return comm.cause.isEmpty() ? QString::fromUtf8(comm.bytes).trimmed() : QString();
+}
+
+// When the process began, on the system's clock; none when that cannot be read. The kernel
+// counts it in clock ticks since the boot, on the clock that goes on during a sleep.
+std::optional<QDateTime> startOf(qint64 pid)
+{
+    const SafeFile::ReadBytes stat =
+        SafeFile::read(kProc + QString::number(pid) + QStringLiteral("/stat"), 4096);
+    // The command name in parentheses may hold spaces and parentheses of its own.
+    const qsizetype nameEnd = stat.bytes.lastIndexOf(')');
+    if (!stat.cause.isEmpty() || nameEnd < 0)
+        return std::nullopt;
+    // From the state on, the third field; the start is the 22nd.
+    const QList<QByteArray> fields = stat.bytes.mid(nameEnd + 2).split(' ');
+    constexpr qsizetype kStartField = 22 - 3;
+    bool number = false;
+    const qint64 ticks = fields.size() > kStartField ? fields[kStartField].toLongLong(&number) : 0;
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    struct timespec sinceBoot {};
+    if (!number || perSecond <= 0 || ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
+        return std::nullopt;
+    const qint64 nowMs = qint64(sinceBoot.tv_sec) * 1000 + sinceBoot.tv_nsec / 1000000;
+    const qint64 ageMs = nowMs - ticks * 1000 / perSecond;
+    return QDateTime::currentDateTimeUtc().addMSecs(-ageMs);
 }
 
 bool ownedByMe(const QString& pid)
@@ -60,6 +90,18 @@ QStringList names()
 QString currentName()
 {
     return executableName(QString::number(::getpid()));
+}
+
+bool mayStillRun(qint64 pid, const QDateTime& aliveAt)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    // Another user's process answers that it may not be signalled: it is there all the same.
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const std::optional<QDateTime> began = startOf(pid);
+    // A second for the rounding of the two clocks' readings.
+    return !began || !aliveAt.isValid() || *began <= aliveAt.addSecs(1);
 }
 
 } // namespace platform::RunningProcesses

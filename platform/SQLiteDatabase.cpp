@@ -8,8 +8,10 @@
 #include <QVarLengthArray>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <list>
 #include <sqlite3.h>
@@ -17,6 +19,12 @@
 namespace platform {
 
 namespace {
+
+// The engine's words for a file it cannot open, and why.
+QString cantOpen(const QString& cause)
+{
+    return QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(": ") + cause;
+}
 
 // COMMIT and its synonyms, alone in the text.
 bool isBareCommit(const QByteArray& text)
@@ -304,9 +312,25 @@ bool SQLiteDatabase::open(int flags, Journal journal)
     // The engine would wait on a pipe in the file's place, and write the user's work into a
     // device that a link leads to.
     if (const QString notAFile = SafeFileHandle::notAFileCause(m_file); !notAFile.isEmpty()) {
-        setError(SQLITE_CANTOPEN,
-                 QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)) + QStringLiteral(": ") + notAFile);
+        setError(SQLITE_CANTOPEN, cantOpen(notAFile));
         return false;
+    }
+    // The engine says only that it cannot open a file it may not read: the program's own open,
+    // which never waits, tells why. A file that is not there yet is the engine's to make.
+    // Closing a descriptor drops every lock this process holds on the file, so these opens come
+    // before this connection's own; the program keeps one connection to a file.
+    if (const SafeFileHandle probe(m_file, O_RDONLY); !probe.isOpen() && probe.error() != ENOENT) {
+        setError(SQLITE_CANTOPEN, cantOpen(probe.cause()));
+        return false;
+    }
+    // The engine's own files beside it stop it in the same words, and the user would look at
+    // the wrong file (one of another user's, left by a copy started with sudo): named here.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = m_file + QLatin1String(suffix);
+        if (const SafeFileHandle probe(companion, O_RDONLY); !probe.isOpen() && probe.error() != ENOENT) {
+            setError(SQLITE_CANTOPEN, cantOpen(companion + QStringLiteral(": ") + probe.cause()));
+            return false;
+        }
     }
     const QByteArray path = m_file.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
@@ -443,6 +467,10 @@ void SQLiteDatabase::takeError()
     m_extendedErrorCode = sqlite3_extended_errcode(m_db);
     m_errorCode = m_extendedErrorCode & 0xff;
     m_errorMessage = QString::fromUtf8(sqlite3_errmsg(m_db));
+    // "unable to open database file" names no cause; the system's reason is the cause (the
+    // folder is missing, a folder stands where the journal goes).
+    if (const int reason = sqlite3_system_errno(m_db); m_errorCode == SQLITE_CANTOPEN && reason != 0)
+        m_errorMessage = cantOpen(QString::fromLocal8Bit(std::strerror(reason)));
     if (m_errorCode == SQLITE_OK) // an error the handle did not record; never report success
         setError(SQLITE_ERROR, m_errorMessage);
 }

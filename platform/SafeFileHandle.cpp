@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -33,6 +34,12 @@ QString causeFor(mode_t mode, bool throughLink)
                       {kindText(mode)});
 }
 
+SafeFileHandle::FaultHook& faultHook()
+{
+    static SafeFileHandle::FaultHook hook;
+    return hook;
+}
+
 bool isLink(const QByteArray& path)
 {
     struct stat info {};
@@ -44,9 +51,10 @@ bool isLink(const QByteArray& path)
 SafeFileHandle::SafeFileHandle(const QString& path, int flags, int mode)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+    const int injected = faultHook() ? faultHook()(path, flags) : 0;
+    const int fd = injected != 0 ? -1 : ::open(native.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
-        m_error = errno;
+        m_error = injected != 0 ? injected : errno;
         // A pipe opened for writing with nobody reading fails (ENXIO) instead of waiting; what
         // the user has to hear is what stands there.
         const QString kind = notAFileCause(path);
@@ -81,6 +89,11 @@ int SafeFileHandle::release()
     const int fd = m_fd;
     m_fd = -1;
     return fd;
+}
+
+void SafeFileHandle::setFaultHook(FaultHook hook)
+{
+    faultHook() = std::move(hook);
 }
 
 QString SafeFileHandle::notAFileCause(const QString& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -33,6 +34,13 @@ public:
     // folder", "it is a link to a device"); empty for a regular file or a link to one, and for
     // nothing at all.
     static QString notAFileCause(const QString& path);
+
+    // Test seam: consulted before every open with the path and the flags asked for; an answer
+    // other than 0 makes the open fail with that error number, as the system refuses a file of
+    // another user or of mode 000 (which a test run as root could not show). An empty hook
+    // removes the seam.
+    using FaultHook = std::function<int(const QString& path, int flags)>;
+    static void setFaultHook(FaultHook hook);
 
 private:
     int m_fd = -1;

@@ -1,6 +1,7 @@
 #include "platform/SystemVersion.h"
 
-#include <QFile>
+#include "platform/SafeFile.h"
+
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -61,9 +62,10 @@ Facts fromOsRelease(const QByteArray& osRelease, const QString& kernelVersion)
 Facts read()
 {
     for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        QFile file(QString::fromLatin1(path));
-        if (file.open(QIODevice::ReadOnly))
-            return fromOsRelease(file.readAll(), QSysInfo::kernelVersion());
+        // A few lines; nothing longer than this is the system's description.
+        const SafeFile::ReadBytes read = SafeFile::read(QString::fromLatin1(path), 64 * 1024);
+        if (read.cause.isEmpty())
+            return fromOsRelease(read.bytes, QSysInfo::kernelVersion());
     }
     Facts facts;
     facts.name =

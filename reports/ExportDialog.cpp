@@ -2,6 +2,7 @@
 
 #include "core/CommonStrings.h"
 #include "core/OVFolders.h"
+#include "core/OVLog.h"
 #include "platform/Dialogs.h"
 #include "platform/LocalizedText.h"
 
@@ -41,7 +42,8 @@ QString ExportDialog::fileNameFor(const QString& reportName)
 
 std::optional<platform::FolderItem> ExportDialog::GetFile(QWidget* parent)
 {
-    platform::Dialogs::placeFileDialogSettings();
+    if (const QString keptAside = platform::Dialogs::placeFileDialogSettings(); !keptAside.isEmpty())
+        OVLog::AddLogEntry(keptAside, OVLogLevel::Warning);
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -33,7 +33,6 @@
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <optional>
 #include <sys/stat.h>
@@ -245,15 +244,16 @@ void App::copyStarterDatabase()
     const bool empty = existing.isFile() && existing.size() == 0 && !(journal.exists() && journal.size() > 0);
     if ((existing.exists() || existing.isSymLink()) && !empty)
         return;
-    QFile source(starter);
+    // The starter holds a board and a few tags: anything far longer, or no regular file (which
+    // would make the launch wait or read without end), is no starter of ours.
+    constexpr qint64 kMaxStarterBytes = 64 * 1024 * 1024;
+    const platform::SafeFile::ReadBytes source = platform::SafeFile::read(starter, kMaxStarterBytes);
     try {
-        if (!source.open(QIODevice::ReadOnly))
-            throw platform::IOException(source.errorString());
-        const QByteArray content = source.readAll();
-        if (source.error() != QFileDevice::NoError)
-            throw platform::IOException(source.errorString());
+        if (!source.cause.isEmpty() || !source.whole)
+            throw platform::IOException(source.whole ? source.cause
+                                                     : platform::SafeFile::tooLarge(kMaxStarterBytes));
         // Whole or not at all: an empty or torn copy would pass for the user's file next time.
-        platform::SafeFile::write(target, content);
+        platform::SafeFile::write(target, source.bytes);
     } catch (const platform::IOException& error) {
         OVLog::AddLogEntry(QStringLiteral("The starter database %1 could not be copied to %2: %3")
                                .arg(starter, target, error.message()),

@@ -3,6 +3,10 @@
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 #include "platform/LockFile.h"
+#include "platform/RunningProcesses.h"
+#include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
+#include "platform/SafeFileHandle.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
@@ -27,8 +31,9 @@ namespace {
 // versions wrote no slice id.
 QRegularExpression markName(const QString& trackerName)
 {
-    return QRegularExpression(QStringLiteral("^%1\\.alive-(\\d{1,12})-\\d+-[0-9a-f]{8}(?:-s(\\d{1,18}))?$")
-                                  .arg(QRegularExpression::escape(trackerName)));
+    return QRegularExpression(
+        QStringLiteral("^%1\\.alive-(\\d{1,12})-(\\d{1,18})-[0-9a-f]{8}(?:-s(\\d{1,18}))?$")
+            .arg(QRegularExpression::escape(trackerName)));
 }
 
 QRegularExpressionMatch matchMark(const QString& markPath)
@@ -68,7 +73,9 @@ HMAliveMark::HMAliveMark(const QString& trackerPath)
     const QDateTime launch = platform::Clock::current().now();
     myPath = newMarkPath(trackerPath, launch, Models::TimeSlicesModel()->Table()->LastSliceId());
     myLock = std::make_unique<platform::LockFile>(myPath);
-    myLock->claim();
+    if (myLock->claim() == platform::LockFile::Found::Unusable)
+        throw platform::IOException(
+            QStringLiteral("Cannot make %1: %2").arg(myPath, myLock->unusableCause()));
     // A copy that dies before its first mark ran until at least its launch.
     setTime(myPath, launch);
 }
@@ -94,9 +101,15 @@ void HMAliveMark::holdStarts(const HMSessionHooks::RunningStarts& starts)
         lines += QByteArray::number(start.key()) + ' ' +
                  QByteArray::number(start.value().toSecsSinceEpoch()) + ' ' +
                  QByteArray::number(start.value().offsetFromUtc()) + '\n';
-    // Written in place: the lock is held on this very file. A mark that is gone stays gone.
-    QFile mark(myPath);
-    if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) ||
+    // Written in place: the lock is held on this very file. A mark that is gone stays gone, and
+    // anything put in its place that is no regular file is never waited on.
+    platform::SafeFileHandle opened(myPath, O_WRONLY | O_TRUNC);
+    if (!opened.isOpen()) {
+        reportFailure(opened.cause());
+        return;
+    }
+    QFile mark;
+    if (!mark.open(opened.release(), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) ||
         mark.write(lines) != lines.size()) {
         reportFailure(mark.errorString());
         return;
@@ -146,16 +159,28 @@ QDateTime HMAliveMark::launchOf(const QString& markPath)
 qint64 HMAliveMark::lastSliceBefore(const QString& markPath)
 {
     const auto match = matchMark(markPath);
-    return match.hasMatch() && match.hasCaptured(2) ? match.captured(2).toLongLong() : -1;
+    return match.hasMatch() && match.hasCaptured(3) ? match.captured(3).toLongLong() : -1;
+}
+
+bool HMAliveMark::copyMayRun(const QString& markPath)
+{
+    const auto match = matchMark(markPath);
+    if (!match.hasMatch())
+        return false;
+    // The system sets the time of the mark's last change itself, on its own clock, whatever
+    // time the copy gave the mark: the copy was alive then.
+    return platform::RunningProcesses::mayStillRun(match.captured(2).toLongLong(),
+                                                   QFileInfo(markPath).metadataChangeTime());
 }
 
 HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
 {
     HMSessionHooks::RunningStarts starts;
-    QFile mark(markPath);
-    if (!mark.open(QIODevice::ReadOnly))
+    // Whatever stands there, the read neither waits nor goes on without end.
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(markPath, kLargestStarts);
+    if (!read.cause.isEmpty())
         return starts;
-    const QList<QByteArray> lines = mark.read(kLargestStarts).split('\n');
+    const QList<QByteArray> lines = read.bytes.split('\n');
     const QRegularExpression line(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})(?: (-?\\d{1,5}))?$"));
     // The copy began no slice before its launch, on its own clock: a moment before it is a
     // damaged line, which would give the slice time it never ran, or a start the user moved

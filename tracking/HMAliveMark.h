@@ -54,6 +54,10 @@ public:
     // The last slice id the data file held when the mark's copy launched; -1 for a name that
     // carries none.
     static qint64 lastSliceBefore(const QString& markPath);
+    // Whether the copy that made the mark may still run, told without opening the mark (for
+    // one this copy may not open, of another user): by the process its name carries, which
+    // must run now and have begun before the mark last changed.
+    static bool copyMayRun(const QString& markPath);
     // The file's modification time to the second; invalid when it cannot be read.
     static QDateTime lastMark(const QString& path);
     // The moments at which the mark's copy noted its running slices began; none when it

@@ -2,6 +2,8 @@
 
 #include "core/OVLog.h"
 #include "platform/LockFile.h"
+#include "platform/SafeFileAside.h"
+#include "platform/SafeFileHandle.h"
 #include "platform/Timer.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMSession.h"
@@ -12,6 +14,17 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// A mark this copy may not open (another user's, or of mode 000), of a copy that no longer
+// runs.
+struct Unopened {
+    QString path;
+    QString cause;
+};
+
+} // namespace
 
 HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
     : myTrackerPath(std::move(trackerPath)), myOwnMark(std::move(ownMark))
@@ -25,6 +38,7 @@ bool HMEndedCopies::putInOrder()
     // Each ended copy's mark is held while its slices are put in order, so that no other
     // copy looking at the same time does it twice.
     std::vector<std::unique_ptr<platform::LockFile>> ended;
+    std::vector<Unopened> unopened;
     QDateTime lastAlive;
     qint64 lastSliceBefore = -1;
     QDateTime launched;
@@ -39,6 +53,12 @@ bool HMEndedCopies::putInOrder()
     for (const QString& mark : HMAliveMark::marksBeside(myTrackerPath)) {
         if (mark == myOwnMark)
             continue;
+        // A copy makes its mark a regular file: a pipe or a device in its place (through a
+        // link) is nobody's mark, and would only make every look wait or read without end.
+        if (const QString notAFile = platform::SafeFileHandle::notAFileCause(mark); !notAFile.isEmpty()) {
+            keepAside(mark, notAFile);
+            continue;
+        }
         // Read first: holding the mark puts an empty file of the same times in its place.
         const HMSessionHooks::RunningStarts itsStarts = HMAliveMark::startsIn(mark);
         auto held = std::make_unique<platform::LockFile>(mark);
@@ -48,6 +68,20 @@ bool HMEndedCopies::putInOrder()
         if (found == platform::LockFile::Found::Created) {
             held->releaseAndRemoveIfLast(); // put in order by another copy just now
             continue;
+        }
+        if (found == platform::LockFile::Found::Unusable) {
+            // Its lock cannot be looked at; the process its name carries tells whether its copy
+            // may still run. One that does not left slices like any other ended copy, and
+            // what its name and times tell serves without its content.
+            if (HMAliveMark::copyMayRun(mark)) {
+                tellOnce(mark,
+                         QStringLiteral("The alive mark %1 cannot be opened (%2); the copy that made it "
+                                        "still runs, so what ended copies left waits until it ends.")
+                             .arg(mark, held->unusableCause()),
+                         OVLogLevel::Status);
+                return false;
+            }
+            unopened.push_back({mark, held->unusableCause()});
         }
         // Copies found ended together died together (a power cut): the latest mark serves.
         const QDateTime itsMark = HMAliveMark::lastMark(mark);
@@ -63,14 +97,31 @@ bool HMEndedCopies::putInOrder()
             launched = itsLaunch;
         }
         startedAt.insert(itsStarts);
-        ended.push_back(std::move(held));
+        if (found == platform::LockFile::Found::Abandoned)
+            ended.push_back(std::move(held));
     }
-    if (ended.empty())
+    if (ended.empty() && unopened.empty())
         return false;
     Models::Session()->StopSlicesLeftRunning(lastAlive, lastSliceBefore, launched, startedAt);
     for (const auto& mark : ended)
         mark->releaseAndRemoveIfLast();
+    // This copy may not remove them; out of the way, they are not put in order again.
+    for (const Unopened& mark : unopened)
+        keepAside(mark.path, mark.cause);
     return true;
+}
+
+void HMEndedCopies::keepAside(const QString& mark, const QString& cause)
+{
+    tellOnce(mark, platform::SafeFileAside::moveAside(mark, cause), OVLogLevel::Warning);
+}
+
+void HMEndedCopies::tellOnce(const QString& mark, const QString& message, int level)
+{
+    // A mark that stays where it is would be told of at every look.
+    if (std::exchange(myTold[mark], message) == message)
+        return;
+    OVLog::AddLogEntry(message, level);
 }
 
 void HMEndedCopies::watch()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -15,6 +16,10 @@ class Timer;
 // slices look just like a dead one's in the file. Then each slice that those copies left
 // without a stop ends at their last mark (HMSession::StopSlicesLeftRunning), and their marks
 // go. Looked at when asked (at launch) and every few seconds after, on the clock's timer.
+//
+// One mark that cannot be used stops nothing: one that is no regular file is nobody's and is
+// kept aside at once; one this copy may not open (another user's) is judged by the process its
+// name carries, and once its slices are in order it is kept aside, since it cannot be removed.
 class HMEndedCopies final {
 public:
     // The marks beside the tracker, but for this copy's own.
@@ -35,9 +40,14 @@ public:
 
 private:
     void lookAgain();
+    // Renames the mark aside, for the cause given, and tells the user.
+    void keepAside(const QString& mark, const QString& cause);
+    // Logs the message unless it was the last one logged about that mark.
+    void tellOnce(const QString& mark, const QString& message, int level);
 
     QString myTrackerPath;
     QString myOwnMark;
+    QHash<QString, QString> myTold;
     std::unique_ptr<platform::Timer> myTimer;
     bool myFailing = false;
 };

@@ -1,10 +1,14 @@
 #include "AppWindowsFixture.h"
 #include "appwindows/HelpButton.h"
 #include "core/OVException.h"
+#include "support/NamedPipe.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 using appwindowstest::HelpFixture;
 
@@ -104,9 +108,41 @@ TEST_F(HelpFixture, AnUnknownTitleRaisesThePageNotFoundErrorWithTheWholeTitle)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(HelpFixture, AMissingIndexReachesTheCaller)
+// An index that cannot be read (missing, a pipe that would make help wait, a device that reads
+// without end, a folder) is told as a page that cannot be found is: a warning naming the file
+// and why, and no page opens.
+TEST_F(HelpFixture, AnIndexThatCannotBeReadIsAWarningNamingItAndWhy)
 {
-    EXPECT_THROW(HelpRunner::OpenHelpPage(QStringLiteral("Reports")), platform::IOException);
+    const QString index = helpFolder + QStringLiteral("/Context-Sensitive Help.txt");
+    const struct {
+        const char* cause;
+        std::function<void()> make;
+    } cases[] = {
+        {"No such file or directory", [] {}},
+        {"it is a named pipe", nullptr},
+        {"it is a link to a device", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), index)); }},
+        {"it is a folder", [&] { ASSERT_TRUE(QDir().mkpath(index)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        std::optional<testsupport::NamedPipe> pipe;
+        if (c.make)
+            c.make();
+        else
+            pipe.emplace(index);
+        OVLog::log().entries.clear();
+
+        EXPECT_NO_THROW(HelpRunner::OpenHelpPage(QStringLiteral("Reports")));
+
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(newEntries(),
+                  QStringList{QStringLiteral("3 Sorry, there was a problem locating the help file "
+                                             "you requested. Could not open \"%1\": %2.")
+                                  .arg(index, QLatin1String(c.cause))});
+        pipe.reset();
+        QFile::remove(index);
+        QDir(index).removeRecursively();
+    }
 }
 
 TEST_F(HelpFixture, AnEmptyPageNameOpensTheMainPage)

@@ -8,6 +8,7 @@
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVFramework.h"
 #include "shell/WindowMenuItem.h"
+#include "support/NamedPipe.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -105,6 +107,34 @@ TEST_F(HelpWindowTest, APageTheDesktopCannotOpenShowsInOneHelpWindowListedInTheW
     HelpRunner::openHelpFile(QStringLiteral("index-second.html"));
     ASSERT_NE(HelpWindow::existing(), nullptr);
     EXPECT_EQ(helpWindows(), 1);
+}
+
+// A page in the help folder that is a pipe would hang the help window, a link to a device would
+// read without end: the window shows nothing for it, and the user hears which file and why.
+TEST_F(HelpWindowTest, APageThatIsNoFileIsToldAndTheWindowGoesOn)
+{
+    const QString second = helpFolder + QStringLiteral("/index-second.html");
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a link to a device");
+        delete HelpWindow::existing();
+        QFile::remove(second);
+        std::optional<testsupport::NamedPipe> inPlace;
+        if (pipe)
+            inPlace.emplace(second);
+        else
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), second));
+        OVLog::log().entries.clear();
+
+        HelpRunner::OpenHelpPage(QStringLiteral("Second"));
+
+        ASSERT_NE(HelpWindow::existing(), nullptr);
+        EXPECT_TRUE(HelpWindow::existing()->browser()->toPlainText().isEmpty());
+        EXPECT_EQ(newEntries(),
+                  QStringList{QStringLiteral("3 Sorry, there was a problem locating the help file "
+                                             "you requested. Could not open \"%1\": %2.")
+                                  .arg(second, pipe ? QStringLiteral("it is a named pipe")
+                                                    : QStringLiteral("it is a link to a device"))});
+    }
 }
 
 TEST_F(HelpWindowTest, LinksToPagesAreFollowedInsideAndTheWebGoesToTheSystem)

@@ -5,6 +5,7 @@
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFileHandle.h"
 #include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -75,6 +77,14 @@ protected:
         AppIdentity::ofProcess().setName(QStringLiteral("Hourmark"));
         OVFileTypes::_Initialize();
         OVLog::log().remember(40);
+    }
+    void TearDown() override { platform::SafeFileHandle::setFaultHook(nullptr); }
+
+    // Opens of that file fail as the system refuses another user's file.
+    static void mayNotOpen(const FolderItem& file)
+    {
+        platform::SafeFileHandle::setFaultHook(
+            [path = file.path()](const QString& opened, int) { return opened == path ? EACCES : 0; });
     }
 
     static std::shared_ptr<TestWatcher> launch(bool answer = false, bool allowMultiples = false,
@@ -405,6 +415,82 @@ TEST_F(OVCrashWatcherTest, WhatIsNoFileInTheWatchersPlacesIsKeptAsideAndTheCheck
             EXPECT_FALSE(c.place.exists());
         }
     }
+}
+
+// A tracker this copy may not open (another user's, left by a copy started with sudo; a seam
+// here, since a test run as root opens anything) cannot tell whether a copy runs on it: the
+// user is asked as for a second copy, told why. Quit leaves it as it stands; let in, this copy
+// keeps it aside, told with its cause, and runs on a tracker of its own, which the next launch
+// finds as usual.
+TEST_F(OVCrashWatcherTest, ATrackerThatMayNotBeOpenedAsksAsForASecondCopy)
+{
+    leaveTracker();
+    mayNotOpen(tracker);
+    const QString why = QStringLiteral("2 The crash tracker %1 cannot be opened (Permission denied), so "
+                                       "whether another copy runs cannot be told.")
+                            .arg(tracker.path());
+
+    std::shared_ptr<TestWatcher> watcher;
+    EXPECT_THROW(watcher = launch(false), QuittingNow);
+    EXPECT_EQ(entries().filter(why).size(), 1) << entries().join(u'\n').toStdString();
+    EXPECT_TRUE(entries().contains(QStringLiteral("2 Second instance has been opened.")));
+    EXPECT_EQ(tracker.modificationDate().toSecsSinceEpoch(), launchTime.toSecsSinceEpoch());
+    EXPECT_EQ(QDir(tracker.parent()->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    OVLog::log().entries.clear();
+    watcher = launch(true);
+    EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("second:0")});
+    EXPECT_EQ(watcher->finding(), OVCrashWatcher::Finding::SecondCopy);
+    EXPECT_FALSE(watcher->lastRunEndedBadly());
+    const QString told =
+        QStringLiteral("3 Could not open %1: Permission denied. It was kept as ").arg(tracker.path());
+    const QStringList kept = entries().filter(told);
+    ASSERT_EQ(kept.size(), 1) << entries().join(u'\n').toStdString();
+    EXPECT_TRUE(FolderItem(kept[0].mid(told.size()).chopped(1)).exists());
+    platform::SafeFileHandle::setFaultHook(nullptr);
+    EXPECT_TRUE(heldElsewhere()) << "this copy holds a tracker of its own";
+    EXPECT_GT(tracker.modificationDate(), launchTime.addSecs(60));
+
+    watcher.reset();
+    EXPECT_FALSE(tracker.exists());
+    watcher = launch();
+    EXPECT_EQ(watcher->finding(), OVCrashWatcher::Finding::CleanStart);
+}
+
+// The same with the system's own refusal, which only a user other than root meets.
+TEST_F(OVCrashWatcherTest, ATrackerOfMode000IsKeptAsideOnceTheUserLetsThisCopyIn)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens a file of mode 000";
+    leaveTracker();
+    ASSERT_TRUE(QFile::setPermissions(tracker.path(), {}));
+    auto watcher = launch(true);
+    EXPECT_EQ(watcher->hooks, QStringList{QStringLiteral("second:0")});
+    EXPECT_EQ(
+        entries()
+            .filter(
+                QStringLiteral("3 Could not open %1: Permission denied. It was kept as ").arg(tracker.path()))
+            .size(),
+        1);
+    EXPECT_TRUE(heldElsewhere());
+}
+
+// A crash report archive this copy may not write costs the archive, not the watcher: the crash
+// is reported, the user told which file and why, and the tracker serves this run.
+TEST_F(OVCrashWatcherTest, AnArchiveThatMayNotBeWrittenCostsOnlyTheArchive)
+{
+    leaveTracker();
+    testsupport::writeFile(crashLog.path(), "Hourmark quit unexpectedly on signal 11");
+    setTime(crashLog, launchTime.addSecs(5));
+    mayNotOpen(archive);
+
+    auto watcher = launch();
+
+    EXPECT_EQ(watcher->finding(), OVCrashWatcher::Finding::Crash);
+    EXPECT_TRUE(entries().contains(QStringLiteral("3 Cannot open %1: Permission denied").arg(archive.path())))
+        << entries().join(u'\n').toStdString();
+    EXPECT_TRUE(entries().contains(QStringLiteral("3 ") + kCrashText));
+    EXPECT_TRUE(tracker.exists());
 }
 
 TEST_F(OVCrashWatcherTest, TrackerUnderTheEarlierNameCountsAndIsTakenOver)

@@ -1,6 +1,7 @@
 #include "CoreTestSupport.h"
 #include "core/AppIdentity.h"
 #include "core/OVSystemConsolePrinter.h"
+#include "platform/SafeFileHandle.h"
 #include "platform/SpecialFolder.h"
 #include "support/FileSizeLimit.h"
 #include "support/NamedPipe.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
@@ -222,36 +224,63 @@ TEST_F(PrinterTest, ARotatedFileThatCannotTakeItsNameGoesBackToBeingTheCurrentFi
               full + "next\n");
 }
 
-// A pipe in the log's place would make the first entry wait for a reader that never comes, and
-// a link to a device would swallow every entry: it is kept aside, and the log begins anew with
-// a line that says where it went and why.
-TEST_F(PrinterTest, WhatIsNoFileInTheLogsPlaceIsKeptAsideAndTheLogBeginsAnew)
+// A pipe in the log's place would make the first entry wait for a reader that never comes, a
+// link to a device would swallow every entry, and a log this user may not write (another
+// user's, left by a copy started with sudo: a seam here, since root writes anything) would
+// lose them all: it is kept aside, and the log begins anew with a line that says where it went
+// and why.
+TEST_F(PrinterTest, ALogThatCannotTakeLinesIsKeptAsideAndTheLogBeginsAnew)
 {
-    for (const bool pipe : {true, false}) {
-        SCOPED_TRACE(pipe ? "a named pipe" : "a link to a device");
+    enum class Stands { Pipe, LinkToADevice, Theirs };
+    const struct {
+        Stands stands;
+        const char* cause;
+    } cases[] = {
+        {Stands::Pipe, "it is a named pipe"},
+        {Stands::LinkToADevice, "it is a link to a device"},
+        {Stands::Theirs, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
         QDir(logsRoot()).removeRecursively();
         QDir().mkpath(QFileInfo(logPath()).path());
         std::optional<testsupport::NamedPipe> inPlace;
-        if (pipe)
+        int refusals = 0;
+        switch (c.stands) {
+        case Stands::Pipe:
             inPlace.emplace(logPath());
-        else
+            break;
+        case Stands::LinkToADevice:
             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), logPath()));
+            break;
+        case Stands::Theirs:
+            testsupport::writeFile(logPath(), "their lines\n");
+            // Their file refuses this user; the one made anew in its place is this user's.
+            refusals = 1;
+            platform::SafeFileHandle::setFaultHook([&refusals](const QString& path, int) {
+                return path == logPath() && refusals-- > 0 ? EACCES : 0;
+            });
+            break;
+        }
         OVSystemConsolePrinter printer;
         {
             StderrCapture capture;
             printer.writeLogLine(QStringLiteral("first entry"));
             EXPECT_TRUE(capture.text().contains(QStringLiteral("Could not open ") + logPath()));
         }
+        platform::SafeFileHandle::setFaultHook(nullptr);
 
         const QStringList lines = QString::fromUtf8(testsupport::readFile(logPath())).split(u'\n');
         ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
-        const QString told = QStringLiteral(": Could not open %1: %2. It was kept as ")
-                                 .arg(logPath(), pipe ? QStringLiteral("it is a named pipe")
-                                                      : QStringLiteral("it is a link to a device"));
+        const QString told =
+            QStringLiteral(": Could not open %1: %2. It was kept as ").arg(logPath(), QLatin1String(c.cause));
         ASSERT_TRUE(lines[0].contains(told)) << lines[0].toStdString();
         const QString aside = lines[0].mid(lines[0].indexOf(told) + told.size()).chopped(1);
-        EXPECT_EQ(QFileInfo(aside).isSymLink(), !pipe);
+        EXPECT_EQ(QFileInfo(aside).isSymLink(), c.stands == Stands::LinkToADevice);
         EXPECT_TRUE(QFileInfo(aside).fileName().startsWith(QStringLiteral("Hourmark (damaged ")));
+        if (c.stands == Stands::Theirs) {
+            EXPECT_EQ(testsupport::readFile(aside), "their lines\n");
+        }
         EXPECT_EQ(lines[1], QStringLiteral("first entry"));
         EXPECT_EQ(printer.logLength(), QFileInfo(logPath()).size());
     }

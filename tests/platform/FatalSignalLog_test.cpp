@@ -1,4 +1,5 @@
 #include "platform/FatalSignalLog.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
 #include <csignal>
@@ -25,6 +26,24 @@ TEST(FatalSignalLogDeathTest, AFatalSignalLeavesAReportAndStillEndsTheProcess)
     EXPECT_TRUE(
         report.startsWith("earlier report\nHourmark quit unexpectedly on signal 11 (SEGV).\nCall stack:\n"))
         << report.constData();
+}
+
+// A pipe in the report's place (nobody reading it) must not hold the dying process: the open
+// would wait for a reader, and the write then end the process by another signal. The report is
+// left out, and the process still ends by its own signal.
+TEST(FatalSignalLogDeathTest, APipeInTheReportsPlaceNeitherWaitsNorChangesTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const testsupport::NamedPipe pipe(testsupport::makeScratchFolder(QStringLiteral("crash-pipe")) +
+                                      QStringLiteral("/Hourmark.crash.log"));
+    ASSERT_TRUE(pipe.made());
+
+    EXPECT_EXIT(
+        {
+            platform::FatalSignalLog::install(pipe.path(), QStringLiteral("Hourmark"));
+            std::raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
+#include "platform/SafeFileHandle.h"
 #include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
+#include <QDir>
 #include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -70,9 +73,11 @@ TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedReportTheEngineMessage)
     const testsupport::NamedPipe pipe(folder + QStringLiteral("/pipe.xdb"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/zero.xdb")));
     const QList<Case> cases = {
-        {folder + QStringLiteral("/missing.xdb"), false, "unable to open database file"},
+        {folder + QStringLiteral("/missing.xdb"), false,
+         "unable to open database file: No such file or directory"},
         {folder + QStringLiteral("/garbage.xdb"), false, "file is not a database"},
-        {folder + QStringLiteral("/no folder/new.xdb"), true, "unable to open database file"},
+        {folder + QStringLiteral("/no folder/new.xdb"), true,
+         "unable to open database file: No such file or directory"},
         {folder, false, "unable to open database file: it is a folder"},
         {pipe.path(), true, "unable to open database file: it is a named pipe"},
         {folder + QStringLiteral("/zero.xdb"), true,
@@ -89,6 +94,40 @@ TEST_F(SQLiteDatabaseTest, FilesThatCannotBeOpenedReportTheEngineMessage)
     }
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/missing.xdb")));
     EXPECT_EQ(testsupport::readFile(folder + QStringLiteral("/garbage.xdb")), QByteArray(4096, 'g'));
+}
+
+// The engine says only "unable to open database file"; the user hears why: a file this user
+// may not read (another user's, mode 000: a seam here, since a test run as root reads
+// anything), the engine's own file beside it in the same state (named, since the user would
+// look at the data file), or a folder where that file goes.
+TEST_F(SQLiteDatabaseTest, AFileTheEngineCannotOpenTellsWhy)
+{
+    database.close();
+    const QString shm = path + QStringLiteral("-shm");
+    testsupport::writeFile(shm, {});
+    QString refused;
+    platform::SafeFileHandle::setFaultHook(
+        [&refused](const QString& opened, int) { return opened == refused ? EACCES : 0; });
+    const struct {
+        QString refused;
+        QString message;
+    } cases[] = {
+        {path, QStringLiteral("unable to open database file: Permission denied")},
+        {shm, QStringLiteral("unable to open database file: %1: Permission denied").arg(shm)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused.toStdString());
+        refused = c.refused;
+        EXPECT_FALSE(database.connect());
+        EXPECT_EQ(database.errorMessage(), c.message);
+    }
+    platform::SafeFileHandle::setFaultHook(nullptr);
+    ASSERT_TRUE(QFile::remove(shm));
+
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("-wal")));
+    EXPECT_FALSE(database.connect());
+    EXPECT_EQ(database.errorMessage(),
+              QStringLiteral("unable to open database file: %1-wal: it is a folder").arg(path));
 }
 
 TEST_F(SQLiteDatabaseTest, BareCommitWithoutTransactionIsQuietAndCommitEndsAnOpenOne)

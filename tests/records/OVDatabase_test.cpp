@@ -296,7 +296,9 @@ TEST_F(RecordsTest, FilesThatCannotBeUsedRaiseOnOpening)
     const QString nowhere = folder + QStringLiteral("/missing folder/Hourmark.xdb");
     EXPECT_EQ(
         databaseErrorOf([&] { OVSQLiteDatabase::open(nowhere); }),
-        QStringLiteral("Unable to create database file '%1': unable to open database file").arg(nowhere));
+        QStringLiteral(
+            "Unable to create database file '%1': unable to open database file: No such file or directory")
+            .arg(nowhere));
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 

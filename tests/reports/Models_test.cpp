@@ -3,6 +3,7 @@
 #include "core/OVLog.h"
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteDatabase.h"
+#include "platform/SafeFileHandle.h"
 #include "records/OVDatabase.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
 #include <optional>
 
 using trackingtest::LogRecorder;
@@ -104,6 +106,8 @@ TEST_F(ModelsTest, ADataFileThatCannotBeOpenedIsNamedWithItsCauseLeftAsItIsAndTr
         const char* cause;
         // How far a file may grow, as on a full disk; -1: as far as it likes.
         long long room = -1;
+        // The system refuses to open it, as another user's file (a seam: root reads anything).
+        bool mayNotRead = false;
     };
     const Case cases[] = {
         {"garbage", Stands::File, QByteArray("not a database at all. ").repeated(400),
@@ -118,6 +122,8 @@ TEST_F(ModelsTest, ADataFileThatCannotBeOpenedIsNamedWithItsCauseLeftAsItIsAndTr
         {"a disk that fills while a new file is made", Stands::Nothing, QByteArray(), "disk I/O error",
          20000},
         {"a full disk for a whole file", Stands::File, whole, "disk I/O error", 0},
+        {"a file this user may not read", Stands::File, whole,
+         "unable to open database file: Permission denied", -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,8 +141,12 @@ TEST_F(ModelsTest, ADataFileThatCannotBeOpenedIsNamedWithItsCauseLeftAsItIsAndTr
             if (c.room >= 0) {
                 ASSERT_TRUE(full.emplace(rlim_t(c.room)).applied());
             }
+            if (c.mayNotRead)
+                platform::SafeFileHandle::setFaultHook(
+                    [this](const QString& opened, int) { return opened == path ? EACCES : 0; });
             EXPECT_FALSE(Models::Database());
             EXPECT_THROW(Models::TagsModel(), platform::NilObjectException);
+            platform::SafeFileHandle::setFaultHook(nullptr);
         }
         const QString problem =
             QStringLiteral("The data file %1 could not be opened: %2.").arg(path, QString::fromUtf8(c.cause));

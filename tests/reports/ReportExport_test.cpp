@@ -1,7 +1,10 @@
 #include "ReportsFixture.h"
+#include "core/OVAppLog.h"
 #include "core/OVDisplayPrefs.h"
 #include "core/OVException.h"
 #include "core/OVFolders.h"
+#include "core/OVLog.h"
+#include "core/OVLogEntry.h"
 #include "platform/Dialogs.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SpecialFolder.h"
@@ -12,11 +15,13 @@
 #include "reports/ReportError.h"
 #include "reports/ReportExport.h"
 #include "support/FileSizeLimit.h"
+#include "support/NamedPipe.h"
 #include "support/TestHome.h"
 #include "tracking/Models.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -25,6 +30,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -394,6 +400,49 @@ TEST_F(ReportExportTest, APlantedLinkInASharedFolderIsNeverWrittenThrough)
         EXPECT_EQ(
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList{QStringLiteral("March.txt")});
+    }
+}
+
+// Qt reads the dialog's memory with a plain open, whole, and writes it back through whatever
+// stands there: a pipe in its place, or a file far longer than a dialog's memory, is kept
+// aside, the user told which file and why, and the dialog comes up and keeps its memory anew.
+TEST_F(ReportExportTest, WhatCannotBeTheDialogsMemoryIsKeptAside)
+{
+    const QString kept = platform::SpecialFolder::preferences().path() + QStringLiteral("/QtProject.conf");
+    slice(at(2026, 12, 1, 9), at(2026, 12, 1, 10), {tag(QStringLiteral("A"))});
+    const auto march = report(HMReportRecord::kDateAny, {}, QStringLiteral("March"));
+    OVFolders::setBrowseFolder(platform::FolderItem(folder));
+    QWidget parent;
+    OVLog::log().remember(40);
+    const auto forget = qScopeGuard([] { OVLog::log().remember(0); });
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "a named pipe" : "a file far too long");
+        QFile::remove(kept);
+        std::optional<testsupport::NamedPipe> inPlace;
+        if (pipe)
+            inPlace.emplace(kept);
+        else
+            testsupport::writeFile(kept, QByteArray(1024 * 1024 + 1, '#'));
+        OVLog::log().entries.clear();
+        bool shown = false;
+        platform::Dialogs::setModalAnswerer([&shown](QWidget& window) {
+            shown = true;
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+
+        HMGlobals::exportReport(march, &parent);
+
+        EXPECT_TRUE(shown);
+        QStringList told;
+        for (const auto& entry : OVLog::log().entries)
+            told << QStringLiteral("%1 %2").arg(entry->level()).arg(entry->message());
+        const QString cause =
+            pipe ? QStringLiteral("it is a named pipe") : QStringLiteral("it is larger than 1048576 bytes");
+        EXPECT_EQ(
+            told.filter(QStringLiteral("3 Could not open %1: %2. It was kept as ").arg(kept, cause)).size(),
+            1)
+            << told.join(u'\n').toStdString();
+        EXPECT_TRUE(QFileInfo(kept).isFile() && QFileInfo(kept).size() < 1024 * 1024);
     }
 }
 

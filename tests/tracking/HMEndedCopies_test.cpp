@@ -1,0 +1,204 @@
+// What a copy killed beside its alive mark left is put in order however the other files
+// beside the tracker stand: a mark that cannot be used is kept aside or waited on, never a
+// reason to leave every ended copy's slices running.
+#include "SessionTestSupport.h"
+#include "core/OVLog.h"
+#include "platform/SafeFileHandle.h"
+#include "support/NamedPipe.h"
+#include "tracking/HMAliveMark.h"
+#include "tracking/HMEndedCopies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cerrno>
+#include <unistd.h>
+
+using sessiontest::SessionTest;
+using sessiontest::sqlTime;
+
+namespace {
+
+class EndedCopiesTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        tracker =
+            QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"))).filePath(QStringLiteral("tracker.lock"));
+        mark = markOfACopyLaunchedNow();
+    }
+
+    void TearDown() override
+    {
+        platform::SafeFileHandle::setFaultHook(nullptr);
+        SessionTest::TearDown();
+    }
+
+    std::shared_ptr<HMAliveMark> markOfACopyLaunchedNow() const
+    {
+        auto made = std::make_shared<HMAliveMark>(tracker);
+        HMSessionHooks::installAliveMark([made] { (*made)(); });
+        HMSessionHooks::installRunningStarts(
+            [made](const HMSessionHooks::RunningStarts& starts) { made->holdStarts(starts); });
+        return made;
+    }
+
+    // The copy tracks Alpha for a minute and is killed: nothing stopped, its mark left unheld.
+    // Answers the slice it left running.
+    int killedWhileTracking()
+    {
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int left = session->ActiveSlice()->id();
+        advanceSeconds(60);
+        killedMark = mark->path();
+        killedAt = HMAliveMark::lastMark(killedMark);
+        events.reset();
+        session.reset();
+        Models::releaseAll();
+        HMSessionHooks::installAliveMark(nullptr);
+        HMSessionHooks::installRunningStarts(nullptr);
+        mark.reset();
+        clock->advance(qint64(2) * 3600 * 1000);
+        return left;
+    }
+
+    // A new copy on the data; answers whether it put anything in order.
+    bool launchAgain()
+    {
+        startSession();
+        mark = markOfACopyLaunchedNow();
+        return HMEndedCopies(tracker, mark->path()).putInOrder();
+    }
+
+    // A name the marks beside the tracker go by.
+    QString markName(const char* rest) const
+    {
+        return tracker + QStringLiteral(".alive-") + QLatin1String(rest);
+    }
+
+    // The mark renamed to name another process as the copy that made it.
+    static QString madeBy(const QString& markPath, qint64 pid)
+    {
+        QString renamed = markPath;
+        renamed.replace(QRegularExpression(QStringLiteral("(\\.alive-\\d+-)\\d+-")),
+                        QStringLiteral("\\1%1-").arg(pid));
+        EXPECT_TRUE(QFile::rename(markPath, renamed));
+        return renamed;
+    }
+
+    // The id of a process that has ended.
+    static qint64 anEndedProcess()
+    {
+        QProcess process;
+        process.start(QStringLiteral("true"), {});
+        EXPECT_TRUE(process.waitForStarted(10000));
+        const qint64 pid = process.processId();
+        EXPECT_TRUE(process.waitForFinished(10000));
+        return pid;
+    }
+
+    // What the log told of a file kept aside, "Could not open <path>: <cause>. It was kept as".
+    static QString keptAside(const QString& path, const char* cause)
+    {
+        return QStringLiteral("Could not open %1: %2. It was kept as ").arg(path, QLatin1String(cause));
+    }
+
+    QString tracker;
+    std::shared_ptr<HMAliveMark> mark;
+    QString killedMark;
+    QDateTime killedAt;
+};
+
+} // namespace
+
+// Things named like marks that are no regular files (a link to a pipe, which would make the
+// look wait; a link to a device, which reads without end) are nobody's marks: each is kept
+// aside and told, and the killed copy's slice ends at its own mark all the same.
+TEST_F(EndedCopiesTest, WhatIsNoFileBesideTheTrackerIsKeptAsideAndTheEndedCopyIsPutInOrder)
+{
+    const int left = killedWhileTracking();
+    const testsupport::NamedPipe pipe(QFileInfo(tracker).path() + QStringLiteral("/a pipe"));
+    ASSERT_TRUE(pipe.made());
+    const QString toPipe = markName("1772442000-4242-0000000a-s0");
+    const QString toDevice = markName("1772442000-4243-0000000b-s0");
+    ASSERT_TRUE(QFile::link(pipe.path(), toPipe));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), toDevice));
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Status);
+
+    EXPECT_TRUE(launchAgain());
+
+    EXPECT_EQ(row(left).stop, sqlTime(killedAt));
+    EXPECT_EQ(row(left).elapsed, QStringLiteral("60"));
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+    EXPECT_EQ(log.messages.filter(keptAside(toPipe, "it is a link to a named pipe")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(log.messages.filter(keptAside(toDevice, "it is a link to a device")).size(), 1);
+    EXPECT_TRUE(QFileInfo(pipe.path()).exists()) << "what a link leads to is not touched";
+}
+
+// A mark this copy may not open (left by a copy started with sudo, or of mode 000; a seam
+// here, since a test run as root opens anything) holds no lock this copy can look at. While
+// the process its name carries runs, that copy may be alive: nothing is put in order, and the
+// user is told once. Once it has ended, its slice ends at the mark's time and the mark, which
+// cannot be removed, is kept aside; the other ended copy's mark beside it goes as usual.
+TEST_F(EndedCopiesTest, AMarkThisCopyMayNotOpenIsJudgedByTheProcessItNames)
+{
+    auto markOfB = std::make_shared<HMAliveMark>(tracker); // copy B launches and never tracks
+    const QString ofB = markOfB->path();
+    markOfB.reset(); // and is killed
+    const int left = killedWhileTracking();
+    QString unopenable = killedMark; // this test's own process, which runs
+    platform::SafeFileHandle::setFaultHook(
+        [&unopenable](const QString& path, int) { return path == unopenable ? EACCES : 0; });
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Status);
+
+    startSession();
+    mark = markOfACopyLaunchedNow();
+    HMEndedCopies looking(tracker, mark->path());
+    EXPECT_FALSE(looking.putInOrder());
+    looking.watch();
+    advanceSeconds(2 * HMEndedCopies::kLookSeconds);
+
+    EXPECT_EQ(row(left).stop, QStringLiteral("NULL"));
+    EXPECT_EQ(log.messages
+                  .filter(QStringLiteral("The alive mark %1 cannot be opened (Permission denied); the "
+                                         "copy that made it still runs")
+                              .arg(unopenable))
+                  .size(),
+              1)
+        << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker).size(), 3);
+
+    unopenable = madeBy(killedMark, anEndedProcess());
+    advanceSeconds(HMEndedCopies::kLookSeconds);
+
+    EXPECT_EQ(row(left).stop, sqlTime(killedAt));
+    EXPECT_EQ(row(left).elapsed, QStringLiteral("60"));
+    EXPECT_EQ(log.messages.filter(keptAside(unopenable, "Permission denied")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(ofB));
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+}
+
+// The same with the system's own refusal, which only a user other than root meets.
+TEST_F(EndedCopiesTest, AMarkOfMode000OfAnEndedCopyIsPutInOrderAndKeptAside)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens a file of mode 000";
+    const int left = killedWhileTracking();
+    const QString unopenable = madeBy(killedMark, anEndedProcess());
+    ASSERT_TRUE(QFile::setPermissions(unopenable, {}));
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Status);
+
+    EXPECT_TRUE(launchAgain());
+
+    EXPECT_EQ(row(left).stop, sqlTime(killedAt));
+    EXPECT_EQ(log.messages.filter(keptAside(unopenable, "Permission denied")).size(), 1);
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+}
