@@ -57,13 +57,7 @@ enum class Step {
 const std::vector<int> kWeights{26, 14, 4, 2, 6, 7, 4, 3, 5, 3, 3, 4, 2, 10, 6, 4, 2, 1};
 
 // What the file held before a step.
-struct Before {
-    QList<trackedtime::Slice> slices;
-    qint64 now = 0;
-    int suspended = -1;
-    // Where the interruption began.
-    qint64 suspendedEnd = 0;
-};
+using Before = trackedtime::Reading;
 
 struct Figures {
     int walks = 0;
@@ -105,10 +99,7 @@ private:
     void undoThenRedo();
     void refuseWrites(bool refuse) const;
     Before before() const;
-    QList<Span> spans(const Before& at) const
-    {
-        return trackedtime::trackedSpans(at.slices, at.now, at.suspended, at.suspendedEnd);
-    }
+    static QList<Span> spans(const Before& at) { return trackedtime::trackedSpans(at); }
     // What a Redo must give back after an Undo: what every second was tracked under, the
     // notes, and what runs.
     QStringList whatItSays() const;
@@ -188,9 +179,7 @@ void TrackedTimeWalkTest::walkSeeds(const std::vector<unsigned>& seeds, bool via
 
 Before TrackedTimeWalkTest::before() const
 {
-    const auto suspended = session->PreInterruptionSlice();
-    return {trackedtime::readSlices(path), nowSeconds(), suspended ? suspended->id() : -1,
-            suspended ? session->InterruptionStart().toSecsSinceEpoch() : nowSeconds()};
+    return trackedtime::Reader().read(path, *session, nowSeconds());
 }
 
 void TrackedTimeWalkTest::takeStep(Step step)
