@@ -1,22 +1,25 @@
-// Random walks through a few days of work, checked after every step: clicks on the board, "+"
-// and "-", Done and Cancel, interruptions, past slices opened, notes, midnight, the clocks'
-// changes, sleep, refused writes, Undo and Redo singly and in runs, at random moments, in UTC
-// and in zones whose clocks change while the walk runs. After each step:
+// Random walks through a few days of work, checked after every step: clicks on the board, the
+// keyboard's toggle, the Recent menu, All Off, "+" and "-", Done and Cancel, interruptions by
+// hand and by the screen saver, past slices opened and their times typed, notes, midnight, the
+// clocks' changes, sleep, refused writes, the main window closed and opened again, a quit and a
+// relaunch, a kill and the recovery that follows, Undo and Redo singly and in runs, at random
+// moments, in UTC and in zones whose clocks change while the walk runs. After each step:
 //
 //   (a) the slices without a stop are exactly those the session runs and suspends;
 //   (b) no two tracked spans overlap (a suspended slice counts up to where its interruption
 //       began);
 //   (c) no tracked second is lost, but the seconds of the one stored slice the step removed,
 //       of the slice the 30-second window started and dropped, the second the midnight split
-//       leaves between a day's last second and the next day's first; what ran before a wait
-//       runs through it;
+//       leaves between a day's last second and the next day's first, and after a kill the
+//       seconds after the run's last alive mark; what ran before a wait runs through it;
 //   (d) every stopped slice's elapsed time is its stop minus its start;
 //   (e) no link, note, board place or report requirement points at a row that is gone;
 //   (f) after a run of k undos then k redos (k from 1 to 5) every second is tracked under the
 //       same tags as before, the notes are the same and the same tags run;
 //   (g) no second untracked before a step becomes tracked, but by the undo of a removal that
-//       brings back exactly that slice's span;
-//   (h) a stopped slice never runs again and never grows.
+//       brings back exactly that slice's span, or by a time the walk typed;
+//   (h) a stopped slice never runs again and never grows, but by a time the walk typed in the
+//       old-slice editor.
 //
 // The suite walks fixed seeds through the session and through the main window, the seed
 // choosing the zone and the change of its clocks the walk crosses. HM_WALK_SEEDS=first:count,
@@ -24,10 +27,17 @@
 // HM_WALK_TRACE=1 shows the file after every step of a walk that broke a rule.
 #include "MainWindowFixture.h"
 #include "TrackedTime.h"
+#include "controls/OVTimeFormats.h"
 #include "core/CommonStrings.h"
+#include "editors/OVTimeField.h"
+#include "mainwindow/CustomMainToolbar.h"
+#include "mainwindow/RecentTagMenu.h"
 #include "reports/HMRemoveSliceAction.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/LocalZone.h"
+#include "tracking/HMAliveMark.h"
+#include "tracking/HMEndedCopies.h"
+#include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
@@ -35,6 +45,8 @@
 #include "tracking/TimeSliceNotesModel.h"
 #include "tracking/TimeSliceNotesRecord.h"
 
+#include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <iostream>
 #include <random>
@@ -50,6 +62,9 @@ const QStringList kLabels{QStringLiteral("Meetings"), QStringLiteral("Acme Websi
 
 enum class Step {
     Click,
+    KeyboardToggle,
+    Recent,
+    AllOff,
     Wait,
     WaitLong,
     Midnight,
@@ -59,7 +74,9 @@ enum class Step {
     Done,
     Cancel,
     Interrupt,
+    ScreenSaver,
     OpenPast,
+    TypeTime,
     Save,
     Note,
     Sleep,
@@ -68,10 +85,14 @@ enum class Step {
     UndoRedoRun,
     Refused,
     RemoveTag,
+    CloseAndReopen,
+    Relaunch,
+    Kill,
 };
 
 // How often each step comes, in the order above.
-const std::vector<int> kWeights{22, 14, 4, 2, 1, 6, 7, 4, 3, 4, 3, 3, 4, 2, 8, 5, 5, 2, 1};
+const std::vector<int> kWeights{22, 3, 2, 2, 14, 4, 2, 1, 6, 7, 4, 3, 4, 2,
+                                3,  2, 3, 4, 2,  8, 5, 5, 2, 1, 2, 1, 1};
 
 // Where a walk begins: a zone, and a moment of its clocks the walk crosses (a change of its
 // offset, or for UTC a year's end), as seconds since the epoch.
@@ -106,6 +127,8 @@ struct Figures {
     int nothingToDo = 0;
     int refused = 0;
     int runs = 0;
+    int kills = 0;
+    int relaunches = 0;
 };
 
 // What one undo or redo came to.
@@ -197,6 +220,7 @@ protected:
         myHistory.reset();
         programHistory.reset();
         MainWindowTest::TearDown();
+        myMark.reset();
         zone.reset();
     }
     QDateTime startTime() const override { return QDateTime::fromSecsSinceEpoch(myStart); }
@@ -209,10 +233,18 @@ protected:
 
 private:
     void begin(unsigned seed, bool viaWindow);
+    void launch();
     void takeStep(Step step);
     void act(Step step);
     void click(const QString& label);
+    void keyboardToggle();
+    void recentSet();
+    void allOff();
     void removeRow();
+    void typeTime();
+    void closeAndReopen();
+    void relaunch(bool killed);
+    void screenSaver();
     void perform(const std::shared_ptr<ovUserAction>& action);
     OVUserActionHistory& history() { return myViaWindow ? window->history() : *myHistory; }
     Turned::Result turn(bool undoing);
@@ -232,6 +264,11 @@ private:
     void trace();
     QList<int> sliceIDs(bool stoppedOnly);
     static std::optional<Span> spanOf(const Reading& reading, int id);
+    QString trackerPath() const
+    {
+        return QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME")))
+            .filePath(QStringLiteral("tracker.lock"));
+    }
 
     std::optional<testsupport::LocalZone> zone;
     Place myPlace = kPlaces[0];
@@ -240,12 +277,18 @@ private:
     bool myViaWindow = false;
     Watch myWatch;
     std::shared_ptr<WatchedHistory> myHistory;
+    std::shared_ptr<HMAliveMark> myMark;
     trackedtime::Reader myReader;
     QStringList myLog;
     QString myBroken;
+    // The answer to the main window's question before it closes.
+    QString myCloseAnswer;
 
-    // The slice the step removed, which the rules excuse.
+    // What the step did that the rules excuse: the slice it removed, the slices whose times it
+    // typed, and for a kill the run's last alive mark.
     QList<int> myRemoved;
+    QList<int> myTyped;
+    std::optional<qint64> myLastAlive;
     // The step only let time pass: what ran before it runs through it.
     bool myWaited = false;
     // Each removed slice's span as it went, for its put-back.
@@ -311,7 +354,8 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
         fileExecute(QStringLiteral("insert into report_tags (report_id, tag_id) values ((select max(id) from "
                                    "reports), %1)")
                         .arg(tag(QString::fromLatin1(label))->id()));
-    // Every sheet is answered as a user would: with its OK.
+    // Every sheet is answered as a user would: the question before closing as the step chose,
+    // every other with its default button.
     platform::Dialogs::setModalAnswerer([this](QWidget& shown) {
         auto* sheet = dynamic_cast<OVSheet*>(&shown);
         if (!sheet)
@@ -319,7 +363,7 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
         log(QStringLiteral("  told: ") + sheet->dragText().section(QLatin1Char('\n'), 1, 1).simplified());
         QPushButton* chosen = nullptr;
         for (auto* button : sheet->optionButtons()) {
-            if (!chosen && button->text() == CommonStrings::okbutton())
+            if (button->text() == myCloseAnswer || (!chosen && button->text() == CommonStrings::okbutton()))
                 chosen = button;
         }
         if (!chosen && !sheet->optionButtons().empty())
@@ -327,8 +371,19 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
         if (chosen)
             QTest::mouseClick(chosen, Qt::LeftButton);
     });
+    launch();
+}
+
+// The program as a launch leaves it: its alive mark, its history, the main window on the
+// window road.
+void TrackedTimeWalkTest::launch()
+{
+    myMark = std::make_shared<HMAliveMark>(trackerPath());
+    HMSessionHooks::installAliveMark([mark = myMark] { (*mark)(); });
+    HMSessionHooks::installRunningStarts(
+        [mark = myMark](const HMSessionHooks::RunningStarts& starts) { mark->holdStarts(starts); });
     myHistory = std::make_shared<WatchedHistory>(myWatch);
-    if (viaWindow) {
+    if (myViaWindow) {
         programHistory = myHistory;
         openWindow();
     }
@@ -348,8 +403,16 @@ void TrackedTimeWalkTest::walkSeeds(const std::vector<unsigned>& seeds, bool via
     }
     std::cout << figures.walks << " walks, " << figures.steps << " steps, " << figures.undone << " undone, "
               << figures.redone << " redone, " << figures.runs << " runs of undos then redos, "
-              << figures.nothingToDo << " found nothing to do, " << figures.refused << " refused, " << failed
+              << figures.nothingToDo << " found nothing to do, " << figures.refused << " refused, "
+              << figures.relaunches << " relaunches, " << figures.kills << " kills, " << failed
               << " broke a rule\n";
+}
+
+// The recovery a launch runs for a run that ended without quitting, over what that run's alive
+// mark holds: its last mark, the last slice the file held at its launch, the starts it noted.
+void recoverWhatTheKillLeft(const QString& trackerPath, const QString& ownMark)
+{
+    HMEndedCopies(trackerPath, ownMark).putInOrder();
 }
 
 std::optional<Span> TrackedTimeWalkTest::spanOf(const Reading& reading, int id)
@@ -366,8 +429,13 @@ void TrackedTimeWalkTest::takeStep(Step step)
 {
     Before was{read(), session->ActiveSliceIsNew() ? session->ActiveSlice()->id() : -1};
     myRemoved.clear();
+    myTyped.clear();
+    myLastAlive.reset();
     myWaited = false;
     myWatch.turns.clear();
+    // The user acts on the window in front: one a sheet left inactive comes forward first.
+    if (myViaWindow)
+        activate();
     try {
         act(step);
     } catch (const std::exception& error) {
@@ -430,6 +498,9 @@ QString TrackedTimeWalkTest::lostTime(const Before& was, const Reading& is) cons
         if (const auto span = spanOf(then, was.windowStarted))
             excused.append(*span);
     }
+    // After a kill the recovery cannot know that the run ran on after its last alive mark.
+    if (myLastAlive)
+        excused.append({*myLastAlive, is.now, {}});
     lost = trackedtime::uncovered(lost, excused);
     // The split at midnight ends a day at its last second and begins the next at its first:
     // the second between is counted in neither, wherever the zone's day begins.
@@ -452,6 +523,10 @@ QString TrackedTimeWalkTest::newlyTracked(const Before& was, const Reading& is) 
             before.append({span.from, std::min(span.to, was.reading.now), {}});
     }
     QList<Span> excused;
+    for (const int id : myTyped) {
+        if (const auto span = spanOf(is, id))
+            excused.append(*span);
+    }
     for (const Turned& turned : myWatch.turns) {
         if (!turned.undo || turned.removal < 0 || turned.result != Turned::Result::Done)
             continue;
@@ -487,7 +562,7 @@ QString TrackedTimeWalkTest::stoppedSliceChanged(const Reading& is)
         if (!slice->stop || known.key() == is.running || known.key() == is.suspended) {
             broken = QStringLiteral("(h) slice %1, stopped at %2, runs again")
                          .arg(QString::number(known.key()), trackedtime::shownOf(was.to));
-        } else if ((slice->start < was.from || *slice->stop > was.to)) {
+        } else if ((slice->start < was.from || *slice->stop > was.to) && !myTyped.contains(known.key())) {
             broken = QStringLiteral("(h) slice %1 grew from %2 to %3 into %4 to %5")
                          .arg(QString::number(known.key()), trackedtime::shownOf(was.from),
                               trackedtime::shownOf(was.to), trackedtime::shownOf(slice->start),
@@ -517,6 +592,15 @@ void TrackedTimeWalkTest::act(Step step)
     switch (step) {
     case Step::Click:
         click(kLabels[pick(kLabels.size())]);
+        return;
+    case Step::KeyboardToggle:
+        keyboardToggle();
+        return;
+    case Step::Recent:
+        recentSet();
+        return;
+    case Step::AllOff:
+        allOff();
         return;
     case Step::Wait: {
         const int seconds = 1 + pick(45);
@@ -608,6 +692,9 @@ void TrackedTimeWalkTest::act(Step step)
             session->FinishInterruption();
         }
         return;
+    case Step::ScreenSaver:
+        screenSaver();
+        return;
     case Step::OpenPast: {
         const QList<int> stopped = sliceIDs(true);
         if (stopped.isEmpty())
@@ -617,6 +704,9 @@ void TrackedTimeWalkTest::act(Step step)
         session->EditSlice(storedSlice(id));
         return;
     }
+    case Step::TypeTime:
+        typeTime();
+        return;
     case Step::Save:
         if (!session->ActiveSliceIsOld())
             return;
@@ -672,9 +762,18 @@ void TrackedTimeWalkTest::act(Step step)
         spare->deleteRecord();
         return;
     }
+    case Step::CloseAndReopen:
+        closeAndReopen();
+        return;
+    case Step::Relaunch:
+        relaunch(false);
+        return;
+    case Step::Kill:
+        relaunch(true);
+        return;
     case Step::Refused: {
-        const Step refused = std::array{Step::Click, Step::NewSlice, Step::Remove,
-                                        Step::Undo,  Step::Redo,     Step::Interrupt}[pick(6)];
+        const Step refused = std::array{Step::Click, Step::NewSlice, Step::Remove,   Step::Undo,
+                                        Step::Redo,  Step::AllOff,   Step::Interrupt}[pick(7)];
         log(QStringLiteral("the file refuses:"));
         ++figures.refused;
         refuseWrites(true);
@@ -726,6 +825,80 @@ void TrackedTimeWalkTest::click(const QString& label)
     }
 }
 
+// Type-to-select on the board, then Return: the tag switches, and nothing is recorded.
+void TrackedTimeWalkTest::keyboardToggle()
+{
+    const QString label = kLabels[pick(kLabels.size())];
+    if (!Models::TagsModel()->Table()->Record_(label))
+        return;
+    log(QStringLiteral("type \"%1\", Return").arg(label.left(3)));
+    if (!myViaWindow) {
+        session->setTagStatus(tag(label), !session->TagStatus(tag(label)));
+        return;
+    }
+    activate();
+    auto& board = *window->tagCanvas();
+    board.setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(&board, label.left(3));
+    QTest::keyClick(&board, Qt::Key_Return);
+}
+
+// A set of the toolbar's Recent menu: its tags go on, as one change.
+void TrackedTimeWalkTest::recentSet()
+{
+    if (!myViaWindow) {
+        QList<int> tagged;
+        for (const trackedtime::Slice& slice : read().slices) {
+            if (!slice.tags.isEmpty())
+                tagged.append(slice.id);
+        }
+        if (tagged.isEmpty())
+            return;
+        const int id = tagged[pick(tagged.size())];
+        log(QStringLiteral("recent set of slice %1").arg(id));
+        session->SwitchOnTagsOf(storedSlice(id));
+        return;
+    }
+    auto* toolbar = qobject_cast<CustomMainToolbar*>(window->toolbar());
+    if (!toolbar)
+        return;
+    QMenu* menu = toolbar->recentMenu();
+    emit menu->aboutToShow();
+    QList<RecentTagMenu*> sets;
+    for (QAction* each : menu->actions()) {
+        if (auto* set = qobject_cast<RecentTagMenu*>(each))
+            sets.append(set);
+    }
+    if (sets.isEmpty())
+        return;
+    RecentTagMenu* chosen = sets[pick(sets.size())];
+    log(QStringLiteral("recent set %1").arg(chosen->labels()));
+    chosen->trigger();
+}
+
+void TrackedTimeWalkTest::allOff()
+{
+    log(QStringLiteral("All Off"));
+    if (myViaWindow) {
+        activate();
+        // The handler answers false, so that the board in focus may act too.
+        choose("TagsOff");
+    } else if (session->ActiveSlice()) {
+        session->AllTagsOff();
+    }
+}
+
+void TrackedTimeWalkTest::screenSaver()
+{
+    const int minutes = 1 + pick(90);
+    log(QStringLiteral("screen saver for %1 min").arg(minutes));
+    myWaited = true;
+    session->ScreenSaverMonitor().activeChanged(true);
+    settle();
+    advanceSeconds(minutes * 60);
+    session->ScreenSaverMonitor().activeChanged(false);
+}
+
 void TrackedTimeWalkTest::removeRow()
 {
     QList<int> ids;
@@ -769,6 +942,137 @@ void TrackedTimeWalkTest::removeRow()
         break;
     }
     myWatch.removing = -1;
+}
+
+// A past slice's start or stop typed anew in the old-slice editor, moved out into time no other
+// slice tracks, to the minute, as the editor takes it: never across a day, and never near an
+// hour the clocks show twice or skip.
+void TrackedTimeWalkTest::typeTime()
+{
+    const QList<int> stopped = sliceIDs(true);
+    if (stopped.isEmpty())
+        return;
+    const int id = stopped[pick(stopped.size())];
+    const bool stop = pick(2) == 0;
+    Reading now = read();
+    const trackedtime::Slice& slice = *now.slice(id);
+    // A slice whose times the file cannot place in one pass of a repeated hour (one that counts
+    // nothing there) gets its new length from the first pass, whichever it ran in: the file
+    // holds no offset to tell.
+    if (trackedtime::passesOf(slice.startText).size() > 1 || trackedtime::passesOf(slice.stopText).size() > 1)
+        return;
+    // The free time on that side of the slice, up to the neighbour that tracks it or now.
+    constexpr qint64 kReach = 6 * 3600;
+    qint64 from = stop ? *slice.stop + 1 : slice.start - kReach;
+    qint64 to = stop ? std::min(now.now, *slice.stop + kReach) : slice.start - 1;
+    // A slice that counts nothing still stands at its moment: the typed time stops there too.
+    for (const trackedtime::Slice& other : now.slices) {
+        const auto span = spanOf(now, other.id);
+        if (other.id == id || !span)
+            continue;
+        if (stop && (span->from >= *slice.stop || span->to > *slice.stop))
+            to = std::min(to, std::max(span->from, *slice.stop));
+        if (!stop && (span->to <= slice.start || span->from < slice.start))
+            from = std::max(from, std::min(span->to, slice.start));
+    }
+    const QString day = trackedtime::textOf(stop ? *slice.stop : slice.start).left(10);
+    QList<qint64> minutes;
+    for (qint64 minute = (from + 59) / 60 * 60; minute <= to; minute += 60) {
+        const QString text = trackedtime::textOf(minute);
+        if (text.left(10) == day && trackedtime::passesOf(text).size() == 1 &&
+            trackedtime::passesOf(trackedtime::textOf(minute - 3600)).size() == 1 &&
+            trackedtime::passesOf(trackedtime::textOf(minute + 3600)).size() == 1)
+            minutes.append(minute);
+    }
+    if (minutes.isEmpty())
+        return;
+    const qint64 typed = minutes[pick(minutes.size())];
+    log(QStringLiteral("slice %1: type %2 %3")
+            .arg(id)
+            .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), trackedtime::shownOf(typed)));
+    myTyped.append(id);
+    if (!session->ActiveSlice() || session->ActiveSlice()->id() != id)
+        session->EditSlice(storedSlice(id));
+    if (!session->ActiveSliceIsOld() || session->ActiveSlice()->id() != id)
+        return;
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(typed);
+    if (myViaWindow) {
+        auto* field =
+            window->findChild<OVTimeField*>(stop ? QStringLiteral("stopTime") : QStringLiteral("startTime"));
+        if (!field)
+            return;
+        const int hour = when.time().hour();
+        const OVTimeFormats& formats = *field->formats();
+        if (formats.militaryTime)
+            field->setDate(hour, when.time().minute(), QString());
+        else
+            field->setDate(hour % 12 == 0 ? 12 : hour % 12, when.time().minute(),
+                           hour < 12 ? formats.AMString : formats.PMString);
+        return;
+    }
+    const auto record = storedSlice(id);
+    if (stop)
+        record->setStop_time(when);
+    else
+        record->setStart_time(when);
+    record->save();
+}
+
+// The main window closed as the user closes it, asked whether to stop what runs, and opened
+// again when it closed.
+void TrackedTimeWalkTest::closeAndReopen()
+{
+    if (!myViaWindow)
+        return;
+    myCloseAnswer = pick(3) == 0 ? CommonStrings::cancelbutton() : CommonStrings::kClose();
+    log(QStringLiteral("close the main window (%1), open it again").arg(myCloseAnswer));
+    activate();
+    const bool closed = window->close();
+    myCloseAnswer.clear();
+    settle();
+    if (!closed)
+        return;
+    delete window.data();
+    settle();
+    openWindow();
+}
+
+// The program quits as it quits, or dies as a kill leaves it, and launches again on the same
+// file: a new session, a new history, and after a kill the recovery a launch runs.
+void TrackedTimeWalkTest::relaunch(bool killed)
+{
+    log(killed ? QStringLiteral("kill, launch again") : QStringLiteral("quit, launch again"));
+    ++(killed ? figures.kills : figures.relaunches);
+    if (!killed) {
+        if (myViaWindow) {
+            myCloseAnswer = CommonStrings::kClose();
+            activate();
+            window->close();
+            myCloseAnswer.clear();
+        }
+        session->StopTracking();
+        myMark->retire();
+    } else {
+        myLastAlive = HMAliveMark::lastMark(myMark->path()).toSecsSinceEpoch();
+    }
+    // Nothing of the run outlives it: its window, its history, its session and models.
+    delete window.data();
+    settle();
+    programHistory.reset();
+    myHistory.reset();
+    std::weak_ptr<HMSession> old = session;
+    events.reset();
+    session.reset();
+    Models::releaseAll();
+    HMSessionHooks::installAliveMark(nullptr);
+    HMSessionHooks::installRunningStarts(nullptr);
+    myMark.reset();
+    if (!old.expired())
+        throw std::logic_error("the session of the ended run lives on");
+    startSession();
+    launch();
+    if (killed)
+        recoverWhatTheKillLeft(trackerPath(), myMark->path());
 }
 
 void TrackedTimeWalkTest::perform(const std::shared_ptr<ovUserAction>& action)
