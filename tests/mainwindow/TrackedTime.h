@@ -5,17 +5,26 @@
 #include "tracking/HMTimeSliceRecord.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QTimeZone>
 #include <algorithm>
+#include <ctime>
 #include <optional>
 
 // What the data file says of tracked time, read through a connection of its own, and the rules
-// it keeps whatever the user did: at most one slice runs (two while an interruption suspends
-// one), and it is the one the session holds; no two slices overlap; every stopped slice's
-// elapsed time is its stop minus its start; nothing points at a row that is gone. The clock of
-// these tests runs in UTC, so a stored time reads one way.
+// it keeps whatever the user did: the slices without a stop are exactly those the session runs
+// and suspends; no two slices overlap; every stopped slice's elapsed time is its stop minus its
+// start; nothing points at a row that is gone.
+//
+// The file stores local wall time, which in the hour the clocks repeat names two moments. The
+// walls are read here with the C library's own rules, not with the program's reader: a fault of
+// that reader must not hide a fault of what it reads. A stopped slice is read in the passes its
+// stored elapsed time agrees with; where two pairs of passes agree (a slice inside the repeated
+// hour), the moment the session held for its start while it ran decides, as the session itself
+// counts from it (ActiveSliceStart). A running slice starts where the session holds it to, and
+// the slice an interruption suspends ends where the session holds the interruption to begin.
 namespace trackedtime {
 
 struct Slice {
@@ -23,9 +32,14 @@ struct Slice {
     qint64 start = 0;
     // Unset while the slice runs.
     std::optional<qint64> stop;
+    QString startText;
+    QString stopText;
     QString elapsed;
     QStringList tags;
     QString notes;
+    // Why its stored times read as no moments that agree with its stored elapsed time; empty
+    // when they do.
+    QString fault;
 };
 
 struct Span {
@@ -35,35 +49,88 @@ struct Span {
     bool operator==(const Span&) const = default;
 };
 
-inline qint64 secondsOf(const QString& text)
+// Seconds east of UTC of the local clock at the moment, by the C library's rules of the zone.
+inline qint64 offsetAt(qint64 moment)
 {
-    QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    when.setTimeZone(QTimeZone::utc());
-    return when.toSecsSinceEpoch();
+    const std::time_t at = std::time_t(moment);
+    std::tm local{};
+    localtime_r(&at, &local);
+    return local.tm_gmtoff;
 }
 
+// Every moment a stored wall time names, earliest first: two in the hour the clocks repeat,
+// none where they skip it or the text is no time.
+inline QList<qint64> passesOf(const QString& text)
+{
+    QDateTime wall = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!wall.isValid())
+        return {};
+    wall.setTimeZone(QTimeZone::utc());
+    const qint64 seconds = wall.toSecsSinceEpoch();
+    // The zones walked change their offset at most once in two days.
+    QList<qint64> passes;
+    for (const qint64 near : {seconds - 86400, seconds + 86400}) {
+        const qint64 candidate = seconds - offsetAt(near);
+        if (offsetAt(candidate) + candidate == seconds && !passes.contains(candidate))
+            passes.append(candidate);
+    }
+    std::sort(passes.begin(), passes.end());
+    return passes;
+}
+
+// The wall time of a moment as the file stores it.
 inline QString textOf(qint64 seconds)
 {
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc())
+    return QDateTime::fromSecsSinceEpoch(seconds + offsetAt(seconds), QTimeZone::utc())
         .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-inline QList<Slice> readSlices(const QString& path)
+// The same with its offset, where the wall time alone may name another moment.
+inline QString shownOf(qint64 seconds)
+{
+    const qint64 offset = offsetAt(seconds);
+    return textOf(seconds) + (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1").arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0')) +
+           QStringLiteral(":%1").arg(std::abs(offset) / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+// What the session holds now and the slices as the file has them.
+struct Reading {
+    QList<Slice> slices;
+    qint64 now = 0;
+    // The slice tracked now, the one an interruption suspends (ending where the interruption
+    // began), and a past slice under edit; -1 for none.
+    int running = -1;
+    int suspended = -1;
+    qint64 suspendedEnd = 0;
+    int pastOpen = -1;
+
+    const Slice* slice(int id) const
+    {
+        for (const Slice& each : slices) {
+            if (each.id == id)
+                return &each;
+        }
+        return nullptr;
+    }
+};
+
+// The slices as the file has them, each with its tags and notes, their times not yet read.
+inline QList<Slice> storedSlices(const QString& path)
 {
     QList<Slice> slices;
-    const auto rows = testsupport::fileRows(
-        path,
-        QStringLiteral("select id, start_time, stop_time, elapsed_time, (select group_concat(label, '|') "
-                       "from (select tags.label from time_tags join tags on tags.id = time_tags.tag_id "
-                       "where time_tags.time_slice_id = time_slices.id order by tags.label)), (select "
-                       "group_concat(notes, '|') from time_slice_notes where time_slice_id = "
-                       "time_slices.id) from time_slices order by id"));
+    const QList<QStringList> rows = testsupport::fileRows(
+        path, QStringLiteral(
+                  "select id, start_time, stop_time, elapsed_time, (select group_concat(label, '|') from "
+                  "(select tags.label from time_tags join tags on tags.id = time_tags.tag_id where "
+                  "time_tags.time_slice_id = time_slices.id order by tags.label)), (select "
+                  "group_concat(notes, '|') from (select notes from time_slice_notes where "
+                  "time_slice_id = time_slices.id order by id)) from time_slices order by id"));
     for (const QStringList& row : rows) {
         Slice slice;
         slice.id = row[0].toInt();
-        slice.start = secondsOf(row[1]);
-        if (row[2] != QLatin1String("NULL"))
-            slice.stop = secondsOf(row[2]);
+        slice.startText = row[1];
+        slice.stopText = row[2];
         slice.elapsed = row[3];
         if (row[4] != QLatin1String("<SQL NULL>"))
             slice.tags = row[4].split(QLatin1Char('|'));
@@ -74,13 +141,101 @@ inline QList<Slice> readSlices(const QString& path)
     return slices;
 }
 
+// Reads the file and the session, keeping the moments the session held for the slices that ran
+// so that a slice read later in the repeated hour is put in the pass it ran in.
+class Reader {
+public:
+    Reading read(const QString& path, HMSession& session, qint64 now)
+    {
+        Reading reading;
+        reading.now = now;
+        const auto active = session.ActiveSlice();
+        if (active && !session.ActiveSliceIsOld())
+            reading.running = active->id();
+        else if (active)
+            reading.pastOpen = active->id();
+        if (const auto suspended = session.PreInterruptionSlice()) {
+            reading.suspended = suspended->id();
+            reading.suspendedEnd = session.InterruptionStart().toSecsSinceEpoch();
+        }
+        reading.slices = storedSlices(path);
+        for (Slice& slice : reading.slices) {
+            if (slice.id == reading.running)
+                myHeld.insert(slice.id, {slice.startText, session.ActiveSliceStart().toSecsSinceEpoch()});
+            place(slice);
+        }
+        return reading;
+    }
+
+    // The slices with their times read, without a session: a running slice starts in the first
+    // pass of its stored start.
+    QList<Slice> slices(const QString& path) const
+    {
+        QList<Slice> slices = storedSlices(path);
+        for (Slice& slice : slices)
+            place(slice);
+        return slices;
+    }
+
+private:
+    struct Held {
+        QString text;
+        qint64 moment = 0;
+    };
+
+    void place(Slice& slice) const
+    {
+        QList<qint64> starts = passesOf(slice.startText);
+        const auto held = myHeld.constFind(slice.id);
+        if (held != myHeld.cend() && held->text == slice.startText) {
+            if (!starts.contains(held->moment)) {
+                slice.fault =
+                    QStringLiteral("the session counts it from %1, which its stored start %2 does not name")
+                        .arg(shownOf(held->moment), slice.startText);
+                starts.prepend(held->moment);
+            } else {
+                starts = {held->moment};
+            }
+        }
+        if (starts.isEmpty())
+            slice.fault = QStringLiteral("its stored start %1 names no moment").arg(slice.startText);
+        slice.start = starts.value(0);
+        if (slice.stopText == QLatin1String("NULL"))
+            return;
+        const QList<qint64> stops = passesOf(slice.stopText);
+        bool counted = false;
+        const qint64 elapsed = slice.elapsed.toLongLong(&counted);
+        for (const qint64 from : starts) {
+            for (const qint64 to : stops) {
+                if (counted && to - from == elapsed) {
+                    slice.start = from;
+                    slice.stop = to;
+                    return;
+                }
+            }
+        }
+        if (slice.fault.isEmpty())
+            slice.fault = QStringLiteral("it runs from %1 to %2 but stores %3 s")
+                              .arg(slice.startText, slice.stopText, slice.elapsed);
+        slice.stop = stops.isEmpty() ? slice.start : stops.first();
+    }
+
+    QHash<int, Held> myHeld;
+};
+
+inline QList<Slice> readSlices(const QString& path)
+{
+    return Reader().slices(path);
+}
+
 // The spans the slices track until now. A slice an interruption suspends tracks until the
-// interruption began (suspendedEnd).
-inline QList<Span> trackedSpans(const QList<Slice>& slices, qint64 now, int suspended, qint64 suspendedEnd)
+// interruption began.
+inline QList<Span> trackedSpans(const Reading& reading)
 {
     QList<Span> spans;
-    for (const Slice& slice : slices) {
-        const qint64 end = slice.id == suspended ? std::min(suspendedEnd, now) : slice.stop.value_or(now);
+    for (const Slice& slice : reading.slices) {
+        const qint64 end = slice.id == reading.suspended ? std::min(reading.suspendedEnd, reading.now)
+                                                         : slice.stop.value_or(reading.now);
         if (end > slice.start)
             spans.append({slice.start, end, slice.tags});
     }
@@ -150,64 +305,101 @@ inline QList<Span> timeline(const QList<Span>& spans)
     return line;
 }
 
-// The first rule the file and the session break, or an empty text.
-inline QString brokenRule(const QString& path, HMSession& session, qint64 now)
+// (a) The slices without a stop are exactly those the session runs and suspends.
+inline QString unstoppedRule(const Reading& reading)
 {
-    const QList<Slice> slices = readSlices(path);
-    const auto running =
-        session.ActiveSlice() && !session.ActiveSliceIsOld() ? session.ActiveSlice() : nullptr;
-    const auto suspended = session.PreInterruptionSlice();
     QList<int> unstopped;
-    for (const Slice& slice : slices) {
-        if (!slice.stop) {
+    for (const Slice& slice : reading.slices) {
+        if (!slice.stop)
             unstopped.append(slice.id);
-            continue;
-        }
-        const qint64 length = *slice.stop - slice.start;
-        if (slice.elapsed != QString::number(length))
-            return QStringLiteral("slice %1 ran %2 s but stores %3")
-                .arg(slice.id)
-                .arg(length)
-                .arg(slice.elapsed);
     }
     QList<int> held;
-    if (running)
-        held.append(running->id());
-    if (suspended)
-        held.append(suspended->id());
+    for (const int id : {reading.running, reading.suspended}) {
+        if (id >= 0)
+            held.append(id);
+    }
     std::sort(held.begin(), held.end());
-    if (unstopped != held) {
-        QStringList ids;
-        for (const int id : unstopped)
-            ids << QString::number(id);
-        return QStringLiteral("slices without a stop: %1; the session runs %2 (suspended %3)")
-            .arg(ids.join(QLatin1Char(',')))
-            .arg(running ? running->id() : -1)
-            .arg(suspended ? suspended->id() : -1);
+    if (unstopped == held)
+        return {};
+    QStringList ids;
+    for (const int id : unstopped)
+        ids << QString::number(id);
+    return QStringLiteral("(a) slices without a stop: %1; the session runs %2 and suspends %3")
+        .arg(ids.join(QLatin1Char(',')))
+        .arg(reading.running)
+        .arg(reading.suspended);
+}
+
+// (b) No two tracked spans overlap.
+inline QString overlapRule(const Reading& reading)
+{
+    QList<std::pair<Span, int>> spans;
+    for (const Slice& slice : reading.slices) {
+        const qint64 end = slice.id == reading.suspended ? std::min(reading.suspendedEnd, reading.now)
+                                                         : slice.stop.value_or(reading.now);
+        if (end > slice.start)
+            spans.append({{slice.start, end, {}}, slice.id});
     }
-    const QList<Span> spans = trackedSpans(slices, now, suspended ? suspended->id() : -1,
-                                           suspended ? session.InterruptionStart().toSecsSinceEpoch() : now);
-    for (qsizetype i = 0; i < spans.size(); ++i) {
-        for (qsizetype j = i + 1; j < spans.size(); ++j) {
-            if (spans[i].from < spans[j].to && spans[j].from < spans[i].to)
-                return QStringLiteral("two slices overlap: %1 to %2 and %3 to %4")
-                    .arg(textOf(spans[i].from), textOf(spans[i].to), textOf(spans[j].from),
-                         textOf(spans[j].to));
-        }
-    }
-    const QStringList dangling{
-        QStringLiteral(
-            "select count(*) from time_tags where time_slice_id not in (select id from time_slices)"),
-        QStringLiteral("select count(*) from time_tags where tag_id not in (select id from tags)"),
-        QStringLiteral(
-            "select count(*) from time_slice_notes where time_slice_id not in (select id from time_slices)"),
-        QStringLiteral("select count(*) from view_items where tag_id not in (select id from tags)"),
-    };
-    for (const QString& count : dangling) {
-        if (testsupport::fileRows(path, count).value(0).value(0) != QLatin1String("0"))
-            return QStringLiteral("rows point at nothing: ") + count;
+    std::sort(spans.begin(), spans.end(),
+              [](const auto& a, const auto& b) { return a.first.from < b.first.from; });
+    // Sorted by start, two spans overlap only if some span starts before the one before it ends.
+    for (qsizetype i = 0; i + 1 < spans.size(); ++i) {
+        const auto& [first, firstID] = spans[i];
+        const auto& [next, nextID] = spans[i + 1];
+        if (next.from < first.to)
+            return QStringLiteral("(b) slices %1 and %2 overlap: %3 to %4 and %5 to %6")
+                .arg(firstID)
+                .arg(nextID)
+                .arg(shownOf(first.from), shownOf(first.to), shownOf(next.from), shownOf(next.to));
     }
     return {};
+}
+
+// (d) Every stopped slice's elapsed time is its stop minus its start.
+inline QString elapsedRule(const Reading& reading)
+{
+    for (const Slice& slice : reading.slices) {
+        if (!slice.fault.isEmpty())
+            return QStringLiteral("(d) slice %1: %2").arg(QString::number(slice.id), slice.fault);
+    }
+    return {};
+}
+
+// (e) No link, note, board place or report requirement points at a row that is gone.
+inline QString danglingRule(const QString& path)
+{
+    // One statement, read through one connection: the walk asks it after every step.
+    static const QString dangling = QStringLiteral(
+        "select 'time_tags', id, 'its slice' from time_tags where time_slice_id not in (select id from "
+        "time_slices) union all select 'time_tags', id, 'its tag' from time_tags where tag_id not in (select "
+        "id from tags) union all select 'time_slice_notes', id, 'its slice' from time_slice_notes where "
+        "time_slice_id not in (select id from time_slices) union all select 'view_items', id, 'its tag' from "
+        "view_items where tag_id not in (select id from tags) and tag_id != -1 union all select "
+        "'view_items', "
+        "id, 'its view' from view_items where view_id not in (select id from views) union all select "
+        "'report_tags', id, 'its tag' from report_tags where tag_id not in (select id from tags) union all "
+        "select 'report_tags', id, 'its report' from report_tags where report_id not in (select id from "
+        "reports)");
+    const QList<QStringList> rows = testsupport::fileRows(path, dangling);
+    if (rows.isEmpty())
+        return {};
+    return QStringLiteral("(e) %1 row %2 points at %3, which is gone")
+        .arg(rows[0][0], rows[0][1], rows[0][2]);
+}
+
+// The first of the rules (a), (b), (d) and (e) that the reading breaks, or an empty text.
+inline QString brokenRule(const QString& path, const Reading& reading)
+{
+    for (const QString& broken : {unstoppedRule(reading), overlapRule(reading), elapsedRule(reading)}) {
+        if (!broken.isEmpty())
+            return broken;
+    }
+    return danglingRule(path);
+}
+
+inline QString brokenRule(const QString& path, HMSession& session, qint64 now)
+{
+    return brokenRule(path, Reader().read(path, session, now));
 }
 
 } // namespace trackedtime

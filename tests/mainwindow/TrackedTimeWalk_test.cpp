@@ -1,18 +1,43 @@
-// Random walks through a day's work, checked after every step: clicks on the board, "+" and
-// "-", Done and Cancel, interruptions, past slices opened, notes, midnight, sleep, refused
-// writes, Undo and Redo, at random moments. After each step at most one slice runs and it is
-// the session's, no two slices overlap, every stopped slice stores what it ran, nothing points
-// at a row that is gone, and no tracked second is lost but by a removal the user asked for or
-// by the editable window dropping a slice it started; an Undo then a Redo say the same of
-// every second as before them.
+// Random walks through a few days of work, checked after every step: clicks on the board, the
+// keyboard's toggle, the Recent menu, All Off, "+" and "-", Done and Cancel, interruptions by
+// hand and by the screen saver, past slices opened and their times typed, notes, midnight, the
+// clocks' changes, sleep, refused writes, the main window closed and opened again, a quit and a
+// relaunch, a kill and the recovery that follows, Undo and Redo singly and in runs, at random
+// moments, in UTC and in zones whose clocks change while the walk runs. After each step:
 //
-// The suite walks a few fixed seeds; HM_WALK_SEEDS=first:count and HM_WALK_STEPS=n walk more
-// by hand, and HM_WALK_WINDOW=0 or 1 keeps to one of the two roads.
+//   (a) the slices without a stop are exactly those the session runs and suspends;
+//   (b) no two tracked spans overlap (a suspended slice counts up to where its interruption
+//       began);
+//   (c) no tracked second is lost, but the seconds of the one stored slice the step removed,
+//       of the slice the 30-second window started and dropped, the second the midnight split
+//       leaves between a day's last second and the next day's first, and after a kill the
+//       seconds after the run's last alive mark; what ran before a wait runs through it;
+//   (d) every stopped slice's elapsed time is its stop minus its start;
+//   (e) no link, note, board place or report requirement points at a row that is gone;
+//   (f) after a run of k undos then k redos (k from 1 to 5) every second is tracked under the
+//       same tags as before, the notes are the same and the same tags run;
+//   (g) no second untracked before a step becomes tracked, but by the undo of a removal that
+//       brings back exactly that slice's span, or by a time the walk typed;
+//   (h) a stopped slice never runs again and never grows, but by a time the walk typed in the
+//       old-slice editor.
+//
+// The suite walks fixed seeds through the session and through the main window, the seed
+// choosing the zone and the change of its clocks the walk crosses. HM_WALK_SEEDS=first:count,
+// HM_WALK_STEPS=n walk more by hand, HM_WALK_WINDOW=0 or 1 keeps to one of the two roads and
+// HM_WALK_TRACE=1 shows the file after every step of a walk that broke a rule.
 #include "MainWindowFixture.h"
 #include "TrackedTime.h"
+#include "controls/OVTimeFormats.h"
+#include "core/CommonStrings.h"
+#include "editors/OVTimeField.h"
+#include "mainwindow/CustomMainToolbar.h"
+#include "mainwindow/RecentTagMenu.h"
 #include "reports/HMRemoveSliceAction.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/LocalZone.h"
+#include "tracking/HMAliveMark.h"
+#include "tracking/HMEndedCopies.h"
+#include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
@@ -20,11 +45,14 @@
 #include "tracking/TimeSliceNotesModel.h"
 #include "tracking/TimeSliceNotesRecord.h"
 
+#include <QDir>
+#include <QMenu>
 #include <QMouseEvent>
 #include <iostream>
 #include <random>
 
 using namespace mainwindowtest;
+using trackedtime::Reading;
 using trackedtime::Span;
 
 namespace {
@@ -34,35 +62,61 @@ const QStringList kLabels{QStringLiteral("Meetings"), QStringLiteral("Acme Websi
 
 enum class Step {
     Click,
+    KeyboardToggle,
+    Recent,
+    AllOff,
     Wait,
     WaitLong,
     Midnight,
+    ClockChange,
     NewSlice,
     Remove,
     Done,
     Cancel,
     Interrupt,
+    ScreenSaver,
     OpenPast,
+    TypeTime,
     Save,
     Note,
     Sleep,
     Undo,
     Redo,
-    UndoThenRedo,
+    UndoRedoRun,
     Refused,
     RemoveTag,
+    CloseAndReopen,
+    Relaunch,
+    Kill,
 };
 
 // How often each step comes, in the order above.
-const std::vector<int> kWeights{26, 14, 4, 2, 6, 7, 4, 3, 5, 3, 3, 4, 2, 10, 6, 4, 2, 1};
+const std::vector<int> kWeights{22, 3, 2, 2, 14, 4, 2, 1, 6, 7, 4, 3, 4, 2,
+                                3,  2, 3, 4, 2,  8, 5, 5, 2, 1, 2, 1, 1};
 
-// What the file held before a step.
-struct Before {
-    QList<trackedtime::Slice> slices;
-    qint64 now = 0;
-    int suspended = -1;
-    // Where the interruption began.
-    qint64 suspendedEnd = 0;
+// Where a walk begins: a zone, and a moment of its clocks the walk crosses (a change of its
+// offset, or for UTC a year's end), as seconds since the epoch.
+struct Place {
+    const char* zone;
+    qint64 crossed;
+};
+
+qint64 utc(int year, int month, int day, int hour)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+// Berlin and the Azores change at 01:00 UTC, the Azores and Havana at their midnight: a day
+// that begins at 01:00 and one whose midnight comes twice.
+const std::vector<Place> kPlaces{
+    {"UTC", utc(2027, 1, 1, 0)},
+    {"Europe/Berlin", utc(2026, 3, 29, 1)},
+    {"Atlantic/Azores", utc(2026, 3, 29, 1)},
+    {"America/Havana", utc(2026, 3, 8, 5)},
+    {"UTC", utc(2026, 3, 3, 0)},
+    {"Europe/Berlin", utc(2026, 10, 25, 1)},
+    {"Atlantic/Azores", utc(2026, 10, 25, 1)},
+    {"America/Havana", utc(2026, 11, 1, 5)},
 };
 
 struct Figures {
@@ -70,21 +124,106 @@ struct Figures {
     int steps = 0;
     int undone = 0;
     int redone = 0;
+    int nothingToDo = 0;
     int refused = 0;
+    int runs = 0;
+    int kills = 0;
+    int relaunches = 0;
+};
+
+// What one undo or redo came to.
+struct Turned {
+    bool undo = false;
+    // The slice the turn removes (redo) or brings back (undo), for a removal; else -1.
+    int removal = -1;
+    enum class Result { Done, NothingToDo, Refused } result = Result::Done;
+};
+
+// What the walk learns of the history's turns: each action is watched as it is recorded.
+struct Watch {
+    QList<Turned> turns;
+    // The slice the step asks a list to remove, for the action that removal records.
+    int removing = -1;
+    // Told before a removal is made again, with the slice it takes.
+    std::function<void(int)> beforeRemoval;
+};
+
+class WatchedAction final : public ovUserAction {
+public:
+    WatchedAction(std::shared_ptr<ovUserAction> action, int removal, Watch& watch)
+        : myAction(std::move(action)), myRemoval(removal), myWatch(watch)
+    {
+    }
+    void Perform() override { turn(false); }
+    void Undo() override { turn(true); }
+    QString Description() override { return myAction->Description(); }
+    bool Possible() override { return myAction->Possible(); }
+    bool Obsolete() const override { return myAction->Obsolete(); }
+
+private:
+    void turn(bool undo)
+    {
+        Turned turned{undo, myRemoval, Turned::Result::Refused};
+        if (!undo && myRemoval >= 0 && myWatch.beforeRemoval)
+            myWatch.beforeRemoval(myRemoval);
+        try {
+            undo ? myAction->Undo() : myAction->Perform();
+        } catch (...) {
+            myWatch.turns.append(turned);
+            throw;
+        }
+        turned.result = myAction->Obsolete() ? Turned::Result::NothingToDo : Turned::Result::Done;
+        myWatch.turns.append(turned);
+    }
+
+    std::shared_ptr<ovUserAction> myAction;
+    int myRemoval = -1;
+    Watch& myWatch;
+};
+
+// The program's history, each action it records watched.
+class WatchedHistory final : public OVUserActionHistory {
+public:
+    explicit WatchedHistory(Watch& watch) : myWatch(watch) {}
+    void add(std::shared_ptr<ovUserAction> action) override
+    {
+        if (!action)
+            return;
+        const bool removal = action->Description() == HMRemoveSliceAction::kDescription();
+        // A removal is watched for the slice the step named; one the walk did not ask for names
+        // none, and its redo excuses no loss.
+        OVUserActionHistory::add(std::make_shared<WatchedAction>(
+            std::move(action), removal ? std::exchange(myWatch.removing, -1) : -1, myWatch));
+    }
+
+private:
+    Watch& myWatch;
+};
+
+// What the walk knows before a step, for the rules that compare.
+struct Before {
+    Reading reading;
+    // The slice the editable window started, which its close may drop; -1 for none.
+    int windowStarted = -1;
 };
 
 class TrackedTimeWalkTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        zone.emplace("UTC");
+        zone.emplace(myPlace.zone);
         MainWindowTest::SetUp();
     }
     void TearDown() override
     {
+        // The history's actions hold the session: it goes with the rest.
+        myHistory.reset();
+        programHistory.reset();
         MainWindowTest::TearDown();
+        myMark.reset();
         zone.reset();
     }
+    QDateTime startTime() const override { return QDateTime::fromSecsSinceEpoch(myStart); }
 
     // One walk from a fresh file; answers the first broken rule with the steps that led to it.
     QString walk(unsigned seed, int steps, bool viaWindow);
@@ -93,50 +232,107 @@ protected:
     Figures figures;
 
 private:
+    void begin(unsigned seed, bool viaWindow);
+    void launch();
     void takeStep(Step step);
     void act(Step step);
     void click(const QString& label);
+    void keyboardToggle();
+    void recentSet();
+    void allOff();
     void removeRow();
+    void typeTime();
+    void closeAndReopen();
+    void relaunch(bool killed);
+    void screenSaver();
     void perform(const std::shared_ptr<ovUserAction>& action);
-    OVUserActionHistory& history() { return myViaWindow ? window->history() : myHistory; }
-    void undo() { turn(true); }
-    void redo() { turn(false); }
-    void turn(bool undoing);
-    void undoThenRedo();
+    OVUserActionHistory& history() { return myViaWindow ? window->history() : *myHistory; }
+    Turned::Result turn(bool undoing);
+    void undoRedoRun();
     void refuseWrites(bool refuse) const;
-    Before before() const;
-    QList<Span> spans(const Before& at) const
-    {
-        return trackedtime::trackedSpans(at.slices, at.now, at.suspended, at.suspendedEnd);
-    }
-    // What a Redo must give back after an Undo: what every second was tracked under, the
-    // notes, and what runs.
-    QStringList whatItSays() const;
-    QString lostTime(const Before& was, const QList<int>& mayGo) const;
+    void activate();
+    Reading read() { return myReader.read(path, *session, nowSeconds()); }
+    // What a run of undos and redos must give back: what every second was tracked under, the
+    // notes, and the tags that run.
+    QStringList whatItSays();
+    QString lostTime(const Before& was, const Reading& is) const;
+    QString newlyTracked(const Before& was, const Reading& is) const;
+    QString stoppedSliceChanged(const Reading& is);
     qint64 nowSeconds() const { return HMTimeSliceRecord::wholeSeconds(now()).toSecsSinceEpoch(); }
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(myRandom); }
     void log(const QString& what) { myLog << what; }
-    QList<int> sliceIDs(bool stoppedOnly) const;
+    void trace();
+    QList<int> sliceIDs(bool stoppedOnly);
+    static std::optional<Span> spanOf(const Reading& reading, int id);
+    QString trackerPath() const
+    {
+        return QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME")))
+            .filePath(QStringLiteral("tracker.lock"));
+    }
 
     std::optional<testsupport::LocalZone> zone;
+    Place myPlace = kPlaces[0];
+    qint64 myStart = utc(2026, 3, 2, 9);
     std::mt19937 myRandom;
     bool myViaWindow = false;
-    OVUserActionHistory myHistory;
+    Watch myWatch;
+    std::shared_ptr<WatchedHistory> myHistory;
+    std::shared_ptr<HMAliveMark> myMark;
+    trackedtime::Reader myReader;
     QStringList myLog;
     QString myBroken;
-    // Slices a removal the user asked for took in this step.
+    // The answer to the main window's question before it closes.
+    QString myCloseAnswer;
+
+    // What the step did that the rules excuse: the slice it removed, the slices whose times it
+    // typed, and for a kill the run's last alive mark.
     QList<int> myRemoved;
+    QList<int> myTyped;
+    std::optional<qint64> myLastAlive;
+    // The step only let time pass: what ran before it runs through it.
+    bool myWaited = false;
+    // Each removed slice's span as it went, for its put-back.
+    QHash<int, Span> myRemovedSpans;
+    // Each stopped slice's span after the last step, kept after the slice is removed.
+    QHash<int, Span> myStopped;
 };
 
 QString TrackedTimeWalkTest::walk(unsigned seed, int steps, bool viaWindow)
 {
+    begin(seed, viaWindow);
+    ++figures.walks;
+    std::discrete_distribution<int> chooser(kWeights.cbegin(), kWeights.cend());
+    for (int i = 0; i < steps && myBroken.isEmpty(); ++i) {
+        takeStep(Step(chooser(myRandom)));
+        ++figures.steps;
+    }
+    if (myBroken.isEmpty())
+        return {};
+    return QStringLiteral("seed %1 (%2, %3 from %4): %5\n  after:\n    %6")
+        .arg(QString::number(seed), viaWindow ? QStringLiteral("main window") : QStringLiteral("session"),
+             QLatin1String(myPlace.zone), trackedtime::shownOf(myStart), myBroken,
+             myLog.join(QStringLiteral("\n    ")));
+}
+
+void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
+{
+    myRandom.seed(seed);
+    // The seed names the place, and the walk begins some hours before the moment it crosses.
+    myPlace = kPlaces[seed % kPlaces.size()];
+    myStart = myPlace.crossed - 3600 * (2 + pick(22)) - 60 * pick(60);
     TearDown();
     SetUp();
-    myRandom.seed(seed);
     myViaWindow = viaWindow;
-    myHistory = OVUserActionHistory();
+    myWatch = Watch();
+    myWatch.beforeRemoval = [this](int id) {
+        if (const auto span = spanOf(read(), id))
+            myRemovedSpans.insert(id, *span);
+    };
     myLog.clear();
     myBroken.clear();
+    myRemovedSpans.clear();
+    myStopped.clear();
+    myReader = trackedtime::Reader();
     // The tables the triggers watch, as the program makes them.
     Models::TimeSlicesModel()->Table();
     Models::TimeTagsModel()->Table();
@@ -152,21 +348,45 @@ QString TrackedTimeWalkTest::walk(unsigned seed, int steps, bool viaWindow)
     }
     for (int i = 0; i < kLabels.size(); ++i)
         boardTag(kLabels[i], 10 + 140 * (i % 2), 10 + 50 * (i / 2));
-    if (viaWindow) {
-        programHistory = std::make_shared<OVUserActionHistory>();
+    // A saved report that requires two of the tags, one of which the walk may delete.
+    fileExecute(QStringLiteral("insert into reports (name, date_selection) values ('Spare work', 0)"));
+    for (const char* label : {"Spare", "Email"})
+        fileExecute(QStringLiteral("insert into report_tags (report_id, tag_id) values ((select max(id) from "
+                                   "reports), %1)")
+                        .arg(tag(QString::fromLatin1(label))->id()));
+    // Every sheet is answered as a user would: the question before closing as the step chose,
+    // every other with its default button.
+    platform::Dialogs::setModalAnswerer([this](QWidget& shown) {
+        auto* sheet = dynamic_cast<OVSheet*>(&shown);
+        if (!sheet)
+            return;
+        log(QStringLiteral("  told: ") + sheet->dragText().section(QLatin1Char('\n'), 1, 1).simplified());
+        QPushButton* chosen = nullptr;
+        for (auto* button : sheet->optionButtons()) {
+            if (button->text() == myCloseAnswer || (!chosen && button->text() == CommonStrings::okbutton()))
+                chosen = button;
+        }
+        if (!chosen && !sheet->optionButtons().empty())
+            chosen = sheet->optionButtons().front();
+        if (chosen)
+            QTest::mouseClick(chosen, Qt::LeftButton);
+    });
+    launch();
+}
+
+// The program as a launch leaves it: its alive mark, its history, the main window on the
+// window road.
+void TrackedTimeWalkTest::launch()
+{
+    myMark = std::make_shared<HMAliveMark>(trackerPath());
+    HMSessionHooks::installAliveMark([mark = myMark] { (*mark)(); });
+    HMSessionHooks::installRunningStarts(
+        [mark = myMark](const HMSessionHooks::RunningStarts& starts) { mark->holdStarts(starts); });
+    myHistory = std::make_shared<WatchedHistory>(myWatch);
+    if (myViaWindow) {
+        programHistory = myHistory;
         openWindow();
     }
-    ++figures.walks;
-    std::discrete_distribution<int> chooser(kWeights.cbegin(), kWeights.cend());
-    for (int i = 0; i < steps && myBroken.isEmpty(); ++i) {
-        takeStep(Step(chooser(myRandom)));
-        ++figures.steps;
-    }
-    if (myBroken.isEmpty())
-        return {};
-    return QStringLiteral("seed %1 (%2): %3\n  after:\n    %4")
-        .arg(QString::number(seed), viaWindow ? QStringLiteral("main window") : QStringLiteral("session"),
-             myBroken, myLog.join(QStringLiteral("\n    ")));
 }
 
 void TrackedTimeWalkTest::walkSeeds(const std::vector<unsigned>& seeds, bool viaWindow)
@@ -182,26 +402,40 @@ void TrackedTimeWalkTest::walkSeeds(const std::vector<unsigned>& seeds, bool via
         }
     }
     std::cout << figures.walks << " walks, " << figures.steps << " steps, " << figures.undone << " undone, "
-              << figures.redone << " redone, " << figures.refused << " refused by the file, " << failed
+              << figures.redone << " redone, " << figures.runs << " runs of undos then redos, "
+              << figures.nothingToDo << " found nothing to do, " << figures.refused << " refused, "
+              << figures.relaunches << " relaunches, " << figures.kills << " kills, " << failed
               << " broke a rule\n";
 }
 
-Before TrackedTimeWalkTest::before() const
+// The recovery a launch runs for a run that ended without quitting, over what that run's alive
+// mark holds: its last mark, the last slice the file held at its launch, the starts it noted.
+void recoverWhatTheKillLeft(const QString& trackerPath, const QString& ownMark)
 {
-    const auto suspended = session->PreInterruptionSlice();
-    return {trackedtime::readSlices(path), nowSeconds(), suspended ? suspended->id() : -1,
-            suspended ? session->InterruptionStart().toSecsSinceEpoch() : nowSeconds()};
+    HMEndedCopies(trackerPath, ownMark).putInOrder();
+}
+
+std::optional<Span> TrackedTimeWalkTest::spanOf(const Reading& reading, int id)
+{
+    const trackedtime::Slice* slice = reading.slice(id);
+    if (!slice)
+        return std::nullopt;
+    const qint64 end = id == reading.suspended ? std::min(reading.suspendedEnd, reading.now)
+                                               : slice->stop.value_or(reading.now);
+    return Span{slice->start, std::max(end, slice->start), {}};
 }
 
 void TrackedTimeWalkTest::takeStep(Step step)
 {
-    const Before was = before();
-    // The slice its window started may go with the window: its Cancel, its last tag off, the
-    // window closing while the slice holds neither tags nor a note.
-    QList<int> mayGo;
-    if (session->ActiveSliceIsNew())
-        mayGo.append(session->ActiveSlice()->id());
+    Before was{read(), session->ActiveSliceIsNew() ? session->ActiveSlice()->id() : -1};
     myRemoved.clear();
+    myTyped.clear();
+    myLastAlive.reset();
+    myWaited = false;
+    myWatch.turns.clear();
+    // The user acts on the window in front: one a sheet left inactive comes forward first.
+    if (myViaWindow)
+        activate();
     try {
         act(step);
     } catch (const std::exception& error) {
@@ -209,49 +443,145 @@ void TrackedTimeWalkTest::takeStep(Step step)
         log(QStringLiteral("  refused: ") + QString::fromUtf8(error.what()).left(160));
     }
     settle();
-    // HM_WALK_TRACE=1 shows the file after every step of a walk that broke a rule.
-    if (qEnvironmentVariableIntValue("HM_WALK_TRACE") == 1) {
-        for (const trackedtime::Slice& slice : trackedtime::readSlices(path))
-            log(QStringLiteral("      %1 %2-%3 %4 %5")
-                    .arg(slice.id)
-                    .arg(trackedtime::textOf(slice.start),
-                         slice.stop ? trackedtime::textOf(*slice.stop) : QStringLiteral("runs"),
-                         slice.tags.join(QLatin1Char(',')), slice.notes));
-        log(QStringLiteral("      session: active %1%2, suspended %3")
-                .arg(session->ActiveSlice() ? session->ActiveSlice()->id() : -1)
-                .arg(session->ActiveSliceIsOld() ? QStringLiteral(" (past)") : QString())
-                .arg(session->PreInterruptionSlice() ? session->PreInterruptionSlice()->id() : -1));
+    if (qEnvironmentVariableIntValue("HM_WALK_TRACE") == 1)
+        trace();
+    // Every rule the step broke, so that a fault shows each rule it breaks.
+    const Reading is = read();
+    QStringList broken;
+    if (!myBroken.isEmpty())
+        broken << myBroken;
+    for (const QString& rule : {trackedtime::unstoppedRule(is), trackedtime::overlapRule(is),
+                                trackedtime::elapsedRule(is), trackedtime::danglingRule(path),
+                                lostTime(was, is), newlyTracked(was, is), stoppedSliceChanged(is)}) {
+        if (!rule.isEmpty())
+            broken << rule;
     }
-    // A timer of this step may have dropped a slice its window started just now.
-    if (session->ActiveSliceIsNew())
-        mayGo.append(session->ActiveSlice()->id());
-    myBroken = trackedtime::brokenRule(path, *session, nowSeconds());
-    if (myBroken.isEmpty())
-        myBroken = lostTime(was, mayGo + myRemoved);
+    myBroken = broken.join(QStringLiteral("\n  "));
 }
 
-QString TrackedTimeWalkTest::lostTime(const Before& was, const QList<int>& mayGo) const
+void TrackedTimeWalkTest::trace()
 {
-    QList<Span> lost = trackedtime::uncovered(spans(was), spans(before()));
-    lost.removeIf([&](const Span& gap) {
-        for (const trackedtime::Slice& slice : was.slices) {
-            if (mayGo.contains(slice.id) && gap.from >= slice.start && gap.to <= slice.stop.value_or(was.now))
-                return true;
-        }
-        // The split at midnight ends a day at 23:59:59 and begins the next at 00:00:00.
-        return gap.to - gap.from == 1 && gap.to % 86400 == 0;
+    const Reading now = read();
+    for (const trackedtime::Slice& slice : now.slices)
+        log(QStringLiteral("      %1 %2-%3 %4 %5 %6")
+                .arg(slice.id)
+                .arg(trackedtime::shownOf(slice.start),
+                     slice.stop ? trackedtime::shownOf(*slice.stop) : QStringLiteral("runs"), slice.elapsed,
+                     slice.tags.join(QLatin1Char(',')), slice.notes));
+    log(QStringLiteral("      session: runs %1, past slice open %2, suspended %3 (interruption from %4)")
+            .arg(now.running)
+            .arg(now.pastOpen)
+            .arg(now.suspended)
+            .arg(now.suspended >= 0 ? trackedtime::shownOf(now.suspendedEnd) : QString()));
+}
+
+// (c)
+QString TrackedTimeWalkTest::lostTime(const Before& was, const Reading& is) const
+{
+    Reading then = was.reading;
+    // Time that only passed: what ran before runs on through it (an interruption's slice from
+    // where the suspended one stopped counting).
+    if (myWaited)
+        then.now = is.now;
+    QList<Span> lost = trackedtime::uncovered(trackedtime::trackedSpans(then), trackedtime::trackedSpans(is));
+    QList<Span> excused;
+    QList<int> removed = myRemoved;
+    for (const Turned& turned : myWatch.turns) {
+        if (!turned.undo && turned.removal >= 0 && turned.result == Turned::Result::Done)
+            removed.append(turned.removal);
+    }
+    for (const int id : removed) {
+        if (const auto span = spanOf(then, id))
+            excused.append(*span);
+    }
+    if (was.windowStarted >= 0 && !is.slice(was.windowStarted)) {
+        if (const auto span = spanOf(then, was.windowStarted))
+            excused.append(*span);
+    }
+    // After a kill the recovery cannot know that the run ran on after its last alive mark.
+    if (myLastAlive)
+        excused.append({*myLastAlive, is.now, {}});
+    lost = trackedtime::uncovered(lost, excused);
+    // The split at midnight ends a day at its last second and begins the next at its first:
+    // the second between is counted in neither, wherever the zone's day begins.
+    lost.removeIf([](const Span& gap) {
+        return gap.to - gap.from == 1 &&
+               trackedtime::textOf(gap.to - 1).left(10) != trackedtime::textOf(gap.to).left(10);
     });
     if (lost.isEmpty())
         return {};
-    return QStringLiteral("tracked time lost: %1 to %2")
-        .arg(trackedtime::textOf(lost.first().from), trackedtime::textOf(lost.first().to));
+    return QStringLiteral("(c) tracked time lost: %1 to %2")
+        .arg(trackedtime::shownOf(lost.first().from), trackedtime::shownOf(lost.first().to));
 }
 
-QList<int> TrackedTimeWalkTest::sliceIDs(bool stoppedOnly) const
+// (g)
+QString TrackedTimeWalkTest::newlyTracked(const Before& was, const Reading& is) const
+{
+    QList<Span> before;
+    for (const Span& span : trackedtime::trackedSpans(is)) {
+        if (span.from < was.reading.now)
+            before.append({span.from, std::min(span.to, was.reading.now), {}});
+    }
+    QList<Span> excused;
+    for (const int id : myTyped) {
+        if (const auto span = spanOf(is, id))
+            excused.append(*span);
+    }
+    for (const Turned& turned : myWatch.turns) {
+        if (!turned.undo || turned.removal < 0 || turned.result != Turned::Result::Done)
+            continue;
+        const auto back = spanOf(is, turned.removal);
+        // Brought back and removed again in the same run of turns, it counts nothing now.
+        if (!back)
+            continue;
+        const Span removed = myRemovedSpans.value(turned.removal);
+        if (back->from != removed.from || back->to != removed.to)
+            return QStringLiteral("(g) slice %1 came back from %2 to %3; it went from %4 to %5")
+                .arg(QString::number(turned.removal), trackedtime::shownOf(back->from),
+                     trackedtime::shownOf(back->to), trackedtime::shownOf(removed.from),
+                     trackedtime::shownOf(removed.to));
+        excused.append(*back);
+    }
+    const QList<Span> newly = trackedtime::uncovered(
+        trackedtime::uncovered(before, trackedtime::trackedSpans(was.reading)), excused);
+    if (newly.isEmpty())
+        return {};
+    return QStringLiteral("(g) untracked time became tracked: %1 to %2")
+        .arg(trackedtime::shownOf(newly.first().from), trackedtime::shownOf(newly.first().to));
+}
+
+// (h)
+QString TrackedTimeWalkTest::stoppedSliceChanged(const Reading& is)
+{
+    QString broken;
+    for (auto known = myStopped.cbegin(); known != myStopped.cend() && broken.isEmpty(); ++known) {
+        const trackedtime::Slice* slice = is.slice(known.key());
+        if (!slice)
+            continue;
+        const Span& was = known.value();
+        if (!slice->stop || known.key() == is.running || known.key() == is.suspended) {
+            broken = QStringLiteral("(h) slice %1, stopped at %2, runs again")
+                         .arg(QString::number(known.key()), trackedtime::shownOf(was.to));
+        } else if ((slice->start < was.from || *slice->stop > was.to) && !myTyped.contains(known.key())) {
+            broken = QStringLiteral("(h) slice %1 grew from %2 to %3 into %4 to %5")
+                         .arg(QString::number(known.key()), trackedtime::shownOf(was.from),
+                              trackedtime::shownOf(was.to), trackedtime::shownOf(slice->start),
+                              trackedtime::shownOf(*slice->stop));
+        }
+    }
+    for (const trackedtime::Slice& slice : is.slices) {
+        if (slice.stop && slice.id != is.running && slice.id != is.suspended)
+            myStopped.insert(slice.id, {slice.start, *slice.stop, {}});
+    }
+    return broken;
+}
+
+QList<int> TrackedTimeWalkTest::sliceIDs(bool stoppedOnly)
 {
     QList<int> ids;
-    for (const trackedtime::Slice& slice : trackedtime::readSlices(path)) {
-        if (!stoppedOnly || slice.stop)
+    const Reading now = read();
+    for (const trackedtime::Slice& slice : now.slices) {
+        if (!stoppedOnly || (slice.stop && slice.id != now.suspended))
             ids.append(slice.id);
     }
     return ids;
@@ -263,22 +593,56 @@ void TrackedTimeWalkTest::act(Step step)
     case Step::Click:
         click(kLabels[pick(kLabels.size())]);
         return;
+    case Step::KeyboardToggle:
+        keyboardToggle();
+        return;
+    case Step::Recent:
+        recentSet();
+        return;
+    case Step::AllOff:
+        allOff();
+        return;
     case Step::Wait: {
         const int seconds = 1 + pick(45);
         log(QStringLiteral("wait %1 s").arg(seconds));
+        myWaited = true;
         advanceSeconds(seconds);
         return;
     }
     case Step::WaitLong: {
         const int minutes = 1 + pick(300);
         log(QStringLiteral("wait %1 min").arg(minutes));
+        myWaited = true;
         advanceSeconds(minutes * 60);
         return;
     }
     case Step::Midnight: {
-        const qint64 next = (nowSeconds() / 86400 + 1) * 86400 + pick(20);
-        log(QStringLiteral("on to %1").arg(trackedtime::textOf(next)));
+        // On to a few seconds after the first moment of the next day, as the zone has it.
+        const QString today = trackedtime::textOf(nowSeconds()).left(10);
+        qint64 before = nowSeconds();
+        qint64 next = before + 3600;
+        while (trackedtime::textOf(next).left(10) == today) {
+            before = next;
+            next += 3600;
+        }
+        while (next - before > 1) {
+            const qint64 middle = before + (next - before) / 2;
+            (trackedtime::textOf(middle).left(10) == today ? before : next) = middle;
+        }
+        next += pick(20);
+        log(QStringLiteral("on to %1").arg(trackedtime::shownOf(next)));
+        myWaited = true;
         advanceSeconds(int(next - nowSeconds()));
+        return;
+    }
+    case Step::ClockChange: {
+        // On to some minutes before the change of the clocks the walk crosses, while it lies ahead.
+        const qint64 to = myPlace.crossed - 60 * pick(90);
+        if (to <= nowSeconds())
+            return;
+        log(QStringLiteral("on to %1").arg(trackedtime::shownOf(to)));
+        myWaited = true;
+        advanceSeconds(int(to - nowSeconds()));
         return;
     }
     case Step::NewSlice:
@@ -310,8 +674,10 @@ void TrackedTimeWalkTest::act(Step step)
         if (myViaWindow && pick(2) == 0) {
             push("cancelButton");
         } else if (myViaWindow) {
-            window->noteEditor()->notesInterface().setFocus(Qt::OtherFocusReason);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            auto& notes = window->noteEditor()->notesInterface();
+            notes.setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &notes,
+                            Qt::Key_Escape);
         } else if (session->isInterrupted())
             session->CancelInterruption();
         else
@@ -326,6 +692,9 @@ void TrackedTimeWalkTest::act(Step step)
             session->FinishInterruption();
         }
         return;
+    case Step::ScreenSaver:
+        screenSaver();
+        return;
     case Step::OpenPast: {
         const QList<int> stopped = sliceIDs(true);
         if (stopped.isEmpty())
@@ -335,6 +704,9 @@ void TrackedTimeWalkTest::act(Step step)
         session->EditSlice(storedSlice(id));
         return;
     }
+    case Step::TypeTime:
+        typeTime();
+        return;
     case Step::Save:
         if (!session->ActiveSliceIsOld())
             return;
@@ -367,21 +739,22 @@ void TrackedTimeWalkTest::act(Step step)
         const int minutes = 1 + pick(600);
         log(QStringLiteral("sleep %1 min").arg(minutes));
         session->SleepMonitor().prepareForSleep(true);
-        advanceSeconds(minutes * 60);
+        clock->sleep(qint64(minutes) * 60 * 1000);
         session->SleepMonitor().prepareForSleep(false);
         return;
     }
     case Step::Undo:
-        undo();
+        turn(true);
         return;
     case Step::Redo:
-        redo();
+        turn(false);
         return;
-    case Step::UndoThenRedo:
-        undoThenRedo();
+    case Step::UndoRedoRun:
+        undoRedoRun();
         return;
     case Step::RemoveTag: {
-        // The Tag Summary's removal: the tag goes with its links, whatever slices carried it.
+        // The Tag Summary's removal: the tag goes with its links and the reports' requirements
+        // of it, whatever slices carried it.
         const auto spare = Models::TagsModel()->Table()->Record_(QStringLiteral("Spare"));
         if (!spare)
             return;
@@ -389,9 +762,18 @@ void TrackedTimeWalkTest::act(Step step)
         spare->deleteRecord();
         return;
     }
+    case Step::CloseAndReopen:
+        closeAndReopen();
+        return;
+    case Step::Relaunch:
+        relaunch(false);
+        return;
+    case Step::Kill:
+        relaunch(true);
+        return;
     case Step::Refused: {
-        const Step refused =
-            std::array{Step::Click, Step::NewSlice, Step::Remove, Step::Undo, Step::Redo}[pick(5)];
+        const Step refused = std::array{Step::Click, Step::NewSlice, Step::Remove,   Step::Undo,
+                                        Step::Redo,  Step::AllOff,   Step::Interrupt}[pick(7)];
         log(QStringLiteral("the file refuses:"));
         ++figures.refused;
         refuseWrites(true);
@@ -410,6 +792,16 @@ void TrackedTimeWalkTest::act(Step step)
     }
 }
 
+// A click on a window that a sheet left inactive makes it active first, as the window does for
+// a click that reaches it through the window system.
+void TrackedTimeWalkTest::activate()
+{
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        settle();
+    }
+}
+
 void TrackedTimeWalkTest::click(const QString& label)
 {
     // A removed tag has no pill left to click.
@@ -420,6 +812,7 @@ void TrackedTimeWalkTest::click(const QString& label)
         perform(std::make_shared<HMTagStatusActionNEW>(tag(label), session, !session->TagStatus(tag(label))));
         return;
     }
+    activate();
     auto& board = *window->tagCanvas();
     const auto item = board.TagViewItem(tag(label));
     if (!item)
@@ -430,6 +823,80 @@ void TrackedTimeWalkTest::click(const QString& label)
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&board, &event);
     }
+}
+
+// Type-to-select on the board, then Return: the tag switches, and nothing is recorded.
+void TrackedTimeWalkTest::keyboardToggle()
+{
+    const QString label = kLabels[pick(kLabels.size())];
+    if (!Models::TagsModel()->Table()->Record_(label))
+        return;
+    log(QStringLiteral("type \"%1\", Return").arg(label.left(3)));
+    if (!myViaWindow) {
+        session->setTagStatus(tag(label), !session->TagStatus(tag(label)));
+        return;
+    }
+    activate();
+    auto& board = *window->tagCanvas();
+    board.setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(&board, label.left(3));
+    QTest::keyClick(&board, Qt::Key_Return);
+}
+
+// A set of the toolbar's Recent menu: its tags go on, as one change.
+void TrackedTimeWalkTest::recentSet()
+{
+    if (!myViaWindow) {
+        QList<int> tagged;
+        for (const trackedtime::Slice& slice : read().slices) {
+            if (!slice.tags.isEmpty())
+                tagged.append(slice.id);
+        }
+        if (tagged.isEmpty())
+            return;
+        const int id = tagged[pick(tagged.size())];
+        log(QStringLiteral("recent set of slice %1").arg(id));
+        session->SwitchOnTagsOf(storedSlice(id));
+        return;
+    }
+    auto* toolbar = qobject_cast<CustomMainToolbar*>(window->toolbar());
+    if (!toolbar)
+        return;
+    QMenu* menu = toolbar->recentMenu();
+    emit menu->aboutToShow();
+    QList<RecentTagMenu*> sets;
+    for (QAction* each : menu->actions()) {
+        if (auto* set = qobject_cast<RecentTagMenu*>(each))
+            sets.append(set);
+    }
+    if (sets.isEmpty())
+        return;
+    RecentTagMenu* chosen = sets[pick(sets.size())];
+    log(QStringLiteral("recent set %1").arg(chosen->labels()));
+    chosen->trigger();
+}
+
+void TrackedTimeWalkTest::allOff()
+{
+    log(QStringLiteral("All Off"));
+    if (myViaWindow) {
+        activate();
+        // The handler answers false, so that the board in focus may act too.
+        choose("TagsOff");
+    } else if (session->ActiveSlice()) {
+        session->AllTagsOff();
+    }
+}
+
+void TrackedTimeWalkTest::screenSaver()
+{
+    const int minutes = 1 + pick(90);
+    log(QStringLiteral("screen saver for %1 min").arg(minutes));
+    myWaited = true;
+    session->ScreenSaverMonitor().activeChanged(true);
+    settle();
+    advanceSeconds(minutes * 60);
+    session->ScreenSaverMonitor().activeChanged(false);
 }
 
 void TrackedTimeWalkTest::removeRow()
@@ -445,74 +912,251 @@ void TrackedTimeWalkTest::removeRow()
         return;
     const int id = ids[pick(ids.size())];
     log(QStringLiteral("- on slice %1").arg(id));
-    myRemoved.append(id);
+    // What runs is cancelled, not removed.
+    if (!session->Runs(id)) {
+        myRemoved.append(id);
+        myWatch.beforeRemoval(id);
+        myWatch.removing = id;
+    }
     if (!myViaWindow) {
         if (session->Runs(id))
             session->CancelWhatRuns();
         else
             perform(std::make_shared<HMRemoveSliceAction>(session, id));
+        myWatch.removing = -1;
         return;
     }
+    activate();
     selectSlice(id);
-    if (pick(2) == 0) {
+    switch (pick(3)) {
+    case 0:
         push("ListButtonCanvas1");
-    } else {
+        break;
+    case 1:
         list().setFocus();
         QTest::keyClick(&list(), Qt::Key_Backspace);
+        break;
+    default:
+        list().setFocus();
+        choose("EditClear");
+        break;
     }
+    myWatch.removing = -1;
+}
+
+// A past slice's start or stop typed anew in the old-slice editor, moved out into time no other
+// slice tracks, to the minute, as the editor takes it: never across a day, and never near an
+// hour the clocks show twice or skip.
+void TrackedTimeWalkTest::typeTime()
+{
+    const QList<int> stopped = sliceIDs(true);
+    if (stopped.isEmpty())
+        return;
+    const int id = stopped[pick(stopped.size())];
+    const bool stop = pick(2) == 0;
+    Reading now = read();
+    const trackedtime::Slice& slice = *now.slice(id);
+    // A slice whose times the file cannot place in one pass of a repeated hour (one that counts
+    // nothing there) gets its new length from the first pass, whichever it ran in: the file
+    // holds no offset to tell.
+    if (trackedtime::passesOf(slice.startText).size() > 1 || trackedtime::passesOf(slice.stopText).size() > 1)
+        return;
+    // The free time on that side of the slice, up to the neighbour that tracks it or now.
+    constexpr qint64 kReach = 6 * 3600;
+    qint64 from = stop ? *slice.stop + 1 : slice.start - kReach;
+    qint64 to = stop ? std::min(now.now, *slice.stop + kReach) : slice.start - 1;
+    // A slice that counts nothing still stands at its moment: the typed time stops there too.
+    for (const trackedtime::Slice& other : now.slices) {
+        const auto span = spanOf(now, other.id);
+        if (other.id == id || !span)
+            continue;
+        if (stop && (span->from >= *slice.stop || span->to > *slice.stop))
+            to = std::min(to, std::max(span->from, *slice.stop));
+        if (!stop && (span->to <= slice.start || span->from < slice.start))
+            from = std::max(from, std::min(span->to, slice.start));
+    }
+    const QString day = trackedtime::textOf(stop ? *slice.stop : slice.start).left(10);
+    QList<qint64> minutes;
+    for (qint64 minute = (from + 59) / 60 * 60; minute <= to; minute += 60) {
+        const QString text = trackedtime::textOf(minute);
+        if (text.left(10) == day && trackedtime::passesOf(text).size() == 1 &&
+            trackedtime::passesOf(trackedtime::textOf(minute - 3600)).size() == 1 &&
+            trackedtime::passesOf(trackedtime::textOf(minute + 3600)).size() == 1)
+            minutes.append(minute);
+    }
+    if (minutes.isEmpty())
+        return;
+    const qint64 typed = minutes[pick(minutes.size())];
+    log(QStringLiteral("slice %1: type %2 %3")
+            .arg(id)
+            .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), trackedtime::shownOf(typed)));
+    myTyped.append(id);
+    if (!session->ActiveSlice() || session->ActiveSlice()->id() != id)
+        session->EditSlice(storedSlice(id));
+    if (!session->ActiveSliceIsOld() || session->ActiveSlice()->id() != id)
+        return;
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(typed);
+    if (myViaWindow) {
+        auto* field =
+            window->findChild<OVTimeField*>(stop ? QStringLiteral("stopTime") : QStringLiteral("startTime"));
+        if (!field)
+            return;
+        const int hour = when.time().hour();
+        const OVTimeFormats& formats = *field->formats();
+        if (formats.militaryTime)
+            field->setDate(hour, when.time().minute(), QString());
+        else
+            field->setDate(hour % 12 == 0 ? 12 : hour % 12, when.time().minute(),
+                           hour < 12 ? formats.AMString : formats.PMString);
+        return;
+    }
+    const auto record = storedSlice(id);
+    if (stop)
+        record->setStop_time(when);
+    else
+        record->setStart_time(when);
+    record->save();
+}
+
+// The main window closed as the user closes it, asked whether to stop what runs, and opened
+// again when it closed.
+void TrackedTimeWalkTest::closeAndReopen()
+{
+    if (!myViaWindow)
+        return;
+    myCloseAnswer = pick(3) == 0 ? CommonStrings::cancelbutton() : CommonStrings::kClose();
+    log(QStringLiteral("close the main window (%1), open it again").arg(myCloseAnswer));
+    activate();
+    const bool closed = window->close();
+    myCloseAnswer.clear();
+    settle();
+    if (!closed)
+        return;
+    delete window.data();
+    settle();
+    openWindow();
+}
+
+// The program quits as it quits, or dies as a kill leaves it, and launches again on the same
+// file: a new session, a new history, and after a kill the recovery a launch runs.
+void TrackedTimeWalkTest::relaunch(bool killed)
+{
+    log(killed ? QStringLiteral("kill, launch again") : QStringLiteral("quit, launch again"));
+    ++(killed ? figures.kills : figures.relaunches);
+    if (!killed) {
+        if (myViaWindow) {
+            myCloseAnswer = CommonStrings::kClose();
+            activate();
+            window->close();
+            myCloseAnswer.clear();
+        }
+        session->StopTracking();
+        myMark->retire();
+    } else {
+        myLastAlive = HMAliveMark::lastMark(myMark->path()).toSecsSinceEpoch();
+    }
+    // Nothing of the run outlives it: its window, its history, its session and models.
+    delete window.data();
+    settle();
+    programHistory.reset();
+    myHistory.reset();
+    std::weak_ptr<HMSession> old = session;
+    events.reset();
+    session.reset();
+    Models::releaseAll();
+    HMSessionHooks::installAliveMark(nullptr);
+    HMSessionHooks::installRunningStarts(nullptr);
+    myMark.reset();
+    if (!old.expired())
+        throw std::logic_error("the session of the ended run lives on");
+    startSession();
+    launch();
+    if (killed)
+        recoverWhatTheKillLeft(trackerPath(), myMark->path());
 }
 
 void TrackedTimeWalkTest::perform(const std::shared_ptr<ovUserAction>& action)
 {
-    action->Perform();
-    myHistory.add(action);
+    myHistory->perform(action);
 }
 
-void TrackedTimeWalkTest::turn(bool undoing)
+Turned::Result TrackedTimeWalkTest::turn(bool undoing)
 {
     OVUserActionHistory& actions = history();
     if (undoing ? !actions.canUndo() : !actions.CanRedo())
-        return;
-    const QString caption = undoing ? actions.NextUndoDescription() : actions.NextRedoDescription();
-    log(caption);
-    ++(undoing ? figures.undone : figures.redone);
-    // A removal made again removes again.
-    if (!undoing && caption.contains(HMRemoveSliceAction::kDescription()))
-        myRemoved += sliceIDs(false);
-    if (myViaWindow)
+        return Turned::Result::NothingToDo;
+    log(undoing ? actions.NextUndoDescription() : actions.NextRedoDescription());
+    const qsizetype before = myWatch.turns.size();
+    if (myViaWindow) {
+        // From the board: a text field with the keyboard takes the Edit menu's Undo and Redo for
+        // its own typing.
+        activate();
+        window->tagCanvas()->setFocus(Qt::OtherFocusReason);
         choose(undoing ? "EditUndo" : "EditRedo");
-    else if (undoing)
-        actions.undoLastAction();
+    } else {
+        try {
+            undoing ? actions.undoLastAction() : actions.redoLastAction();
+        } catch (const std::exception& error) {
+            log(QStringLiteral("  refused: ") + QString::fromUtf8(error.what()).left(160));
+        }
+    }
+    if (myWatch.turns.size() == before)
+        return Turned::Result::NothingToDo;
+    const Turned::Result result = myWatch.turns.last().result;
+    if (result == Turned::Result::Done)
+        ++(undoing ? figures.undone : figures.redone);
+    else if (result == Turned::Result::NothingToDo)
+        ++figures.nothingToDo;
     else
-        actions.redoLastAction();
+        ++figures.refused;
+    return result;
 }
 
-void TrackedTimeWalkTest::undoThenRedo()
+// (f) Some undos, then as many redos as undos were done: the file says of every second what it
+// said before, with the same notes, and the same tags run.
+void TrackedTimeWalkTest::undoRedoRun()
 {
     if (!history().canUndo())
         return;
+    const int k = 1 + pick(5);
+    log(QStringLiteral("%1 undos, then as many redos:").arg(k));
+    ++figures.runs;
     const QStringList said = whatItSays();
-    const QString undone = history().NextUndoDescription();
-    undo();
-    settle();
-    if (!history().CanRedo() || history().NextRedoDescription().mid(5) != undone.mid(5))
-        return; // refused: nothing to give back
-    redo();
-    settle();
+    int undone = 0;
+    for (int i = 0; i < k && history().canUndo(); ++i) {
+        const Turned::Result result = turn(true);
+        settle();
+        if (result == Turned::Result::Done)
+            ++undone;
+        // One that must wait stays at the top: the next would try it again.
+        if (result == Turned::Result::Refused)
+            break;
+    }
+    for (int i = 0; i < undone; ++i) {
+        const Turned::Result result = turn(false);
+        settle();
+        if (result != Turned::Result::Done) {
+            myBroken =
+                QStringLiteral("(f) the redo %1 of %2 after their undos was not done").arg(i + 1).arg(undone);
+            return;
+        }
+    }
     const QStringList saysNow = whatItSays();
-    if (saysNow != said && myBroken.isEmpty())
-        myBroken =
-            QStringLiteral("%1 then its redo changed what the file says:\n      before: %2\n      after:  %3")
-                .arg(undone, said.join(QStringLiteral("; ")), saysNow.join(QStringLiteral("; ")));
+    if (saysNow != said)
+        myBroken = QStringLiteral(
+                       "(f) %1 undos then their redos changed what the file says:\n      before: %2\n      "
+                       "after:  %3")
+                       .arg(QString::number(undone), said.join(QStringLiteral("; ")),
+                            saysNow.join(QStringLiteral("; ")));
 }
 
-QStringList TrackedTimeWalkTest::whatItSays() const
+QStringList TrackedTimeWalkTest::whatItSays()
 {
-    const Before now = before();
+    const Reading now = read();
     QStringList said;
-    for (const Span& span : trackedtime::timeline(spans(now)))
+    for (const Span& span : trackedtime::timeline(trackedtime::trackedSpans(now)))
         said << QStringLiteral("%1-%2 %3")
-                    .arg(trackedtime::textOf(span.from), trackedtime::textOf(span.to),
+                    .arg(trackedtime::shownOf(span.from), trackedtime::shownOf(span.to),
                          span.tags.join(QLatin1Char(',')));
     QStringList notes;
     for (const trackedtime::Slice& slice : now.slices) {
@@ -521,11 +1165,8 @@ QStringList TrackedTimeWalkTest::whatItSays() const
     }
     notes.sort();
     said << QStringLiteral("notes: ") + notes.join(QLatin1Char(','));
-    said << QStringLiteral("runs: %1, interrupted: %2, past slice open: %3")
-                .arg(session->ActiveSlice() && !session->ActiveSliceIsOld() ? session->ActiveSlice()->Tags()
-                                                                            : QString())
-                .arg(session->isInterrupted())
-                .arg(session->ActiveSliceIsOld() ? session->ActiveSlice()->id() : -1);
+    const trackedtime::Slice* running = now.slice(now.running);
+    said << QStringLiteral("runs: ") + (running ? running->tags.join(QLatin1Char(',')) : QString());
     return said;
 }
 
@@ -558,11 +1199,11 @@ bool walksRoad(bool viaWindow)
 TEST_F(TrackedTimeWalkTest, ThroughTheSessionNoTrackedSecondIsLostOrCountedTwice)
 {
     if (walksRoad(false))
-        walkSeeds(seedsFromEnvironment({20261216, 7, 42, 1001, 31337, 5, 99, 2027}), false);
+        walkSeeds(seedsFromEnvironment({1, 2, 3, 4, 5, 6, 7, 8}), false);
 }
 
 TEST_F(TrackedTimeWalkTest, ThroughTheMainWindowNoTrackedSecondIsLostOrCountedTwice)
 {
     if (walksRoad(true))
-        walkSeeds(seedsFromEnvironment({20261216, 11, 4242}), true);
+        walkSeeds(seedsFromEnvironment({14, 16, 19, 21}), true);
 }
