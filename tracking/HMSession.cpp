@@ -332,10 +332,12 @@ void HMSession::updateAliveMark()
 
 void HMSession::noteRunningStarts()
 {
-    // Held for the slices that run, and for the one the interruption began with, where the
-    // suspended slice ends.
+    // Held for the slices that run, for the one the interruption began with, where the
+    // suspended slice ends, and for the interruption's other slices, whose time a cancel weighs.
     const auto running = myActiveSliceIsOld ? nullptr : myActiveSlice;
-    const QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), myInterruptionFirstID};
+    QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), myInterruptionFirstID};
+    for (const auto& part : myInterruptionParts)
+        kept.append(part->id());
     myHeldStarts.removeIf([&kept](const auto& held) { return !kept.contains(held.key()); });
     HMSessionHooks::RunningStarts starts;
     for (const auto& slice : {running, myPreInterruptionSlice}) {
@@ -601,14 +603,20 @@ void HMSession::cancelInterruptionInUnit()
 {
     if (!myPreInterruptionSlice) // it ended with a slice deleted elsewhere
         return;
-    // Stopped while the interruption lasts, the slice that runs joins its other parts.
-    if (myActiveSlice) {
-        setEditableFlag(false);
+    // Stopped while the interruption lasts, the slice that runs joins its other parts, also
+    // when it is empty: what to do with its time is the cancel's to say, not the window's.
+    if (myActiveSlice)
         stopActiveSliceInUnit(QDateTime());
+    const auto parts = std::exchange(myInterruptionParts, {});
+    // A second of the interruption that none of its slices tracks any more (a slice removed or
+    // dropped, the second a midnight split leaves out) stays untracked: the suspended slice
+    // cannot run on over it, so the interruption's slices take its tags instead.
+    if (!partsTrackTheWholeInterruption(parts)) {
+        giveThePartsTheSuspendedTags(parts);
+        return;
     }
     // Cancelling means the interruption never happened: every slice of it goes (its first,
     // one a split or a new slice ended, the one that ran), but for a note typed into one.
-    const auto parts = std::exchange(myInterruptionParts, {});
     for (const auto& part : parts)
         takeBackPart(part->id());
     forgetInterruption();
@@ -620,6 +628,47 @@ void HMSession::cancelInterruptionInUnit()
     if (const QDateTime dayBegins = owedSplit(*suspended, actionMoment()); dayBegins.isValid())
         splitActiveSliceAt(dayBegins);
     setEditableFlag(true);
+    setEditableFlag(false);
+}
+
+bool HMSession::partsTrackTheWholeInterruption(const QList<std::shared_ptr<HMTimeSliceRecord>>& parts)
+{
+    QList<std::pair<QDateTime, QDateTime>> spans;
+    for (const auto& part : parts) {
+        // Read again: a list may have changed or removed the part since the session stopped it.
+        const auto stored = slicesTable()->StoredSlice(part->id());
+        if (!stored)
+            continue;
+        // From the moment the session held for its start, for as long as it ran: a stored time
+        // in the hour the clocks repeat reads two ways.
+        const QDateTime start = heldStart(*stored);
+        const SliceTimes::Count ran = SliceTimes::count(*stored);
+        if (start.isValid() && ran.fault == SliceTimes::Fault::None && !ran.running)
+            spans.append({start, start.addSecs(ran.seconds)});
+    }
+    std::sort(spans.begin(), spans.end());
+    QDateTime reached = InterruptionStart();
+    for (const auto& [start, stop] : spans) {
+        if (start > reached)
+            return false;
+        reached = std::max(reached, stop);
+    }
+    return reached >= actionMoment();
+}
+
+void HMSession::giveThePartsTheSuspendedTags(const QList<std::shared_ptr<HMTimeSliceRecord>>& parts)
+{
+    // As a finish ends it, the suspended slice stops where the interruption began; the time the
+    // interruption's slices tracked counts as the suspended slice's work, and its notes stay.
+    const auto suspended = endSuspension();
+    const QList<int> tags = suspended->TagIDs();
+    for (const auto& part : parts) {
+        if (const auto stored = slicesTable()->StoredSlice(part->id()))
+            stored->setTagIDs(tags);
+    }
+    startNewSliceInUnit();
+    activeSliceOrRaise("CancelInterruption")->CopyTagsFrom(suspended);
+    broadcastTagStatusChange(nullptr, false);
     setEditableFlag(false);
 }
 

@@ -139,8 +139,11 @@ public:
     // and note it had then, and runs on. Without an editable window, the running slice stops
     // now and the empty follow-up goes. Refuses (OVException) an old slice under edit.
     void CancelActiveSlice();
-    // Deletes every slice of the interruption; the suspended slice runs on from its own
-    // start. Raises NilObjectException when no interruption runs.
+    // Deletes every slice of the interruption (one holding a note stays, without tags, ending
+    // where it began); the suspended slice runs on from its own start. Where the interruption's
+    // slices no longer track all its time (one removed or dropped, a midnight split), they take
+    // the suspended slice's tags instead, and it ends where the interruption began: no second
+    // untracked is tracked by a cancel. Raises NilObjectException when no interruption runs.
     void CancelInterruption();
     // The suspended slice ends where the interruption began, the interruption slice ends
     // now, and a new slice with the suspended slice's tags starts now, closed at once.
@@ -321,6 +324,13 @@ private:
     // Takes a part of a cancelled interruption back: its tags go, and the slice too unless it
     // holds a note; a noted one ends where it began.
     void takeBackPart(int sliceID);
+    // Whether the interruption's slices, as stored now, track every second from its beginning
+    // until now.
+    bool partsTrackTheWholeInterruption(const QList<std::shared_ptr<HMTimeSliceRecord>>& parts);
+    // The cancel of an interruption that left seconds untracked: the suspended slice ends where
+    // the interruption began, every slice of the interruption takes the suspended slice's tags
+    // in place of its own, and they go on in a new slice now.
+    void giveThePartsTheSuspendedTags(const QList<std::shared_ptr<HMTimeSliceRecord>>& parts);
     void cancelActiveSliceInUnit();
     void cancelInterruptionInUnit();
     // A stored slice goes, as a list removes it; answers the copy that brings it back.

@@ -93,6 +93,11 @@ public:
         return lines;
     }
     void expectTold(const QStringList& lines) { EXPECT_EQ(told(), lines); }
+    // What the last sheet explained, its lines after the message.
+    QString lastExplanation() const
+    {
+        return askedMessages.isEmpty() ? QString() : askedMessages.constLast().section(QLatin1Char('\n'), 2);
+    }
     void expectNoRedo()
     {
         app.updateMenus();
@@ -470,7 +475,7 @@ QList<UndoRoad> undoRoads()
          {"02 09:00:00-02 09:01:00 Email,Meetings"}},
 
         // ---- the removal of a stored slice ----
-        {"ARemovedInterruptionPartIsNotPutBackOverTimeTrackedSince",
+        {"ARemovedInterruptionPartComesBackIntoItsOwnTimeAfterTheCancel",
          [](T& t) {
              t.click("Email");
              t.at("02 09:01:00");
@@ -480,14 +485,39 @@ QList<UndoRoad> undoRoads()
              t.at("02 09:04:00");
              t.removeRow(2); // the interruption's first, past part
              t.at("02 09:05:00");
-             t.removeRow(3); // the running interruption row: Email runs on over its time
+             // The running interruption row: the time its removed part tracked stays untracked,
+             // so Email ends where the interruption began and its other part counts as Email.
+             t.removeRow(3);
              t.expectUndo("Remove Time Slice");
              t.undo();
-             t.expectTold({QStringLiteral("Undo Remove Time Slice can't be done now.")});
+             t.expectTold({});
+         },
+         {"02 09:00:00-02 09:01:00 Email", "02 09:01:00-02 09:03:00 Interruption",
+          "02 09:03:00-02 09:05:00 Email", "02 09:05:00-runs Email"},
+         4},
+        {"ARemovalIsNotPutBackUnderAStartMovedIntoItsTime",
+         [](T& t) {
+             t.click("Email");
+             t.at("02 10:00:00");
+             t.click("Email"); // off: Email stops, and nothing runs once the window closes
+             t.at("02 10:01:00");
+             t.click("Meetings");
+             t.at("02 10:10:00");
+             t.removeRow(1);
+             const auto running = T::storedSlice(3);
+             running->setStart_time(QDateTime(QDate(2026, 3, 2), QTime(9, 30)));
+             running->save();
+             t.undo();
+             EXPECT_TRUE(t.lastExplanation().contains(
+                 QStringLiteral("the time slice 3 (Meetings, from 2026-03-02 09:30:00 to now)")))
+                 << t.lastExplanation().toStdString();
+             const QStringList told = t.told();
+             ASSERT_EQ(told.size(), 1);
+             EXPECT_EQ(told[0], QStringLiteral("Undo Remove Time Slice can't be done now."));
              t.expectUndo("Remove Time Slice");
          },
-         {"02 09:00:00-runs Email"},
-         1},
+         {"02 09:30:00-runs Meetings"},
+         3},
         {"ARemovalUndoneAfterTheEditorGaveItsSpanToANeighbour",
          [](T& t) {
              t.click("Email");
@@ -502,6 +532,11 @@ QList<UndoRoad> undoRoads()
              edited->save();
              EXPECT_TRUE(t.choose("FileSave"));
              t.undo();
+             EXPECT_EQ(
+                 t.lastExplanation(),
+                 QStringLiteral("The time slice 2 can't come back: the time slice 1 (Email, from 2026-03-02 "
+                                "09:00:00 to 2026-03-02 10:30:00) tracks some of its time now. Change or "
+                                "remove that slice, then try again."));
              const QStringList told = t.told();
              ASSERT_EQ(told.size(), 1);
              EXPECT_EQ(told[0], QStringLiteral("Undo Remove Time Slice can't be done now."));

@@ -141,10 +141,14 @@ TEST_F(SafetyTest, ARunningSliceDeletedElsewhereNeverJamsTheSession)
     }
 }
 
-TEST_F(SafetyTest, DeletingTheInterruptionsSliceEndsTheInterruptionAndTheSuspendedSliceRunsOn)
+// The interruption's only slice deleted from a list: the interruption ends, and the time it
+// tracked stays untracked; the suspended slice ends where the interruption began and its tags
+// go on from now.
+TEST_F(SafetyTest, DeletingTheInterruptionsSliceEndsTheInterruptionAndItsTimeStaysUntracked)
 {
     tag(QStringLiteral("Interruption"));
     const int suspendedId = runClosedAlpha();
+    const QDateTime began = now();
     session->StartInterruption();
     const int interruptionId = session->ActiveSlice()->id();
     advanceSeconds(120);
@@ -153,15 +157,14 @@ TEST_F(SafetyTest, DeletingTheInterruptionsSliceEndsTheInterruptionAndTheSuspend
 
     EXPECT_FALSE(session->isInterrupted());
     ASSERT_NE(session->ActiveSlice(), nullptr);
-    EXPECT_EQ(session->ActiveSlice()->id(), suspendedId);
     EXPECT_FALSE(session->ActiveSliceIsEditable());
-    EXPECT_EQ(row(suspendedId).stop, QStringLiteral("NULL"));
-    // The next switch continues the suspended slice's tags.
-    session->setTagStatus(tag(QStringLiteral("Beta")), true);
+    EXPECT_EQ(row(suspendedId).stop, sqlTime(began));
     const auto rows = slices();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].stop, sqlTime(now()));
-    EXPECT_EQ(rows[1].tags, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+    EXPECT_EQ(rows[1].id, session->ActiveSlice()->id());
+    EXPECT_EQ(rows[1].start, sqlTime(now()));
+    EXPECT_EQ(rows[1].stop, QStringLiteral("NULL"));
+    EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
 }
 
 // ---- old slices under edit ----

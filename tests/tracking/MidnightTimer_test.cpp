@@ -463,20 +463,28 @@ TEST_F(MidnightInterruptionTest, FinishingEndsTheSuspendedSliceWhenTheInterrupti
     EXPECT_EQ(rows[3].tags, QStringList{QStringLiteral("Alpha")});
 }
 
-TEST_F(MidnightInterruptionTest, CancellingRemovesEveryPartAndSplitsTheResumedSliceAtMidnight)
+// The midnight split leaves the second between the days untracked: the suspended slice cannot
+// run on over it, so the interruption's slices count as the suspended slice's work, split as
+// they were, and its tags go on in a new slice.
+TEST_F(MidnightInterruptionTest, CancellingAcrossMidnightGivesTheInterruptionsSlicesTheSuspendedTags)
 {
     advanceSeconds(300);
     session->CancelInterruption();
 
     EXPECT_FALSE(session->isInterrupted());
     const auto rows = slices();
-    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].id, suspendedId);
     EXPECT_EQ(rows[0].start, QStringLiteral("2026-03-02 23:50:01"));
-    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:59:59"));
-    EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
-    EXPECT_EQ(rows[1].stop, QStringLiteral("NULL"));
-    EXPECT_EQ(session->ActiveSlice()->id(), rows[1].id);
-    EXPECT_EQ(session->ActiveSlice()->start_time(), QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
-    EXPECT_EQ(linkCount(), 2);
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:58:01"));
+    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-02 23:58:01"));
+    EXPECT_EQ(rows[1].stop, QStringLiteral("2026-03-02 23:59:59"));
+    EXPECT_EQ(rows[2].start, QStringLiteral("2026-03-03 00:00:00"));
+    EXPECT_EQ(rows[2].stop, sqlTime(now()));
+    EXPECT_EQ(rows[3].start, sqlTime(now()));
+    EXPECT_EQ(rows[3].stop, QStringLiteral("NULL"));
+    for (const auto& row : rows)
+        EXPECT_EQ(row.tags, QStringList{QStringLiteral("Alpha")}) << row.id;
+    EXPECT_EQ(session->ActiveSlice()->id(), rows[3].id);
+    EXPECT_FALSE(session->ActiveSliceIsEditable());
 }
