@@ -162,7 +162,9 @@ void App::watchOtherCopies(const OVCrashWatcher& watcher)
         myAliveMark = std::make_shared<HMAliveMark>(tracker);
         HMSessionHooks::installAliveMark([mark = myAliveMark] { (*mark)(); });
         HMSessionHooks::installRunningStarts(
-            [mark = myAliveMark](const HMSessionHooks::RunningStarts& starts) { mark->holdStarts(starts); });
+            [mark = myAliveMark](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
+                mark->holdStarts(starts, dropsIfEmpty);
+            });
     } catch (const std::exception&) {
         logMarkFailure("App.Open.AliveMark");
     }

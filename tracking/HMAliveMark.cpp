@@ -65,6 +65,8 @@ int setTime(const QString& path, const QDateTime& when)
 
 // A copy tracks a slice or two at once; a mark holding more than this is not one's.
 constexpr qint64 kLargestStarts = 4096;
+// Before the slice a quit would delete when empty.
+constexpr QByteArrayView kDropsIfEmpty("drops-if-empty ");
 
 } // namespace
 
@@ -76,6 +78,9 @@ HMAliveMark::HMAliveMark(const QString& trackerPath)
     if (myLock->claim() == platform::LockFile::Found::Unusable)
         throw platform::IOException(
             QStringLiteral("Cannot make %1: %2").arg(myPath, myLock->unusableCause()));
+    // Told from the start, so that a run of this version that tracked nothing reads as such,
+    // not as an earlier version's that told nothing.
+    holdStarts({}, -1);
     // A copy that dies before its first mark ran until at least its launch.
     setTime(myPath, launch);
 }
@@ -92,9 +97,10 @@ void HMAliveMark::operator()()
     reportFailure(QString::fromLocal8Bit(std::strerror(error)));
 }
 
-void HMAliveMark::holdStarts(const HMSessionHooks::RunningStarts& starts)
+void HMAliveMark::holdStarts(const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty)
 {
-    QByteArray lines;
+    // A line an earlier version's reading passes over.
+    QByteArray lines = kDropsIfEmpty.toByteArray() + QByteArray::number(dropsIfEmpty) + '\n';
     // With the offset the clock showed the moment at, so that the stored start's text can be
     // checked against the moment: a start changed since, or a damaged line, does not match.
     for (auto start = starts.cbegin(); start != starts.cend(); ++start)
@@ -171,6 +177,24 @@ bool HMAliveMark::copyMayRun(const QString& markPath)
     // time the copy gave the mark: the copy was alive then.
     return platform::RunningProcesses::mayStillRun(match.captured(2).toLongLong(),
                                                    QFileInfo(markPath).metadataChangeTime());
+}
+
+std::optional<qint64> HMAliveMark::dropsIfEmptyIn(const QString& markPath)
+{
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(markPath, kLargestStarts);
+    if (!read.cause.isEmpty())
+        return std::nullopt;
+    const QList<QByteArray> lines = read.bytes.split('\n');
+    // Only a line written whole: the last piece follows the last line end.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith(kDropsIfEmpty))
+            continue;
+        bool number = false;
+        const qint64 id = lines[i].mid(kDropsIfEmpty.size()).toLongLong(&number);
+        if (number && id >= -1)
+            return id;
+    }
+    return std::nullopt;
 }
 
 HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class LockFile;
@@ -39,9 +40,10 @@ public:
     // Sets the mark's modification time to now. A failure is logged once, not at every mark,
     // until a mark succeeds again. A mark that is gone is never made again.
     void operator()();
-    // Holds the moments at which the running slices began, in place of those held before,
-    // and marks the copy alive.
-    void holdStarts(const HMSessionHooks::RunningStarts& starts);
+    // Holds the moments at which the running slices began, and the slice a quit would delete
+    // when empty (see HMSessionHooks::noteRunningStarts), in place of those held before, and
+    // marks the copy alive.
+    void holdStarts(const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty);
     // A proper quit: the mark goes.
     void retire();
 
@@ -65,6 +67,9 @@ public:
     // in the middle of a write is left out, and so is a moment before the copy's launch. A
     // moment is told at the offset its copy showed it at (UTC+offset), where the line says.
     static HMSessionHooks::RunningStarts startsIn(const QString& markPath);
+    // The slice the mark's copy would have deleted at a quit had it been empty: -1 for none;
+    // nothing when the mark does not tell (an earlier version's, or one that cannot be read).
+    static std::optional<qint64> dropsIfEmptyIn(const QString& markPath);
 
 private:
     void reportFailure(const QString& cause);

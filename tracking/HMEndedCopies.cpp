@@ -43,6 +43,8 @@ bool HMEndedCopies::putInOrder()
     qint64 lastSliceBefore = -1;
     QDateTime launched;
     HMSessionHooks::RunningStarts startedAt;
+    // Known only where every mark tells it.
+    std::optional<QSet<qint64>> dropsIfEmpty = QSet<qint64>();
     // Ids only grow: a mark naming one the file never reached is damaged, and tells nothing.
     std::optional<qint64> lastSliceNow;
     const auto reached = [&lastSliceNow](qint64 id) {
@@ -61,6 +63,7 @@ bool HMEndedCopies::putInOrder()
         }
         // Read first: holding the mark puts an empty file of the same times in its place.
         const HMSessionHooks::RunningStarts itsStarts = HMAliveMark::startsIn(mark);
+        const std::optional<qint64> itsDrop = HMAliveMark::dropsIfEmptyIn(mark);
         auto held = std::make_unique<platform::LockFile>(mark);
         const platform::LockFile::Found found = held->claim();
         if (found == platform::LockFile::Found::Held)
@@ -97,12 +100,16 @@ bool HMEndedCopies::putInOrder()
             launched = itsLaunch;
         }
         startedAt.insert(itsStarts);
+        if (!itsDrop)
+            dropsIfEmpty.reset();
+        else if (dropsIfEmpty && *itsDrop >= 0)
+            dropsIfEmpty->insert(*itsDrop);
         if (found == platform::LockFile::Found::Abandoned)
             ended.push_back(std::move(held));
     }
     if (ended.empty() && unopened.empty())
         return false;
-    Models::Session()->StopSlicesLeftRunning(lastAlive, lastSliceBefore, launched, startedAt);
+    Models::Session()->StopSlicesLeftRunning(lastAlive, lastSliceBefore, launched, startedAt, dropsIfEmpty);
     for (const auto& mark : ended)
         mark->releaseAndRemoveIfLast();
     // This copy may not remove them; out of the way, they are not put in order again.

@@ -155,12 +155,12 @@ QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) co
 }
 
 void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop,
-                                    Ending ending)
+                                    Ending ending) const
 {
     const QVariant stored = slice.field(kStartField());
     const QString started = shownText(stored);
     const QString name = describe(slice);
-    if (slice.isEmpty()) {
+    if (slice.isEmpty() && (!myRun.dropsIfEmpty || myRun.dropsIfEmpty->contains(slice.id()))) {
         slice.deleteRecord();
         OVLog::AddLogEntry(
             QStringLiteral("The time slice %1, started %2, was still running without tags or a "

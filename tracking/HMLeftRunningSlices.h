@@ -3,18 +3,21 @@
 #include "tracking/HMSessionHooks.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class HMTimeSliceRecord;
 
 // What a run that was killed or crashed left: each stored slice left without a stop by that
 // run ends at the run's last alive mark, never before its own start nor after now (a mark set
-// ahead), and a status entry names it and says why it ends there; an empty one is deleted, as
-// the run would have deleted it. A slice followed by a later one the run left running was
-// suspended by an interruption: it ends where the interruption began, as at a quit, whatever
+// ahead), and a status entry names it and says why it ends there; an empty one is deleted where
+// a quit would have deleted it (one its own editable window started and held open, as the run
+// noted), and stopped like any other where a quit would have kept it. A slice followed by a later one the run
+// left running was suspended by an interruption: it ends where the interruption began, as at a quit, whatever
 // parts the interruption had since (a new slice, the midnight split, a switch past the window
 // stop its first one, which may even have been removed). That is the earliest start among the
 // slices the run made after it, up to the next one left running, and the moments the run noted
@@ -41,6 +44,9 @@ public:
         QDateTime launched;
         // The moments its running slices began, as it noted them.
         HMSessionHooks::RunningStarts startedAt;
+        // The slices a quit would have deleted had they been empty (see HMSessionHooks::
+        // noteRunningStarts); nothing when the run did not tell: then every empty one is.
+        std::optional<QSet<qint64>> dropsIfEmpty;
     };
 
     explicit HMLeftRunningSlices(Run run);
@@ -72,7 +78,7 @@ private:
     QDateTime interruptionBegan(int suspendedID, int nextID) const;
     // Stores the stop of a slice the run left running, which began at the moment start, or
     // deletes it when it is empty.
-    static void stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop, Ending ending);
+    void stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop, Ending ending) const;
     // The same for one whose stored start (the text started) cannot be read.
     static void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
                                       const QDateTime& stop);

@@ -351,10 +351,14 @@ void HMSession::noteRunningStarts()
     // or gone: after a kill, the suspended slice ends there, as at a quit.
     if (myPreInterruptionSlice && myInterruptionBegan.isValid() && !starts.contains(myInterruptionFirstID))
         starts.insert(myInterruptionFirstID, myInterruptionBegan);
-    if (starts == myNotedStarts)
+    // A quit deletes the slice its own window started while it is empty; an interruption's slice
+    // stays, finished rather than dropped.
+    const qint64 dropsIfEmpty = ActiveSliceIsNew() && !myPreInterruptionSlice ? myActiveSlice->id() : -1;
+    if (starts == myNotedStarts && dropsIfEmpty == myNotedDropsIfEmpty)
         return;
     myNotedStarts = starts;
-    HMSessionHooks::noteRunningStarts(starts);
+    myNotedDropsIfEmpty = dropsIfEmpty;
+    HMSessionHooks::noteRunningStarts(starts, dropsIfEmpty);
 }
 
 QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
@@ -1060,12 +1064,12 @@ void HMSession::endActiveSliceInUnit()
 
 void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore,
                                       const QDateTime& launched,
-                                      const HMSessionHooks::RunningStarts& startedAt)
+                                      const HMSessionHooks::RunningStarts& startedAt,
+                                      const std::optional<QSet<qint64>>& dropsIfEmpty)
 {
     asUnit([&] {
-        HMLeftRunningSlices({lastAlive, lastSliceBefore, launched, startedAt}).stop([this](int id) {
-            return holds(id);
-        });
+        HMLeftRunningSlices({lastAlive, lastSliceBefore, launched, startedAt, dropsIfEmpty})
+            .stop([this](int id) { return holds(id); });
     });
 }
 

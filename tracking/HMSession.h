@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -207,7 +208,8 @@ public:
     // unit; the slices this session holds stay as they are.
     void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
                                const QDateTime& launched = QDateTime(),
-                               const HMSessionHooks::RunningStarts& startedAt = {});
+                               const HMSessionHooks::RunningStarts& startedAt = {},
+                               const std::optional<QSet<qint64>>& dropsIfEmpty = std::nullopt);
 
     // How often a running slice marks the run alive.
     static constexpr int kAliveMarkSeconds = 5;
@@ -377,6 +379,7 @@ private:
     QList<std::shared_ptr<HMTimeSliceRecord>> myInterruptionParts;
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
+    qint64 myNotedDropsIfEmpty = -1;
     // The moments the session's slices began, by slice id, under each stored start the slice
     // has had: a start put back (a Cancel) finds the moment it was held for.
     QMap<int, QHash<QString, QDateTime>> myHeldStarts;

@@ -12,7 +12,7 @@ struct Installed {
     std::function<void()> bringToFront;
     std::function<QVariant(const QString&)> settings;
     std::function<void()> aliveMark;
-    std::function<void(const RunningStarts&)> runningStarts;
+    std::function<void(const RunningStarts&, qint64)> runningStarts;
 };
 
 Installed& installed()
@@ -84,15 +84,15 @@ void markAlive()
         installed().aliveMark();
 }
 
-void installRunningStarts(std::function<void(const RunningStarts&)> note)
+void installRunningStarts(std::function<void(const RunningStarts&, qint64)> note)
 {
     installed().runningStarts = std::move(note);
 }
 
-void noteRunningStarts(const RunningStarts& starts)
+void noteRunningStarts(const RunningStarts& starts, qint64 dropsIfEmpty)
 {
     if (installed().runningStarts)
-        installed().runningStarts(starts);
+        installed().runningStarts(starts, dropsIfEmpty);
 }
 
 QString markedCaption(const QString& buttons, const QString& prefix)

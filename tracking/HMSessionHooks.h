@@ -67,8 +67,11 @@ using RunningStarts = QMap<qint64, QDateTime>;
 // No clock on earth runs further from UTC than this, ahead or behind: a moment told at a
 // greater offset is damage.
 constexpr int kLargestOffsetSeconds = 14 * 3600;
-void installRunningStarts(std::function<void(const RunningStarts&)> note);
-void noteRunningStarts(const RunningStarts& starts);
+// With them, the running slice its own editable window started and still holds open (-1 for
+// none): a quit deletes it when it is empty, where a slice the window was opened on after it ran
+// (the day's slice after the midnight split, Edit Current Slice) stays, empty or not.
+void installRunningStarts(std::function<void(const RunningStarts&, qint64 dropsIfEmpty)> note);
+void noteRunningStarts(const RunningStarts& starts, qint64 dropsIfEmpty);
 
 // The caption of the button that the list marks with the prefix ("D:" or "C:"), without it;
 // "" when no button carries the prefix.

@@ -381,7 +381,9 @@ void TrackedTimeWalkTest::launch()
     myMark = std::make_shared<HMAliveMark>(trackerPath());
     HMSessionHooks::installAliveMark([mark = myMark] { (*mark)(); });
     HMSessionHooks::installRunningStarts(
-        [mark = myMark](const HMSessionHooks::RunningStarts& starts) { mark->holdStarts(starts); });
+        [mark = myMark](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
+            mark->holdStarts(starts, dropsIfEmpty);
+        });
     myHistory = std::make_shared<WatchedHistory>(myWatch);
     if (myViaWindow) {
         programHistory = myHistory;

@@ -42,7 +42,9 @@ protected:
         auto made = std::make_shared<HMAliveMark>(tracker);
         HMSessionHooks::installAliveMark([made] { (*made)(); });
         HMSessionHooks::installRunningStarts(
-            [made](const HMSessionHooks::RunningStarts& starts) { made->holdStarts(starts); });
+            [made](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
+                made->holdStarts(starts, dropsIfEmpty);
+            });
         return made;
     }
 

@@ -36,7 +36,9 @@ protected:
         auto made = std::make_shared<HMAliveMark>(tracker);
         HMSessionHooks::installAliveMark([made] { (*made)(); });
         HMSessionHooks::installRunningStarts(
-            [made](const HMSessionHooks::RunningStarts& starts) { made->holdStarts(starts); });
+            [made](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
+                made->holdStarts(starts, dropsIfEmpty);
+            });
         return made;
     }
 
@@ -201,6 +203,59 @@ TEST_F(RecoveryTest, ASliceLeftRunningIsDeletedOnlyWhenEmpty)
             EXPECT_EQ(row(untagged).id, -1);
             EXPECT_TRUE(notes.isEmpty());
             EXPECT_EQ(log.messages.filter(QStringLiteral("has been deleted")).size(), 1);
+        }
+    }
+}
+
+// An empty slice a kill leaves running goes only where a quit would delete it: the one its own
+// editable window started and holds open. The day's slice after the midnight split, or a slice
+// Edit Current Slice opened after it ran, emptied in that window, is tracked time a quit keeps.
+TEST_F(RecoveryTest, AnEmptySliceGoesOnlyWhereAQuitWouldDeleteIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> leaveEmpty;
+        bool kept;
+    };
+    const auto alpha = [this] { return tag(QStringLiteral("Alpha")); };
+    const QList<Case> cases{
+        {"its own window's, open", [this] { session->StartNewSlice(); }, false},
+        {"the day's slice after the split, emptied in its window",
+         [&] {
+             clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 0)));
+             advanceSeconds(3);
+             session->setTagStatus(alpha(), true);
+             advanceSeconds(64); // the split at 00:00:00 opens a window on the day's slice
+             session->setTagStatus(alpha(), false);
+         },
+         true},
+        {"Edit Current Slice on a slice that ran, emptied",
+         [&] {
+             session->setTagStatus(alpha(), true);
+             advanceSeconds(60);
+             session->setActiveSliceIsEditable(true);
+             session->setTagStatus(alpha(), false);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        for (const bool killed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (killed ? ", killed" : ", quit"));
+            TearDown();
+            SetUp();
+            c.leaveEmpty();
+            const int empty = session->ActiveSlice()->id();
+            ASSERT_TRUE(session->ActiveSlice()->isEmpty());
+            advanceSeconds(5);
+            if (killed) {
+                killTheRun();
+                launchAgain();
+            } else {
+                session->StopTracking();
+            }
+            EXPECT_EQ(row(empty).id != -1, c.kept);
+            if (c.kept)
+                EXPECT_NE(row(empty).stop, QStringLiteral("NULL"));
         }
     }
 }
