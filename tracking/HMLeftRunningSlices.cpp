@@ -136,18 +136,33 @@ QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) co
         if (began.isValid() && (!earliest.isValid() || began < earliest))
             earliest = began;
     };
-    // Its first slice, and the later ones its parts stopped, are made one after the other
-    // from where it began.
+    const auto& noted = myRun.startedAt;
+    const auto notedFrom = noted.lowerBound(qint64(suspendedID) + 1);
+    // A run of this version notes where its interruption began under its first slice's id, also
+    // once that slice has stopped or gone: the earliest moment it noted after the suspended
+    // slice. Slices between may be older than the interruption (what a cancelled one left for
+    // its note).
+    if (myRun.dropsIfEmpty) {
+        for (auto note = notedFrom; note != noted.cend() && note.key() <= nextID; ++note) {
+            if (*note <= myLatest)
+                consider(*note);
+        }
+        if (earliest.isValid())
+            return earliest;
+    }
+    // An earlier version noted no such moment: its first slice, and the later ones its parts
+    // stopped, were made one after the other from where it began; a slice that tracks nothing
+    // (left by a cancelled interruption for its note) tells nothing.
     QList<qint64> stored;
     for (const auto& slice : Models::TimeSlicesModel()->Table()->SlicesBetween(suspendedID, nextID)) {
         stored.append(slice->id());
+        const SliceTimes::Count counted = SliceTimes::count(*slice);
+        if (!counted.running && counted.fault == SliceTimes::Fault::None && counted.seconds == 0)
+            continue;
         consider(believedStart(slice->id(), slice->field(kStartField())));
     }
-    // The run notes where the interruption began under its first slice's id, also once that
-    // slice has stopped; here its row is gone (removed), and the note alone tells.
-    const auto& noted = myRun.startedAt;
-    for (auto note = noted.lowerBound(qint64(suspendedID) + 1); note != noted.cend() && note.key() <= nextID;
-         ++note) {
+    // Its first slice's row gone (removed), a note of it alone tells.
+    for (auto note = notedFrom; note != noted.cend() && note.key() <= nextID; ++note) {
         if (!stored.contains(note.key()) && *note <= myLatest)
             consider(*note);
     }

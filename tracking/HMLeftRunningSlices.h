@@ -19,9 +19,10 @@ class HMTimeSliceRecord;
 // noted), and stopped like any other where a quit would have kept it. A slice followed by a later one the run
 // left running was suspended by an interruption: it ends where the interruption began, as at a quit, whatever
 // parts the interruption had since (a new slice, the midnight split, a switch past the window
-// stop its first one, which may even have been removed). That is the earliest start among the
-// slices the run made after it, up to the next one left running, and the moments the run noted
-// for them (see HMSessionHooks::noteRunningStarts).
+// stop its first one, which may even have been removed). That is the moment the run noted for
+// it (see HMSessionHooks::noteRunningStarts); for a run of an earlier version, which noted none,
+// the earliest start among the slices it made after the suspended one, up to the next one left
+// running, but for those that track nothing (what a cancelled interruption left for its note).
 //
 // That run's slices are those with an id above lastSliceBefore, the last one the file held at
 // its launch, and for a run that left only its launch time (an earlier version's mark), those
@@ -45,7 +46,8 @@ public:
         // The moments its running slices began, as it noted them.
         HMSessionHooks::RunningStarts startedAt;
         // The slices a quit would have deleted had they been empty (see HMSessionHooks::
-        // noteRunningStarts); nothing when the run did not tell: then every empty one is.
+        // noteRunningStarts); nothing when the run did not tell (an earlier version, which
+        // noted no interruption's beginning either): then every empty one is.
         std::optional<QSet<qint64>> dropsIfEmpty;
     };
 

@@ -636,6 +636,8 @@ TEST_F(RecoveryTest, ASuspendedSliceEndsWhereItsInterruptionBeganWhateverItsPart
         std::function<void(int first)> during;
         // The mark notes only the running slices, as an earlier version's did.
         bool earlierMark = false;
+        // At once, before the interruption.
+        std::function<void()> before = {};
     };
     const auto newSlice = [this] {
         session->StopAndStartNewSlice();
@@ -660,6 +662,15 @@ TEST_F(RecoveryTest, ASuspendedSliceEndsWhereItsInterruptionBeganWhateverItsPart
              session->RemoveStoredSlice(first);
          }},
         {"a new slice inside it, an earlier version's mark", [&](int) { newSlice(); }, true},
+        {"a new slice inside it, after an interruption cancelled for its note", [&](int) { newSlice(); },
+         false,
+         [this] {
+             session->StartInterruption();
+             fileExecute(
+                 QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, 'x')")
+                     .arg(session->ActiveSlice()->id()));
+             session->CancelInterruption();
+         }},
     };
     struct Ended {
         // Each slice up to the last part as id|start|stop|elapsed|tags, the last part's stop
@@ -674,6 +685,8 @@ TEST_F(RecoveryTest, ASuspendedSliceEndsWhereItsInterruptionBeganWhateverItsPart
         tag(QStringLiteral("Interruption"));
         session->setTagStatus(tag(QStringLiteral("Alpha")), true);
         const int suspended = session->ActiveSlice()->id();
+        if (c.before)
+            c.before();
         advanceSeconds(40);
         session->StartInterruption();
         advanceSeconds(20);
