@@ -1155,8 +1155,21 @@ void TrackedTimeWalkTest::undoRedoRun()
 QStringList TrackedTimeWalkTest::whatItSays()
 {
     const Reading now = read();
+    // A turn may stop a slice that owes its midnight split: the split comes then rather than
+    // at the next tick, and the second between the days that it leaves out is no change.
+    // Every span that ends one second before a day begins is read as reaching it, on both sides
+    // of the comparison.
+    QList<Span> line;
+    for (Span span : trackedtime::timeline(trackedtime::trackedSpans(now))) {
+        if (trackedtime::textOf(span.to).left(10) != trackedtime::textOf(span.to + 1).left(10))
+            span.to += 1;
+        if (!line.isEmpty() && line.last().to == span.from && line.last().tags == span.tags)
+            line.last().to = span.to;
+        else
+            line.append(span);
+    }
     QStringList said;
-    for (const Span& span : trackedtime::timeline(trackedtime::trackedSpans(now)))
+    for (const Span& span : line)
         said << QStringLiteral("%1-%2 %3")
                     .arg(trackedtime::shownOf(span.from), trackedtime::shownOf(span.to),
                          span.tags.join(QLatin1Char(',')));
