@@ -17,11 +17,6 @@
 
 namespace {
 
-QString kStartField()
-{
-    return QStringLiteral("start_time");
-}
-
 // Seconds by which a wall-clock reading of the moment runs ahead of UTC: the offset of the
 // clock it was read on.
 qint64 wallOffset(const QDateTime& wall, const QDateTime& moment)
@@ -65,7 +60,7 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
     for (auto& slice : Models::TimeSlicesModel()->Table()->SlicesWithoutStop()) {
         if (held(slice->id()))
             continue;
-        const QVariant stored = slice->field(kStartField());
+        const QVariant stored = slice->storedStart();
         if (isTheRuns(*slice, SliceTimes::readDate(stored).when))
             leftRunning.append({slice, believedStart(slice->id(), stored)});
     }
@@ -159,7 +154,7 @@ QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) co
         const SliceTimes::Count counted = SliceTimes::count(*slice);
         if (!counted.running && counted.fault == SliceTimes::Fault::None && counted.seconds == 0)
             continue;
-        consider(believedStart(slice->id(), slice->field(kStartField())));
+        consider(believedStart(slice->id(), slice->storedStart()));
     }
     // Its first slice's row gone (removed), a note of it alone tells.
     for (auto note = notedFrom; note != noted.cend() && note.key() <= nextID; ++note) {
@@ -172,7 +167,7 @@ QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) co
 void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop,
                                     Ending ending) const
 {
-    const QVariant stored = slice.field(kStartField());
+    const QVariant stored = slice.storedStart();
     const QString started = shownText(stored);
     const QString name = describe(slice);
     if (slice.isEmpty() && (!myRun.dropsIfEmpty || myRun.dropsIfEmpty->contains(slice.id()))) {

@@ -58,11 +58,6 @@ int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
 // A refused midnight split is tried again as often as the midnight timer ticks.
 constexpr qint64 kMidnightRetryMs = 3000;
 
-QString kStartField()
-{
-    return QStringLiteral("start_time");
-}
-
 // The tags of what runs, whichever slice that is when they are switched: an undo of a switch of
 // what ran acts on what runs then, as a click would.
 class TagsOfWhatRuns final : public hmTagStatusManager {
@@ -364,7 +359,7 @@ void HMSession::noteRunningStarts()
 QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
 {
     // A row read again holds its start as text: while the text stays, the moment stays.
-    const QVariant stored = slice.field(kStartField());
+    const QVariant stored = slice.storedStart();
     const QString text = SliceTimes::storedText(stored);
     auto& held = myHeldStarts[slice.id()];
     const auto known = held.constFind(text);

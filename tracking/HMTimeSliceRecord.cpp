@@ -117,6 +117,11 @@ QDateTime HMTimeSliceRecord::start_time()
     return heldDate(kStart);
 }
 
+QVariant HMTimeSliceRecord::storedStart()
+{
+    return OVRecordIO::field(kStart);
+}
+
 void HMTimeSliceRecord::setStart_time(const QDateTime& when)
 {
     setField(kStart, when);

@@ -42,6 +42,8 @@ public:
 
     // Nil when the held value is no date (a running slice's stop).
     QDateTime start_time();
+    // The start as the row holds it, before any reading: the text a moment is read from.
+    QVariant storedStart();
     void setStart_time(const QDateTime& when);
     QDateTime stop_time();
     void setStop_time(const QDateTime& when);

@@ -48,6 +48,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <iostream>
 #include <random>
 
@@ -264,11 +265,9 @@ private:
     void trace();
     QList<int> sliceIDs(bool stoppedOnly);
     static std::optional<Span> spanOf(const Reading& reading, int id);
-    QString trackerPath() const
-    {
-        return QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME")))
-            .filePath(QStringLiteral("tracker.lock"));
-    }
+    // Each walk's own folder: an alive mark an earlier walk's kill left would speak of slices of
+    // another file.
+    QString trackerPath() const { return QDir(myTrackerFolder->path()).filePath(QStringLiteral("tracker.lock")); }
 
     std::optional<testsupport::LocalZone> zone;
     Place myPlace = kPlaces[0];
@@ -278,6 +277,7 @@ private:
     Watch myWatch;
     std::shared_ptr<WatchedHistory> myHistory;
     std::shared_ptr<HMAliveMark> myMark;
+    std::optional<QTemporaryDir> myTrackerFolder;
     trackedtime::Reader myReader;
     QStringList myLog;
     QString myBroken;
@@ -322,6 +322,7 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
     myStart = myPlace.crossed - 3600 * (2 + pick(22)) - 60 * pick(60);
     TearDown();
     SetUp();
+    myTrackerFolder.emplace();
     myViaWindow = viaWindow;
     myWatch = Watch();
     myWatch.beforeRemoval = [this](int id) {
