@@ -267,7 +267,10 @@ private:
     static std::optional<Span> spanOf(const Reading& reading, int id);
     // Each walk's own folder: an alive mark an earlier walk's kill left would speak of slices of
     // another file.
-    QString trackerPath() const { return QDir(myTrackerFolder->path()).filePath(QStringLiteral("tracker.lock")); }
+    QString trackerPath() const
+    {
+        return QDir(myTrackerFolder->path()).filePath(QStringLiteral("tracker.lock"));
+    }
 
     std::optional<testsupport::LocalZone> zone;
     Place myPlace = kPlaces[0];
