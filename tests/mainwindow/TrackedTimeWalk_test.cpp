@@ -382,12 +382,7 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
 // window road.
 void TrackedTimeWalkTest::launch()
 {
-    myMark = std::make_shared<HMAliveMark>(trackerPath());
-    HMSessionHooks::installAliveMark([mark = myMark] { (*mark)(); });
-    HMSessionHooks::installRunningStarts(
-        [mark = myMark](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
-            mark->holdStarts(starts, dropsIfEmpty);
-        });
+    myMark = sessiontest::markOfACopyLaunchedNow(trackerPath());
     myHistory = std::make_shared<WatchedHistory>(myWatch);
     if (myViaWindow) {
         programHistory = myHistory;
@@ -1067,11 +1062,7 @@ void TrackedTimeWalkTest::relaunch(bool killed)
     programHistory.reset();
     myHistory.reset();
     std::weak_ptr<HMSession> old = session;
-    events.reset();
-    session.reset();
-    Models::releaseAll();
-    HMSessionHooks::installAliveMark(nullptr);
-    HMSessionHooks::installRunningStarts(nullptr);
+    endTheRun();
     myMark.reset();
     if (!old.expired())
         throw std::logic_error("the session of the ended run lives on");

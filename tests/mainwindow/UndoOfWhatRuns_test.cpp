@@ -77,6 +77,14 @@ public:
         }
         settle();
     }
+    // Email tracked from now to the moment given, then stopped: one stored slice, id 1 on a fresh
+    // file.
+    void emailStoppedAt(const char* moment)
+    {
+        click("Email");
+        at(moment);
+        session->StopActiveSlice();
+    }
     void removeRow(int id)
     {
         selectSlice(id);
@@ -250,9 +258,7 @@ QList<UndoRoad> undoRoads()
           "02 11:00:00-02 11:10:00 Interruption", "02 11:10:00-02 11:20:00 Meetings"}},
         {"ASwitchUndoneWhileAPastSliceIsOpen",
          [](T& t) {
-             t.click("Email");
-             t.at("02 09:01:00");
-             t.session->StopActiveSlice();
+             t.emailStoppedAt("02 09:01:00");
              t.at("02 09:02:00");
              t.click("Meetings");
              t.at("02 11:00:00");
@@ -545,9 +551,7 @@ QList<UndoRoad> undoRoads()
          {"02 09:00:00-02 10:30:00 Email"}},
         {"ARedoOfARemovalTakesTheRowAsItIsThen",
          [](T& t) {
-             t.click("Email");
-             t.at("02 09:01:00");
-             t.session->StopActiveSlice();
+             t.emailStoppedAt("02 09:01:00");
              t.removeRow(1);
              t.undo();
              t.session->EditSlice(T::storedSlice(1));
@@ -560,9 +564,7 @@ QList<UndoRoad> undoRoads()
          {"02 09:00:00-02 09:01:00 Email \"late addition\""}},
         {"ARemovalRedoneWhileTheSliceIsOpenInTheEditor",
          [](T& t) {
-             t.click("Email");
-             t.at("02 09:01:00");
-             t.session->StopActiveSlice();
+             t.emailStoppedAt("02 09:01:00");
              t.removeRow(1);
              t.undo();
              t.session->EditSlice(T::storedSlice(1));

@@ -21,31 +21,12 @@ using sessiontest::sqlTime;
 
 namespace {
 
-class EndedCopiesTest : public SessionTest {
+class EndedCopiesTest : public sessiontest::LaunchedCopyTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        tracker =
-            QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"))).filePath(QStringLiteral("tracker.lock"));
-        mark = markOfACopyLaunchedNow();
-    }
-
     void TearDown() override
     {
         platform::SafeFileHandle::setFaultHook(nullptr);
-        SessionTest::TearDown();
-    }
-
-    std::shared_ptr<HMAliveMark> markOfACopyLaunchedNow() const
-    {
-        auto made = std::make_shared<HMAliveMark>(tracker);
-        HMSessionHooks::installAliveMark([made] { (*made)(); });
-        HMSessionHooks::installRunningStarts(
-            [made](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
-                made->holdStarts(starts, dropsIfEmpty);
-            });
-        return made;
+        LaunchedCopyTest::TearDown();
     }
 
     // The copy tracks Alpha for a minute and is killed: nothing stopped, its mark left unheld.
@@ -57,11 +38,7 @@ protected:
         advanceSeconds(60);
         killedMark = mark->path();
         killedAt = HMAliveMark::lastMark(killedMark);
-        events.reset();
-        session.reset();
-        Models::releaseAll();
-        HMSessionHooks::installAliveMark(nullptr);
-        HMSessionHooks::installRunningStarts(nullptr);
+        endTheRun();
         mark.reset();
         clock->advance(qint64(2) * 3600 * 1000);
         return left;
@@ -71,7 +48,7 @@ protected:
     bool launchAgain()
     {
         startSession();
-        mark = markOfACopyLaunchedNow();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
         return HMEndedCopies(tracker, mark->path()).putInOrder();
     }
 
@@ -108,8 +85,6 @@ protected:
         return QStringLiteral("Could not open %1: %2. It was kept as ").arg(path, QLatin1String(cause));
     }
 
-    QString tracker;
-    std::shared_ptr<HMAliveMark> mark;
     QString killedMark;
     QDateTime killedAt;
 };
@@ -160,7 +135,7 @@ TEST_F(EndedCopiesTest, AMarkThisCopyMayNotOpenIsJudgedByTheProcessItNames)
     log.setLevel(OVLogLevel::Status);
 
     startSession();
-    mark = markOfACopyLaunchedNow();
+    mark = sessiontest::markOfACopyLaunchedNow(tracker);
     HMEndedCopies looking(tracker, mark->path());
     EXPECT_FALSE(looking.putInOrder());
     looking.watch();

@@ -20,28 +20,8 @@ using sessiontest::sqlTime;
 
 namespace {
 
-class RecoveryTest : public SessionTest {
+class RecoveryTest : public sessiontest::LaunchedCopyTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        tracker =
-            QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"))).filePath(QStringLiteral("tracker.lock"));
-        mark = markOfACopyLaunchedNow();
-    }
-
-    // A copy's own mark, which its session sets while a slice runs.
-    std::shared_ptr<HMAliveMark> markOfACopyLaunchedNow() const
-    {
-        auto made = std::make_shared<HMAliveMark>(tracker);
-        HMSessionHooks::installAliveMark([made] { (*made)(); });
-        HMSessionHooks::installRunningStarts(
-            [made](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
-                made->holdStarts(starts, dropsIfEmpty);
-            });
-        return made;
-    }
-
     // Seconds since the epoch of a moment of 2026 in UTC.
     static qint64 utc(int month, int day, int hour, int minute, int second = 0)
     {
@@ -59,11 +39,7 @@ protected:
     // mark stays with nobody holding it.
     void killTheRun()
     {
-        events.reset();
-        session.reset();
-        Models::releaseAll();
-        HMSessionHooks::installAliveMark(nullptr);
-        HMSessionHooks::installRunningStarts(nullptr);
+        endTheRun();
         mark.reset();
     }
 
@@ -72,19 +48,16 @@ protected:
     void launchNow()
     {
         mark->retire();
-        mark = markOfACopyLaunchedNow();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
     }
 
     // A new copy, alone on the data: it puts in order what the killed one left.
     void launchAgain()
     {
         startSession();
-        mark = markOfACopyLaunchedNow();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
         HMEndedCopies(tracker, mark->path()).putInOrder();
     }
-
-    QString tracker;
-    std::shared_ptr<HMAliveMark> mark;
 };
 
 } // namespace

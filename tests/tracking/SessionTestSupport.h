@@ -6,6 +6,7 @@
 #include "platform/DBusBuses.h"
 #include "platform/VirtualClock.h"
 #include "records/OVRecordIO.h"
+#include "tracking/HMAliveMark.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
@@ -15,6 +16,7 @@
 #include "tracking/Models.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -31,6 +33,19 @@ struct SliceRow {
     QString elapsed;
     QStringList tags; // labels, sorted
 };
+
+// A copy's own alive mark beside the tracker, which its session sets and fills as a launch wires
+// it: marked while a slice runs, holding the starts of what runs.
+inline std::shared_ptr<HMAliveMark> markOfACopyLaunchedNow(const QString& tracker)
+{
+    auto made = std::make_shared<HMAliveMark>(tracker);
+    HMSessionHooks::installAliveMark([made] { (*made)(); });
+    HMSessionHooks::installRunningStarts(
+        [made](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
+            made->holdStarts(starts, dropsIfEmpty);
+        });
+    return made;
+}
 
 inline QString sqlTime(const QDateTime& when)
 {
@@ -105,6 +120,17 @@ protected:
 
     void clearEvents() { events->clear(); }
 
+    // The run's session goes with its models and nothing marks or notes for it any more, as when
+    // its process ends; what it left in the file and beside the tracker stays.
+    void endTheRun()
+    {
+        events.reset();
+        session.reset();
+        Models::releaseAll();
+        HMSessionHooks::installAliveMark(nullptr);
+        HMSessionHooks::installRunningStarts(nullptr);
+    }
+
     std::shared_ptr<HMTag> tag(const QString& label)
     {
         if (auto existing = Models::TagsModel()->Table()->Record_(label))
@@ -172,6 +198,22 @@ protected:
     std::shared_ptr<HMSession> session;
     std::unique_ptr<trackingtest::EventRecorder> events;
     Hooks hooks;
+};
+
+// A session launched as a copy of the program is: its alive mark beside the tracker in the
+// test's home.
+class LaunchedCopyTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        tracker =
+            QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"))).filePath(QStringLiteral("tracker.lock"));
+        mark = markOfACopyLaunchedNow(tracker);
+    }
+
+    QString tracker;
+    std::shared_ptr<HMAliveMark> mark;
 };
 
 } // namespace sessiontest
