@@ -83,12 +83,12 @@ void OVCrashWatcher::launchCheck()
         // A tracker this copy may not open (another user's, left by a copy started with sudo;
         // mode 000) hides whether a copy runs on it: the user, asked as for a second copy, is
         // the one who can tell, as the question's own words allow.
-        if (found == platform::LockFile::Found::Unusable)
-            OVLog::AddLogEntry(
-                QStringLiteral("The crash tracker %1 cannot be opened (%2), so whether another "
-                               "copy runs cannot be told.")
-                    .arg(crashTrackingFile.path(), myTrackerLock->unusableCause()),
-                OVLogLevel::Status);
+        if (found == platform::LockFile::Found::Unusable) {
+            myTrackerDoubt = QStringLiteral("The crash tracker %1 cannot be opened (%2), so whether another "
+                                            "copy runs cannot be told.")
+                                 .arg(crashTrackingFile.path(), myTrackerLock->unusableCause());
+            OVLog::AddLogEntry(myTrackerDoubt, OVLogLevel::Status);
+        }
         askAboutSecondInstance();
         // The other copy may have ended while the user was asked. The lock, not the way this
         // launch began, tells whether it still runs: a copy killed meanwhile left what a

@@ -65,6 +65,9 @@ protected:
     virtual bool LastRunQuitImproperly();
     // True lets this copy run beside the other.
     virtual bool SecondInstanceOpened(bool allowMultiples);
+    // Why the question is asked without knowing whether another copy runs (a tracker this copy
+    // may not open, with its path and cause); empty when a copy was seen holding it.
+    const QString& trackerDoubt() const { return myTrackerDoubt; }
 
 private:
     // The crash report's text; nil when it is no regular file or too large to be one, and it
@@ -92,4 +95,5 @@ private:
     platform::FolderItem oldCrashTrackingFile{QString()};
     std::unique_ptr<platform::LockFile> myTrackerLock;
     Finding myFinding = Finding::None;
+    QString myTrackerDoubt;
 };

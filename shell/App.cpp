@@ -119,7 +119,7 @@ void App::Open()
     myDisplaySettingsKeptAside = keptAside.display;
     // A file kept aside is a missing one: what could not be read of it takes the values of a
     // first run, whatever the other files hold.
-    writeFirstRunValues(displayDefaultsWanted(), firstRun || keptAside.settings);
+    writeFirstRunValues(displayDefaultsWanted(), firstRun || keptAside.settings, firstRun);
     // Before any table model opens the data file.
     copyStarterDatabase();
     // A second copy that the user does not let in ends the launch here. A watcher that
@@ -195,7 +195,7 @@ App::KeptAside App::attachSettingsFiles()
 // The files may hold the user's values already (the display settings lost beside the others,
 // or a damaged file kept aside and what could be read of it written back): the defaults fill
 // only what a file did not hold.
-void App::writeFirstRunValues(bool display, bool settings)
+void App::writeFirstRunValues(bool display, bool settings, bool newUser)
 {
     const auto prefs = displayPrefs();
     if (display) {
@@ -214,7 +214,9 @@ void App::writeFirstRunValues(bool display, bool settings)
         model->setDefaultValue(QStringLiteral("StopTagsOnSleep"), true);
     }
     if (display) {
-        prefs->setDefaultValue(QStringLiteral("RidezuTourShown"), false);
+        // The tour greets a new user: one whose display settings were damaged and kept aside
+        // has used the program, whatever else those settings lost.
+        prefs->setDefaultValue(QStringLiteral("RidezuTourShown"), !newUser && myDisplaySettingsKeptAside);
         prefs->setDefaultValue(QStringLiteral("toolbar_Hourmark"), true);
         prefs->setDefaultValue(QStringLiteral("weeksUnused"), 8);
         prefs->setDefaultValue(QStringLiteral("NotesHeight"), 27);

@@ -68,8 +68,9 @@ private:
     static void putBackAfterAnUnfinishedUninstall();
     static bool isFirstRun();
     KeptAside attachSettingsFiles();
-    // The first-run values of the display preferences, of the settings, or of both.
-    void writeFirstRunValues(bool display, bool settings);
+    // The first-run values of the display preferences, of the settings, or of both; the tour
+    // counts as unseen only for a new user.
+    void writeFirstRunValues(bool display, bool settings, bool newUser);
     void copyStarterDatabase();
     void openDataFile();
     void showTourUntilSeen();

@@ -23,6 +23,9 @@ bool BasicCrashWatcher::SecondInstanceOpened(bool allowMultiples)
         platform::MessageRequest alert;
         alert.message = OVLog::fillintheBlanks(kMessage(), {name});
         alert.explanation = OVLog::fillintheBlanks(kExplanation(), {name});
+        // The user decides on what the launch could not see: it is said where they decide.
+        if (!trackerDoubt().isEmpty())
+            alert.explanation = trackerDoubt() + QStringLiteral("\n\n") + alert.explanation;
         alert.buttons = {kButtonQuit(), kButtonLetMeIn()};
         alert.defaultButton = 0;
         alert.icon = platform::MessageRequest::Icon::Stop;

@@ -929,7 +929,9 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
         QDateTime stop = stored.stop.isValid() ? stored.stop : now;
         if (myPreInterruptionSlice && myPreInterruptionSlice->id() == slice->id())
             stop = InterruptionStart();
-        if (!start.isValid() || !stop.isValid() || start >= span.stop || stop <= span.start)
+        // A slice that counts no second (an interruption's note kept at its cancel) tracks none
+        // of the span.
+        if (!start.isValid() || !stop.isValid() || stop <= start || start >= span.stop || stop <= span.start)
             continue;
         const QString tags = slice->Tags();
         return platform::fillBlanks(

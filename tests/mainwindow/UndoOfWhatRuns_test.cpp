@@ -524,6 +524,21 @@ QList<UndoRoad> undoRoads()
          },
          {"02 09:30:00-runs Meetings"},
          3},
+        {"ARemovalComesBackOverAnInterruptionsNoteThatCountsNoSecond",
+         [](T& t) {
+             t.click("Email");
+             t.at("02 09:01:00");
+             t.session->StartInterruption();
+             t.typeNote(QStringLiteral("note A"));
+             t.at("02 09:05:00");
+             t.removeRow(2); // the interruption's cancel keeps its note in a slice of no second
+             t.at("02 09:10:00");
+             t.removeRow(1); // Email stops
+             t.removeRow(1);
+             t.undo();
+             t.expectTold({});
+         },
+         {"02 09:00:00-02 09:10:00 Email", "02 09:01:00-02 09:01:00  \"note A\""}},
         {"ARemovalUndoneAfterTheEditorGaveItsSpanToANeighbour",
          [](T& t) {
              t.click("Email");

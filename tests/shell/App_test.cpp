@@ -119,8 +119,9 @@ TEST_F(AppTest, AKnownUserKeepsTheirValuesAndSeesNoTourOnceWatched)
 
 // Display settings that exist make no first run of the other settings, and display settings
 // that cannot be read are kept aside. What could not be read of them is as good as missing: it
-// takes the values of a first run (the toolbar shows, the tour too when it was lost), and so
-// does all of a file that lacks the mark of its defaults. The other settings stay as they are.
+// takes the values of a first run (the toolbar shows), and so does all of a file that lacks the
+// mark of its defaults. The tour is not shown again to a user whose file was kept aside: they
+// are no new user. The other settings stay as they are.
 struct DisplaySettingsCase {
     const char* name;
     std::function<void(const QString&)> make;
@@ -168,7 +169,7 @@ TEST_P(DisplaySettingsAtLaunch, WhatCouldNotBeReadTakesTheFirstRunValuesAndTheOt
         {"alertInBG", "true"},        {"BeepOnError", "true"}, {"DefaultsSet", "true"}};
     for (const auto& [key, value] : firstRun)
         EXPECT_EQ(prefs->OVValue(QString::fromLatin1(key)).toString(), QString::fromLatin1(value)) << key;
-    EXPECT_EQ(calls.contains(QStringLiteral("tour")), !c.tourSeen);
+    EXPECT_EQ(calls.contains(QStringLiteral("tour")), !c.keptAside && !c.tourSeen);
 }
 
 INSTANTIATE_TEST_SUITE_P(

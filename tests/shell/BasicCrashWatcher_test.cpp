@@ -2,10 +2,13 @@
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
 #include "platform/Dialogs.h"
+#include "platform/SafeFileHandle.h"
 #include "shell/BasicCrashWatcher.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 
+#include <QFile>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -22,7 +25,11 @@ protected:
             return platform::MessageAnswer{answer, false};
         });
     }
-    void TearDown() override { platform::Dialogs::setMessageAnswerer(nullptr); }
+    void TearDown() override
+    {
+        platform::SafeFileHandle::setFaultHook(nullptr);
+        platform::Dialogs::setMessageAnswerer(nullptr);
+    }
 
     // The first copy runs, holding the tracker.
     static std::shared_ptr<BasicCrashWatcher> firstCopy()
@@ -79,6 +86,27 @@ TEST_F(BasicCrashWatcherTest, AQuestionLeftUnansweredQuitsThisCopy)
     }
     first.reset();
     EXPECT_FALSE(tracker().exists());
+}
+
+// A tracker left by a copy of another user (started with sudo) cannot be opened: the user who
+// is asked whether a copy runs learns why the launch cannot tell, with the path and the cause.
+TEST_F(BasicCrashWatcherTest, ATrackerThatMayNotBeOpenedIsNamedInTheQuestion)
+{
+    QFile left(tracker().path());
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    platform::SafeFileHandle::setFaultHook(
+        [path = tracker().path()](const QString& opened, int) { return opened == path ? EACCES : 0; });
+    answer = BasicCrashWatcher::kButtonQuit();
+    EXPECT_THROW(OVCrashWatcher::start<BasicCrashWatcher>(), QuittingNow);
+
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->explanation.startsWith(
+        QStringLiteral("The crash tracker %1 cannot be opened (Permission denied), so whether another copy "
+                       "runs cannot be told.\n\n")
+            .arg(tracker().path())))
+        << asked->explanation.toStdString();
+    EXPECT_TRUE(asked->explanation.endsWith(QStringLiteral("you can click 'Let Me In'.")));
 }
 
 TEST_F(BasicCrashWatcherTest, OneCopyAloneIsNotAsked)
