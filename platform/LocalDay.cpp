@@ -181,4 +181,16 @@ QString firstTextFrom(const QDateTime& moment)
     return DateText::sqlDateTime(QDateTime(before.date(), before.time(), Qt::UTC).addSecs(1));
 }
 
+QDateTime nextDayFrom(const QDateTime& from, const QDateTime& until)
+{
+    if (!from.isValid() || !until.isValid())
+        return {};
+    for (QDate day = from.date().addDays(1); day <= until.date(); day = day.addDays(1)) {
+        const QDateTime begins = firstFrom(day, from);
+        if (begins.isValid())
+            return begins <= until ? begins : QDateTime();
+    }
+    return {};
+}
+
 } // namespace platform::LocalDay

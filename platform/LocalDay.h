@@ -37,6 +37,11 @@ QDateTime endFromText(const QString& text);
 // first moment: a time that began then meets the day at its next first moment.
 QDateTime firstFrom(const QDate& day, const QDateTime& from);
 
+// The first moment after from of a later day than from's (a day the clocks skip whole has
+// none), when it comes no later than until: where a time that runs from from until until
+// crosses its first change of day. Invalid when it crosses none.
+QDateTime nextDayFrom(const QDateTime& from, const QDateTime& until);
+
 // The least stored text ('YYYY-MM-DD HH:MM:SS') that reads as a moment at or after the given
 // one. Stored texts are compared as texts, and a text the clocks skip reads past the jump
 // (00:20 where midnight jumps to 01:00 reads as 01:20): a range that starts just after a jump

@@ -3,6 +3,7 @@
 #include "core/OVLog.h"
 #include "platform/Clock.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
@@ -89,7 +90,7 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
                 ending = Ending::InterruptionBegan;
             }
         }
-        stopSlice(*leftRunning[i].slice, start, stop, ending);
+        stopSlice(leftRunning[i].slice, start, stop, ending);
     }
 }
 
@@ -164,14 +165,14 @@ QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) co
     return earliest;
 }
 
-void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop,
+void HMLeftRunningSlices::stopSlice(std::shared_ptr<HMTimeSliceRecord> slice, QDateTime start, QDateTime stop,
                                     Ending ending) const
 {
-    const QVariant stored = slice.storedStart();
+    const QVariant stored = slice->storedStart();
     const QString started = shownText(stored);
-    const QString name = describe(slice);
-    if (slice.isEmpty() && (!myRun.dropsIfEmpty || myRun.dropsIfEmpty->contains(slice.id()))) {
-        slice.deleteRecord();
+    const QString name = describe(*slice);
+    if (slice->isEmpty() && (!myRun.dropsIfEmpty || myRun.dropsIfEmpty->contains(slice->id()))) {
+        slice->deleteRecord();
         OVLog::AddLogEntry(
             QStringLiteral("The time slice %1, started %2, was still running without tags or a "
                            "note when the program last ended without quitting; it has been "
@@ -181,7 +182,7 @@ void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& s
         return;
     }
     if (!start.isValid()) {
-        stopSliceWithoutStart(slice, started, name, stop);
+        stopSliceWithoutStart(*slice, started, name, stop);
         return;
     }
     stop = std::max(stop, start);
@@ -195,10 +196,20 @@ void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& s
     const QDateTime shown =
         sameClock ? stop.toLocalTime()
                   : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
-    slice.setStop_time(shown);
-    // What the slice ran, not the difference of two wall-clock texts.
-    slice.setElapsed_time(start.secsTo(stop));
-    slice.save();
+    // The days of another clock are not told here: a run that kept another zone keeps its slice
+    // whole.
+    bool split = false;
+    for (QDateTime dayBegins = sameClock ? platform::LocalDay::nextDayFrom(start, stop) : QDateTime();
+         dayBegins.isValid(); dayBegins = platform::LocalDay::nextDayFrom(start, stop)) {
+        // The day's first moment and the second before it, as the session splits.
+        endAt(*slice, start, dayBegins.addSecs(-1).toLocalTime());
+        const auto continued = HMTimeSliceRecord::create(dayBegins);
+        continued->CopyTagsFrom(slice);
+        slice = continued;
+        start = dayBegins;
+        split = true;
+    }
+    endAt(*slice, start, shown);
     const QString message =
         ending == Ending::InterruptionBegan
             ? QStringLiteral("The time slice %1, started %2, was suspended by an interruption when the "
@@ -207,8 +218,19 @@ void HMLeftRunningSlices::stopSlice(HMTimeSliceRecord& slice, const QDateTime& s
             : QStringLiteral("The time slice %1, started %2, was still running when the program last "
                              "ended without quitting; it now ends at %3, when the program was last "
                              "known to run.");
-    OVLog::AddLogEntry(message.arg(name, started, platform::DateText::sqlDateTime(shown)),
+    const QString splitNote = split ? QStringLiteral(" It ran across midnight unsplit, so each day's time "
+                                                     "is now a slice of its own with its tags.")
+                                    : QString();
+    OVLog::AddLogEntry(message.arg(name, started, platform::DateText::sqlDateTime(shown)) + splitNote,
                        OVLogLevel::Status);
+}
+
+void HMLeftRunningSlices::endAt(HMTimeSliceRecord& slice, const QDateTime& start, const QDateTime& shown)
+{
+    slice.setStop_time(shown);
+    // What the slice ran, not the difference of two wall-clock texts.
+    slice.setElapsed_time(start.secsTo(shown));
+    slice.save();
 }
 
 void HMLeftRunningSlices::stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started,

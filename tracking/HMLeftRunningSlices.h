@@ -79,8 +79,13 @@ private:
     // left running being of nextID (see above); invalid when nothing tells.
     QDateTime interruptionBegan(int suspendedID, int nextID) const;
     // Stores the stop of a slice the run left running, which began at the moment start, or
-    // deletes it when it is empty.
-    void stopSlice(HMTimeSliceRecord& slice, const QDateTime& start, QDateTime stop, Ending ending) const;
+    // deletes it when it is empty. A day change it ran across unsplit is split as the run
+    // would have split it: each day's time in a slice of its own with the same tags.
+    void stopSlice(std::shared_ptr<HMTimeSliceRecord> slice, QDateTime start, QDateTime stop,
+                   Ending ending) const;
+    // Stores the stop shown (a moment on the clock that told the start) and what the slice ran
+    // from start.
+    static void endAt(HMTimeSliceRecord& slice, const QDateTime& start, const QDateTime& shown);
     // The same for one whose stored start (the text started) cannot be read.
     static void stopSliceWithoutStart(HMTimeSliceRecord& slice, const QString& started, const QString& name,
                                       const QDateTime& stop);

@@ -624,8 +624,7 @@ void HMSession::cancelInterruptionInUnit()
     broadcastTagStatusChange(nullptr, false);
     // The suspended slice runs on from its own start; when that lies before today, the
     // day boundary it crossed while suspended is put in now.
-    if (const QDateTime dayBegins = owedSplit(*suspended, actionMoment()); dayBegins.isValid())
-        splitActiveSliceAt(dayBegins);
+    splitOwedDays(actionMoment());
     setEditableFlag(true);
     setEditableFlag(false);
 }
@@ -810,12 +809,8 @@ void HMSession::StartInterruption()
         setEditableFlag(false);
         // The suspended slice ends where the interruption begins: one that owes its day's
         // split is split first, or it would end on a later day than it began.
-        if (const QDateTime dayBegins =
-                myActiveSlice ? owedSplit(*myActiveSlice, actionMoment()) : QDateTime();
-            dayBegins.isValid()) {
-            splitActiveSliceAt(dayBegins);
+        if (splitOwedDays(actionMoment()))
             setEditableFlag(false);
-        }
         myPreInterruptionSlice = myActiveSlice;
         startNewSliceInUnit();
         if (myPreInterruptionSlice) {
@@ -1005,8 +1000,7 @@ void HMSession::stopActiveSliceInUnit(const QDateTime& stop)
         // A day change whose split is not made yet (the file refused it, or its tick has not
         // come, or the computer just woke) is put in first: no stored slice runs across
         // midnight, whatever stops it.
-        if (const QDateTime dayBegins = owedSplit(*myActiveSlice, at); dayBegins.isValid())
-            splitActiveSliceAt(dayBegins);
+        splitOwedDays(at);
     }
     stopActiveSliceWithoutSplit(stop);
 }
@@ -1238,8 +1232,7 @@ void HMSession::itsMidnight()
     asUnit([this] {
         if (!myActiveSlice || myActiveSliceIsOld)
             return;
-        if (const QDateTime dayBegins = owedSplit(*myActiveSlice, actionMoment()); dayBegins.isValid())
-            splitActiveSliceAt(dayBegins);
+        splitOwedDays(actionMoment());
     });
 }
 
@@ -1259,12 +1252,23 @@ void HMSession::retryMidnight()
 QDateTime HMSession::owedSplit(HMTimeSliceRecord& slice, const QDateTime& at)
 {
     const QDateTime start = heldStart(slice);
-    if (!start.isValid() || !at.isValid() || start.date() >= at.date())
-        return {};
     // Not the day's first moment itself: where the clocks go back over midnight, a slice may
     // begin in the evening that comes again after it.
-    const QDateTime dayBegins = platform::LocalDay::firstFrom(at.date(), start);
-    return dayBegins.isValid() && dayBegins <= at ? dayBegins : QDateTime();
+    return platform::LocalDay::nextDayFrom(start, at);
+}
+
+bool HMSession::splitOwedDays(const QDateTime& at)
+{
+    // Each split starts the slice on a later day, so this ends at at's day.
+    bool split = false;
+    while (myActiveSlice) {
+        const QDateTime dayBegins = owedSplit(*myActiveSlice, at);
+        if (!dayBegins.isValid())
+            break;
+        splitActiveSliceAt(dayBegins);
+        split = true;
+    }
+    return split;
 }
 
 void HMSession::splitActiveSliceAt(const QDateTime& dayBegins)

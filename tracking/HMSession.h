@@ -342,10 +342,14 @@ private:
     void itsMidnight();
     // The midnight split tried again at every tick of the retry timer until it lands.
     void retryMidnight();
-    // Where the running slice's day ends when it runs until the moment at: the first moment
-    // of at's day after the slice began, when it began on an earlier day. Invalid when the
-    // slice owes no split.
+    // Where the running slice's day ends when it runs until the moment at: the first moment of
+    // the next day that has one after the slice began, when it began on an earlier day than
+    // at's. Invalid when the slice owes no split.
     QDateTime owedSplit(HMTimeSliceRecord& slice, const QDateTime& at);
+    // Splits the active slice at every day change it crossed until at and that is not split
+    // yet (several after a long sleep or refused splits): no stored slice spans a midnight.
+    // Answers whether it split.
+    bool splitOwedDays(const QDateTime& at);
     // Stops the active slice the second before the day's first moment given and continues its
     // tags in a new slice from that moment (00:00:00 wherever the day has a midnight).
     void splitActiveSliceAt(const QDateTime& dayBegins);

@@ -597,6 +597,43 @@ TEST_F(RecoveryTest, ASliceLeftRunningWhoseStartCannotBeReadEndsAndCountsNothing
     }
 }
 
+// The file refused the midnight split until the kill, half an hour into the new day: the repair
+// splits the slice as a quit would have, each day's time in a slice of its own with its tags.
+TEST_F(RecoveryTest, ASliceKilledBeforeItsMidnightSplitIsSplitByTheRepair)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const auto advanceTo = [this](const QDateTime& when) { clock->advance(now().msecsTo(when)); };
+    advanceTo(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50)));
+    const QStringList changes{QStringLiteral("insert"), QStringLiteral("update")};
+    for (const QString& change : changes)
+        fileExecute(QStringLiteral("create trigger refuse_%1 before %1 on time_slices "
+                                   "begin select raise(abort, 'disk full'); end")
+                        .arg(change));
+    {
+        trackingtest::LogRecorder refusals;
+        advanceTo(QDateTime(QDate(2026, 3, 3), QTime(0, 30)));
+    }
+    const QDateTime last = HMAliveMark::lastMark(mark->path());
+    ASSERT_GT(last, QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
+    killTheRun();
+    for (const QString& change : changes)
+        fileExecute(QStringLiteral("drop trigger refuse_%1").arg(change));
+    ASSERT_EQ(slices().size(), 1);
+
+    clock->advance(qint64(2) * 3600 * 1000);
+    launchAgain();
+
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ((QStringList{rows[0].start, rows[0].stop, rows[0].elapsed}),
+              (QStringList{"2026-03-02 09:00:00", "2026-03-02 23:59:59", "53999"}));
+    EXPECT_EQ((QStringList{rows[1].start, rows[1].stop, rows[1].elapsed}),
+              (QStringList{"2026-03-03 00:00:00", sqlTime(last),
+                           QString::number(QDateTime(QDate(2026, 3, 3), QTime(0, 0)).secsTo(last))}));
+    for (const SliceRow& row : rows)
+        EXPECT_EQ(row.tags, QStringList{QStringLiteral("Alpha")}) << row.id;
+}
+
 // A kill during an interruption leaves what a quit at the last mark would leave, whatever parts
 // the interruption had: the slice it suspended ends where it began, never where a later part
 // began nor past the day's end, each part keeps its own time, and the log says where the

@@ -215,6 +215,40 @@ TEST_F(MidnightTest, TheDaysMeetAtTheirLimitsInEveryZoneAlsoAfterAWake)
     }
 }
 
+// Asleep over two midnights with the slice left running, the program wakes to one tick (or to a
+// stop before it): each day gets its own slice, and only the second between two days is
+// counted by none.
+TEST_F(MidnightTest, ASliceAsleepOverSeveralMidnightsIsSplitAtEachOfThem)
+{
+    for (const bool tickFirst : {true, false}) {
+        SCOPED_TRACE(tickFirst ? "the tick after the wake" : "a stop before it");
+        TearDown();
+        SetUp();
+        const QDateTime start(QDate(2026, 3, 2), QTime(22, 0));
+        clock->setWallClock(start.addSecs(-4));
+        advanceSeconds(4);
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        clock->sleep(start.msecsTo(QDateTime(QDate(2026, 3, 4), QTime(3, 0))));
+        if (tickFirst)
+            advanceSeconds(6);
+        session->StopActiveSlice();
+
+        const auto rows = slices();
+        ASSERT_EQ(rows.size(), 3);
+        const QStringList expected{"2026-03-02 22:00:00", "2026-03-02 23:59:59", "2026-03-03 00:00:00",
+                                   "2026-03-03 23:59:59", "2026-03-04 00:00:00", sqlTime(now())};
+        EXPECT_EQ((QStringList{rows[0].start, rows[0].stop, rows[1].start, rows[1].stop, rows[2].start,
+                               rows[2].stop}),
+                  expected);
+        qint64 counted = 0;
+        for (const SliceRow& row : rows) {
+            EXPECT_EQ(row.tags, QStringList{QStringLiteral("Alpha")}) << row.id;
+            counted += row.elapsed.toLongLong();
+        }
+        EXPECT_EQ(counted, start.secsTo(now()) - 2);
+    }
+}
+
 TEST_F(MidnightTest, NothingHappensWhileIdle)
 {
     passMidnight();
