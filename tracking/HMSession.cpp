@@ -1259,16 +1259,17 @@ QDateTime HMSession::owedSplit(HMTimeSliceRecord& slice, const QDateTime& at)
 
 bool HMSession::splitOwedDays(const QDateTime& at)
 {
-    // Each split starts the slice on a later day, so this ends at at's day.
-    bool split = false;
+    // Each split starts the slice on a later day, so this ends at at's day; a split that left
+    // it where it was ends it too, as nothing then could ever move on.
+    QDateTime last;
     while (myActiveSlice) {
         const QDateTime dayBegins = owedSplit(*myActiveSlice, at);
-        if (!dayBegins.isValid())
+        if (!dayBegins.isValid() || (last.isValid() && dayBegins <= last))
             break;
         splitActiveSliceAt(dayBegins);
-        split = true;
+        last = dayBegins;
     }
-    return split;
+    return last.isValid();
 }
 
 void HMSession::splitActiveSliceAt(const QDateTime& dayBegins)
