@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/DateText.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
@@ -56,7 +58,9 @@ void Clock::install(std::shared_ptr<Clock> clock)
 
 QDateTime SystemClock::now() const
 {
-    return QDateTime::currentDateTime();
+    // Not Qt's current local date: in an hour the clocks repeat with the same DST flag on both
+    // passes it names the other pass as often as this one.
+    return DateText::heldMoment(QDateTime::currentMSecsSinceEpoch());
 }
 
 qint64 SystemClock::elapsedMs() const

@@ -21,7 +21,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    // Local wall-clock time.
+    // The moment now, in local time, its instant exact (DateText::heldMoment): a moment worked
+    // out from it goes through DateText::addSeconds.
     virtual QDateTime now() const = 0;
     // Milliseconds on a clock that only moves forward; the epoch is arbitrary.
     virtual qint64 elapsedMs() const = 0;

@@ -236,6 +236,16 @@ QDateTime heldMoment(qint64 msecs)
     return QDateTime::fromMSecsSinceEpoch(msecs);
 }
 
+QDateTime held(const QDateTime& moment)
+{
+    return moment.isValid() ? heldMoment(moment.toMSecsSinceEpoch()) : QDateTime();
+}
+
+QDateTime addSeconds(const QDateTime& moment, qint64 seconds)
+{
+    return moment.isValid() ? heldMoment(moment.toMSecsSinceEpoch() + seconds * 1000) : QDateTime();
+}
+
 QDateTime localMoment(const QDate& day, const QTime& time)
 {
     if (!day.isValid() || !time.isValid())

@@ -67,6 +67,13 @@ qint64 offsetAt(qint64 moment);
 // either pass, by the C library's guess: there the date is held at its offset, with the same
 // wall time.
 QDateTime heldMoment(qint64 msecs);
+// The same moment held as heldMoment holds it: for a date Qt made in local time from a moment
+// (a file's time, a conversion), which in such an hour names either pass.
+QDateTime held(const QDateTime& moment);
+// The moment seconds later (earlier for a negative count), held as heldMoment holds it. Qt 6.4
+// adds to a local date by working its wall time out again, which in such an hour gives either
+// pass: every moment worked out from another goes through here.
+QDateTime addSeconds(const QDateTime& moment, qint64 seconds);
 // A wall-clock reading in whole seconds, counted as if the clock were UTC's.
 qint64 wallSeconds(const QDate& day, const QTime& time);
 // Whether the text is the stored form 'YYYY-MM-DD HH:MM:SS' of a day and a time of day that

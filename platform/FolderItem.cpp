@@ -1,5 +1,6 @@
 #include "platform/FolderItem.h"
 
+#include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ bool lstatOf(const QString& path, struct stat& info)
 
 QDateTime fromTimestamp(qint64 seconds, qint64 nanoseconds)
 {
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000 + nanoseconds / 1000000);
+    return DateText::heldMoment(seconds * 1000 + nanoseconds / 1000000);
 }
 
 // rename(2) replaces an existing target silently; the framework's moves never do. Where

@@ -185,12 +185,30 @@ QDateTime nextDayFrom(const QDateTime& from, const QDateTime& until)
 {
     if (!from.isValid() || !until.isValid())
         return {};
-    for (QDate day = from.date().addDays(1); day <= until.date(); day = day.addDays(1)) {
+    // Where the clocks go back over midnight, until may show the evening before a day that
+    // began before it: the day after until's is the last one that can.
+    // The days as the local clock shows them, whatever offset the dates were told at.
+    const QDate lastDay = DateText::held(until).date().addDays(1);
+    for (QDate day = DateText::held(from).date().addDays(1); day <= lastDay; day = day.addDays(1)) {
         const QDateTime begins = firstFrom(day, from);
         if (begins.isValid())
             return begins <= until ? begins : QDateTime();
     }
     return {};
+}
+
+QList<QDateTime> dayChanges(const QDateTime& from, const QDateTime& until)
+{
+    QList<QDateTime> changes;
+    // Each change lies on a later day than the one before, so this ends at until's day; one
+    // that did not move on would end it too, as nothing could then ever move on.
+    for (QDateTime begins = nextDayFrom(from, until); begins.isValid() && begins > from;
+         begins = nextDayFrom(begins, until)) {
+        if (!changes.isEmpty() && begins <= changes.constLast())
+            break;
+        changes.append(begins);
+    }
+    return changes;
 }
 
 } // namespace platform::LocalDay

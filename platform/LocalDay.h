@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -41,6 +42,10 @@ QDateTime firstFrom(const QDate& day, const QDateTime& from);
 // none), when it comes no later than until: where a time that runs from from until until
 // crosses its first change of day. Invalid when it crosses none.
 QDateTime nextDayFrom(const QDateTime& from, const QDateTime& until);
+
+// Every change of day a time that runs from from until until crosses, in order: where each
+// day's part of it begins. Empty when it crosses none.
+QList<QDateTime> dayChanges(const QDateTime& from, const QDateTime& until);
 
 // The least stored text ('YYYY-MM-DD HH:MM:SS') that reads as a moment at or after the given
 // one. Stored texts are compared as texts, and a text the clocks skip reads past the jump

@@ -1,5 +1,7 @@
 #include "platform/VirtualClock.h"
 
+#include "platform/DateText.h"
+
 #include <QCoreApplication>
 
 namespace platform {
@@ -65,7 +67,7 @@ VirtualClock::~VirtualClock()
 
 QDateTime VirtualClock::now() const
 {
-    return m_start.addMSecs(m_elapsed + m_wallOffsetMs);
+    return DateText::heldMoment(m_start.toMSecsSinceEpoch() + m_elapsed + m_wallOffsetMs);
 }
 
 qint64 VirtualClock::elapsedMs() const
@@ -136,7 +138,7 @@ void VirtualClock::sleep(qint64 ms)
 
 void VirtualClock::setWallClock(const QDateTime& when)
 {
-    m_wallOffsetMs = m_start.addMSecs(m_elapsed).msecsTo(when);
+    m_wallOffsetMs = when.toMSecsSinceEpoch() - (m_start.toMSecsSinceEpoch() + m_elapsed);
 }
 
 void VirtualClock::runPending()

@@ -6,6 +6,7 @@
 #include "core/OVLog.h"
 #include "core/OVLogEntry.h"
 #include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "records/OVDatabaseException.h"
 
 #include <algorithm>
@@ -100,7 +101,9 @@ void OVSchedule::broadcast()
 
 void OVSchedule::SetDelay(int seconds)
 {
-    DisableUntil = platform::Clock::current().now().addSecs(seconds);
+    const platform::Clock& clock = platform::Clock::current();
+    DisableUntil = platform::DateText::addSeconds(clock.now(), seconds);
+    myDelayEndsMs = clock.elapsedMs() + qint64(seconds) * 1000;
     OVLog::AddDebugEntry(QStringLiteral("Going to test the ") + myName + QStringLiteral(" schedule after ") +
                          OVLog::longTimeText(*DisableUntil));
 }
@@ -119,7 +122,7 @@ void OVSchedule::tick()
         const double gap = secondsOf(now) - myLastAccuracyCheck;
         myLastAccuracyCheck = secondsOf(now);
         if (DisableUntil) {
-            if (now < *DisableUntil)
+            if (platform::Clock::current().elapsedMs() < myDelayEndsMs)
                 return;
             DisableUntil.reset();
         }

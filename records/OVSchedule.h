@@ -73,6 +73,9 @@ private:
     platform::Timer m_timer;
     double myLastAccuracyCheck = 0;
     std::optional<QDateTime> DisableUntil;
+    // When the delay ends on the clock that only moves forward: a wall clock set back during
+    // it would otherwise hold the tests until the wall came round to DisableUntil again.
+    qint64 myDelayEndsMs = 0;
     platform::Semaphore mySemaphore{1};
     // The last tick failed; the next failure is not logged again.
     bool myJobFailing = false;

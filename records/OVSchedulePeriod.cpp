@@ -1,5 +1,7 @@
 #include "records/OVSchedulePeriod.h"
 
+#include "platform/DateText.h"
+
 OVSchedulePeriod::OVSchedulePeriod(const QString& name) : OVSchedule(name), myLastAction(nowSeconds())
 {
 }
@@ -35,6 +37,6 @@ bool OVSchedulePeriod::GetTestResult()
         return true;
     }
     if (elapsed < 0)
-        DateChanged(QDateTime::fromMSecsSinceEpoch(qRound64(myLastAction * 1000.0)));
+        DateChanged(platform::DateText::heldMoment(qRound64(myLastAction * 1000.0)));
     return false;
 }

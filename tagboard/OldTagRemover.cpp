@@ -5,6 +5,7 @@
 #include "editors/OVModelEditorGlobals.h"
 #include "editors/OVSlider.h"
 #include "platform/Clock.h"
+#include "platform/DateText.h"
 #include "platform/EdgeLocks.h"
 #include "platform/LocalizedText.h"
 #include "platform/Timer.h"
@@ -167,7 +168,9 @@ void OldTagRemover::weeksChanged()
 void OldTagRemover::search()
 {
     const QDateTime now = platform::Clock::current().now();
-    const auto cutoffDay = [&now](int weeks) { return now.addSecs(-qint64(weeks) * kSecondsPerWeek).date(); };
+    const auto cutoffDay = [&now](int weeks) {
+        return platform::DateText::addSeconds(now, -qint64(weeks) * kSecondsPerWeek).date();
+    };
     // The fewest weeks give the latest day any move of the slider asks for: the list runs its
     // statement once for that day and answers the others from its rows, until the file changes.
     myList->FindTagsUsedBefore(cutoffDay(mySlider->value()), cutoffDay(mySlider->minimum()));

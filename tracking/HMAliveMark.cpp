@@ -2,11 +2,14 @@
 
 #include "core/OVLog.h"
 #include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/FolderItem.h"
 #include "platform/LockFile.h"
 #include "platform/RunningProcesses.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileHandle.h"
+#include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
@@ -159,7 +162,8 @@ QStringList HMAliveMark::marksBeside(const QString& trackerPath)
 QDateTime HMAliveMark::launchOf(const QString& markPath)
 {
     const auto match = matchMark(markPath);
-    return match.hasMatch() ? QDateTime::fromSecsSinceEpoch(match.captured(1).toLongLong()) : QDateTime();
+    return match.hasMatch() ? platform::DateText::heldMoment(match.captured(1).toLongLong() * 1000)
+                            : QDateTime();
 }
 
 qint64 HMAliveMark::lastSliceBefore(const QString& markPath)
@@ -221,7 +225,7 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
         const QDateTime began =
             match.hasCaptured(3) && std::abs(offset) <= HMSessionHooks::kLargestOffsetSeconds
                 ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
-                : QDateTime::fromSecsSinceEpoch(seconds);
+                : platform::DateText::heldMoment(seconds * 1000);
         if (began.isValid() && (!launched.isValid() || began >= launched))
             starts.insert(match.captured(1).toLongLong(), began);
     }
@@ -230,9 +234,10 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
 
 QDateTime HMAliveMark::lastMark(const QString& path)
 {
-    const QFileInfo file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return {};
-    const QDateTime modified = file.lastModified();
-    return modified.addMSecs(-modified.time().msec());
+    // Not QFileInfo's time: Qt 6.4 gives it as a local date that in a repeated hour may name the
+    // other pass.
+    const QDateTime modified = platform::FolderItem(path).modificationDate();
+    return modified.isValid() ? HMTimeSliceRecord::wholeSeconds(modified) : QDateTime();
 }

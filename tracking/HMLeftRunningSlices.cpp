@@ -192,22 +192,23 @@ void HMLeftRunningSlices::stopSlice(std::shared_ptr<HMTimeSliceRecord> slice, QD
     // local clock, and reads alike in every zone: the stop, stored as local time, is told here.
     const QString startText = SliceTimes::storedText(stored);
     const bool sameClock = !platform::DateText::isStoredForm(startText) ||
-                           platform::DateText::sqlDateTime(start.toLocalTime()) == startText;
+                           platform::DateText::sqlDateTime(platform::DateText::held(start)) == startText;
     const QDateTime shown =
-        sameClock ? stop.toLocalTime()
+        sameClock ? platform::DateText::held(stop)
                   : stop.toOffsetFromUtc(int(wallOffset(SliceTimes::readDate(stored).when, start)));
     // The days of another clock are not told here: a run that kept another zone keeps its slice
     // whole.
-    bool split = false;
-    for (QDateTime dayBegins = sameClock ? platform::LocalDay::nextDayFrom(start, stop) : QDateTime();
-         dayBegins.isValid(); dayBegins = platform::LocalDay::nextDayFrom(start, stop)) {
+    const QList<QDateTime> days =
+        sameClock ? platform::LocalDay::dayChanges(start, stop) : QList<QDateTime>();
+    const bool split = !days.isEmpty();
+    if (split) {
         // The day's first moment and the second before it, as the session splits.
-        endAt(*slice, start, dayBegins.addSecs(-1).toLocalTime());
-        const auto continued = HMTimeSliceRecord::create(dayBegins);
+        endAt(*slice, start, platform::DateText::addSeconds(days.constFirst(), -1));
+        HMTimeSliceRecord::storeWholeDays(slice, days);
+        const auto continued = HMTimeSliceRecord::create(days.constLast());
         continued->CopyTagsFrom(slice);
         slice = continued;
-        start = dayBegins;
-        split = true;
+        start = days.constLast();
     }
     endAt(*slice, start, shown);
     const QString message =

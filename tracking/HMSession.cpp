@@ -10,6 +10,7 @@
 #include "platform/LocalDay.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
 #include "records/OVDatabaseException.h"
@@ -29,6 +30,7 @@
 #include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
 
+#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -642,7 +644,7 @@ bool HMSession::partsTrackTheWholeInterruption(const QList<std::shared_ptr<HMTim
         const QDateTime start = heldStart(*stored);
         const SliceTimes::Count ran = SliceTimes::count(*stored);
         if (start.isValid() && ran.fault == SliceTimes::Fault::None && !ran.running)
-            spans.append({start, start.addSecs(ran.seconds)});
+            spans.append({start, platform::DateText::addSeconds(start, ran.seconds)});
     }
     std::sort(spans.begin(), spans.end());
     QDateTime reached = InterruptionStart();
@@ -1239,6 +1241,17 @@ void HMSession::itsMidnight()
 void HMSession::retryMidnight()
 {
     try {
+        // Another program holding the file would otherwise hold the window for the whole busy
+        // timeout at every retry, back to back: a retry that finds the file locked waits for
+        // the next tick instead.
+        const auto connection = platform::deref(Models::Database().get(), "database").connection();
+        const int waited = connection ? connection->busyTimeout() : 0;
+        const auto restore = qScopeGuard([&connection, waited] {
+            if (connection)
+                connection->setBusyTimeout(waited);
+        });
+        if (connection)
+            connection->setBusyTimeout(0);
         itsMidnight();
     } catch (const std::exception& error) {
         // The user heard of the first refusal; the next tick tries again.
@@ -1259,20 +1272,16 @@ QDateTime HMSession::owedSplit(HMTimeSliceRecord& slice, const QDateTime& at)
 
 bool HMSession::splitOwedDays(const QDateTime& at)
 {
-    // Each split starts the slice on a later day, so this ends at at's day; a split that left
-    // it where it was ends it too, as nothing then could ever move on.
-    QDateTime last;
-    while (myActiveSlice) {
-        const QDateTime dayBegins = owedSplit(*myActiveSlice, at);
-        if (!dayBegins.isValid() || (last.isValid() && dayBegins <= last))
-            break;
-        splitActiveSliceAt(dayBegins);
-        last = dayBegins;
-    }
-    return last.isValid();
+    if (!myActiveSlice)
+        return false;
+    const QList<QDateTime> owed = platform::LocalDay::dayChanges(heldStart(*myActiveSlice), at);
+    if (owed.isEmpty())
+        return false;
+    splitActiveSliceAt(owed);
+    return true;
 }
 
-void HMSession::splitActiveSliceAt(const QDateTime& dayBegins)
+void HMSession::splitActiveSliceAt(const QList<QDateTime>& dayChanges)
 {
     const auto stopped = myActiveSlice;
     // The day's first moment and the second before it follow each other whatever the clocks
@@ -1281,7 +1290,13 @@ void HMSession::splitActiveSliceAt(const QDateTime& dayBegins)
     // the split neither loses nor counts twice the time in between, also when it comes hours
     // late, after a wake. The new slice holds its start in its row at once: a kill, or a list
     // reading the row, must see the day's first second.
-    stopActiveSliceWithoutSplit(dayBegins.addSecs(-1));
+    stopActiveSliceWithoutSplit(platform::DateText::addSeconds(dayChanges.constFirst(), -1));
+    // The days slept through whole are stored as they are, not run and stopped one by one.
+    for (const auto& day : HMTimeSliceRecord::storeWholeDays(stopped, dayChanges)) {
+        if (myPreInterruptionSlice)
+            myInterruptionParts.append(day);
+    }
+    const QDateTime dayBegins = dayChanges.constLast();
     startNewSliceInUnit(dayBegins);
     const auto continued = activeSliceOrRaise("itsMidnight");
     continued->CopyTagsFrom(stopped);

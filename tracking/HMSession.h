@@ -350,9 +350,10 @@ private:
     // yet (several after a long sleep or refused splits): no stored slice spans a midnight.
     // Answers whether it split.
     bool splitOwedDays(const QDateTime& at);
-    // Stops the active slice the second before the day's first moment given and continues its
-    // tags in a new slice from that moment (00:00:00 wherever the day has a midnight).
-    void splitActiveSliceAt(const QDateTime& dayBegins);
+    // Stops the active slice the second before the first change of day given, stores the whole
+    // days between the changes with its tags, and continues them in a new slice from the last
+    // change (00:00:00 wherever the day has a midnight).
+    void splitActiveSliceAt(const QList<QDateTime>& dayChanges);
     // The moment of the action under way, read once and kept to its end: one action's stop
     // and start are the same second, however long the action takes.
     QDateTime actionMoment();

@@ -344,25 +344,56 @@ QStringList HMTimeSliceRecord::TagNames()
 
 void HMTimeSliceRecord::CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other)
 {
+    linkTags(platform::deref(other.get(), "time slice").storedTagIDs());
+}
+
+QList<int> HMTimeSliceRecord::storedTagIDs()
+{
     // Only links to stored tags: a link left behind by a deleted tag names nothing to switch
     // on, and must not stop the others from coming over (at midnight that would end
     // tracking). The ids are enough; a tag record would be read only to give its id back.
-    HMTimeSliceRecord& from = platform::deref(other.get(), "time slice");
     const auto links = Models::TimeTagsModel()->Table();
     const std::shared_ptr<OVRecordSet> rows = links->query(
         QStringLiteral(
             "select time_tags.tag_id as tag_id from time_tags, tags where time_tags.time_slice_id = %1"
             " AND time_tags.tag_id = tags.id")
-            .arg(idLiteral(links, from.id())));
+            .arg(idLiteral(links, id())));
     if (!rows)
         platform::deref(links->db.get(), "database").raiseOnEngineError();
     QList<int> tagIDs;
     for (; rows && !rows->eof(); rows->moveNext())
         tagIDs.append(rows->field(QStringLiteral("tag_id")).toInt());
+    return tagIDs;
+}
+
+void HMTimeSliceRecord::linkTags(const QList<int>& tagIDs)
+{
     if (!tagIDs.isEmpty() && !exists())
         throw OVException(QStringLiteral("a tag cannot be switched on in a time slice that is not stored"));
     for (const int tagID : tagIDs)
         link(tagID)->save();
+}
+
+QList<std::shared_ptr<HMTimeSliceRecord>>
+HMTimeSliceRecord::storeWholeDays(const std::shared_ptr<HMTimeSliceRecord>& tagsOf,
+                                  const QList<QDateTime>& dayChanges)
+{
+    QList<std::shared_ptr<HMTimeSliceRecord>> stored;
+    if (dayChanges.size() < 2)
+        return stored;
+    // Read once: after a long sleep or a clock set far on there may be years of days.
+    const QList<int> tagIDs = platform::deref(tagsOf.get(), "time slice").storedTagIDs();
+    for (qsizetype i = 0; i + 1 < dayChanges.size(); ++i) {
+        auto day = std::make_shared<HMTimeSliceRecord>(Models::TimeSlicesModel()->Table());
+        day->setStart_time(dayChanges[i]);
+        // The next day's first moment and the second before it follow each other whatever the
+        // clocks do.
+        day->setStop_time(platform::DateText::addSeconds(dayChanges[i + 1], -1));
+        day->save();
+        day->linkTags(tagIDs);
+        stored.append(day);
+    }
+    return stored;
 }
 
 QList<int> HMTimeSliceRecord::TagIDs()

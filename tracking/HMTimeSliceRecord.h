@@ -86,6 +86,12 @@ public:
     // Switches on here every tag linked to the other slice; a link to a tag whose row is gone
     // is skipped.
     void CopyTagsFrom(const std::shared_ptr<HMTimeSliceRecord>& other);
+    // What a slice that ran unsplit across the changes of day given (in order) tracked on the
+    // whole days between the first and the last: for each, a stopped slice from its first
+    // moment to the second before the next day's, linked to the tags of the slice given.
+    // Answers them in order; nothing with fewer than two changes.
+    static QList<std::shared_ptr<HMTimeSliceRecord>>
+    storeWholeDays(const std::shared_ptr<HMTimeSliceRecord>& tagsOf, const QList<QDateTime>& dayChanges);
     // The ids of the linked tags, in the order they were switched on.
     QList<int> TagIDs();
     // Links exactly these tags, in this order; nothing is written when the slice has them so.
@@ -127,6 +133,10 @@ protected:
 private:
     QDateTime heldDate(const QString& name);
     std::shared_ptr<HMTimeTagRecord> storedLink(int tagID);
+    // The ids of the stored tags the slice is linked to.
+    QList<int> storedTagIDs();
+    // Links the tags, the slice stored.
+    void linkTags(const QList<int>& tagIDs);
     // The stored link of the tag, or a new unsaved one.
     std::shared_ptr<HMTimeTagRecord> link(int tagID);
 

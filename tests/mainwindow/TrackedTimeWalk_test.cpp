@@ -19,12 +19,16 @@
 //   (g) no second untracked before a step becomes tracked, but by the undo of a removal that
 //       brings back exactly that slice's span, or by a time the walk typed;
 //   (h) a stopped slice never runs again and never grows, but by a time the walk typed in the
-//       old-slice editor.
+//       old-slice editor;
+//   (i) no note is lost or changed, but with the slice the step removed or its window dropped,
+//       or by the note the step typed;
+//   (j) no stopped slice runs across a local midnight.
 //
 // The suite walks fixed seeds through the session and through the main window, the seed
-// choosing the zone and the change of its clocks the walk crosses. HM_WALK_SEEDS=first:count,
-// HM_WALK_STEPS=n walk more by hand, HM_WALK_WINDOW=0 or 1 keeps to one of the two roads and
-// HM_WALK_TRACE=1 shows the file after every step of a walk that broke a rule.
+// choosing the zone and the change of its clocks the walk crosses, and the pass the C library
+// gives a wall time shown twice with one DST flag, which a local date of Qt 6.4 relies on.
+// HM_WALK_SEEDS=first:count, HM_WALK_STEPS=n walk more by hand, HM_WALK_WINDOW=0 or 1 keeps to one of the two
+// roads and HM_WALK_TRACE=1 shows the file after every step of a walk that broke a rule.
 #include "MainWindowFixture.h"
 #include "TrackedTime.h"
 #include "controls/OVTimeFormats.h"
@@ -35,6 +39,7 @@
 #include "reports/HMRemoveSliceAction.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/LocalZone.h"
+#include "support/RepeatedWallPass.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
 #include "tracking/HMScreenSaverMonitor.h"
@@ -49,6 +54,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <iostream>
 #include <random>
 
@@ -118,6 +124,10 @@ const std::vector<Place> kPlaces{
     {"Europe/Berlin", utc(2026, 10, 25, 1)},
     {"Atlantic/Azores", utc(2026, 10, 25, 1)},
     {"America/Havana", utc(2026, 11, 1, 5)},
+    // Where the clocks go back with no change of the DST flag: Almaty's hour before its midnight,
+    // Moscow's from 01:00 to 02:00, each shown twice with one flag.
+    {"Asia/Almaty", utc(2024, 2, 29, 18)},
+    {"Europe/Moscow", utc(2014, 10, 25, 22)},
 };
 
 struct Figures {
@@ -206,6 +216,8 @@ struct Before {
     Reading reading;
     // The slice the editable window started, which its close may drop; -1 for none.
     int windowStarted = -1;
+    // An interruption ran: its Cancel keeps every slice of it that holds a note.
+    bool interrupted = false;
 };
 
 class TrackedTimeWalkTest : public MainWindowTest {
@@ -222,6 +234,7 @@ protected:
         programHistory.reset();
         MainWindowTest::TearDown();
         myMark.reset();
+        myPass.reset();
         zone.reset();
     }
     QDateTime startTime() const override { return QDateTime::fromSecsSinceEpoch(myStart); }
@@ -246,6 +259,8 @@ private:
     void closeAndReopen();
     void relaunch(bool killed);
     void screenSaver();
+    void interrupt();
+    void openPast(int id);
     void perform(const std::shared_ptr<ovUserAction>& action);
     OVUserActionHistory& history() { return myViaWindow ? window->history() : *myHistory; }
     Turned::Result turn(bool undoing);
@@ -259,6 +274,8 @@ private:
     QString lostTime(const Before& was, const Reading& is) const;
     QString newlyTracked(const Before& was, const Reading& is) const;
     QString stoppedSliceChanged(const Reading& is);
+    QString noteLost(const Before& was, const Reading& is) const;
+    static QString acrossMidnight(const Reading& is);
     qint64 nowSeconds() const { return HMTimeSliceRecord::wholeSeconds(now()).toSecsSinceEpoch(); }
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(myRandom); }
     void log(const QString& what) { myLog << what; }
@@ -273,6 +290,7 @@ private:
     }
 
     std::optional<testsupport::LocalZone> zone;
+    std::optional<testsupport::ChosenWallPass> myPass;
     Place myPlace = kPlaces[0];
     qint64 myStart = utc(2026, 3, 2, 9);
     std::mt19937 myRandom;
@@ -291,6 +309,8 @@ private:
     // typed, and for a kill the run's last alive mark.
     QList<int> myRemoved;
     QList<int> myTyped;
+    // The slice whose note the step typed; -1 for none.
+    int myNoted = -1;
     std::optional<qint64> myLastAlive;
     // The step only let time pass: what ran before it runs through it.
     bool myWaited = false;
@@ -325,6 +345,7 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
     myStart = myPlace.crossed - 3600 * (2 + pick(22)) - 60 * pick(60);
     TearDown();
     SetUp();
+    myPass.emplace(pick(2) == 0 ? testsupport::WallPass::First : testsupport::WallPass::Second);
     myTrackerFolder.emplace();
     myViaWindow = viaWindow;
     myWatch = Watch();
@@ -428,9 +449,11 @@ std::optional<Span> TrackedTimeWalkTest::spanOf(const Reading& reading, int id)
 
 void TrackedTimeWalkTest::takeStep(Step step)
 {
-    Before was{read(), session->ActiveSliceIsNew() ? session->ActiveSlice()->id() : -1};
+    Before was{read(), session->ActiveSliceIsNew() ? session->ActiveSlice()->id() : -1,
+               session->isInterrupted()};
     myRemoved.clear();
     myTyped.clear();
+    myNoted = -1;
     myLastAlive.reset();
     myWaited = false;
     myWatch.turns.clear();
@@ -451,9 +474,10 @@ void TrackedTimeWalkTest::takeStep(Step step)
     QStringList broken;
     if (!myBroken.isEmpty())
         broken << myBroken;
-    for (const QString& rule : {trackedtime::unstoppedRule(is), trackedtime::overlapRule(is),
-                                trackedtime::elapsedRule(is), trackedtime::danglingRule(path),
-                                lostTime(was, is), newlyTracked(was, is), stoppedSliceChanged(is)}) {
+    for (const QString& rule :
+         {trackedtime::unstoppedRule(is), trackedtime::overlapRule(is), trackedtime::elapsedRule(is),
+          trackedtime::danglingRule(path), lostTime(was, is), newlyTracked(was, is), stoppedSliceChanged(is),
+          noteLost(was, is), acrossMidnight(is)}) {
         if (!rule.isEmpty())
             broken << rule;
     }
@@ -577,6 +601,45 @@ QString TrackedTimeWalkTest::stoppedSliceChanged(const Reading& is)
     return broken;
 }
 
+// (i)
+QString TrackedTimeWalkTest::noteLost(const Before& was, const Reading& is) const
+{
+    QList<int> gone = myRemoved;
+    for (const Turned& turned : myWatch.turns) {
+        if (!turned.undo && turned.removal >= 0 && turned.result == Turned::Result::Done)
+            gone.append(turned.removal);
+    }
+    // The Cancel of a slice its window started takes its note with it, but for a slice of an
+    // interruption.
+    if (was.windowStarted >= 0 && !was.interrupted)
+        gone.append(was.windowStarted);
+    for (const trackedtime::Slice& before : was.reading.slices) {
+        if (before.notes.isEmpty() || before.id == myNoted)
+            continue;
+        const trackedtime::Slice* after = is.slice(before.id);
+        if (!after && gone.contains(before.id))
+            continue;
+        if (!after || after->notes != before.notes)
+            return QStringLiteral("(i) the note \"%1\" of slice %2 %3")
+                .arg(before.notes, QString::number(before.id),
+                     after ? QStringLiteral("is now \"%1\"").arg(after->notes)
+                           : QStringLiteral("went with it"));
+    }
+    return {};
+}
+
+// (j)
+QString TrackedTimeWalkTest::acrossMidnight(const Reading& is)
+{
+    for (const trackedtime::Slice& slice : is.slices) {
+        if (slice.stop && slice.id != is.running && slice.id != is.suspended && slice.fault.isEmpty() &&
+            slice.startText.left(10) != slice.stopText.left(10))
+            return QStringLiteral("(j) slice %1 runs across midnight, from %2 to %3")
+                .arg(QString::number(slice.id), slice.startText, slice.stopText);
+    }
+    return {};
+}
+
 QList<int> TrackedTimeWalkTest::sliceIDs(bool stoppedOnly)
 {
     QList<int> ids;
@@ -685,13 +748,7 @@ void TrackedTimeWalkTest::act(Step step)
             session->CancelActiveSlice();
         return;
     case Step::Interrupt:
-        if (session->CanInterrupt()) {
-            log(QStringLiteral("interruption"));
-            session->StartInterruption();
-        } else if (session->isInterrupted()) {
-            log(QStringLiteral("interruption finished"));
-            session->FinishInterruption();
-        }
+        interrupt();
         return;
     case Step::ScreenSaver:
         screenSaver();
@@ -702,7 +759,7 @@ void TrackedTimeWalkTest::act(Step step)
             return;
         const int id = stopped[pick(stopped.size())];
         log(QStringLiteral("open past slice %1").arg(id));
-        session->EditSlice(storedSlice(id));
+        openPast(id);
         return;
     }
     case Step::TypeTime:
@@ -722,6 +779,7 @@ void TrackedTimeWalkTest::act(Step step)
             return;
         const QString text = QStringLiteral("note %1").arg(pick(1000));
         log(QStringLiteral("note \"%1\"").arg(text));
+        myNoted = session->ActiveSlice()->id();
         if (myViaWindow) {
             auto& notes = window->noteEditor()->notesInterface();
             notes.setFocus(Qt::OtherFocusReason);
@@ -773,8 +831,9 @@ void TrackedTimeWalkTest::act(Step step)
         relaunch(true);
         return;
     case Step::Refused: {
-        const Step refused = std::array{Step::Click, Step::NewSlice, Step::Remove,   Step::Undo,
-                                        Step::Redo,  Step::AllOff,   Step::Interrupt}[pick(7)];
+        const Step refused =
+            std::array{Step::Click, Step::NewSlice, Step::Remove,    Step::Undo,
+                       Step::Redo,  Step::AllOff,   Step::Interrupt, Step::Midnight}[pick(8)];
         log(QStringLiteral("the file refuses:"));
         ++figures.refused;
         refuseWrites(true);
@@ -889,6 +948,47 @@ void TrackedTimeWalkTest::allOff()
     }
 }
 
+// The toolbar's Interruption, and the editor's Finish Interruption while the editor offers it.
+void TrackedTimeWalkTest::interrupt()
+{
+    if (session->CanInterrupt()) {
+        log(QStringLiteral("interruption"));
+        auto* toolbar = myViaWindow ? qobject_cast<CustomMainToolbar*>(window->toolbar()) : nullptr;
+        if (!toolbar) {
+            session->StartInterruption();
+            return;
+        }
+        activate();
+        QTest::mouseClick(toolbar->button(QStringLiteral("interruption")), Qt::LeftButton);
+    } else if (session->isInterrupted()) {
+        log(QStringLiteral("interruption finished"));
+        if (myViaWindow && session->ActiveSliceIsEditable()) {
+            activate();
+            push("donebutton");
+        } else {
+            session->FinishInterruption();
+        }
+    }
+}
+
+// A past slice opened as the user opens it: the pencil of its row in today's list, or from the
+// report's list for a slice of another day, which hands the row to the session as the pencil does.
+void TrackedTimeWalkTest::openPast(int id)
+{
+    if (!myViaWindow) {
+        session->EditSlice(storedSlice(id));
+        return;
+    }
+    activate();
+    if (listIDs().contains(QString::number(id))) {
+        selectSlice(id);
+        push("ListButtonCanvas3");
+    } else {
+        storedSlice(id)->edit();
+        settle();
+    }
+}
+
 void TrackedTimeWalkTest::screenSaver()
 {
     const int minutes = 1 + pick(90);
@@ -993,7 +1093,7 @@ void TrackedTimeWalkTest::typeTime()
             .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), trackedtime::shownOf(typed)));
     myTyped.append(id);
     if (!session->ActiveSlice() || session->ActiveSlice()->id() != id)
-        session->EditSlice(storedSlice(id));
+        openPast(id);
     if (!session->ActiveSliceIsOld() || session->ActiveSlice()->id() != id)
         return;
     const QDateTime when = QDateTime::fromSecsSinceEpoch(typed);
@@ -1209,11 +1309,11 @@ bool walksRoad(bool viaWindow)
 TEST_F(TrackedTimeWalkTest, ThroughTheSessionNoTrackedSecondIsLostOrCountedTwice)
 {
     if (walksRoad(false))
-        walkSeeds(seedsFromEnvironment({1, 2, 3, 4, 5, 6, 7, 8}), false);
+        walkSeeds(seedsFromEnvironment({1, 2, 3, 4, 5, 6, 7, 8, 9}), false);
 }
 
 TEST_F(TrackedTimeWalkTest, ThroughTheMainWindowNoTrackedSecondIsLostOrCountedTwice)
 {
     if (walksRoad(true))
-        walkSeeds(seedsFromEnvironment({14, 16, 19, 21}), true);
+        walkSeeds(seedsFromEnvironment({14, 16, 18, 19, 21}), true);
 }

@@ -2,9 +2,12 @@
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
 #include "support/LocalZone.h"
+#include "support/RepeatedHours.h"
+#include "support/RepeatedWallPass.h"
 
 #include <QLocale>
 #include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -263,6 +266,44 @@ TEST_F(DateTextTest, DISABLED_AStoredTimeReadsAsItsFirstPassInEveryZone)
 {
     const int texts = checkReadingsAroundEveryChange(zoneclock::allZones());
     std::printf("%d readings in %d zones\n", texts, int(zoneclock::allZones().size()));
+}
+
+// Where a zone's clocks go back with the same DST flag on both passes, Qt 6.4's local dates tell
+// the passes apart only by the C library's last guess: a moment held, moved, or read from the
+// clock keeps its instant and shows its own pass's wall time, whichever pass the library favours.
+TEST_F(DateTextTest, AMomentInAnHourRepeatedWithOneDstFlagKeepsItsInstant)
+{
+    const QList<testsupport::RepeatedHour> hours =
+        testsupport::repeatedHoursOfOneFlag(788'918'400, 2'145'916'800);
+    ASSERT_FALSE(hours.isEmpty());
+    const auto wall = testsupport::wallText;
+    for (const testsupport::RepeatedHour& hour : hours) {
+        const testsupport::LocalZone zone(hour.zone.constData());
+        auto clock = std::make_shared<VirtualClock>();
+        Clock::install(clock);
+        for (const testsupport::WallPass pass :
+             {testsupport::WallPass::First, testsupport::WallPass::Second}) {
+            const testsupport::ChosenWallPass chosen(pass);
+            for (const qint64 moment :
+                 {hour.change - hour.repeated() / 2, hour.change + hour.repeated() / 2}) {
+                SCOPED_TRACE(hour.zone.toStdString() + " " + wall(moment).toStdString() +
+                             (pass == testsupport::WallPass::First ? ", first guessed" : ", second guessed"));
+                const QDateTime held = DateText::held(QDateTime::fromSecsSinceEpoch(moment, Qt::UTC));
+                EXPECT_EQ(held.toSecsSinceEpoch(), moment);
+                EXPECT_EQ(DateText::sqlDateTime(held), wall(moment));
+                for (const qint64 step : {-3600, -1, 1, 3600}) {
+                    const QDateTime moved =
+                        DateText::addSeconds(DateText::heldMoment((moment - step) * 1000), step);
+                    EXPECT_EQ(moved.toSecsSinceEpoch(), moment) << step;
+                    EXPECT_EQ(DateText::sqlDateTime(moved), wall(moment)) << step;
+                }
+                clock->setWallClock(held);
+                EXPECT_EQ(DateText::now().toSecsSinceEpoch(), moment);
+                EXPECT_EQ(DateText::sqlDateTime(DateText::now()), wall(moment));
+            }
+        }
+        Clock::install(nullptr);
+    }
 }
 
 TEST_F(DateTextTest, DayOfWeekCountsFromSundayAndTotalSecondsMeasureDifferences)

@@ -125,6 +125,29 @@ TEST(LocalDayTest, TheFirstMomentOfADayFromAMomentOn)
               QStringLiteral("2010-11-07 00:00:00"));
 }
 
+// The same morning: a time from the evening before that runs into the evening that comes again
+// has crossed the day's first moment, although it ends on the evening's date; a time that ran on
+// for days crossed each day's first moment once.
+TEST(LocalDayTest, TheChangesOfDayATimeCrosses)
+{
+    const testsupport::LocalZone gooseBay("America/Goose_Bay");
+    const auto utc = [](int day, int h, int m) {
+        return QDateTime(QDate(2010, 11, day), QTime(h, m), QTimeZone::utc());
+    };
+    const QDateTime firstPass = utc(7, 2, 30);  // 23:30 ADT on the 6th
+    const QDateTime secondPass = utc(7, 3, 30); // 23:30 AST on the 6th
+    ASSERT_EQ(DateText::sqlDateTime(DateText::held(secondPass)), QStringLiteral("2010-11-06 23:30:00"));
+    EXPECT_EQ(LocalDay::nextDayFrom(firstPass, secondPass), utc(7, 3, 0));
+    EXPECT_EQ(LocalDay::dayChanges(firstPass, secondPass), QList<QDateTime>{utc(7, 3, 0)});
+    EXPECT_EQ(LocalDay::nextDayFrom(secondPass, utc(7, 3, 45)), QDateTime()) << "the day began before";
+
+    QList<QDateTime> days;
+    for (int day = 6; day <= 9; ++day)
+        days.append(LocalDay::first(QDate(2010, 11, day)));
+    EXPECT_EQ(LocalDay::dayChanges(utc(5, 16, 0), utc(9, 16, 0)), days);
+    EXPECT_EQ(LocalDay::dayChanges(utc(5, 16, 0), utc(5, 17, 0)), QList<QDateTime>());
+}
+
 namespace {
 
 // Every day of the years in every zone named: its limits are the earliest and latest moments

@@ -185,6 +185,25 @@ TEST_F(OVScheduleTest, AfterASleepTheTestsWaitForTheWakeDelayAndTheLogSaysWhy)
     }
 }
 
+// The delay after a wake runs on time that passes: a wall clock set back during it (by the user,
+// or by the network after a wake) holds the tests no longer than the delay itself.
+TEST_F(OVScheduleTest, AClockSetBackAfterAWakeHoldsTheTestsOnlyForTheDelay)
+{
+    ProbeSchedule schedule(QStringLiteral("Nap"));
+    schedule.setWakeTriggerDelay(10);
+    schedule.setAccuracy(1);
+    clock->advance(1000);
+    clock->sleep(60'000);
+    const int testsAtWake = schedule.tests;
+
+    clock->setWallClock(clock->now().addSecs(-3600));
+    clock->advance(9000);
+    EXPECT_EQ(schedule.tests, testsAtWake) << "the delay is not over";
+    clock->advance(2000);
+    EXPECT_GE(schedule.tests, testsAtWake + 1)
+        << "an hour before the wake on the wall, the delay is over all the same";
+}
+
 TEST_F(OVScheduleTest, TriggerActionWithADelayOnlyPausesTheTests)
 {
     ProbeSchedule schedule(QStringLiteral("Manual"));

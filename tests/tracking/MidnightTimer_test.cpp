@@ -1,5 +1,6 @@
 #include "SessionTestSupport.h"
 #include "platform/LocalDay.h"
+#include "records/OVDatabase.h"
 #include "support/LocalZone.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
@@ -409,6 +410,75 @@ TEST_F(MidnightTest, ARefusedSplitIsMadeOnceTheFileTakesItAndNoStopLeavesASliceA
             });
         EXPECT_EQ(told, 1);
     }
+}
+
+// Another program holds the file (a backup, a shell) across midnight: the split the first tick
+// tries is refused and told once; the retries never wait for the file, however long the busy
+// timeout, so the window goes on; the split is made once the file is free.
+TEST_F(MidnightTest, ASplitRefusedWhileAnotherProgramHoldsTheFileIsToldOnceAndItsRetriesNeverWait)
+{
+    tag(QStringLiteral("Interruption"));
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    clock->advance(now().msecsTo(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50))));
+    const auto connection = Models::Database()->connection();
+    connection->setBusyTimeout(0); // the first try is refused at once here
+    platform::SQLiteDatabase holder;
+    holder.setDatabaseFile(path);
+    ASSERT_TRUE(holder.connect());
+    holder.sqlExecute(QStringLiteral("begin immediate"));
+    ASSERT_FALSE(holder.error()) << holder.errorMessage().toStdString();
+    trackingtest::LogRecorder log;
+
+    passMidnight();
+    // A retry that waited would hold the test for the hour.
+    connection->setBusyTimeout(3'600'000);
+    advanceSeconds(30);
+
+    const auto told = [&log] {
+        return std::count_if(log.messages.cbegin(), log.messages.cend(), [](const QString& message) {
+            return message.contains(QStringLiteral("could not be saved"));
+        });
+    };
+    EXPECT_EQ(told(), 1) << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(slices().size(), 1);
+    EXPECT_EQ(connection->busyTimeout(), 3'600'000);
+
+    holder.sqlExecute(QStringLiteral("commit"));
+    advanceSeconds(3);
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:59:59"));
+    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:00"));
+    EXPECT_EQ(rows[1].tags, QStringList{QStringLiteral("Alpha")});
+    EXPECT_EQ(told(), 1);
+}
+
+// After a long sleep or a clock set years on, each day slept through is a slice of its own with
+// the tags, made in the one action that catches up, and the days touch.
+TEST_F(MidnightTest, ACatchUpOfManyDaysStoresEachWholeDayInOneAction)
+{
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    session->setTagStatus(tag(QStringLiteral("Beta")), true);
+    advanceSeconds(60);
+    clock->sleep(qint64(400) * 24 * 3600 * 1000);
+    advanceSeconds(6);
+
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 401);
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:59:59"));
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QDate day = QDate(2026, 3, 2).addDays(i);
+        EXPECT_EQ(rows[i].start, day.toString(Qt::ISODate) + QStringLiteral(" 00:00:00")) << i;
+        if (i + 1 < rows.size()) {
+            EXPECT_EQ(rows[i].stop, day.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")) << i;
+            EXPECT_EQ(rows[i].elapsed, QStringLiteral("86399")) << i;
+        } else {
+            EXPECT_EQ(rows[i].stop, QStringLiteral("NULL"));
+        }
+        EXPECT_EQ(rows[i].tags, (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")})) << i;
+    }
+    EXPECT_TRUE(session->isTracking());
+    EXPECT_EQ(session->ActiveSlice()->id(), rows.last().id);
 }
 
 // Goose Bay, 7 November 2010: at 00:01 the clocks went back to 23:01, so the evening's last

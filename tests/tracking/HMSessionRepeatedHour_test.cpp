@@ -1,0 +1,208 @@
+// Where a zone's clocks go back without summer time ending (its standard offset moved back),
+// both passes of the repeated hour carry the same DST flag, and only the offset tells them
+// apart. A slice tracked from the first pass into the second counts the seconds that passed,
+// and one that runs on across the next midnight is split there into parts that touch, on every
+// road that ends or splits it. The zone-days are read from this machine's zone files.
+#include "SessionTestSupport.h"
+#include "support/LocalZone.h"
+#include "support/RepeatedHours.h"
+#include "support/RepeatedWallPass.h"
+#include "tracking/HMEndedCopies.h"
+#include "tracking/HMSleepMonitor.h"
+
+#include <QDateTime>
+#include <ctime>
+#include <functional>
+
+using sessiontest::SliceRow;
+
+namespace {
+
+using testsupport::wallText;
+
+QDate wallDay(qint64 moment)
+{
+    return QDate::fromString(wallText(moment).left(10), Qt::ISODate);
+}
+
+// The first moment after from whose local date is a later one than from's.
+qint64 nextDayBegins(qint64 from)
+{
+    const QDate day = wallDay(from);
+    qint64 probe = from;
+    while (wallDay(probe + 60) <= day)
+        probe += 60;
+    while (wallDay(probe + 1) <= day)
+        ++probe;
+    return probe + 1;
+}
+
+// One stored part: its start and stop as the file should hold them, and what it ran.
+struct Part {
+    qint64 start = 0;
+    qint64 stop = 0;
+
+    QString row() const
+    {
+        return QStringList{wallText(start), wallText(stop), QString::number(stop - start)}.join(u'|');
+    }
+};
+
+class RepeatedHourTest : public sessiontest::LaunchedCopyTest,
+                         public testing::WithParamInterface<testsupport::RepeatedHour> {
+protected:
+    static QDateTime at(qint64 moment) { return QDateTime::fromSecsSinceEpoch(moment, Qt::UTC); }
+
+    void moveTo(qint64 moment) { clock->setWallClock(at(moment)); }
+    // Time passes with every timer ticking, as on a machine awake.
+    void tickUntil(qint64 moment) { clock->advance((moment - now().toSecsSinceEpoch()) * 1000); }
+    // Time passes with nothing ticking, as on a machine asleep; each timer fires once on waking.
+    void sleepUntil(qint64 moment) { clock->sleep((moment - now().toSecsSinceEpoch()) * 1000); }
+
+    // The copy launches at the moment, before the slice it tracks: its mark tells its launch.
+    void launchAt(qint64 moment)
+    {
+        moveTo(moment - 5);
+        tickUntil(moment); // the midnight timer takes the date in
+        mark->retire();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+    }
+
+    struct Road {
+        const char* what;
+        // Ends tracking at stop, passing through a moment of the second pass on the way.
+        std::function<void(qint64 through, qint64 stop)> end;
+    };
+
+    QList<Road> roads()
+    {
+        return {
+            {"the tick",
+             [this](qint64 through, qint64 stop) {
+                 tickUntil(through);
+                 // Awake through the second pass; a day away asleep, then awake again over the
+                 // midnight, whose split the tick makes.
+                 if (stop - through > 3600)
+                     sleepUntil(stop - 900);
+                 tickUntil(stop);
+                 session->StopActiveSlice();
+             }},
+            {"a stop after a sleep",
+             [this](qint64, qint64 stop) {
+                 sleepUntil(stop);
+                 session->StopActiveSlice();
+             }},
+            {"the sleep signal",
+             [this](qint64, qint64 stop) {
+                 sleepUntil(stop - 60);
+                 tickUntil(stop);
+                 session->SleepMonitor().prepareForSleep(true);
+             }},
+            {"a quit",
+             [this](qint64, qint64 stop) {
+                 sleepUntil(stop);
+                 session->StopTracking();
+             }},
+            {"the repair of a kill",
+             [this](qint64, qint64 stop) {
+                 // The alive mark is the first timer to fire on waking; the split's tick waits
+                 // a turn after a sleep.
+                 sleepUntil(stop);
+                 endTheRun();
+                 mark.reset();
+                 startSession();
+                 mark = sessiontest::markOfACopyLaunchedNow(tracker);
+                 HMEndedCopies(tracker, mark->path()).putInOrder();
+             }},
+        };
+    }
+
+    QStringList storedRows() const
+    {
+        QStringList rows;
+        for (const SliceRow& row : slices())
+            rows << QStringList{row.start, row.stop, row.elapsed}.join(u'|');
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_P(RepeatedHourTest, ASliceCountsTheSecondsThatPassedAndItsDaysTouch)
+{
+    const testsupport::RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    const qint64 start = hour.change - hour.repeated() / 2; // in the first pass
+    // Into the second pass, to a wall time before the start's.
+    const qint64 intoSecond = hour.change + hour.repeated() / 4;
+    const qint64 dayBegins = nextDayBegins(start);
+    const qint64 acrossMidnight = dayBegins + 600;
+    ASSERT_LT(wallText(intoSecond), wallText(start)) << "the second pass shows earlier times";
+
+    struct Slice {
+        const char* what;
+        qint64 stop;
+        QList<Part> parts;
+    };
+    const QList<Part> oneDay = dayBegins > intoSecond
+                                   ? QList<Part>{{start, intoSecond}}
+                                   : QList<Part>{{start, dayBegins - 1}, {dayBegins, intoSecond}};
+    const QList<Slice> cases{
+        {"from the first pass into the second", intoSecond, oneDay},
+        {"across the next midnight", acrossMidnight, {{start, dayBegins - 1}, {dayBegins, acrossMidnight}}},
+    };
+    // Qt 6.4 works a local date's moment out from its wall time by the C library's mktime, which
+    // in such an hour gives the pass of the offset it gave last: with either pass held fixed, a
+    // moment of the other that the program holds as a local date is an hour off.
+    for (const auto& [pass, passName] : {std::pair{testsupport::WallPass::First, "the first pass"},
+                                         std::pair{testsupport::WallPass::Second, "the second pass"}}) {
+        const testsupport::ChosenWallPass chosen(pass);
+        for (const Slice& slice : cases) {
+            for (const Road& road : roads()) {
+                SCOPED_TRACE(std::string(hour.zone.constData()) + " " + wallText(hour.change).toStdString() +
+                             ", " + slice.what + ", " + road.what + ", Qt's guess " + passName);
+                TearDown();
+                SetUp();
+                launchAt(start);
+                session->setTagStatus(tag(QStringLiteral("Email")), true);
+
+                road.end(intoSecond, slice.stop);
+
+                QStringList expected;
+                for (const Part& part : slice.parts)
+                    expected << part.row();
+                EXPECT_EQ(storedRows(), expected);
+                for (const SliceRow& row : slices())
+                    EXPECT_EQ(row.tags, QStringList{QStringLiteral("Email")}) << row.id;
+            }
+        }
+    }
+}
+
+namespace {
+
+std::string zoneDayName(const testing::TestParamInfo<testsupport::RepeatedHour>& info)
+{
+    QString name =
+        QString::fromLatin1(info.param.zone) + QLatin1Char('_') +
+        QDateTime::fromSecsSinceEpoch(info.param.change, Qt::UTC).toString(QStringLiteral("yyyyMMdd"));
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber())
+            c = u'_';
+    }
+    return name.toStdString();
+}
+
+// 1995 to 2037: the years the zone files tell by transitions, and a few to come.
+const QList<testsupport::RepeatedHour> kRepeatedHours =
+    testsupport::repeatedHoursOfOneFlag(788'918'400, 2'145'916'800);
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(ZoneDays, RepeatedHourTest, testing::ValuesIn(kRepeatedHours), zoneDayName);
+
+// Without zone files the suite above is empty, and says so rather than passing on nothing.
+TEST(RepeatedHourZoneFiles, TheMachineKnowsZoneDaysOfThisKind)
+{
+    EXPECT_GE(kRepeatedHours.size(), 70) << "the zone files of this machine are missing or incomplete";
+}
