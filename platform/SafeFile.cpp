@@ -258,4 +258,16 @@ void write(const QString& path, const QByteArray& content)
     syncFolder(target);
 }
 
+void remove(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return;
+        raiseWith(localized("SafeFile.kRemoveFailed", "could not remove \\1: \\2"),
+                  QFileInfo(path).absoluteFilePath(), systemReason(error));
+    }
+    syncFolder(path);
+}
+
 } // namespace platform::SafeFile

@@ -49,6 +49,9 @@ void setFaultHook(FaultHook hook);
 // step fails (a short write on a full disk or over the file-size limit included); the target
 // is then exactly as it was and no temporary file is left behind.
 void write(const QString& path, const QByteArray& content);
+// Takes the file (or the link) at the path away, as durably as write() puts one there; a path
+// where nothing stands is no failure. Raises IOException naming the path and the system's reason.
+void remove(const QString& path);
 
 } // namespace SafeFile
 

@@ -294,6 +294,11 @@ void OVFlatFileIO::readFromFile()
         return;
     }
     LoadProblems problems;
+    // The program never writes an empty file (a store without entries has none), so one is what
+    // is left of a file emptied by a crash, a full disk or a hand: its settings are lost as surely
+    // as those of a file of junk, and it is told and kept aside as that one is.
+    if (lines.isEmpty() && !cut)
+        problems.add(platform::localized("OVFlatFileIO.kEmpty", "it is empty"));
     if (cut) {
         problems.add(OVLog::fillintheBlanks(
             platform::localized("OVFlatFileIO.kCut", "\\1, and only the entries within them were read"),
@@ -370,12 +375,14 @@ void OVFlatFileIO::keepAside(const QString& problem, bool wasRead)
     } else {
         try {
             const std::lock_guard<std::mutex> lock(myCriticalSection);
-            writeModel();
-            outcome = OVLog::fillintheBlanks(
-                platform::localized(
-                    "OVFlatFileIO.kKeptAside",
-                    "It was kept as \\1, and what could be read from it was written to a new one."),
-                {aside});
+            outcome =
+                writeModel()
+                    ? OVLog::fillintheBlanks(
+                          platform::localized(
+                              "OVFlatFileIO.kKeptAside",
+                              "It was kept as \\1, and what could be read from it was written to a new one."),
+                          {aside})
+                    : keeping.outcome();
         } catch (const platform::IOException& error) {
             if (keeping.putBack()) {
                 outcome = notKept(error.message());
@@ -429,10 +436,15 @@ void OVFlatFileIO::writeToFile()
     }
 }
 
-void OVFlatFileIO::writeModel()
+bool OVFlatFileIO::writeModel()
 {
     const FileContent content = fileContent(platform::deref(myModel, "flat file's model").data());
-    platform::SafeFile::write(myFile, content.bytes);
+    // An empty file reads as a damaged one: a store without entries is no file at all, which
+    // reads back as the same empty store.
+    if (content.bytes.isEmpty())
+        platform::SafeFile::remove(myFile);
+    else
+        platform::SafeFile::write(myFile, content.bytes);
     // Told once for each key, not at every save while the model holds the value.
     for (const QString& key : content.refused) {
         if (!myRefusedKeys.contains(key)) {
@@ -445,6 +457,7 @@ void OVFlatFileIO::writeModel()
         }
     }
     myRefusedKeys = content.refused;
+    return !content.bytes.isEmpty();
 }
 
 void OVFlatFileIO::raiseSaveError(const QString& message) const

@@ -16,10 +16,13 @@
 // one.
 //
 // A file that exists but cannot be read whole (no permission, a folder, a named pipe, a link to
-// a device, damaged bytes, a line past kMaxLineBytes, more than kMaxFileBytes) is never written
+// a device, damaged bytes, no bytes, a line past kMaxLineBytes, more than kMaxFileBytes) is never written
 // over: it is kept as "<name> (damaged <date>).<extension>" beside itself, whatever could be read is loaded
 // and at once written to a new file of the old name, and the log says so. When it cannot be kept aside, or
 // the new file cannot be written, it stays as it is and saves fail until it reads again.
+//
+// An empty file counts as damaged: the program writes none. A model without entries takes the
+// file away instead, which reads back as the same empty model.
 //
 // What is written reads back whole: an entry whose line would pass kMaxLineBytes is left out
 // of the file, and the log says so once.
@@ -78,8 +81,9 @@ private:
     // is kept aside.
     void keepAside(const QString& problem, bool wasRead);
     void writeToFile();
-    // The model's entries, safely; raises platform::IOException.
-    void writeModel();
+    // The model's entries, safely; raises platform::IOException. Answers whether a file holds
+    // them now: a model without entries leaves none.
+    bool writeModel();
     [[noreturn]] void raiseSaveError(const QString& message) const;
 
     QString myFile;

@@ -333,12 +333,13 @@ QStringList HMReportQuery::dateConditions() const
 
 QString HMReportQuery::inTheReport(bool testedOneByOne) const
 {
+    // Every stored slice holds tracked time, with or without a tag or a note (a stop never deletes
+    // one): a report that requires nothing lists and counts each, as the day's list showed it
+    // while it ran.
+    if (myRequired.isEmpty())
+        return {};
     const QString links = QStringLiteral("from time_tags cross join tags where time_tags.tag_id = tags.id");
     const QString ofTheSlice = QStringLiteral(" AND time_tags.time_slice_id = time_slices.id");
-    // A slice without a tag is kept for its note, and is then as much a slice of the day as any:
-    // a report that requires nothing lists it.
-    if (myRequired.isEmpty())
-        return QStringLiteral(" AND (EXISTS (select 1 %1%2) OR %3 <> '')").arg(links, ofTheSlice, kFirstNote);
     OVDatabase& database = platform::deref(Models::Database().get(), "database");
     QStringList anyRequired;
     for (const QStringList& each : myRequiredIDs)

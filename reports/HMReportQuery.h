@@ -49,11 +49,11 @@ public:
     QString selectionSql() const;
     // The matching slices by ascending id. A slice is in the report when it lies in the range
     // and carries a tag of every required label, at least as many such tags as the report
-    // requires labels (links to one tag count once). A report that requires none lists each slice with a tag
-    // or a note. The tags it carries beyond those are in its TimeTagLabels (all of its tags when it carries
-    // no other), and its notes as the selection read them are kept with it. total, when given, is the seconds
-    // the slices count together, in which a slice whose stored times cannot be read counts nothing
-    // (SliceTimes).
+    // requires labels (links to one tag count once). A report that requires none lists each slice of its
+    // range, whatever tags or notes it has. The tags it carries beyond those are in its TimeTagLabels (all of
+    // its tags when it carries no other), and its notes as the selection read them are kept with it. total,
+    // when given, is the seconds the slices count together, in which a slice whose stored times cannot be
+    // read counts nothing (SliceTimes).
     QList<std::shared_ptr<HMTimeSliceRecord>> slices(double* total = nullptr) const;
 
     // The same slices as ids with their seconds, without reading them in full.
@@ -73,7 +73,7 @@ private:
     QStringList dateConditions() const;
     // The one rule for a slice of the range being in the report, as conditions on
     // time_slices: it carries a tag of every required label, and at least as many such tags as
-    // the report requires labels; without required labels, a tag or a note. testedOneByOne:
+    // the report requires labels; without required labels, none. testedOneByOne:
     // the other conditions find few slices (a range, a list of ids), each tested; else the
     // slices are found through the tags' index.
     QString inTheReport(bool testedOneByOne) const;

@@ -823,8 +823,7 @@ void HMSession::StartInterruption()
             // The interruption is untimed: its slice stays editable until it is finished.
             ActiveSliceTimer().setEnabled(false);
         }
-        const auto tags = Models::TagsModel()->Table();
-        if (const auto interruptionTag = tags->Record_(HMTagsTable::kInterruptionTagLabel()))
+        if (const auto interruptionTag = Models::TagsModel()->Table()->InterruptionTag())
             switchTag(interruptionTag, true);
         broadcastTagStatusChange(nullptr, false);
     });

@@ -157,8 +157,9 @@ public:
     void EditSlice(const std::shared_ptr<HMTimeSliceRecord>& slice);
     // The 30 seconds of the editable window count again from now.
     void RestartEditorTimer();
-    // Suspends the running slice without a stop and starts a slice holding the tag
-    // "Interruption" (when such a tag exists). Does nothing unless CanInterrupt.
+    // Suspends the running slice without a stop and starts a slice holding the tag kept for
+    // interruptions (HMTagsTable::InterruptionTag, when there is one). Does nothing unless
+    // CanInterrupt.
     void StartInterruption();
     // A new stored slice starting now becomes the active, editable slice.
     void StartNewSlice();

@@ -38,7 +38,14 @@ std::shared_ptr<HMTag> HMTag::create(const QString& label)
 
 void HMTag::setLabel(const QString& label)
 {
+    const QString markColumn = QStringLiteral("color");
     const QVariant stored = field(QStringLiteral("label"));
+    const QVariant storedMark = field(markColumn);
+    // Interruptions find an unmarked tag by its label alone: it is marked with the label it
+    // takes, so that it stays theirs under any label.
+    const bool marking = storedMark.toString() != HMTagsTable::kInterruptionMark() && isInterruptionTag();
+    if (marking)
+        setField(markColumn, HMTagsTable::kInterruptionMark());
     HMTagRecord::setLabel(label);
     try {
         save();
@@ -46,6 +53,8 @@ void HMTag::setLabel(const QString& label)
         // The object is shared by the board, the lists and the undo history: what they show
         // must stay the label the file holds, not the one it refused.
         setField(QStringLiteral("label"), stored);
+        if (marking)
+            setField(markColumn, storedMark);
         const OVDatabaseException* failure = OVDatabaseException::find(std::current_exception());
         // The only unique column of "tags" is label, so a unique violation is a taken label.
         if (failure && failure->isUniqueViolation())

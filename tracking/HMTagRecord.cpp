@@ -37,8 +37,8 @@ bool HMTagRecord::isInterruptionTag()
 {
     if (!exists())
         return false;
-    // Asked of the file as an interruption's start asks it: the label this object holds may
-    // be older than the row's.
+    // Asked of the file as an interruption's start asks it: this object may be an older copy
+    // of the row.
     const auto carrier = Models::TagsModel()->Table()->InterruptionTag();
     return carrier && carrier->id() == id();
 }

@@ -15,7 +15,7 @@ public:
     // Whether a time slice, a report or a view still refers to the tag, or interruptions are
     // tracked under it. A tag without a row is used nowhere.
     virtual bool is_used();
-    // Whether the tag carries the label that every interruption looks its tag up by (the tag
+    // Whether interruptions are tracked under the tag (HMTagsTable::InterruptionTag: the tag
     // the session switches on when one starts). Such a tag is never deleted: interruptions
     // after it would be stored without a tag, and no tag's report would count them.
     bool isInterruptionTag();

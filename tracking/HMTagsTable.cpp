@@ -72,7 +72,19 @@ std::shared_ptr<HMTag> HMTagsTable::storedTag(int id)
 
 std::shared_ptr<HMTag> HMTagsTable::InterruptionTag()
 {
+    OVDatabase& database = platform::deref(db.get(), "database");
+    if (auto marked = HMTableQueries::firstRecord<HMTag>(query(
+            QStringLiteral("select * from tags where color = ") +
+            HMTableQueries::quoted(database, kInterruptionMark()) + QStringLiteral(" order by id limit 1"))))
+        return marked;
     return Record_(kInterruptionTagLabel());
+}
+
+QString HMTagsTable::kInterruptionMark()
+{
+    // The column was declared for a colour no version ever stored, so every data file has
+    // room for the mark without a change of its tables.
+    return QStringLiteral("interruptions");
 }
 
 QString HMTagsTable::kInterruptionTagLabel()

@@ -10,7 +10,8 @@ class HMTag;
 
 // The table "tags": one row per tag, its label unique among all tags.
 //   label  "varchar unique"
-//   color  "string" (declared only)
+//   color  "string": no colour was ever stored in it; the tag kept for interruptions holds
+//          kInterruptionMark there
 class HMTagsTable final : public HMTable {
 public:
     HMTagsTable();
@@ -27,9 +28,14 @@ public:
     // stored link may name a tag that is gone. Raises when the file does not answer.
     std::shared_ptr<HMTag> storedTag(int id);
 
-    // The label of the tag the session switches on during an interruption.
+    // The label the tag interruptions are tracked under has in a new data file.
     static QString kInterruptionTagLabel();
-    // The tag that label names now, or null: the tag interruptions are tracked under.
+    // What the column "color" of the tag kept for interruptions holds: a stored value, never
+    // shown.
+    static QString kInterruptionMark();
+    // The tag interruptions are tracked under, or null: the tag that holds the mark, whatever
+    // its label is now. A file no relabel has marked yet (one of an earlier version, or a new
+    // one) keeps it under kInterruptionTagLabel, as those versions knew it.
     std::shared_ptr<HMTag> InterruptionTag();
 
 protected:

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QToolBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -194,8 +195,9 @@ TEST_P(LaunchFiles, WhatIsNoFileToReadIsKeptAsideAndTheLaunchGoesOn)
     const qsizetype at = log.indexOf(told);
     ASSERT_GE(at, 0) << told.toStdString() << "\nnot in the log:\n" << log.toStdString();
     const QString rest = log.mid(at + told.size());
-    const QString aside =
-        rest.left(rest.indexOf(c.place.settings ? QStringLiteral(", and") : QStringLiteral(".\n")));
+    // A settings file of which something could be read is followed by a new one, said after a
+    // comma; one of which nothing could be, by none.
+    const QString aside = rest.left(rest.indexOf(QRegularExpression(QStringLiteral("(, and|\\.\\n)"))));
     EXPECT_EQ(QFileInfo(aside).path(), file.parent()->path());
     EXPECT_TRUE(QFileInfo(aside).fileName().contains(QStringLiteral(" (damaged 2026-12-14 09-00-00)")))
         << aside.toStdString();

@@ -4,7 +4,14 @@
 #include "MainWindowFixture.h"
 #include "mainwindow/ActiveSliceEditor.h"
 #include "mainwindow/CustomMainToolbar.h"
+#include "platform/FolderItem.h"
+#include "reports/HMReportQuery.h"
+#include "reports/HMReportRecord.h"
+#include "reports/ReportExport.h"
+#include "tracking/HMElapsedTime.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -124,6 +131,53 @@ TEST_F(InterruptionEditorTest, RemovingTheSuspendedRowShowsTheSliceThatRunsOn)
     settle();
     EXPECT_EQ(offered(), QStringLiteral("collapsed"));
     EXPECT_EQ(session->ActiveSlice()->id(), interruption);
+}
+
+// The part "+" starts inside an interruption holds no tag, and with or without the note typed
+// before it, the time it tracked is the day's: the list shows it after a relaunch as it did
+// before, and the day's report counts it in the total it exports.
+TEST_F(InterruptionEditorTest, ThePartAfterPlusStaysListedAfterARelaunchAndIsCounted)
+{
+    interrupt();
+    auto& notes = window->noteEditor()->notesInterface();
+    notes.setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(&notes, QStringLiteral("the bank called"));
+    window->tagCanvas()->setFocus(Qt::OtherFocusReason);
+    push("ListButtonCanvas2");
+    const int part = session->ActiveSlice()->id();
+    advanceSeconds(600);
+    push("donebutton");
+    advanceSeconds(30);
+    session->StopTracking();
+    settle();
+    ASSERT_TRUE(row(part).tags.isEmpty());
+    ASSERT_EQ(row(part).elapsed, QStringLiteral("600"));
+    const QStringList shown = listIDs();
+    ASSERT_TRUE(shown.contains(QString::number(part))) << shown.join(QLatin1Char(',')).toStdString();
+
+    delete window.data();
+    settle();
+    endTheRun();
+    startSession();
+    openWindow();
+
+    EXPECT_EQ(listIDs(), shown);
+    const qint64 tracked =
+        fileColumn(QStringLiteral("select sum(elapsed_time) from time_slices")).value(0).toLongLong();
+    const HMReportQuery today(*list().Report());
+    EXPECT_EQ(today.select().total, tracked);
+    const QString file =
+        QDir(QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"))).filePath(QStringLiteral("today.txt"));
+    ReportExport::Export(platform::FolderItem(file), today);
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = exported.readAll().split('\n');
+    EXPECT_EQ(lines.size(), 2 + shown.size());
+    EXPECT_EQ(
+        QString::fromUtf8(lines.last()),
+        QStringLiteral("Total:\t\t\t%1\t%2")
+            .arg(HMElapsedTime::ElapsedTimeAsString(double(tracked)),
+                 HMElapsedTime::DecimalText(HMElapsedTime::ElapsedTimeInDecimalHours(double(tracked)))));
 }
 
 } // namespace

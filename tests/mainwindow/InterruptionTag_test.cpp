@@ -5,6 +5,8 @@
 #include "core/CommonStrings.h"
 #include "mainwindow/TagsFloater.h"
 #include "platform/LocalizedText.h"
+#include "tagboard/HMTagEditor.h"
+#include "tagboard/HMTagEditorTextField.h"
 #include "tagboard/HMTagListbox.h"
 
 #include <QTest>
@@ -30,6 +32,19 @@ protected:
         MainWindowTest::TearDown();
     }
 
+    // Selects the rows of those labels in the Tag Summary and removes them with Backspace.
+    void removeInTheSummary(const QStringList& labels)
+    {
+        HMTagListbox& list = TagsFloater::instance().tagslist();
+        QApplication::processEvents();
+        list.setFocus();
+        list.setListIndex(-1);
+        for (int row = 0; row < list.listCount(); ++row)
+            list.setRowSelected(row, labels.contains(list.cell(row, 0)));
+        QTest::keyClick(&list, Qt::Key_Backspace);
+        QApplication::processEvents();
+    }
+
     QStringList storedLabels() const
     {
         return fileColumn(QStringLiteral("select label from tags order by label"));
@@ -53,26 +68,15 @@ protected:
 TEST_F(InterruptionTagTest, TheTagSummaryRefusesToDeleteItByName)
 {
     answerSheet(CommonStrings::okbutton());
-    HMTagListbox& list = TagsFloater::instance().tagslist();
-    QApplication::processEvents();
-    list.setFocus();
-    const auto backspaceOn = [&list](const QStringList& labels) {
-        list.setListIndex(-1);
-        for (int row = 0; row < list.listCount(); ++row)
-            list.setRowSelected(row, labels.contains(list.cell(row, 0)));
-        QTest::keyClick(&list, Qt::Key_Backspace);
-        QApplication::processEvents();
-    };
-
-    backspaceOn({kInterruption, QStringLiteral("Spare")});
+    removeInTheSummary({kInterruption, QStringLiteral("Spare")});
     ASSERT_EQ(askedMessages.size(), 1);
     EXPECT_TRUE(
         askedMessages[0].contains(platform::fillBlanks(HMTag::kKeptForInterruptions(), {kInterruption})))
         << askedMessages[0].toStdString();
     EXPECT_EQ(storedLabels(), (QStringList{"Email", "Interruption", "Spare"}));
-    EXPECT_EQ(list.listCount(), 3);
+    EXPECT_EQ(TagsFloater::instance().tagslist().listCount(), 3);
 
-    backspaceOn({QStringLiteral("Spare")});
+    removeInTheSummary({QStringLiteral("Spare")});
     EXPECT_EQ(askedMessages.size(), 1);
     EXPECT_EQ(storedLabels(), (QStringList{"Email", "Interruption"}));
 
@@ -93,6 +97,44 @@ TEST_F(InterruptionTagTest, TheBoardTakesOnlyItsPillOff)
     EXPECT_EQ(storedLabels(), (QStringList{"Email", "Interruption", "Spare"}));
     EXPECT_EQ(board.TagViewItem(interruption), nullptr);
     EXPECT_EQ(tagsOfNextInterruption(), QStringList{kInterruption});
+}
+
+// A file of an earlier version knows the tag of interruptions by its label alone. Relabelled
+// on the board, it stays theirs, also after a relaunch: the next interruptions are tracked under
+// it and the Tag Summary refuses to delete it, naming its new label, while a new tag under the
+// old label is an ordinary one.
+TEST_F(InterruptionTagTest, ARelabelledTagStaysTheOneOfInterruptions)
+{
+    HMTagCanvas& board = *window->tagCanvas();
+    board.setFocus();
+    QTest::keyClicks(&board, QStringLiteral("int"));
+    ASSERT_TRUE(choose("TagEdit"));
+    ASSERT_TRUE(board.editor());
+    board.editor()->field()->setText(QStringLiteral("Break"));
+    QTest::keyClick(board.editor()->field(), Qt::Key_Return);
+    advanceSeconds(2);
+    ASSERT_EQ(storedLabels(), (QStringList{"Break", "Email", "Spare"}));
+
+    EXPECT_EQ(tagsOfNextInterruption(), QStringList{"Break"});
+    session->StopTracking();
+    delete window.data();
+    settle();
+    endTheRun();
+    startSession();
+    boardTag(kInterruption, 150, 60);
+    openWindow();
+
+    EXPECT_EQ(tagsOfNextInterruption(), QStringList{"Break"});
+    session->StopTracking();
+    answerSheet(CommonStrings::okbutton());
+    removeInTheSummary({QStringLiteral("Break")});
+    ASSERT_EQ(askedMessages.size(), 1);
+    EXPECT_TRUE(askedMessages[0].contains(
+        platform::fillBlanks(HMTag::kKeptForInterruptions(), {QStringLiteral("Break")})))
+        << askedMessages[0].toStdString();
+    removeInTheSummary({kInterruption});
+    EXPECT_EQ(askedMessages.size(), 1);
+    EXPECT_EQ(storedLabels(), (QStringList{"Break", "Email", "Spare"}));
 }
 
 } // namespace

@@ -112,12 +112,52 @@ TEST_F(FlatFileTest, WritesOneKeyLineAndOneValueLinePerEntry)
     EXPECT_EQ(folderEntries(), QStringList{"Display Settings.xpref"});
 }
 
-TEST_F(FlatFileTest, ModelWithoutKeysSavesAnEmptyFile)
+// An empty file is what a crash or a hand leaves of a damaged one, so a store without entries is
+// written as no file, which reads back as the same empty store and tells nothing.
+TEST_F(FlatFileTest, AModelWithoutKeysLeavesNoFile)
 {
     auto model = open(path);
+    model->setOVValue(QStringLiteral("Marked"), true);
+    ASSERT_TRUE(QFile::exists(path));
+    model->data().clear();
     model->save();
-    EXPECT_TRUE(QFile::exists(path));
-    EXPECT_TRUE(testsupport::readFile(path).isEmpty());
+    EXPECT_FALSE(model->modified());
+    EXPECT_TRUE(allEntries().isEmpty()) << allEntries().join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(open(path)->data().count(), 0);
+    EXPECT_TRUE(log.messages.isEmpty()) << log.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// An empty file lost every setting it held, as a file of junk does: it is told and kept aside,
+// and what the store held before it was read takes its place. A store that held nothing leaves
+// the name free, so the next launch reads no file and tells nothing more.
+TEST_F(FlatFileTest, AnEmptyFileIsDamagedAndKeptAside)
+{
+    for (const bool holding : {false, true}) {
+        SCOPED_TRACE(holding ? "the store holds a value" : "the store holds nothing");
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        log.messages.clear();
+        testsupport::writeFile(path, QByteArray());
+        OVModel model;
+        if (holding)
+            model.data().setValue(QStringLiteral("ErrorWindowLevel"), 3);
+
+        model.setIo(std::make_shared<OVFlatFileIO>(path));
+
+        ASSERT_EQ(log.messages.size(), 1);
+        const QString told = log.messages[0];
+        EXPECT_TRUE(
+            told.startsWith(QStringLiteral("The settings file %1 is damaged: it is empty. It was kept as %2")
+                                .arg(path, asidePath())))
+            << told.toStdString();
+        EXPECT_TRUE(QFileInfo(asidePath()).isFile());
+        EXPECT_EQ(testsupport::readFile(path), holding ? QByteArray("ErrorWindowLevel\n3\n") : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(path), holding);
+
+        EXPECT_EQ(open(path)->data().count(), holding ? 1 : 0);
+        EXPECT_EQ(log.messages.size(), 1) << log.messages.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(FlatFileTest, NumbersAndBooleansComeBackAsTextOfTheSameValue)
@@ -315,8 +355,8 @@ TEST_F(FlatFileTest, AnEntryWhoseLineWouldPassTheBoundIsLeftOutAndToldOnce)
     EXPECT_EQ(folderEntries(), QStringList{"Display Settings.xpref"});
 }
 
-// What cannot be read at all is moved aside whole and a fresh file takes its place at once.
-// Nothing in the file's place makes the read wait or run on: a named pipe, a link to a device.
+// What cannot be read at all is moved aside whole, and the first change makes a fresh file in its
+// place. Nothing in the file's place makes the read wait or run on: a named pipe, a link to a device.
 TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
 {
     struct Case {
@@ -378,12 +418,11 @@ TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
         EXPECT_EQ(model->data().count(), 0);
         ASSERT_EQ(log.messages.size(), 1);
         EXPECT_EQ(log.messages[0],
-                  QStringLiteral("Could not read the settings file %1: %2. It was kept as %3, and what "
-                                 "could be read from it was written to a new one.")
+                  QStringLiteral("Could not read the settings file %1: %2. It was kept as %3.")
                       .arg(path, c.reason, asidePath()));
         EXPECT_EQ(log.levels[0], 3);
-        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
-        EXPECT_EQ(testsupport::readFile(path), QByteArray());
+        // Nothing could be read, and an empty file would read as damaged: the name is free.
+        EXPECT_FALSE(QFileInfo::exists(path) || QFileInfo(path).isSymLink());
 
         model->setOVValue(QStringLiteral("k"), QStringLiteral("v"));
         EXPECT_EQ(testsupport::readFile(path), QByteArray("k\nv\n"));

@@ -49,9 +49,9 @@ TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedW
     const auto design = tag(QStringLiteral("Design"));
     slice(at(2026, 12, 13, 9, 15), at(2026, 12, 13, 14, 5), {design}, QStringLiteral("Kick-off"));
     slice(at(2026, 12, 12, 9), at(2026, 12, 12, 9, 0, 59), {design});
-    slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {}); // no tag: never selected
+    slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {}); // no tag
     slice(at(2026, 12, 13, 16), at(2026, 12, 13, 16, 30), {},
-          QStringLiteral("Called back"));               // kept for its note
+          QStringLiteral("Called back"));               // no tag, a note
     slice(at(2026, 12, 13, 15), QDateTime(), {design}); // running
     HMReportListbox* list = makeList();
     EXPECT_EQ(list->model(), std::static_pointer_cast<OVModel>(Models::TimeSlicesModel()));
@@ -61,13 +61,14 @@ TEST_F(HMReportListboxTest, RowsShowTheSearchedSlicesInTheReportsOrderFormattedW
     list->setReport(report(HMReportRecord::kDateAny));
     EXPECT_EQ(list->listCount(), 0);
     list->runSearch();
-    ASSERT_EQ(list->listCount(), 4);
+    ASSERT_EQ(list->listCount(), 5);
     EXPECT_TRUE(t(14, 5).startsWith(QStringLiteral("2:05")));
     EXPECT_EQ(row(*list, 0),
               (QStringList{"Sun, Dec 13, 2026", t(9, 15), t(14, 5), "4:50", "Design : Kick-off"}));
     EXPECT_EQ(row(*list, 1), (QStringList{"Sat, Dec 12, 2026", t(9, 0), t(9, 0), "0:00", "Design"}));
-    EXPECT_EQ(row(*list, 2), (QStringList{"Sun, Dec 13, 2026", t(16, 0), t(16, 30), "0:30", "Called back"}));
-    EXPECT_EQ(row(*list, 3), (QStringList{"Sun, Dec 13, 2026", t(15, 0), "", "", "Design"}));
+    EXPECT_EQ(row(*list, 2), (QStringList{"Sun, Dec 13, 2026", t(8, 0), t(9, 0), "1:00", ""}));
+    EXPECT_EQ(row(*list, 3), (QStringList{"Sun, Dec 13, 2026", t(16, 0), t(16, 30), "0:30", "Called back"}));
+    EXPECT_EQ(row(*list, 4), (QStringList{"Sun, Dec 13, 2026", t(15, 0), "", "", "Design"}));
 
     // Cells that hold no date or number show nothing.
     for (const char* text : {"", "NULL", "null", "2026-13-45 99:99:99"}) {

@@ -205,8 +205,8 @@ TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
     EXPECT_TRUE(both->IsARequiredTag(QStringLiteral("a")));
     EXPECT_FALSE(both->IsARequiredTag(QStringLiteral("C")));
 
-    // Without tags, every tagged slice; the untagged one never.
-    EXPECT_EQ(HMReportQuery(*report(HMReportRecord::kDateAny)).slices().size(), 4);
+    // Without tags, every slice, the untagged one too.
+    EXPECT_EQ(HMReportQuery(*report(HMReportRecord::kDateAny)).slices().size(), 5);
 
     // The same tag required twice wants two of its labels, which no slice has.
     const auto twice = report(HMReportRecord::kDateAny, {a, a});
@@ -419,15 +419,15 @@ TEST_F(HMReportRecordTest, TheLabelsOfManySlicesComeWithTheSelection)
     EXPECT_EQ(requiringA[3]->TimeTagLabels, (QStringList{"A", "A"}));
 }
 
-// A slice kept for its note without a tag is a slice of its day: every report that requires no
-// tag lists and counts it, in each of its queries; one that requires a tag does not. A slice
-// with neither (or only an empty notes row) is no slice of any report.
-TEST_F(HMReportRecordTest, ASliceWithANoteAndNoTagIsInEveryReportThatRequiresNone)
+// A slice without a tag holds tracked time as any other, with a note or without: every report
+// that requires no tag lists and counts it, in each of its queries; one that requires a tag
+// does not.
+TEST_F(HMReportRecordTest, ASliceWithoutATagIsInEveryReportThatRequiresNone)
 {
     const auto a = tag(QStringLiteral("A"));
     const auto tagged = slice(at(2026, 12, 13, 8), at(2026, 12, 13, 9), {a});
     const auto noted = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {}, QStringLiteral("Invoice"));
-    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 11)); // neither
+    const auto bare = slice(at(2026, 12, 13, 10), at(2026, 12, 13, 11));
     const auto emptyNotes = slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12));
     fileExecute(QStringLiteral("insert into time_slice_notes (time_slice_id, notes) values (%1, '')")
                     .arg(emptyNotes->id()));
@@ -438,18 +438,22 @@ TEST_F(HMReportRecordTest, ASliceWithANoteAndNoTagIsInEveryReportThatRequiresNon
         const HMReportQuery query(*report(preset));
         double total = 0;
         const auto found = query.slices(&total);
-        ASSERT_EQ(idsOf(found), (QList<int>{tagged->id(), noted->id()}));
+        const QList<int> all{tagged->id(), noted->id(), bare->id(), emptyNotes->id()};
+        ASSERT_EQ(idsOf(found), all);
         EXPECT_EQ(found[1]->Notes(), QStringLiteral("Invoice"));
-        EXPECT_EQ(total, 3600 + 1800);
-        EXPECT_EQ(query.select().ids, (QList<int>{tagged->id(), noted->id()}));
-        EXPECT_EQ(query.select().total, 3600 + 1800);
-        EXPECT_EQ(idsOf(query.slicesOf({noted->id(), emptyNotes->id()})), QList<int>{noted->id()});
+        EXPECT_EQ(found[2]->TagsAndNotes(), QString());
+        EXPECT_EQ(total, 3600 + 1800 + 3600 + 3600);
+        EXPECT_EQ(query.select().ids, all);
+        EXPECT_EQ(query.select().total, 3600 + 1800 + 3600 + 3600);
+        EXPECT_EQ(idsOf(query.slicesOf({bare->id(), emptyNotes->id()})),
+                  (QList<int>{bare->id(), emptyNotes->id()}));
     }
     EXPECT_EQ(idsOf(HMReportQuery(*report(HMReportRecord::kDateAny, {a})).slices()),
               QList<int>{tagged->id()});
 
     // Alone in the file, it is something to export or print.
-    tagged->deleteRecord();
+    for (const auto& other : {tagged, noted, emptyNotes})
+        other->deleteRecord();
     EXPECT_TRUE(HMReportQuery(*report(HMReportRecord::kDateAny)).hasSlices());
     EXPECT_FALSE(HMReportQuery(*report(HMReportRecord::kDateAny, {a})).hasSlices());
 }

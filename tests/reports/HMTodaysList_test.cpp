@@ -53,30 +53,32 @@ protected:
     std::shared_ptr<HMTag> design, client;
 };
 
-TEST_F(HMTodaysListTest, OpensWithTodaysTaggedSlicesAndNoSelection)
+TEST_F(HMTodaysListTest, OpensWithTodaysSlicesAndNoSelection)
 {
     const auto yesterday = slice(at(2026, 12, 12, 9), at(2026, 12, 12, 10), {design});
     const auto morning = slice(at(2026, 12, 13, 9, 15), at(2026, 12, 13, 10, 47), {design});
-    slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12)); // untagged
+    const auto untagged = slice(at(2026, 12, 13, 11), at(2026, 12, 13, 12));
     Models::Session()->setTagStatus(client, true);
     const int running = Models::Session()->ActiveSlice()->id();
     HMTodaysList* list = makeList();
     ASSERT_NE(list->Report(), nullptr);
     EXPECT_EQ(list->Report()->name(), QStringLiteral("Today"));
     EXPECT_EQ(list->Report()->id(), -1);
-    EXPECT_EQ(ids(*list), (QStringList{QString::number(morning->id()), QString::number(running)}));
+    EXPECT_EQ(ids(*list), (QStringList{QString::number(morning->id()), QString::number(untagged->id()),
+                                       QString::number(running)}));
     EXPECT_EQ(list->listIndex(), -1);
     EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("1:32"));
 }
 
-// A slice kept for its note without a tag is one of the day's slices; one with neither is not.
-TEST_F(HMTodaysListTest, OpensWithTodaysSliceKeptForItsNoteAlone)
+// A slice without a tag is one of the day's slices, with a note or without.
+TEST_F(HMTodaysListTest, OpensWithTodaysSlicesWithoutATag)
 {
     const auto noted = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {}, QStringLiteral("Invoice"));
-    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 11)); // neither
+    const auto bare = slice(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 15));
     HMTodaysList* list = makeList();
-    EXPECT_EQ(ids(*list), QStringList{QString::number(noted->id())});
+    EXPECT_EQ(ids(*list), (QStringList{QString::number(noted->id()), QString::number(bare->id())}));
     EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("0:30"));
+    EXPECT_EQ(list->ElapsedTime(1), QStringLiteral("0:15"));
 }
 
 // The road of tag switches as the list sees it, one row of the table per switch.

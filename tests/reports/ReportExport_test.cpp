@@ -156,14 +156,18 @@ TEST_F(ReportExportTest, AFieldNeverBreaksTheRowsOrColumns)
     EXPECT_TRUE(text.contains("\tNul\ta b c\n")) << text.toStdString();
 }
 
-// A slice kept for its note without a tag is a line of the file, described by its note alone.
-TEST_F(ReportExportTest, ASliceWithANoteAndNoTagIsALineOfTheFile)
+// A slice without a tag is a line of the file, described by its note alone or by nothing, and
+// the total counts it.
+TEST_F(ReportExportTest, ASliceWithoutATagIsALineOfTheFile)
 {
     const QDateTime start = at(2026, 12, 13, 9);
     const QDateTime stop = at(2026, 12, 13, 9, 30);
     slice(start, stop, {}, QStringLiteral("Call about the invoice"));
+    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 15));
     EXPECT_EQ(exported(report(HMReportRecord::kDateToday)),
-              kHeader + line(start, stop, "0:30\t0.5\t\tCall about the invoice\n") + "Total:\t\t\t0:30\t0.5");
+              kHeader + line(start, stop, "0:30\t0.5\t\tCall about the invoice\n") +
+                  line(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 15), "0:15\t0.25\t\t\n") +
+                  "Total:\t\t\t0:45\t0.75");
 }
 
 TEST_F(ReportExportTest, NothingToExportRaisesBeforeAnyDialog)

@@ -189,8 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
                             },
                             true, true},
         DisplaySettingsCase{"a_folder", [](const QString& file) { QDir().mkpath(file); }, true},
+        // Emptied by a crash or a full disk, it lost all it held as surely as a file of junk.
         DisplaySettingsCase{"empty", [](const QString& file) { testsupport::writeFile(file, QByteArray()); },
-                            false}),
+                            true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Settings that the launch finds keep every value it could read of them. The first-run values
