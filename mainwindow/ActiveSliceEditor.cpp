@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QShortcut>
 #include <QShowEvent>
 #include <algorithm>
@@ -109,6 +110,19 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     // A click must not take the keyboard from the tag board, where typing finds tags.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+// The button strip reaches further left than its buttons, over the time fields where the
+// editor is narrower than designed: it takes a click only where it shows a control, so that the
+// fields' arrows under it take theirs.
+void takeClicksOnlyOnShownControls(QWidget& holder)
+{
+    QRegion shown;
+    for (const QWidget* control : holder.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(&holder))
+            shown += control->geometry();
+    }
+    holder.setMask(shown);
 }
 
 // The frames in the table of controls are the editor's; each control is placed in its
@@ -432,6 +446,7 @@ void ActiveSliceEditor::ActiveSliceIsEditable(bool editable)
     myButtons->setVisible(editable);
     myCancelButton->setVisible(!old());
     myDial->setVisible(!old() && !interrupted());
+    takeClicksOnlyOnShownControls(*myButtons);
     myEndTimeLabel->setVisible(old());
     myStopTime->setVisible(old());
     myStatus->setText(old() ? kEditing() : interrupted() ? kInterruption() : kStarting());

@@ -276,6 +276,34 @@ void Window::activateForClick()
     activateWindow();
     WindowList::moveToFront(*this);
     guardedCall([this] { onActivate(); }, "Window.Activate");
+    // Before the click: a control the click gives the keyboard to keeps it.
+    giveKeyboardBack();
+}
+
+void Window::noteKeyboardHolder()
+{
+    m_keyboardHolder = focusWidget();
+    m_keyboardNoted = m_keyboardHolder != nullptr;
+}
+
+// Qt hands the keyboard of a control that is turned off or hidden to the next control that
+// takes it, and gives it to that one when the window comes back. The user put it in the
+// control that had it: it goes back there when that can take it. Otherwise nothing keeps it, and
+// the window gives it to its first control, as to a window opened anew.
+void Window::giveKeyboardBack()
+{
+    if (!std::exchange(m_keyboardNoted, false))
+        return;
+    const QPointer<QWidget> holder = std::exchange(m_keyboardHolder, nullptr);
+    QWidget* now = focusWidget();
+    if (holder == now)
+        return;
+    if (holder && holder->window() == this && holder->isVisible() && holder->isEnabled()) {
+        holder->setFocus(Qt::ActiveWindowFocusReason);
+        return;
+    }
+    if (now)
+        now->clearFocus();
 }
 
 void Window::keepWithinScreen(bool move)
@@ -389,9 +417,11 @@ void Window::changeEvent(QEvent* event)
     if (isActiveWindow()) {
         WindowList::moveToFront(*this);
         guardedCall([this] { onActivate(); }, "Window.Activate");
+        giveKeyboardBack();
         if (std::exchange(m_alertsInFrontWhenActive, false))
             AlertWindows::keepInFront();
     } else {
+        noteKeyboardHolder();
         guardedCall([this] { onDeactivate(); }, "Window.Deactivate");
     }
 }

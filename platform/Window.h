@@ -3,6 +3,7 @@
 #include "platform/MenuCommandTarget.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 
 namespace platform {
@@ -136,6 +137,10 @@ private:
     // reach, also where no window manager moves it.
     void keepWithinScreen(bool move);
     void followScreenChanges();
+    // The keyboard across a time in the background (a sheet over the window, another window in
+    // front): noted as the window goes, given back as it comes again.
+    void noteKeyboardHolder();
+    void giveKeyboardBack();
 
     Kind m_kind;
     QString m_title;
@@ -155,6 +160,11 @@ private:
     // the window set in its place.
     QSize m_ownMaximum;
     QSize m_screenMaximum;
+    // The control that had the keyboard when the window last went to the background: what the
+    // window's code does then (a control turned off or hidden) must not hand the keys to
+    // another control, such as a time field, that the user never put them in.
+    QPointer<QWidget> m_keyboardHolder;
+    bool m_keyboardNoted = false;
     std::shared_ptr<MenuBar> m_ownMenuBar;
     std::weak_ptr<MenuBar> m_shownMenuBar;
     std::weak_ptr<MenuBar> m_carriedMenuBar;

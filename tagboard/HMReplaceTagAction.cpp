@@ -12,10 +12,12 @@ HMReplaceTagAction::HMReplaceTagAction(hmTagBoard& board, const std::shared_ptr<
                                        const std::shared_ptr<HMTag>& newTag)
     : HMBoardActions(board)
 {
-    QPoint place(10, 10);
+    QPoint place;
     if (const std::shared_ptr<HMTagInfo> kept = board.TagViewItem(oldTag)) {
         place = QPoint(kept->x(), kept->y());
         add(std::make_shared<HMTagRemoveAction>(oldTag, kept, board));
+    } else {
+        place = board.placeForNewTag(newTag);
     }
     // Moved rather than taken off and added: taken off, a tag that only its pill uses would
     // count as unused.

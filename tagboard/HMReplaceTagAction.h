@@ -11,7 +11,7 @@ class HMTag;
 // whose Undo stores it again under its id); the tag that has the label moves to the renamed
 // tag's place when the board shows it already, and is added there otherwise. Performed, undone
 // and redone whole, each in one transaction. A renamed tag that the board does not show is left
-// alone, and the other tag comes to (10, 10).
+// alone, and the other tag comes where a new tag would (hmTagBoard::placeForNewTag).
 class HMReplaceTagAction final : public HMBoardActions {
 public:
     HMReplaceTagAction(hmTagBoard& board, const std::shared_ptr<HMTag>& oldTag,

@@ -63,6 +63,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QStyleHints>
+#include <algorithm>
 
 namespace {
 
@@ -967,6 +968,31 @@ void HMTagCanvas::add(const std::shared_ptr<HMTag>& given, int x, int y, bool ed
     Refresh(false);
 }
 
+QPoint HMTagCanvas::placeForNewTag(const std::shared_ptr<HMTag>& tag)
+{
+    // The first place tried, the step between places and the room kept around every pill.
+    constexpr int kFirst = 10;
+    constexpr int kStep = 10;
+    constexpr int kGap = 4;
+    // Measured as it will show, before anything is stored.
+    const QSize pill = pillRect(std::make_shared<HMTagInfo>(Record()->id(), tag)).size();
+    QList<QRect> taken;
+    for (const auto& shown : myTags) {
+        if (const auto item = TagViewItem(shown))
+            taken.append(pillRect(item).adjusted(-kGap, -kGap, kGap, kGap));
+    }
+    for (int y = kFirst; y + pill.height() <= height(); y += kStep) {
+        for (int x = kFirst; x + pill.width() <= width(); x += kStep) {
+            const QRect place(QPoint(x, y), pill);
+            if (std::none_of(taken.cbegin(), taken.cend(),
+                             [&place](const QRect& other) { return other.intersects(place); }))
+                return place.topLeft();
+        }
+    }
+    // A board without room anywhere: the top left, as always.
+    return {kFirst, kFirst};
+}
+
 void HMTagCanvas::removeTag(const std::shared_ptr<HMTag>& tag)
 {
     if (tag)
@@ -1253,8 +1279,10 @@ void HMTagCanvas::EditTag(const std::shared_ptr<HMTag>& tag)
     if (myTypeSelector)
         myTypeSelector->reset();
     myHilightSelection = false;
-    if (!TagViewItem(tag))
-        add(tag, 10, 10, false);
+    if (!TagViewItem(tag)) {
+        const QPoint place = placeForNewTag(tag);
+        add(tag, place.x(), place.y(), false);
+    }
     const auto item = TagViewItem(tag);
     item->setVisible(false);
     Refresh(item);

@@ -76,6 +76,7 @@ public:
     void add(const std::shared_ptr<HMTag>& tag, int x, int y, bool edit) override;
     void removeTag(const std::shared_ptr<HMTag>& tag) override;
     void removeTag(int id);
+    QPoint placeForNewTag(const std::shared_ptr<HMTag>& tag) override;
     std::shared_ptr<HMTagInfo> TagViewItem(const std::shared_ptr<HMTag>& tag) override;
     void setTagVisible(const std::shared_ptr<HMTag>& tag, bool visible) override;
     void setSelectTags(const QList<std::shared_ptr<HMTag>>& tags, bool selected) override;

@@ -41,6 +41,10 @@ void OVUserActionHistory::perform(const std::shared_ptr<ovUserAction>& action)
     if (!action)
         return;
     action->Perform();
+    // Found nothing to do, it changed nothing: recorded, it would offer an undo of what it
+    // never touched, and cost the user what could still be redone.
+    if (action->Obsolete())
+        return;
     add(action);
 }
 

@@ -33,7 +33,8 @@ public:
 
     // Records an action the caller has performed; a null action is ignored.
     virtual void add(std::shared_ptr<ovUserAction> action);
-    // Performs the action, then records it; an action that fails is not recorded.
+    // Performs the action, then records it; an action that fails, or finds nothing to do, is not
+    // recorded.
     void perform(const std::shared_ptr<ovUserAction>& action);
     virtual Turn redoLastAction();
     virtual Turn undoLastAction();

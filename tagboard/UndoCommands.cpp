@@ -34,8 +34,10 @@ void turn(platform::Window& window, const QString& caption,
     try {
         if (run() == OVUserActionHistory::Turn::NothingToDo)
             tell(window, OVLog::fillintheBlanks(kNothingToDo(), {caption}), kNothingToDoExplanation(), true);
-    } catch (const OVNotNow& refusal) {
-        // It stays offered: the user can do what it waits on, then try again.
+    } catch (const OVError& refusal) {
+        // A refusal meant for the user (a past slice open for editing, a tag deleted since) is no
+        // failure of the program. One that waits on the user (OVNotNow) stays offered, to be
+        // tried again once the user has done what it waits on; the history has let any other go.
         tell(window, OVLog::fillintheBlanks(kNotNow(), {caption}), refusal.message(), false);
     }
 }

@@ -18,8 +18,9 @@ namespace UndoCommands {
 // window's actions unrecorded.
 std::shared_ptr<OVUserActionHistory> required(std::shared_ptr<OVUserActionHistory> history);
 // Binds "EditUndo" and "EditRedo" of the window to the history's undo and redo. A turn that
-// found nothing left to do, and one refused until the user has done something first (OVNotNow),
-// are told in a sheet over the window: neither is a failure of the program.
+// found nothing left to do, and one refused with a message meant for the user (OVError: until
+// the user has done something first, OVNotNow, or for good), are told in a sheet over the
+// window: neither is a failure of the program.
 void bind(platform::Window& window, const std::shared_ptr<OVUserActionHistory>& history);
 // Captions the two items of the window's bar after the actions they would take back or do
 // again, and enables each while there is one; for the window's EnableMenuItems.

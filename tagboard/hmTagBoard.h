@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <memory>
 
 class Grid;
@@ -44,6 +45,9 @@ public:
     // (HMReplaceTagAction): oldTag leaves the board and is deleted when unused. Errors pass to
     // the caller, with the file as it was.
     void replaceTag(const std::shared_ptr<HMTag>& oldTag, const std::shared_ptr<HMTag>& newTag);
+    // Where a tag that comes to the board at no point of the user's is put: the first place,
+    // row by row from the top left, where its pill covers no other pill.
+    virtual QPoint placeForNewTag(const std::shared_ptr<HMTag>& tag) = 0;
     // The tag's view item on the board, or null.
     virtual std::shared_ptr<HMTagInfo> TagViewItem(const std::shared_ptr<HMTag>& tag) = 0;
     virtual void setTagVisible(const std::shared_ptr<HMTag>& tag, bool visible) = 0;

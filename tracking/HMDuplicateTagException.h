@@ -8,10 +8,13 @@
 class HMTag;
 
 // Raised when a label is written that another tag holds already. The label editor of the tag
-// board catches it and shows the tag that holds the label in place of the one being edited.
-class HMDuplicateTagException final : public OVException {
+// board catches it and shows the tag that holds the label in place of the one being edited;
+// anywhere else it tells the user, by the label, why nothing was stored (kTaken).
+class HMDuplicateTagException final : public OVError {
 public:
     HMDuplicateTagException(std::shared_ptr<HMTag> duplicateTag, const QString& label);
+
+    static QString kTaken();
 
     QString typeName() const override { return QStringLiteral("HMDuplicateTagException"); }
 

@@ -896,8 +896,12 @@ bool HMSession::PutBackRemoved(const HMSliceCopy& copy)
         if (!copy.stored() || slicesTable()->HasSlice(copy.id()))
             return;
         const QString tracker = trackerOfSpan(copy);
-        if (!tracker.isEmpty())
-            throw OVNotNow(platform::fillBlanks(kSpanTrackedSince(), {QString::number(copy.id()), tracker}));
+        if (!tracker.isEmpty()) {
+            const SliceTimes::Moments span = copy.moments();
+            const QString removed =
+                sliceNamed(copy.id(), copy.tags(), span.start, platform::DateText::sqlDateTime(span.stop));
+            throw OVNotNow(platform::fillBlanks(kSpanTrackedSince(), {removed, tracker}));
+        }
         copy.putBack();
         putBack = true;
         // A part of the interruption that runs now comes back as a part of it, to go with it
@@ -929,26 +933,29 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
         // of the span.
         if (!start.isValid() || !stop.isValid() || stop <= start || start >= span.stop || stop <= span.start)
             continue;
-        const QString tags = slice->Tags();
-        return platform::fillBlanks(
-            kTrackingSlice(), {QString::number(slice->id()), tags.isEmpty() ? kNoTags() : tags,
-                               platform::DateText::sqlDateTime(start),
-                               stored.stop.isValid() ? platform::DateText::sqlDateTime(stop) : kNowText()});
+        return sliceNamed(slice->id(), slice->Tags(), start,
+                          stored.stop.isValid() ? platform::DateText::sqlDateTime(stop) : kNowText());
     }
     return {};
+}
+
+QString HMSession::sliceNamed(int id, const QString& tags, const QDateTime& start, const QString& stop)
+{
+    return platform::fillBlanks(kSliceNamed(), {QString::number(id), tags.isEmpty() ? kNoTags() : tags,
+                                                platform::DateText::sqlDateTime(start), stop});
 }
 
 QString HMSession::kSpanTrackedSince()
 {
     return platform::localized(
         "HMSession.kSpanTrackedSince",
-        "The time slice \\1 can't come back: \\2 tracks some of its time now. Change or "
-        "remove that slice, then try again.");
+        "The \\1 can't come back: the \\2 tracks some of its time now. Change or remove that slice, "
+        "then try again.");
 }
 
-QString HMSession::kTrackingSlice()
+QString HMSession::kSliceNamed()
 {
-    return platform::localized("HMSession.kTrackingSlice", "the time slice \\1 (\\2, from \\3 to \\4)");
+    return platform::localized("HMSession.kSliceNamed", "time slice \\1 (\\2, from \\3 to \\4)");
 }
 
 QString HMSession::kNoTags()

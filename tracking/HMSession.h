@@ -187,11 +187,11 @@ public:
     bool PutBackRemoved(const HMSliceCopy& copy);
     // The refusal of a change of what runs while a past slice is under edit.
     static QString kPastSliceUnderEdit();
-    // The refusal of a put-back over time tracked since: \1 the slice's id, \2 the slice that
-    // tracks it (kTrackingSlice: \1 its id, \2 its tags or kNoTags, \3 and \4 its times, the
-    // stop kNowText while it runs).
+    // The refusal of a put-back over time tracked since: \1 the removed slice, \2 the slice that
+    // tracks some of its time, each named by kSliceNamed (\1 its id, \2 its tags or kNoTags, \3
+    // and \4 its times, the stop kNowText while it runs).
     static QString kSpanTrackedSince();
-    static QString kTrackingSlice();
+    static QString kSliceNamed();
     static QString kNoTags();
     static QString kNowText();
     // Switches on in the active slice every tag the given slice holds now (a recent tag set),
@@ -279,6 +279,8 @@ private:
     // The first slice other than the copy's own that tracks a second of the copy's span now,
     // described for the user; empty when there is none.
     QString trackerOfSpan(const HMSliceCopy& copy);
+    // A slice as the user knows it: its id, its tags and its times (kSliceNamed).
+    static QString sliceNamed(int id, const QString& tags, const QDateTime& start, const QString& stop);
     void listenToSlices();
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();

@@ -133,6 +133,8 @@ HMSliceCopy HMSliceCopy::of(int sliceID)
     copy.mySlice = row.constFirst();
     copy.myLinks = rowsWith(*Models::TimeTagsModel()->Table(), kSliceColumn, sliceID);
     copy.myNotes = rowsWith(*Models::TimeSliceNotes()->Table(), kSliceColumn, sliceID);
+    if (const auto slice = slices->StoredSlice(sliceID))
+        copy.myTags = slice->Tags();
     return copy;
 }
 

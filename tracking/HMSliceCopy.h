@@ -25,6 +25,9 @@ public:
     bool stopped() const;
     // The notes as copied; empty without a notes row.
     QString notes() const;
+    // The labels of its tags when it was copied, as every window shows a slice's tags; empty
+    // without a tag.
+    QString tags() const { return myTags; }
     // The moments its stored start and stop name, read as every window reads them; invalid
     // where the copy has none or they cannot be read.
     SliceTimes::Moments moments() const;
@@ -48,4 +51,5 @@ private:
     std::optional<platform::TextDictionary> mySlice;
     QList<platform::TextDictionary> myLinks;
     QList<platform::TextDictionary> myNotes;
+    QString myTags;
 };

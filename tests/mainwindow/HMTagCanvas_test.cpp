@@ -604,6 +604,9 @@ TEST_F(TagCanvasTest, NewTagFromTheMenuOpensTheEditorAndClosingStoresTheBoard)
     barItem("TagNew")->action()->trigger();
     ASSERT_TRUE(canvas().EditingLabel());
     EXPECT_EQ(labelsOnBoard().last(), QStringLiteral("Untitled"));
+    const auto fresh = canvas().TagViewItem(canvas().tags().constLast());
+    const QString x = QString::number(fresh->x());
+    const QString y = QString::number(fresh->y());
     canvas().editor()->field()->setText(QStringLiteral("Fresh"));
 
     // Closing the window keeps the label and stores the moved and the new item.
@@ -615,7 +618,7 @@ TEST_F(TagCanvasTest, NewTagFromTheMenuOpensTheEditorAndClosingStoresTheBoard)
     EXPECT_EQ(rows(QStringLiteral("select t.label, v.x, v.y from view_items v join tags t on t.id = v.tag_id "
                                   "order by t.label")),
               (QList<QStringList>{{QStringLiteral("Alpha"), QStringLiteral("45"), QStringLiteral("30")},
-                                  {QStringLiteral("Fresh"), QStringLiteral("10"), QStringLiteral("10")}}));
+                                  {QStringLiteral("Fresh"), x, y}}));
 }
 
 TEST_F(TagCanvasTest, AllTagsOffFromTheMenu)

@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "editors/OVTimeField.h"
+#include "mainwindow/CustomMainToolbar.h"
 #include "reports/ReportError.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "tagboard/HMTagStatusActionNEW.h"
@@ -11,6 +12,7 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 using namespace mainwindowtest;
 
@@ -465,4 +467,42 @@ TEST_F(MainWindowTest, UndoInANewSlicesNoteNeverBringsBackAnotherSlicesNote)
                 stored == (QStringList{QString::number(first) + QStringLiteral("|"),
                                        QString::number(second) + QStringLiteral("|")}))
         << stored.join(QLatin1Char(' ')).toStdString();
+}
+
+// A new tag from the toolbar or the Tag menu comes to a place of the board where it covers no
+// pill, on the board a new user finds (the tag of interruptions at the top left), and no later
+// new tag covers an earlier one.
+TEST_F(MainWindowTest, ANewTagCoversNoPill)
+{
+    int place = 0;
+    for (const char* label : {"Interruption", "Email", "Meetings", "Planning"})
+        boardTag(QString::fromLatin1(label), 20, 20 + 40 * place++);
+    // The toolbar reaches the board through the program's one main window.
+    window = &MainWindow::instance(programHistory);
+    guitest::activate(*window);
+    settle();
+    HMTagCanvas& board = *window->tagCanvas();
+    const auto pill = [&board](const std::shared_ptr<HMTag>& shown) {
+        const auto item = board.TagViewItem(shown);
+        return QRect(QPoint(item->x(), item->y()), item->Pic()->size());
+    };
+    auto* toolbar = qobject_cast<CustomMainToolbar*>(window->toolbar());
+    ASSERT_NE(toolbar, nullptr);
+    const std::function<void()> roads[] = {
+        [toolbar] { toolbar->item(QStringLiteral("new_tag"))->trigger(); },
+        [this] { EXPECT_TRUE(choose("TagNew")); },
+    };
+    for (const auto& road : roads) {
+        road();
+        ASSERT_TRUE(board.EditingLabel());
+        const auto added = board.tags().constLast();
+        const QRect at = pill(added);
+        EXPECT_TRUE(board.rect().contains(at));
+        for (const auto& other : board.tags()) {
+            if (other != added) {
+                EXPECT_FALSE(pill(other).intersects(at)) << other->label().toStdString();
+            }
+        }
+        board.StopEditing();
+    }
 }

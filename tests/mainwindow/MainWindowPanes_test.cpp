@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "controls/ListDragger.h"
+#include "editors/OVTimeField.h"
 #include "mainwindow/ActiveSliceEditor.h"
 #include "platform/Window.h"
 #include "shell/DesktopAppGlobals.h"
@@ -13,7 +14,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QToolButton>
+#include <QWindow>
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 using namespace mainwindowtest;
 
@@ -409,3 +414,160 @@ TEST_F(MainWindowPanesTest, AnAddTheFileRefusesDuringAnInterruptionLeavesItRunni
     EXPECT_EQ(row(suspended).stop, sessiontest::sqlTime(now().addSecs(-60)))
         << "the suspended slice ends where the interruption began";
 }
+
+namespace {
+
+class EditorClicksTest : public MainWindowPanesTest {
+public:
+    using MainWindowPanesTest::advanceSeconds;
+    using MainWindowPanesTest::openOnAnInterruption;
+    using MainWindowPanesTest::row;
+    using MainWindowPanesTest::session;
+    using MainWindowPanesTest::tag;
+
+    // A click where the control shows, as the window system hands it to the window: it goes
+    // to whatever lies at that point.
+    void clickOn(const QString& name)
+    {
+        QWidget& target = editorControl(name);
+        ASSERT_TRUE(target.isVisible()) << name.toStdString();
+        const QPoint at = target.mapTo(window.data(), target.rect().center());
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+    }
+    // A button of the editor by its name, or a time field's arrow: "startTime+", "stopTime-".
+    QWidget& editorControl(const QString& name) const
+    {
+        if (name.endsWith(QLatin1Char('+')) || name.endsWith(QLatin1Char('-'))) {
+            auto& field = dynamic_cast<OVTimeField&>(control(qPrintable(name.chopped(1))));
+            return name.endsWith(QLatin1Char('+')) ? *field.upArrow() : *field.downArrow();
+        }
+        return control(qPrintable(name));
+    }
+    QString startOf(int id) const { return row(id).start.mid(11); }
+    QString stopOf(int id) const { return row(id).stop.mid(11); }
+
+    // An Email slice in its editable window, begun 5 s ago at 09:00; answers its id.
+    int openOnARunningSlice()
+    {
+        openWindow();
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        advanceSeconds(5);
+        return session->ActiveSlice()->id();
+    }
+    // An Email slice from 09:00 to 10:00 opened in the editor; answers its id.
+    int openOnAPastSlice()
+    {
+        openWindow();
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        const int id = session->ActiveSlice()->id();
+        advanceSeconds(3600);
+        session->StopActiveSlice();
+        advanceSeconds(300);
+        session->EditSlice(storedSlice(id));
+        settle();
+        return id;
+    }
+};
+
+// One state of the editor, the controls clicked in it and what the file or the session shows
+// then.
+struct EditorClicks {
+    const char* name;
+    std::function<int(EditorClicksTest&)> open;
+    QStringList clicks;
+    std::function<void(EditorClicksTest&, int slice)> check;
+};
+
+std::ostream& operator<<(std::ostream& out, const EditorClicks& c)
+{
+    return out << c.name;
+}
+
+// Two steps down and one up: a minute earlier, whichever arrow would take no click.
+const QStringList kStartDownDownUp{"startTime-", "startTime-", "startTime+"};
+
+const EditorClicks kEditorClicks[] = {
+    {"RunningStartArrows", [](EditorClicksTest& t) { return t.openOnARunningSlice(); }, kStartDownDownUp,
+     [](EditorClicksTest& t, int slice) { EXPECT_EQ(t.startOf(slice), QStringLiteral("08:59:00")); }},
+    {"RunningDone",
+     [](EditorClicksTest& t) { return t.openOnARunningSlice(); },
+     {"donebutton"},
+     [](EditorClicksTest& t, int slice) {
+         EXPECT_EQ(t.session->ActiveSlice()->id(), slice);
+         EXPECT_FALSE(t.session->ActiveSliceIsEditable());
+     }},
+    {"RunningCancel",
+     [](EditorClicksTest& t) { return t.openOnARunningSlice(); },
+     {"cancelButton"},
+     [](EditorClicksTest& t, int slice) {
+         EXPECT_EQ(t.session->ActiveSlice(), nullptr);
+         EXPECT_EQ(t.row(slice).id, -1);
+     }},
+    {"InterruptionStartArrows",
+     [](EditorClicksTest& t) {
+         t.openOnAnInterruption();
+         return t.session->ActiveSlice()->id();
+     },
+     // From 09:00:45: a minute on, none past now (09:01:45), then back to where Email began.
+     {"startTime+", "startTime+", "startTime-"},
+     [](EditorClicksTest& t, int slice) { EXPECT_EQ(t.startOf(slice), QStringLiteral("09:00:00")); }},
+    {"InterruptionFinish",
+     [](EditorClicksTest& t) {
+         t.openOnAnInterruption();
+         return t.session->ActiveSlice()->id();
+     },
+     {"donebutton"},
+     [](EditorClicksTest& t, int slice) {
+         EXPECT_FALSE(t.session->isInterrupted());
+         EXPECT_NE(t.row(slice).stop, QStringLiteral("NULL"));
+     }},
+    {"InterruptionCancel",
+     [](EditorClicksTest& t) { return t.openOnAnInterruption(); },
+     {"cancelButton"},
+     [](EditorClicksTest& t, int suspended) {
+         EXPECT_FALSE(t.session->isInterrupted());
+         EXPECT_EQ(t.session->ActiveSlice()->id(), suspended);
+     }},
+    {"PastSliceArrows", [](EditorClicksTest& t) { return t.openOnAPastSlice(); },
+     kStartDownDownUp + QStringList{"stopTime+", "stopTime+", "stopTime-"},
+     [](EditorClicksTest& t, int slice) {
+         EXPECT_EQ(t.startOf(slice), QStringLiteral("08:59:00"));
+         EXPECT_EQ(t.stopOf(slice), QStringLiteral("10:01:00"));
+     }},
+    {"PastSliceSave",
+     [](EditorClicksTest& t) { return t.openOnAPastSlice(); },
+     {"donebutton"},
+     [](EditorClicksTest& t, int slice) {
+         EXPECT_FALSE(t.session->ActiveSliceIsOld());
+         EXPECT_EQ(t.stopOf(slice), QStringLiteral("10:00:00"));
+     }},
+};
+
+class EditorClickCases : public EditorClicksTest,
+                         public ::testing::WithParamInterface<std::tuple<EditorClicks, bool>> {};
+
+// The button strip is wider than its buttons: where the window gives the editor less than its
+// designed width, it lay over the end time's arrows, which took no click. Every arrow and
+// button takes its click at the window's default size and at its smallest.
+TEST_P(EditorClickCases, EveryArrowAndButtonOfTheSliceEditorTakesItsClick)
+{
+    const auto& [c, smallest] = GetParam();
+    const int slice = c.open(*this);
+    if (smallest) {
+        window->resize(window->minimumSize());
+        settle();
+    }
+    for (const QString& name : c.clicks)
+        clickOn(name);
+    c.check(*this, slice);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindowPanes, EditorClickCases,
+                         ::testing::Combine(::testing::ValuesIn(kEditorClicks), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<EditorClicks, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "AtTheSmallestSize" : "AtTheDefaultSize");
+                         });
+
+} // namespace

@@ -1,6 +1,5 @@
 #include "MainWindowFixture.h"
 #include "core/CommonStrings.h"
-#include "core/OVException.h"
 #include "mainwindow/TagsFloater.h"
 #include "tagboard/HMChangeTagLabel.h"
 #include "tagboard/HMTagListbox.h"
@@ -100,8 +99,8 @@ std::ostream& operator<<(std::ostream& out, const Case& c)
 class TagRemovalCases : public TagRemovalTest, public ::testing::WithParamInterface<Case> {};
 
 // Taking the action back or making it again where that would name the deleted tag is refused
-// with the program's error naming the tag, and writes nothing: no row of any table is left
-// naming a tag that is gone.
+// in the sheet that tells of every refused turn, naming the tag, and writes nothing: no row of
+// any table is left naming a tag that is gone.
 TEST_P(TagRemovalCases, AnUndoOrRedoThatWouldNameADeletedTagIsRefusedByName)
 {
     const Case& c = GetParam();
@@ -122,13 +121,16 @@ TEST_P(TagRemovalCases, AnUndoOrRedoThatWouldNameADeletedTagIsRefusedByName)
         app.updateMenus();
         EXPECT_FALSE(item("EditRedo")->isEnabled());
     } else {
-        try {
-            choose(qPrintable(c.steps.last()));
-            ADD_FAILURE() << "not refused";
-        } catch (const OVError& refused) {
-            EXPECT_TRUE(refused.message().contains(QStringLiteral("\u201C%1\u201D").arg(deleted)))
-                << refused.message().toStdString();
-        }
+        // Refused as the other refused turns are, in the sheet, not as a failure of the program.
+        answerSheet(CommonStrings::okbutton());
+        app.updateMenus();
+        const QString caption = item(qPrintable(c.steps.last()))->caption();
+        ASSERT_TRUE(choose(qPrintable(c.steps.last())));
+        ASSERT_FALSE(askedMessages.isEmpty());
+        const QString told = askedMessages.constLast();
+        EXPECT_TRUE(told.contains(caption + QStringLiteral(" can't be done now.")) &&
+                    told.contains(QStringLiteral("\u201C%1\u201D").arg(deleted)))
+            << told.toStdString();
     }
     EXPECT_EQ(fileState(), before);
     EXPECT_EQ(rowsNamingNoTag(), QStringList());
@@ -171,5 +173,32 @@ INSTANTIATE_TEST_SUITE_P(
                            "Draft",
                            {"EditRedo"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The label of a tag the board's removal deleted, taken by a new tag meanwhile (in another copy
+// of the program): the undo that would bring the tag back is refused in the sheet, by the
+// label, and the new tag keeps it.
+TEST_F(TagRemovalTest, AnUndoThatWouldTakeALabelTakenSinceIsRefusedByTheLabel)
+{
+    openOnBoard();
+    answerSheet(CommonStrings::kRemove());
+    board().setSelectTags({tag(QStringLiteral("Draft"))}, true);
+    board().removeSelectedTags();
+    ASSERT_TRUE(fileColumn(QStringLiteral("select id from tags where label = 'Draft'")).isEmpty());
+    const int taken = HMTag::create(QStringLiteral("Draft"))->id();
+
+    answerSheet(CommonStrings::okbutton());
+    ASSERT_TRUE(choose("EditUndo"));
+    const QString told = askedMessages.constLast();
+    EXPECT_TRUE(told.contains(QStringLiteral("Undo Remove Tag can't be done now.")) &&
+                told.contains(QStringLiteral("\u201CDraft\u201D")))
+        << told.toStdString();
+    EXPECT_EQ(fileColumn(QStringLiteral("select id from tags where label = 'Draft'")),
+              QStringList{QString::number(taken)});
+    EXPECT_EQ(rowsNamingNoTag(), QStringList());
+}
 
 } // namespace

@@ -555,9 +555,10 @@ QList<UndoRoad> undoRoads()
              t.undo();
              EXPECT_EQ(
                  t.lastExplanation(),
-                 QStringLiteral("The time slice 2 can't come back: the time slice 1 (Email, from 2026-03-02 "
-                                "09:00:00 to 2026-03-02 10:30:00) tracks some of its time now. Change or "
-                                "remove that slice, then try again."));
+                 QStringLiteral("The time slice 2 (Email \u00B7 Meetings, from 2026-03-02 10:00:00 to "
+                                "2026-03-02 11:00:00) can't come back: the time slice 1 (Email, from "
+                                "2026-03-02 09:00:00 to 2026-03-02 10:30:00) tracks some of its time now. "
+                                "Change or remove that slice, then try again."));
              const QStringList told = t.told();
              ASSERT_EQ(told.size(), 1);
              EXPECT_EQ(told[0], QStringLiteral("Undo Remove Time Slice can't be done now."));

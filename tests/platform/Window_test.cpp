@@ -359,3 +359,56 @@ TEST_F(WindowTest, AWindowBlockedByAModalOneHandsItTheKeyboard)
 }
 
 } // namespace
+
+namespace {
+
+// Turns its first field off while it is in the background, as the main window turns off its
+// tag board.
+class FieldOffInBackground final : public ProbeWindow {
+public:
+    FieldOffInBackground(QStringList& log, const QString& title) : ProbeWindow(log, title)
+    {
+        first = new QLineEdit(content());
+        second = new QLineEdit(content());
+        second->move(0, 40);
+    }
+    QLineEdit* first;
+    QLineEdit* second;
+
+protected:
+    void onActivate() override
+    {
+        ProbeWindow::onActivate();
+        first->setEnabled(true);
+    }
+    void onDeactivate() override
+    {
+        ProbeWindow::onDeactivate();
+        first->setEnabled(false);
+    }
+};
+
+// Qt hands the keyboard of a control turned off to the next one, a control the user never put
+// it in, and leaves it there. Back in front, the keyboard is where the user left it; and a click
+// that brings the window back leaves it in the control clicked.
+TEST_F(WindowTest, BackInFrontTheKeyboardIsWhereTheUserLeftIt)
+{
+    auto* main = new FieldOffInBackground(log, QStringLiteral("Main"));
+    main->show();
+    guitest::activate(*main);
+    main->first->setFocus();
+    ProbeWindow* other = open(QStringLiteral("Other"));
+    guitest::activate(*other);
+
+    guitest::activate(*main);
+    EXPECT_EQ(QApplication::focusWidget(), main->first);
+
+    guitest::activate(*other);
+    const QPoint at = main->second->mapTo(main, main->second->rect().center());
+    QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main);
+    EXPECT_EQ(QApplication::focusWidget(), main->second);
+}
+
+} // namespace

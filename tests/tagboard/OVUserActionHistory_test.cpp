@@ -224,6 +224,25 @@ TEST(OVUserActionHistory, ATurnThatFindsNothingToDoLeavesTheHistory)
     EXPECT_TRUE(composite.Obsolete());
 }
 
+// An action whose first Perform finds nothing to do changed nothing: it is not recorded, and
+// what could be redone before it still can.
+TEST(OVUserActionHistory, AnActionPerformedToNoEffectIsNotRecorded)
+{
+    QStringList journal;
+    OVUserActionHistory history;
+    auto a = std::make_shared<JournalAction>(journal, QStringLiteral("A"));
+    history.perform(a);
+    history.undoLastAction();
+    auto idle = std::make_shared<JournalAction>(journal, QStringLiteral("Idle"));
+    idle->findNothing(true);
+    history.perform(idle);
+    EXPECT_EQ(captions(history), (Captions{"Can't Undo", "Redo A"}));
+
+    idle->findNothing(false);
+    history.perform(idle);
+    EXPECT_EQ(captions(history), (Captions{"Undo Idle", "Can't Redo"}));
+}
+
 TEST_F(TagboardTest, ACompositePerformsInOrderAndUndoesInReverse)
 {
     QStringList journal;

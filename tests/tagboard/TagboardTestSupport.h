@@ -68,6 +68,7 @@ public:
             item->setSelected(false);
         item->deleteRecord();
     }
+    QPoint placeForNewTag(const std::shared_ptr<HMTag>& /*tag*/) override { return newTagPlace; }
     std::shared_ptr<HMTagInfo> TagViewItem(const std::shared_ptr<HMTag>& tag) override
     {
         return items.value(tag->id());
@@ -106,6 +107,7 @@ public:
     QMap<int, std::shared_ptr<HMTagInfo>> items;
     OVUserActionHistory history;
     bool snapToGrid = false;
+    QPoint newTagPlace{10, 10};
     int editsOpened = 0;
     int editsDone = 0;
     int refreshes = 0;
