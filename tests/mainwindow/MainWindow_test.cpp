@@ -4,8 +4,10 @@
 #include "core/QuittingNow.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/NoteEditor.h"
+#include "platform/SQLiteDatabase.h"
 #include "platform/Screens.h"
 #include "platform/Trash.h"
+#include "records/OVDatabase.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "shell/App.h"
 #include "shell/BasicUninstaller.h"
@@ -415,6 +417,40 @@ TEST_F(MainWindowTest, TheNoteShowsAgainWhenMidnightEmptiesTheList)
     settle();
     EXPECT_EQ(list().listCount(), 0);
     EXPECT_TRUE(note.isVisible());
+}
+
+// A split the file refuses at midnight, with the window open, is told once, by the file and the
+// cause; the retries that follow say nothing more until one lands.
+TEST_F(MainWindowTest, AMidnightSplitTheFileRefusesIsToldOnce)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "another program holds the file" : "the file refuses the write");
+        TearDown();
+        SetUp();
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        openWindow();
+        clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50)));
+        advanceSeconds(3);
+        platform::SQLiteDatabase holder;
+        if (locked) {
+            Models::Database()->connection()->setBusyTimeout(0);
+            holder.setDatabaseFile(path);
+            ASSERT_TRUE(holder.connect());
+            holder.sqlExecute(QStringLiteral("begin immediate"));
+        } else {
+            fileExecute(QStringLiteral("create trigger refuse before insert on time_slices begin select "
+                                       "raise(abort, 'disk full'); end"));
+        }
+        trackingtest::LogRecorder log;
+
+        advanceSeconds(30);
+        settle();
+
+        EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1)
+            << log.messages.join(u'\n').toStdString();
+        if (locked)
+            holder.sqlExecute(QStringLiteral("rollback"));
+    }
 }
 
 namespace {
