@@ -10,6 +10,7 @@
 #include "shell/BasicUninstaller.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVDesktopApp.h"
+#include "support/AnotherUser.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/FileSizeLimit.h"
@@ -714,12 +715,12 @@ TEST_F(AppTest, AFolderThatCannotBeMadeIsShownAndTheProgramQuitsWithAFailure)
 }
 
 // A folder that exists but takes no files is not one that could not be made: the user hears
-// which folder and why. Permissions bind everyone but the superuser, so this runs only as an
+// which folder and why. Permissions bind everyone but the superuser, so this runs as an
 // ordinary user.
 TEST_F(AppTest, AFolderWithoutWritePermissionIsShownAndTheProgramQuitsWithAFailure)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes anywhere";
+        return testsupport::runThisTestAsAnotherUser();
     const QString home = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"));
     for (const char* folder : {"data/Orvelle Media/Hourmark", "state/Orvelle Media"}) {
         SCOPED_TRACE(folder);
