@@ -32,7 +32,7 @@ public:
 
     // Finds out what is at the path and holds the file when it can. Raises IOException
     // when the file cannot be made (the folder refuses it) or locked.
-    Found claim();
+    [[nodiscard]] Found claim();
     // Joins the holders of a file that another process holds. False when it could not.
     bool share();
     // Lets go and deletes the file unless another process still holds it.
