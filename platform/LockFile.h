@@ -14,7 +14,8 @@ public:
         // There was none: it is made, already held, so no other process sees it unheld.
         Created,
         // One was there and nobody held it: it is replaced by one held by this process,
-        // with the same modification time.
+        // with the same content (up to 64 KiB, more than any marker says) and modification
+        // time.
         Abandoned,
         // A live process holds it; this object holds nothing.
         Held,
