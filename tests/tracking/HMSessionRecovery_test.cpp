@@ -351,7 +351,9 @@ TEST_F(RecoveryTest, ALeftSliceNeverEndsBeforeItsStart)
 
         clock->advance(qint64(3600) * 1000);
         startSession();
-        session->StopSlicesLeftRunning(c.lastAlive);
+        HMLeftRunningSlices::Run run;
+        run.lastAlive = c.lastAlive;
+        session->StopSlicesLeftRunning(run);
 
         EXPECT_EQ(row(id).stop, sqlTime(at(c.stop)));
         EXPECT_EQ(row(id).elapsed, QString::fromLatin1(c.elapsed));
@@ -597,7 +599,7 @@ TEST_F(RecoveryTest, ASliceLeftRunningWhoseStartCannotBeReadEndsAndCountsNothing
             EXPECT_NO_THROW(launchAgain());
         } else {
             startSession();
-            EXPECT_NO_THROW(session->StopSlicesLeftRunning(QDateTime()));
+            EXPECT_NO_THROW(session->StopSlicesLeftRunning({}));
         }
 
         const SliceRow stored = row(id);
