@@ -227,8 +227,9 @@ TEST_F(RecoveryTest, AnEmptySliceGoesOnlyWhereAQuitWouldDeleteIt)
                 session->StopTracking();
             }
             EXPECT_EQ(row(empty).id != -1, c.kept);
-            if (c.kept)
+            if (c.kept) {
                 EXPECT_NE(row(empty).stop, QStringLiteral("NULL"));
+            }
         }
     }
 }
