@@ -369,7 +369,12 @@ void OVUninstaller::removePreferencesFolder(Moves& moves)
     auto mark = std::make_unique<platform::LockFile>(unfinishedMark(fresh).path());
     std::optional<FolderItem> holder;
     try {
-        mark->claim();
+        // In a folder just made, private to this user, nothing else can stand in its place.
+        if (const auto found = mark->claim(); found != platform::LockFile::Found::Created)
+            throw platform::IOException(QStringLiteral("Cannot make %1: %2")
+                                            .arg(mark->path(), found == platform::LockFile::Found::Unusable
+                                                                   ? mark->unusableCause()
+                                                                   : QStringLiteral("another one is there")));
         holder = Ext::MoveFileSafelyTo(fresh, platform::SpecialFolder::preferences(), holderName());
         if (!holder)
             throw platform::IOException(
@@ -435,6 +440,11 @@ QString OVUninstaller::putBackLeftIn(const QString& holderPath)
         // That uninstall ended just now, taking its mark along; this one is not wanted.
         mark.releaseAndRemoveIfLast();
         return {};
+    case platform::LockFile::Found::Unusable:
+        // Another user's, or of mode 000: whether an uninstall still holds it cannot be told,
+        // and putting its folders back under a running uninstall would tear both apart.
+        return OVLog::fillintheBlanks(kUnfinishedUnknown(), {AppIdentity::ofProcess().name(), mark.path(),
+                                                             mark.unusableCause(), holder.path()});
     case platform::LockFile::Found::Abandoned:
         break;
     }
@@ -561,6 +571,14 @@ QString OVUninstaller::kUnfinishedNotPutBack()
     return platform::localized("OVUninstaller.kUnfinishedNotPutBack",
                                "\\1 was not uninstalled: its uninstall was interrupted before it ended, and "
                                "what it had moved is still in \\2: \\3.");
+}
+
+QString OVUninstaller::kUnfinishedUnknown()
+{
+    return platform::localized("OVUninstaller.kUnfinishedUnknown",
+                               "\\1 may not have been uninstalled: the mark \\2 of an uninstall cannot be "
+                               "opened (\\3), so whether that uninstall still runs cannot be told, and what "
+                               "it moved stays in \\4.");
 }
 
 QString OVUninstaller::kIncomplete()

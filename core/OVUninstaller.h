@@ -48,8 +48,9 @@ public:
     // finds the user's settings and data as the uninstall found them: one that did not end
     // removed nothing, as one that failed. What cannot go back (its place holds something
     // else) goes to the Trash with the holder, where the user sees it. An uninstall that still
-    // runs in another process is left alone. Answers what the user is told, a sentence for
-    // each holder found; empty when there was none.
+    // runs in another process is left alone, and so is one whose mark this copy may not open
+    // (another user's), which may still run: the user is told. Answers what the user is told,
+    // a sentence for each holder found; empty when there was none.
     static QString putBackUnfinished();
 
     static QString kTitle();
@@ -59,6 +60,7 @@ public:
     static QString kUnfinishedPutBack();
     static QString kUnfinishedTrashed();
     static QString kUnfinishedNotPutBack();
+    static QString kUnfinishedUnknown();
 
 protected:
     // The name the settings' folder has in the Trash, which numbers a name it already holds;

@@ -219,6 +219,14 @@ QDateTime FolderItem::modificationDate() const
     return fromTimestamp(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
 }
 
+QDateTime FolderItem::statusChangeDate() const
+{
+    struct stat info {};
+    if (!lstatOf(m_path, info))
+        return {};
+    return fromTimestamp(info.st_ctim.tv_sec, info.st_ctim.tv_nsec);
+}
+
 bool FolderItem::setModificationDate(const QDateTime& when) const
 {
     const qint64 ms = when.toMSecsSinceEpoch();

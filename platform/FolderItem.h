@@ -37,10 +37,14 @@ public:
     bool isAlias() const;
     // The byte length of a plain file; 0 for anything else or nothing.
     qint64 length() const;
-    // Local times; invalid when nothing is there. Where the file system keeps no birth
-    // time, the creation date is the earlier of the modification and status-change times.
+    // Local times, each its instant exactly (DateText::heldMoment); invalid when nothing is there. Where the
+    // file system keeps no birth time, the creation date is the earlier of the modification and status-change
+    // times.
     QDateTime creationDate() const;
     QDateTime modificationDate() const;
+    // When the system last changed the item or what it knows of it, on its own clock: no call
+    // can set it.
+    QDateTime statusChangeDate() const;
     bool setModificationDate(const QDateTime& when) const;
 
     // The items of a folder, in its order (by name, byte-wise); none for anything else.

@@ -60,6 +60,31 @@ bool stillAtPath(int fd, const QByteArray& path)
 
 constexpr int kAttempts = 20;
 
+// A marker file says a few lines at most; anything past this is no marker's.
+constexpr qint64 kLargestContent = 64 * 1024;
+
+// Copies what the file open at from says into the one open at to.
+void copyContent(int from, int to, const QString& path)
+{
+    QByteArray content(kLargestContent, Qt::Uninitialized);
+    qint64 read = 0;
+    while (read < kLargestContent) {
+        const ssize_t got = ::pread(from, content.data() + read, size_t(kLargestContent - read), off_t(read));
+        if (got < 0)
+            fail(QStringLiteral("read"), path, errno);
+        if (got == 0)
+            break;
+        read += got;
+    }
+    for (qint64 written = 0; written < read;) {
+        const ssize_t put =
+            ::pwrite(to, content.constData() + written, size_t(read - written), off_t(written));
+        if (put < 0)
+            fail(QStringLiteral("copy"), path, errno);
+        written += put;
+    }
+}
+
 } // namespace
 
 LockFile::LockFile(QString path) : m_path(std::move(path))
@@ -129,7 +154,14 @@ LockFile::Found LockFile::claim()
         if (!stillAtPath(existing.get(), path))
             continue;
         // Nobody holds it, and while this process holds it exclusively nobody else can
-        // decide the same: it becomes ours, keeping the time of the launch that made it.
+        // decide the same: it becomes ours, keeping what it says and the time of the launch
+        // that made it, so that letting go of it again leaves it as it was found.
+        try {
+            copyContent(existing.get(), made.get(), m_path);
+        } catch (const IOException&) {
+            ::unlink(fresh.constData());
+            throw;
+        }
         struct stat left {};
         if (::fstat(existing.get(), &left) == 0) {
             const struct timespec times[2] = {left.st_atim, left.st_mtim};

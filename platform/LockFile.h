@@ -14,7 +14,8 @@ public:
         // There was none: it is made, already held, so no other process sees it unheld.
         Created,
         // One was there and nobody held it: it is replaced by one held by this process,
-        // with the same modification time.
+        // with the same content (up to 64 KiB, more than any marker says) and modification
+        // time.
         Abandoned,
         // A live process holds it; this object holds nothing.
         Held,
@@ -32,7 +33,7 @@ public:
 
     // Finds out what is at the path and holds the file when it can. Raises IOException
     // when the file cannot be made (the folder refuses it) or locked.
-    Found claim();
+    [[nodiscard]] Found claim();
     // Joins the holders of a file that another process holds. False when it could not.
     bool share();
     // Lets go and deletes the file unless another process still holds it.

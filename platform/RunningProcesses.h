@@ -12,10 +12,11 @@ namespace platform::RunningProcesses {
 QStringList names();
 // The executable name of this process.
 QString currentName();
-// Whether the process of that id, known to be alive at the moment given (on the system's
-// clock), may still run: a process of that id runs now, whoever's it is, and it began no later
-// than that moment. One that began after it took the id over from a process that ended. What
-// cannot be told counts as running.
+// Whether a copy of this program that ran as the process of that id, known to be alive at the
+// moment given (on the system's clock), may still run: a process of that id runs now (whoever's
+// it is, and no zombie left for its parent to reap), began no later than that moment and has
+// this program's executable name. One that began later, or of another name, took the id over
+// from a process that ended. What cannot be told counts as running.
 bool mayStillRun(qint64 pid, const QDateTime& aliveAt);
 
 } // namespace platform::RunningProcesses

@@ -29,6 +29,7 @@
 #include "shell/Version13b1.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
+#include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -153,8 +154,9 @@ void App::putBackAfterAnUnfinishedUninstall()
 }
 
 // A running slice marks this copy alive in a mark of its own; after a kill or a crash, the
-// slices a copy left running end at its last mark once no other copy runs. A run of an
-// earlier version left only its tracker, whose time was its last mark.
+// slices a copy left running end at its last mark, and what a copy that still runs may track
+// stays as it is. A run of an earlier version left only its tracker, whose time was its last
+// mark.
 void App::watchOtherCopies(const OVCrashWatcher& watcher)
 {
     const QString tracker = watcher.trackerPath();
@@ -170,8 +172,13 @@ void App::watchOtherCopies(const OVCrashWatcher& watcher)
     }
     myEndedCopies = std::make_unique<HMEndedCopies>(tracker, myAliveMark ? myAliveMark->path() : QString());
     try {
-        if (!myEndedCopies->putInOrder() && watcher.lastRunEndedBadly())
-            Models::Session()->StopSlicesLeftRunning(HMAliveMark::lastMark(tracker));
+        // Only where no other copy left a mark: the tracker of a copy that made marks holds only
+        // its launch, which would cut its slices short, and a copy that still runs tracks on.
+        if (myEndedCopies->putInOrder() == HMEndedCopies::Look::NoOtherCopy && watcher.lastRunEndedBadly()) {
+            HMLeftRunningSlices::Run earlierVersion;
+            earlierVersion.lastAlive = HMAliveMark::lastMark(tracker);
+            Models::Session()->StopSlicesLeftRunning(earlierVersion);
+        }
     } catch (const std::exception&) {
         logMarkFailure("App.Open.EndedCopies");
     }

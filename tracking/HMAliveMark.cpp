@@ -70,6 +70,29 @@ int setTime(const QString& path, const QDateTime& when)
 constexpr qint64 kLargestStarts = 4096;
 // Before the slice a quit would delete when empty.
 constexpr QByteArrayView kDropsIfEmpty("drops-if-empty ");
+// The first line: the moment the copy was last known alive, in seconds since the epoch, always
+// as many digits, so that each mark rewrites it in place.
+constexpr QByteArrayView kAlive("alive ");
+constexpr int kAliveDigits = 12;
+
+QByteArray aliveLine(const QDateTime& when)
+{
+    return kAlive.toByteArray() +
+           QByteArray::number(when.toSecsSinceEpoch()).rightJustified(kAliveDigits, '0') + '\n';
+}
+
+// The lines of the mark that were written whole: the last piece follows the last line end,
+// empty or cut short by a kill in the middle of a write. None when it cannot be read.
+QList<QByteArray> wholeLines(const QString& markPath)
+{
+    // Whatever stands there, the read neither waits nor goes on without end.
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(markPath, kLargestStarts);
+    if (!read.cause.isEmpty())
+        return {};
+    QList<QByteArray> lines = read.bytes.split('\n');
+    lines.removeLast();
+    return lines;
+}
 
 } // namespace
 
@@ -83,27 +106,43 @@ HMAliveMark::HMAliveMark(const QString& trackerPath)
             QStringLiteral("Cannot make %1: %2").arg(myPath, myLock->unusableCause()));
     // Told from the start, so that a run of this version that tracked nothing reads as such,
     // not as an earlier version's that told nothing.
-    holdStarts({}, -1);
     // A copy that dies before its first mark ran until at least its launch.
-    setTime(myPath, launch);
+    holdStarts({}, -1);
 }
 
 HMAliveMark::~HMAliveMark() = default;
 
 void HMAliveMark::operator()()
 {
-    const int error = setTime(myPath, platform::Clock::current().now());
-    if (error == 0) {
-        myFailing = false;
+    const QDateTime now = platform::Clock::current().now();
+    // The file's time alone could be moved by anyone (a copy of the home that keeps no times):
+    // the moment goes into the mark, over its first line. A mark that is gone stays gone, and
+    // anything put in its place that is no regular file is never waited on.
+    platform::SafeFileHandle opened(myPath, O_WRONLY);
+    if (!opened.isOpen()) {
+        reportFailure(opened.cause());
         return;
     }
-    reportFailure(QString::fromLocal8Bit(std::strerror(error)));
+    const QByteArray line = aliveLine(now);
+    if (::pwrite(opened.fd(), line.constData(), size_t(line.size()), 0) != line.size()) {
+        reportFailure(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    // And as the file's time, for a reader that may not open the mark (another user's).
+    const int error = setTime(myPath, now);
+    if (error != 0) {
+        reportFailure(QString::fromLocal8Bit(std::strerror(error)));
+        return;
+    }
+    myFailing = false;
 }
 
 void HMAliveMark::holdStarts(const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty)
 {
-    // A line an earlier version's reading passes over.
-    QByteArray lines = kDropsIfEmpty.toByteArray() + QByteArray::number(dropsIfEmpty) + '\n';
+    // The moment first, so that each mark rewrites it in place; then a line an earlier version's
+    // reading passes over.
+    QByteArray lines = aliveLine(platform::Clock::current().now()) + kDropsIfEmpty.toByteArray() +
+                       QByteArray::number(dropsIfEmpty) + '\n';
     // With the offset the clock showed the moment at, so that the stored start's text can be
     // checked against the moment: a start changed since, or a damaged line, does not match.
     for (auto start = starts.cbegin(); start != starts.cend(); ++start)
@@ -180,21 +219,16 @@ bool HMAliveMark::copyMayRun(const QString& markPath)
     // The system sets the time of the mark's last change itself, on its own clock, whatever
     // time the copy gave the mark: the copy was alive then.
     return platform::RunningProcesses::mayStillRun(match.captured(2).toLongLong(),
-                                                   QFileInfo(markPath).metadataChangeTime());
+                                                   platform::FolderItem(markPath).statusChangeDate());
 }
 
 std::optional<qint64> HMAliveMark::dropsIfEmptyIn(const QString& markPath)
 {
-    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(markPath, kLargestStarts);
-    if (!read.cause.isEmpty())
-        return std::nullopt;
-    const QList<QByteArray> lines = read.bytes.split('\n');
-    // Only a line written whole: the last piece follows the last line end.
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (!lines[i].startsWith(kDropsIfEmpty))
+    for (const QByteArray& line : wholeLines(markPath)) {
+        if (!line.startsWith(kDropsIfEmpty))
             continue;
         bool number = false;
-        const qint64 id = lines[i].mid(kDropsIfEmpty.size()).toLongLong(&number);
+        const qint64 id = line.mid(kDropsIfEmpty.size()).toLongLong(&number);
         if (number && id >= -1)
             return id;
     }
@@ -204,19 +238,13 @@ std::optional<qint64> HMAliveMark::dropsIfEmptyIn(const QString& markPath)
 HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
 {
     HMSessionHooks::RunningStarts starts;
-    // Whatever stands there, the read neither waits nor goes on without end.
-    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(markPath, kLargestStarts);
-    if (!read.cause.isEmpty())
-        return starts;
-    const QList<QByteArray> lines = read.bytes.split('\n');
-    const QRegularExpression line(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})(?: (-?\\d{1,5}))?$"));
+    const QRegularExpression pattern(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})(?: (-?\\d{1,5}))?$"));
     // The copy began no slice before its launch, on its own clock: a moment before it is a
     // damaged line, which would give the slice time it never ran, or a start the user moved
     // back, which the stored start tells as well.
     const QDateTime launched = launchOf(markPath);
-    // The last piece follows the last line end: empty, or a line not written whole.
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const auto match = line.match(QString::fromLatin1(lines[i]));
+    for (const QByteArray& line : wholeLines(markPath)) {
+        const auto match = pattern.match(QString::fromLatin1(line));
         if (!match.hasMatch())
             continue;
         const qint64 seconds = match.captured(2).toLongLong();
@@ -234,6 +262,16 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
 
 QDateTime HMAliveMark::lastMark(const QString& path)
 {
+    // The moment the copy wrote into its mark, where it did: the file's time may have been
+    // moved since by anyone.
+    const QList<QByteArray> lines = wholeLines(path);
+    if (!lines.isEmpty() && lines[0].size() == kAlive.size() + kAliveDigits && lines[0].startsWith(kAlive)) {
+        bool number = false;
+        const qint64 seconds = lines[0].mid(kAlive.size()).toLongLong(&number);
+        if (number)
+            return platform::DateText::heldMoment(seconds * 1000);
+    }
+    // A mark of an earlier version, one this copy may not open, or a tracker: its file's time.
     if (!QFileInfo::exists(path))
         return {};
     // Not QFileInfo's time: Qt 6.4 gives it as a local date that in a repeated hour may name the

@@ -13,9 +13,11 @@ class LockFile;
 }
 
 // The alive mark of one copy of the program: a file of its own beside the crash tracker,
-// held with a lock for as long as the copy runs, whose modification time the copy sets to
-// the clock's now every few seconds while a slice runs. Setting a file's times writes no
-// data and syncs nothing, so it costs about as much as a stat.
+// held with a lock for as long as the copy runs, into whose first line the copy writes the
+// clock's now every few seconds while a slice runs, and which it gives that time as well. A
+// dozen bytes rewritten in place and never synced cost about as much as a stat. The line,
+// not the file's time, tells until when the copy ran: a copy of the home that keeps no file
+// times moves every file's time on.
 //
 // Copies that share a data folder share the tracker, so each needs a mark of its own: a copy
 // that dies while another runs leaves its own last mark, and nobody holds it any more. The
@@ -25,7 +27,8 @@ class LockFile;
 // slice begun in the hour repeated when summer time ends. Nor can they tell how long such a
 // slice ran: the mark holds, as lines of "<slice id> <seconds since the epoch> <seconds its
 // clock ran ahead of UTC>", the moments at which the slices the copy tracks began. Marks made
-// by earlier versions carry only the launch time, or lines without the offset.
+// by earlier versions carry only the launch time, or lines without the offset, and no moment
+// of their own alive.
 class HMAliveMark final {
 public:
     // Makes and holds the mark of a copy launched now, set to the clock's now, after the
@@ -37,8 +40,8 @@ public:
     HMAliveMark(const HMAliveMark&) = delete;
     HMAliveMark& operator=(const HMAliveMark&) = delete;
 
-    // Sets the mark's modification time to now. A failure is logged once, not at every mark,
-    // until a mark succeeds again. A mark that is gone is never made again.
+    // Marks the copy alive now. A failure is logged once, not at every mark, until a mark
+    // succeeds again. A mark that is gone is never made again.
     void operator()();
     // Holds the moments at which the running slices began, and the slice a quit would delete
     // when empty (see HMSessionHooks::noteRunningStarts), in place of those held before, and
@@ -60,7 +63,9 @@ public:
     // one this copy may not open, of another user): by the process its name carries, which
     // must run now and have begun before the mark last changed.
     static bool copyMayRun(const QString& markPath);
-    // The file's modification time to the second; invalid when it cannot be read.
+    // Until when the copy was known alive, to the second: the moment its mark holds, or for a
+    // mark that holds none (an earlier version's, one this copy may not open) and for the
+    // tracker, the file's modification time; invalid when neither can be read.
     static QDateTime lastMark(const QString& path);
     // The moments at which the mark's copy noted its running slices began; none when it
     // noted none (an earlier version) or the mark cannot be read. A line cut short by a kill

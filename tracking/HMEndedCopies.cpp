@@ -6,11 +6,16 @@
 #include "platform/SafeFileHandle.h"
 #include "platform/Timer.h"
 #include "tracking/HMAliveMark.h"
+#include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMSession.h"
+#include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
 
+#include <QList>
+#include <QSet>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -24,6 +29,62 @@ struct Unopened {
     QString cause;
 };
 
+// A copy that may still run, as its mark tells.
+struct Running {
+    QString mark;
+    // Why its mark cannot be opened; empty for a copy seen holding it.
+    QString cause;
+    // The last slice id the file held at its launch; -1 when unknown: then any slice may be its.
+    qint64 lastSliceBefore = -1;
+    // The slices it noted it tracks.
+    QSet<qint64> noted;
+};
+
+// Which slices left without a stop may be those of the copies that still run: the ones they
+// noted, and those made after one of them launched that no copy noted.
+class RunningElsewhere final {
+public:
+    RunningElsewhere(const QList<Running>& running, const HMLeftRunningSlices::Run& ended)
+        : myRunning(running), myEnded(ended)
+    {
+    }
+
+    bool noted(qint64 id) const
+    {
+        return std::any_of(myRunning.cbegin(), myRunning.cend(),
+                           [id](const Running& copy) { return copy.noted.contains(id); });
+    }
+    // Either a running copy's or an ended one's: nothing tells which.
+    bool unclear(qint64 id) const
+    {
+        return !myEnded.startedAt.contains(id) && !noted(id) &&
+               std::any_of(myRunning.cbegin(), myRunning.cend(), [id](const Running& copy) {
+                   return copy.lastSliceBefore < 0 || id > copy.lastSliceBefore;
+               });
+    }
+    bool operator()(int id) const { return noted(id) || unclear(id); }
+    // Whether a slice left running may be the ended copies' and a running copy's alike. The ids
+    // tell the ended copies' slices, where every mark names the last one before its launch.
+    bool anyUnclear() const
+    {
+        if (myRunning.isEmpty())
+            return false;
+        const auto session = Models::Session();
+        const auto endedMayHaveMade = [this](qint64 id) {
+            return myEnded.launched.isValid() || myEnded.lastSliceBefore < 0 || id > myEnded.lastSliceBefore;
+        };
+        const auto slices = Models::TimeSlicesModel()->Table()->SlicesWithoutStop();
+        return std::any_of(slices.cbegin(), slices.cend(), [&](const auto& slice) {
+            const int id = slice->id();
+            return !session->holds(id) && unclear(id) && endedMayHaveMade(id);
+        });
+    }
+
+private:
+    const QList<Running>& myRunning;
+    const HMLeftRunningSlices::Run& myEnded;
+};
+
 } // namespace
 
 HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
@@ -33,24 +94,27 @@ HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
 
 HMEndedCopies::~HMEndedCopies() = default;
 
-bool HMEndedCopies::putInOrder()
+HMEndedCopies::Look HMEndedCopies::putInOrder()
 {
     // Each ended copy's mark is held while its slices are put in order, so that no other
-    // copy looking at the same time does it twice.
+    // copy looking at the same time does it twice; one let go without being used stays as it
+    // was found.
     std::vector<std::unique_ptr<platform::LockFile>> ended;
     std::vector<Unopened> unopened;
-    QDateTime lastAlive;
-    qint64 lastSliceBefore = -1;
-    QDateTime launched;
-    HMSessionHooks::RunningStarts startedAt;
-    // Known only where every mark tells it.
-    std::optional<QSet<qint64>> dropsIfEmpty = QSet<qint64>();
+    QList<Running> running;
+    // What the ended copies together left: known only where every mark tells it.
+    HMLeftRunningSlices::Run run;
+    run.dropsIfEmpty = QSet<qint64>();
+    bool anyMark = false;
     // Ids only grow: a mark naming one the file never reached is damaged, and tells nothing.
     std::optional<qint64> lastSliceNow;
-    const auto reached = [&lastSliceNow](qint64 id) {
+    const auto lastSliceBefore = [&lastSliceNow](const QString& mark) -> qint64 {
+        const qint64 id = HMAliveMark::lastSliceBefore(mark);
+        if (id < 0)
+            return -1;
         if (!lastSliceNow)
             lastSliceNow = Models::TimeSlicesModel()->Table()->LastSliceId();
-        return id <= *lastSliceNow;
+        return id <= *lastSliceNow ? id : -1;
     };
     for (const QString& mark : HMAliveMark::marksBeside(myTrackerPath)) {
         if (mark == myOwnMark)
@@ -61,61 +125,71 @@ bool HMEndedCopies::putInOrder()
             keepAside(mark, notAFile);
             continue;
         }
-        // Read first: holding the mark puts an empty file of the same times in its place.
+        anyMark = true;
         const HMSessionHooks::RunningStarts itsStarts = HMAliveMark::startsIn(mark);
         const std::optional<qint64> itsDrop = HMAliveMark::dropsIfEmptyIn(mark);
         auto held = std::make_unique<platform::LockFile>(mark);
         const platform::LockFile::Found found = held->claim();
-        if (found == platform::LockFile::Found::Held)
-            return false; // another copy runs
         if (found == platform::LockFile::Found::Created) {
             held->releaseAndRemoveIfLast(); // put in order by another copy just now
             continue;
         }
-        if (found == platform::LockFile::Found::Unusable) {
-            // Its lock cannot be looked at; the process its name carries tells whether its copy
-            // may still run. One that does not left slices like any other ended copy, and
-            // what its name and times tell serves without its content.
-            if (HMAliveMark::copyMayRun(mark)) {
-                tellOnce(mark,
-                         QStringLiteral("The alive mark %1 cannot be opened (%2); the copy that made it "
-                                        "still runs, so what ended copies left waits until it ends.")
-                             .arg(mark, held->unusableCause()),
-                         OVLogLevel::Status);
-                return false;
-            }
-            unopened.push_back({mark, held->unusableCause()});
+        // A lock held, or, where it cannot be looked at, the process the mark's name carries,
+        // tells a copy that may still run.
+        const bool unusable = found == platform::LockFile::Found::Unusable;
+        if (found == platform::LockFile::Found::Held || (unusable && HMAliveMark::copyMayRun(mark))) {
+            const QList<qint64> noted = itsStarts.keys();
+            running.append({mark, unusable ? held->unusableCause() : QString(), lastSliceBefore(mark),
+                            QSet<qint64>(noted.cbegin(), noted.cend())});
+            continue;
         }
+        // One that cannot be opened left slices like any other ended copy, and what its name
+        // and times tell serves without its content.
+        if (unusable)
+            unopened.push_back({mark, held->unusableCause()});
         // Copies found ended together died together (a power cut): the latest mark serves.
         const QDateTime itsMark = HMAliveMark::lastMark(mark);
-        if (!lastAlive.isValid() || itsMark > lastAlive)
-            lastAlive = itsMark;
+        if (!run.lastAlive.isValid() || itsMark > run.lastAlive)
+            run.lastAlive = itsMark;
         // The earliest launch among them: their slices together are those made after it.
-        if (const qint64 itsLastSlice = HMAliveMark::lastSliceBefore(mark);
-            itsLastSlice >= 0 && reached(itsLastSlice)) {
-            if (lastSliceBefore < 0 || itsLastSlice < lastSliceBefore)
-                lastSliceBefore = itsLastSlice;
+        if (const qint64 itsLastSlice = lastSliceBefore(mark); itsLastSlice >= 0) {
+            if (run.lastSliceBefore < 0 || itsLastSlice < run.lastSliceBefore)
+                run.lastSliceBefore = itsLastSlice;
         } else if (const QDateTime itsLaunch = HMAliveMark::launchOf(mark);
-                   !launched.isValid() || itsLaunch < launched) {
-            launched = itsLaunch;
+                   !run.launched.isValid() || itsLaunch < run.launched) {
+            run.launched = itsLaunch;
         }
-        startedAt.insert(itsStarts);
+        run.startedAt.insert(itsStarts);
         if (!itsDrop)
-            dropsIfEmpty.reset();
-        else if (dropsIfEmpty && *itsDrop >= 0)
-            dropsIfEmpty->insert(*itsDrop);
+            run.dropsIfEmpty.reset();
+        else if (run.dropsIfEmpty && *itsDrop >= 0)
+            run.dropsIfEmpty->insert(*itsDrop);
         if (found == platform::LockFile::Found::Abandoned)
             ended.push_back(std::move(held));
     }
     if (ended.empty() && unopened.empty())
-        return false;
-    Models::Session()->StopSlicesLeftRunning(lastAlive, lastSliceBefore, launched, startedAt, dropsIfEmpty);
+        return anyMark ? Look::InOrder : Look::NoOtherCopy;
+    const RunningElsewhere elsewhere(running, run);
+    if (elsewhere.anyUnclear()) {
+        for (const Running& copy : std::as_const(running)) {
+            if (!copy.cause.isEmpty())
+                tellOnce(copy.mark,
+                         QStringLiteral("The alive mark %1 cannot be opened (%2), and the copy that made it "
+                                        "may still run: what copies that ended without quitting left "
+                                        "running is put in order once it ends, since it cannot be told "
+                                        "from what that copy tracks.")
+                             .arg(copy.mark, copy.cause),
+                         OVLogLevel::Status);
+        }
+        return Look::Waiting;
+    }
+    Models::Session()->StopSlicesLeftRunning(run, elsewhere);
     for (const auto& mark : ended)
         mark->releaseAndRemoveIfLast();
     // This copy may not remove them; out of the way, they are not put in order again.
     for (const Unopened& mark : unopened)
         keepAside(mark.path, mark.cause);
-    return true;
+    return Look::InOrder;
 }
 
 void HMEndedCopies::keepAside(const QString& mark, const QString& cause)

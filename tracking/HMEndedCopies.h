@@ -12,26 +12,43 @@ class Timer;
 // power cut), found by their alive marks (HMAliveMark) that nobody holds any more, whether
 // they ended before this copy's launch or while it ran beside them.
 //
-// Only once no other copy runs are their slices put in order: another live copy's running
-// slices look just like a dead one's in the file. Then each slice that those copies left
-// without a stop ends at their last mark (HMSession::StopSlicesLeftRunning), and their marks
-// go. Looked at when asked (at launch) and every few seconds after, on the clock's timer.
+// Each slice those copies left without a stop ends at their last mark (HMSession::
+// StopSlicesLeftRunning), and their marks go. Looked at when asked (at launch) and every few
+// seconds after, on the clock's timer.
 //
-// One mark that cannot be used stops nothing: one that is no regular file is nobody's and is
-// kept aside at once; one this copy may not open (another user's) is judged by the process its
-// name carries, and once its slices are in order it is kept aside, since it cannot be removed.
+// A copy that may still run stops nothing but the look at what it may track: its running
+// slices look just like an ended one's in the file. The slices a mark notes are its copy's; any
+// other one made after a running copy's launch may be that copy's. While one of those may as
+// well be an ended copy's, the ended copies' slices wait, marks and all, for that copy to end.
+//
+// One mark that cannot be used stops nothing either: one that is no regular file is nobody's
+// and is kept aside at once; one this copy may not open (another user's) is judged by the
+// process its name carries, and once its slices are in order it is kept aside, since it
+// cannot be removed.
 class HMEndedCopies final {
 public:
+    // What a look found.
+    enum class Look {
+        // No mark of another copy: a run of an earlier version, which made none, may have left
+        // slices running.
+        NoOtherCopy,
+        // What the copies that ended left is in order (by this look or by another copy's); the
+        // copies that may still run are left as they are.
+        InOrder,
+        // A slice left without a stop may be a running copy's as well as an ended one's: what
+        // the ended copies left waits for the next look.
+        Waiting,
+    };
+
     // The marks beside the tracker, but for this copy's own.
     HMEndedCopies(QString trackerPath, QString ownMark);
     ~HMEndedCopies();
     HMEndedCopies(const HMEndedCopies&) = delete;
     HMEndedCopies& operator=(const HMEndedCopies&) = delete;
 
-    // Puts in order what ended copies left, when no other copy runs. Answers whether marks
-    // of ended copies were found and put in order. Raises when the file refuses the stops;
-    // the marks then stay for the next look.
-    bool putInOrder();
+    // Puts in order what ended copies left. Raises when the file refuses the stops; the marks
+    // then stay for the next look.
+    Look putInOrder();
     // Looks again every few seconds from now; a failure there is logged once until a look
     // succeeds again.
     void watch();

@@ -1061,14 +1061,12 @@ void HMSession::endActiveSliceInUnit()
     stopActiveSliceInUnit(QDateTime());
 }
 
-void HMSession::StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore,
-                                      const QDateTime& launched,
-                                      const HMSessionHooks::RunningStarts& startedAt,
-                                      const std::optional<QSet<qint64>>& dropsIfEmpty)
+void HMSession::StopSlicesLeftRunning(const HMLeftRunningSlices::Run& run,
+                                      const std::function<bool(int id)>& runsElsewhere)
 {
     asUnit([&] {
-        HMLeftRunningSlices({lastAlive, lastSliceBefore, launched, startedAt, dropsIfEmpty})
-            .stop([this](int id) { return holds(id); });
+        HMLeftRunningSlices(run).stop(
+            [this, &runsElsewhere](int id) { return holds(id) || (runsElsewhere && runsElsewhere(id)); });
     });
 }
 

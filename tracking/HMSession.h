@@ -2,6 +2,7 @@
 
 #include "core/OVBroadcasterInterface.h"
 #include "core/OVListenerInterface.h"
+#include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSliceCopy.h"
 #include "tracking/hmTagStatusManager.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -169,6 +169,8 @@ public:
     // Whether the slice of that id is the one being tracked now (not a past slice under edit,
     // nor the slice an interruption suspended).
     bool Runs(int sliceID) const;
+    // Whether the slice of that id is the active one or the one an interruption suspended.
+    bool holds(int id) const;
     // Cancels what runs, as its editor's Cancel does: an interruption is cancelled (its slices
     // go, the suspended slice runs on over its time); otherwise a slice past its editable
     // window stops now and is kept, and one its window started goes with its tags (kept,
@@ -206,11 +208,10 @@ public:
     // (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
     // Ends what a run that was killed or crashed left running (HMLeftRunningSlices), as one
-    // unit; the slices this session holds stay as they are.
-    void StopSlicesLeftRunning(const QDateTime& lastAlive, qint64 lastSliceBefore = -1,
-                               const QDateTime& launched = QDateTime(),
-                               const HMSessionHooks::RunningStarts& startedAt = {},
-                               const std::optional<QSet<qint64>>& dropsIfEmpty = std::nullopt);
+    // unit; the slices this session holds stay as they are, and so do those another copy that
+    // still runs may track (runsElsewhere).
+    void StopSlicesLeftRunning(const HMLeftRunningSlices::Run& run,
+                               const std::function<bool(int id)>& runsElsewhere = {});
 
     // How often a running slice marks the run alive.
     static constexpr int kAliveMarkSeconds = 5;
@@ -274,8 +275,6 @@ private:
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.
     void forgetVanishedSlices();
-    // Whether the slice of that id is the active one or the one an interruption suspended.
-    bool holds(int id) const;
     // The first slice other than the copy's own that tracks a second of the copy's span now,
     // described for the user; empty when there is none.
     QString trackerOfSpan(const HMSliceCopy& copy);

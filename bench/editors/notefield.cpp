@@ -8,8 +8,8 @@
 // given) of a letter, of Backspace and of Delete, each from the key to the end of the events it
 // leaves behind, the repaint included, and prints their median and 99th percentile; then the same
 // letter typed where a line of the document starts, and setting the note. On a loaded machine
-// the figures wander: compare runs taken in turn, or count instructions with
-//   valgrind --tool=callgrind --toggle-collect='*::press*' --dump-after='*report*' \
+// the figures wander: compare runs taken in turn, or count instructions with (one command)
+//   valgrind --tool=callgrind --toggle-collect='*::press*' --dump-after='*report*'
 //       build-bench/bench/editors/bench_notefield 20
 // which writes one file of counts for each line of figures.
 

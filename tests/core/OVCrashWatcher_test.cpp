@@ -6,6 +6,7 @@
 #include "core/QuittingNow.h"
 #include "platform/RuntimeException.h"
 #include "platform/SafeFileHandle.h"
+#include "support/AnotherUser.h"
 #include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
@@ -461,7 +462,7 @@ TEST_F(OVCrashWatcherTest, ATrackerThatMayNotBeOpenedAsksAsForASecondCopy)
 TEST_F(OVCrashWatcherTest, ATrackerOfMode000IsKeptAsideOnceTheUserLetsThisCopyIn)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens a file of mode 000";
+        return testsupport::runThisTestAsAnotherUser();
     leaveTracker();
     ASSERT_TRUE(QFile::setPermissions(tracker.path(), {}));
     auto watcher = launch(true);

@@ -4,8 +4,10 @@
 #include "core/OVUninstaller.h"
 #include "core/QuittingNow.h"
 #include "platform/SafeFile.h"
+#include "platform/SafeFileHandle.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Trash.h"
+#include "support/AnotherUser.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -225,7 +227,7 @@ TEST_P(FailingUninstall, PutsBackWhatItMovedAndSaysWhereAndWhy)
 {
     const FailingStep& c = GetParam();
     if (c.needsUser && ::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+        return testsupport::runThisTestAsAnotherUser(); // permissions do not stop root
     const QString holder = SpecialFolder::preferences().child(QStringLiteral("Old Hourmark Settings")).path();
     // Each folder, its subfolder in the holder, and the file it holds.
     struct Folder {
@@ -506,6 +508,30 @@ TEST_F(KilledUninstall, WhatCannotGoBackGoesToTheTrash)
         (QStringList{"In OV Folder in App Support", "In OV Folder in Library", "In OV Folder in Prefs"}))
         << "nothing of the uninstall's own is left in the Trash";
     EXPECT_EQ(OVUninstaller::putBackUnfinished(), QString());
+}
+
+// The mark of an unfinished uninstall that this copy may not open (another user's, or of mode
+// 000; a seam here, since a test run as root opens anything) may be held by an uninstall that
+// still runs: its holder is left as it is, and the user is told which mark, why and where the
+// folders are. Once the mark can be looked at, they go back as usual.
+TEST_F(KilledUninstall, AnUnfinishedUninstallWhoseMarkCannotBeOpenedIsLeftAloneAndTold)
+{
+    killedWriting(QStringLiteral("/Read Me.txt"));
+    const QString mark = holder().child(QStringLiteral(".uninstall not finished")).path();
+    platform::SafeFileHandle::setFaultHook(
+        [mark](const QString& path, int) { return path == mark ? EACCES : 0; });
+    const QString told = OVUninstaller::putBackUnfinished();
+    platform::SafeFileHandle::setFaultHook(nullptr);
+
+    EXPECT_EQ(told,
+              QStringLiteral("Hourmark may not have been uninstalled: the mark %1 of an uninstall cannot "
+                             "be opened (Permission denied), so whether that uninstall still runs "
+                             "cannot be told, and what it moved stays in %2.")
+                  .arg(mark, holder().path()));
+    EXPECT_TRUE(holder().child(QStringLiteral("In OV Folder in Library/Hourmark/Hourmark.xdb")).exists());
+
+    EXPECT_EQ(OVUninstaller::putBackUnfinished(), kPutBackAtLaunch);
+    EXPECT_FALSE(holder().exists());
 }
 
 // A launch while another copy is in the middle of its uninstall leaves that holder alone, and

@@ -1,6 +1,7 @@
 #include "platform/RuntimeException.h"
 #include "platform/SpecialFolder.h"
 #include "platform/Trash.h"
+#include "support/AnotherUser.h"
 #include "support/TestHome.h"
 
 #include <QDir>
@@ -143,10 +144,8 @@ TEST(Trash, ATrashThatCannotTakeTheItemFailsAtOnceAndTheItemStays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsUser && ::geteuid() == 0) {
-            SUCCEED() << "passed over: permissions do not stop root";
-            continue;
-        }
+        if (c.needsUser && ::geteuid() == 0)
+            continue; // permissions do not stop root: run below as another user
         QFile::setPermissions(info.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile::remove(info.path());
         QDir(trash.path()).removeRecursively();
@@ -165,6 +164,8 @@ TEST(Trash, ATrashThatCannotTakeTheItemFailsAtOnceAndTheItemStays)
         EXPECT_TRUE(QDir(platform::Trash::filesFolder().path()).isEmpty());
     }
     QFile::setPermissions(info.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() == 0)
+        testsupport::runThisTestAsAnotherUser();
 }
 
 // What went to the Trash can come back out to where it was, and the Trash then holds nothing of

@@ -7,6 +7,7 @@
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
 #include "records/OVNewlineEncoder.h"
+#include "support/AnotherUser.h"
 #include "support/FileSizeLimit.h"
 #include "support/NamedPipe.h"
 #include "support/TestHome.h"
@@ -407,7 +408,7 @@ TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsUser && ::geteuid() == 0)
-            continue; // permissions do not stop root
+            continue; // permissions do not stop root: run below as another user
         pipe.reset();
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
@@ -429,6 +430,9 @@ TEST_F(FlatFileTest, AFileThatCannotBeReadIsKeptAsideAndAFreshOneTakesItsPlace)
         ASSERT_TRUE(platform::FolderItem(asidePath()).exists());
         c.check(asidePath());
     }
+    // Every case again where permissions bind.
+    if (::geteuid() == 0)
+        testsupport::runThisTestAsAnotherUser();
 }
 
 // A file far longer than any settings file of ours is damage: what lies within the bound loads,

@@ -6,10 +6,12 @@
 #include "core/QuittingNow.h"
 #include "platform/SQLiteDatabase.h"
 #include "platform/SafeFile.h"
+#include "platform/SafeFileHandle.h"
 #include "platform/SpecialFolder.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVDesktopApp.h"
+#include "support/AnotherUser.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/FileSizeLimit.h"
@@ -23,6 +25,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -656,6 +660,99 @@ TEST_F(AppTest, ASliceOfACopyKilledWhileTheSecondCopyAsksEndsAtThatCopysLastMark
     EXPECT_EQ(HMAliveMark::marksBeside(trackerFile()), QStringList()) << "no mark outlives a proper quit";
 }
 
+// Copy A tracks Meetings from 14:00:00 until it is killed at 21:08:31, its last mark at
+// 21:08:30. Beside its mark lies copy B's, launched before it, which this copy may not open
+// (left by a copy run with sudo; a seam here, since a test run as root opens anything). Either
+// B runs on under the id its mark names, tracking Email, or B was killed long since and a
+// process of another program has that id now. Either way A's slice gets the time it ran,
+// never the time of the tracker, which holds A's launch; and B's slice, while B runs, runs on.
+class AMarkThisCopyMayNotOpen : public AppTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        platform::SafeFileHandle::setFaultHook(nullptr);
+        otherProgram.kill();
+        otherProgram.waitForFinished();
+        AppTest::TearDown();
+    }
+
+    static QString lastSliceId()
+    {
+        return testsupport::fileRows(dataFile(), QStringLiteral("select max(id) from time_slices"))
+            .value(0)
+            .value(0);
+    }
+    static QString slice(const QString& id)
+    {
+        return testsupport::fileRows(
+                   dataFile(),
+                   QStringLiteral("select start_time, stop_time, elapsed_time from time_slices where id = ") +
+                       id)
+            .value(0)
+            .join(QLatin1Char('|'));
+    }
+
+    QProcess otherProgram;
+};
+
+TEST_P(AMarkThisCopyMayNotOpen, NeverCostsAKilledCopyItsTimeNorEndsWhatARunningCopyTracks)
+{
+    const bool copyRuns = GetParam();
+    clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(14, 0, 0)));
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    // As A's kill leaves it: made at A's launch.
+    leaveTracker();
+    QFile tracker(trackerFile());
+    ASSERT_TRUE(tracker.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(tracker.setFileTime(clock->now(), QFileDevice::FileModificationTime));
+    tracker.close();
+
+    auto markOfB = std::make_shared<HMAliveMark>(trackerFile());
+    QString ofB = markOfB->path();
+    QString sliceOfB;
+    if (copyRuns) {
+        Models::Session()->setTagStatus(HMTag::create(QStringLiteral("Email")), true);
+        sliceOfB = lastSliceId();
+        Models::releaseAll();
+    } else {
+        markOfB.reset();
+        otherProgram.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        ASSERT_TRUE(otherProgram.waitForStarted());
+        const QString renamed =
+            QString(ofB).replace(QRegularExpression(QStringLiteral("(\\.alive-\\d+-)\\d+-")),
+                                 QStringLiteral("\\1%1-").arg(otherProgram.processId()));
+        ASSERT_TRUE(QFile::rename(ofB, renamed));
+        ofB = renamed;
+    }
+    platform::SafeFileHandle::setFaultHook(
+        [ofB](const QString& path, int) { return path == ofB ? EACCES : 0; });
+
+    auto markOfA = std::make_shared<HMAliveMark>(trackerFile());
+    HMSessionHooks::installAliveMark([markOfA] { (*markOfA)(); });
+    HMSessionHooks::installRunningStarts(
+        [markOfA](const HMSessionHooks::RunningStarts& starts, qint64 dropsIfEmpty) {
+            markOfA->holdStarts(starts, dropsIfEmpty);
+        });
+    Models::Session()->setTagStatus(HMTag::create(QStringLiteral("Meetings")), true);
+    const QString sliceOfA = lastSliceId();
+    clock->advance((qint64(7) * 3600 + 8 * 60 + 31) * 1000);
+    Models::releaseAll();
+    HMSessionHooks::installAliveMark(nullptr);
+    HMSessionHooks::installRunningStarts(nullptr);
+    markOfA.reset(); // kill -9 lets go of every lock
+
+    launch();
+
+    EXPECT_EQ(slice(sliceOfA), QStringLiteral("2026-03-02 14:00:00|2026-03-02 21:08:30|25710"));
+    if (copyRuns) {
+        EXPECT_EQ(slice(sliceOfB), QStringLiteral("2026-03-02 14:00:00|NULL|NULL"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WhoHasItsId, AMarkThisCopyMayNotOpen, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "a_running_copy" : "another_program");
+});
+
 // ---- the last window, the folders, the watcher ------------------------------------------
 
 // With the menu bar in the windows, a program without a document window cannot be reached:
@@ -715,12 +812,12 @@ TEST_F(AppTest, AFolderThatCannotBeMadeIsShownAndTheProgramQuitsWithAFailure)
 }
 
 // A folder that exists but takes no files is not one that could not be made: the user hears
-// which folder and why. Permissions bind everyone but the superuser, so this runs only as an
+// which folder and why. Permissions bind everyone but the superuser, so this runs as an
 // ordinary user.
 TEST_F(AppTest, AFolderWithoutWritePermissionIsShownAndTheProgramQuitsWithAFailure)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes anywhere";
+        return testsupport::runThisTestAsAnotherUser();
     const QString home = QString::fromLocal8Bit(qgetenv("HOURMARK_HOME"));
     for (const char* folder : {"data/Orvelle Media/Hourmark", "state/Orvelle Media"}) {
         SCOPED_TRACE(folder);

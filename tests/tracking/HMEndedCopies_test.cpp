@@ -4,6 +4,7 @@
 #include "SessionTestSupport.h"
 #include "core/OVLog.h"
 #include "platform/SafeFileHandle.h"
+#include "support/AnotherUser.h"
 #include "support/NamedPipe.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
@@ -26,6 +27,8 @@ protected:
     void TearDown() override
     {
         platform::SafeFileHandle::setFaultHook(nullptr);
+        otherProgram.kill();
+        otherProgram.waitForFinished();
         LaunchedCopyTest::TearDown();
     }
 
@@ -44,8 +47,8 @@ protected:
         return left;
     }
 
-    // A new copy on the data; answers whether it put anything in order.
-    bool launchAgain()
+    // A new copy on the data; answers what its look found.
+    HMEndedCopies::Look launchAgain()
     {
         startSession();
         mark = sessiontest::markOfACopyLaunchedNow(tracker);
@@ -68,6 +71,14 @@ protected:
         return renamed;
     }
 
+    // A process of another program, running until the test ends.
+    qint64 anotherProgram()
+    {
+        otherProgram.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        EXPECT_TRUE(otherProgram.waitForStarted(10000));
+        return otherProgram.processId();
+    }
+
     // The id of a process that has ended.
     static qint64 anEndedProcess()
     {
@@ -87,6 +98,7 @@ protected:
 
     QString killedMark;
     QDateTime killedAt;
+    QProcess otherProgram;
 };
 
 } // namespace
@@ -106,7 +118,7 @@ TEST_F(EndedCopiesTest, WhatIsNoFileBesideTheTrackerIsKeptAsideAndTheEndedCopyIs
     trackingtest::LogRecorder log;
     log.setLevel(OVLogLevel::Status);
 
-    EXPECT_TRUE(launchAgain());
+    EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
 
     EXPECT_EQ(row(left).stop, sqlTime(killedAt));
     EXPECT_EQ(row(left).elapsed, QStringLiteral("60"));
@@ -119,9 +131,11 @@ TEST_F(EndedCopiesTest, WhatIsNoFileBesideTheTrackerIsKeptAsideAndTheEndedCopyIs
 
 // A mark this copy may not open (left by a copy started with sudo, or of mode 000; a seam
 // here, since a test run as root opens anything) holds no lock this copy can look at. While
-// the process its name carries runs, that copy may be alive: nothing is put in order, and the
-// user is told once. Once it has ended, its slice ends at the mark's time and the mark, which
-// cannot be removed, is kept aside; the other ended copy's mark beside it goes as usual.
+// the process its name carries is a copy of the program, that copy may be alive, and its slice
+// cannot be told from one the other ended copy left: nothing is put in order, and the user is
+// told once. Once the id names another program, the copy has ended: its slice ends at the
+// mark's time and the mark, which cannot be removed, is kept aside; the other ended copy's
+// mark beside it goes as usual.
 TEST_F(EndedCopiesTest, AMarkThisCopyMayNotOpenIsJudgedByTheProcessItNames)
 {
     auto markOfB = std::make_shared<HMAliveMark>(tracker); // copy B launches and never tracks
@@ -137,21 +151,21 @@ TEST_F(EndedCopiesTest, AMarkThisCopyMayNotOpenIsJudgedByTheProcessItNames)
     startSession();
     mark = sessiontest::markOfACopyLaunchedNow(tracker);
     HMEndedCopies looking(tracker, mark->path());
-    EXPECT_FALSE(looking.putInOrder());
+    EXPECT_EQ(looking.putInOrder(), HMEndedCopies::Look::Waiting);
     looking.watch();
     advanceSeconds(2 * HMEndedCopies::kLookSeconds);
 
     EXPECT_EQ(row(left).stop, QStringLiteral("NULL"));
     EXPECT_EQ(log.messages
-                  .filter(QStringLiteral("The alive mark %1 cannot be opened (Permission denied); the "
-                                         "copy that made it still runs")
+                  .filter(QStringLiteral("The alive mark %1 cannot be opened (Permission denied), and the "
+                                         "copy that made it may still run")
                               .arg(unopenable))
                   .size(),
               1)
         << log.messages.join(u'\n').toStdString();
     EXPECT_EQ(HMAliveMark::marksBeside(tracker).size(), 3);
 
-    unopenable = madeBy(killedMark, anEndedProcess());
+    unopenable = madeBy(killedMark, anotherProgram());
     advanceSeconds(HMEndedCopies::kLookSeconds);
 
     EXPECT_EQ(row(left).stop, sqlTime(killedAt));
@@ -162,20 +176,61 @@ TEST_F(EndedCopiesTest, AMarkThisCopyMayNotOpenIsJudgedByTheProcessItNames)
     EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
 }
 
-// The same with the system's own refusal, which only a user other than root meets.
+// The same with the system's own refusal, which only a user other than root meets: a mark of
+// mode 000 whose id a process of another program has taken over, beside a good one, is an
+// ended copy's like the good one.
 TEST_F(EndedCopiesTest, AMarkOfMode000OfAnEndedCopyIsPutInOrderAndKeptAside)
 {
     if (::geteuid() == 0)
-        GTEST_SKIP() << "root opens a file of mode 000";
+        return testsupport::runThisTestAsAnotherUser();
+    auto markOfB = std::make_shared<HMAliveMark>(tracker);
+    const QString ofB = markOfB->path();
+    markOfB.reset();
     const int left = killedWhileTracking();
-    const QString unopenable = madeBy(killedMark, anEndedProcess());
+    const QString unopenable = madeBy(killedMark, anotherProgram());
     ASSERT_TRUE(QFile::setPermissions(unopenable, {}));
     trackingtest::LogRecorder log;
     log.setLevel(OVLogLevel::Status);
 
-    EXPECT_TRUE(launchAgain());
+    EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
 
     EXPECT_EQ(row(left).stop, sqlTime(killedAt));
     EXPECT_EQ(log.messages.filter(keptAside(unopenable, "Permission denied")).size(), 1);
+    EXPECT_FALSE(QFile::exists(ofB));
     EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+}
+
+// A copy that still runs beside (it holds its mark) stops nothing: the slice of the copy that
+// was killed ends at that copy's last mark, whichever launched first, and the running copy's
+// slice, which its mark notes, runs on, as does its mark.
+TEST_F(EndedCopiesTest, ACopyThatStillRunsLeavesTheEndedCopysSliceToBePutInOrder)
+{
+    for (const bool runningLaunchedFirst : {true, false}) {
+        SCOPED_TRACE(runningLaunchedFirst ? "the running copy launched first" : "launched after the kill");
+        mark->retire();
+        TearDown();
+        SetUp();
+        std::shared_ptr<HMAliveMark> running;
+        int itsSlice = -1;
+        const auto runningCopyTracks = [&] {
+            running = std::make_shared<HMAliveMark>(tracker);
+            const auto slice = HMTimeSliceRecord::create(now());
+            itsSlice = slice->id();
+            running->holdStarts({{itsSlice, now()}}, -1);
+        };
+        if (runningLaunchedFirst)
+            runningCopyTracks();
+        const int left = killedWhileTracking();
+        if (!runningLaunchedFirst)
+            runningCopyTracks();
+
+        EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
+
+        EXPECT_EQ(row(left).stop, sqlTime(killedAt));
+        EXPECT_EQ(row(left).elapsed, QStringLiteral("60"));
+        EXPECT_EQ(row(itsSlice).stop, QStringLiteral("NULL"));
+        EXPECT_EQ(HMAliveMark::marksBeside(tracker).size(), 2);
+        EXPECT_TRUE(QFile::exists(running->path()));
+        running.reset();
+    }
 }

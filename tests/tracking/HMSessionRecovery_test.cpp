@@ -227,8 +227,9 @@ TEST_F(RecoveryTest, AnEmptySliceGoesOnlyWhereAQuitWouldDeleteIt)
                 session->StopTracking();
             }
             EXPECT_EQ(row(empty).id != -1, c.kept);
-            if (c.kept)
+            if (c.kept) {
                 EXPECT_NE(row(empty).stop, QStringLiteral("NULL"));
+            }
         }
     }
 }
@@ -351,7 +352,9 @@ TEST_F(RecoveryTest, ALeftSliceNeverEndsBeforeItsStart)
 
         clock->advance(qint64(3600) * 1000);
         startSession();
-        session->StopSlicesLeftRunning(c.lastAlive);
+        HMLeftRunningSlices::Run run;
+        run.lastAlive = c.lastAlive;
+        session->StopSlicesLeftRunning(run);
 
         EXPECT_EQ(row(id).stop, sqlTime(at(c.stop)));
         EXPECT_EQ(row(id).elapsed, QString::fromLatin1(c.elapsed));
@@ -450,7 +453,8 @@ TEST_F(RecoveryTest, ASliceLeftRunningCountsTheTimeItRanWhateverTheClockOrTheZon
 }
 
 // A damaged mark, or a clock set ahead while the killed run ran, cannot make a slice longer
-// than the time from its start to the relaunch, nor believe a start the run cannot have noted.
+// than the time from its start to the relaunch, nor believe a start the run cannot have noted;
+// nor can a mark's file time that the run did not set.
 TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
 {
     struct Case {
@@ -476,8 +480,19 @@ TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
         ASSERT_TRUE(file.setFileTime(now(), QFileDevice::FileModificationTime));
     };
     const QList<Case> cases{
-        {"the mark's time set to 2100", [&](const QString& mark, int) { setMarkTime(mark, in2100); },
+        {"the mark's moment damaged to 2100",
+         [&](const QString& mark, int) {
+             QFile file(mark);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write("alive " + QByteArray::number(in2100.toSecsSinceEpoch()).rightJustified(12, '0'));
+         },
          "2026-03-02 09:00:00|2026-03-02 10:00:07|3607"},
+        // The run wrote into the mark when it was last alive: the file's time tells nothing.
+        {"the mark's file time set to 2100", [&](const QString& mark, int) { setMarkTime(mark, in2100); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:05|5"},
+        {"the home copied at the relaunch by a copy that keeps no file times",
+         [&](const QString& mark, int) { setMarkTime(mark, at("10:00:07")); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:05|5"},
         {"the clock set 14 hours ahead while the slice ran",
          [&](const QString&, int) {
              clock->setWallClock(at("23:00:00"));
@@ -585,7 +600,7 @@ TEST_F(RecoveryTest, ASliceLeftRunningWhoseStartCannotBeReadEndsAndCountsNothing
             EXPECT_NO_THROW(launchAgain());
         } else {
             startSession();
-            EXPECT_NO_THROW(session->StopSlicesLeftRunning(QDateTime()));
+            EXPECT_NO_THROW(session->StopSlicesLeftRunning({}));
         }
 
         const SliceRow stored = row(id);
