@@ -914,23 +914,27 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
     if (!span.start.isValid() || !span.stop.isValid() || span.stop <= span.start)
         return {};
     const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
-    for (const auto& slice : slicesTable()->SlicesNear(span.start, span.stop)) {
-        if (slice->id() == copy.id())
+    // Read from the stored times; only the session's own slices and the one found are made
+    // records of.
+    for (const auto& times : slicesTable()->TimesNear(span.start, span.stop)) {
+        if (times.id == copy.id())
             continue;
-        const SliceTimes::Moments stored = SliceTimes::moments(*slice);
-        const QDateTime start = holds(slice->id()) ? heldStart(*slice) : stored.start;
+        const SliceTimes::Moments stored = SliceTimes::moments(times.start, times.stop, times.elapsed);
+        const auto held = holds(times.id) ? slicesTable()->StoredSlice(times.id) : nullptr;
+        const QDateTime start = held ? heldStart(*held) : stored.start;
         // A slice without a stop tracks until now, and the one an interruption suspended until
         // the interruption began.
         QDateTime stop = stored.stop.isValid() ? stored.stop : now;
-        if (myPreInterruptionSlice && myPreInterruptionSlice->id() == slice->id())
+        if (myPreInterruptionSlice && myPreInterruptionSlice->id() == times.id)
             stop = InterruptionStart();
         // A slice that counts no second (an interruption's note kept at its cancel) tracks none
         // of the span.
         if (!start.isValid() || !stop.isValid() || stop <= start || start >= span.stop || stop <= span.start)
             continue;
-        const QString tags = slice->Tags();
+        const auto slice = held ? held : slicesTable()->StoredSlice(times.id);
+        const QString tags = slice ? slice->Tags() : QString();
         return platform::fillBlanks(
-            kTrackingSlice(), {QString::number(slice->id()), tags.isEmpty() ? kNoTags() : tags,
+            kTrackingSlice(), {QString::number(times.id), tags.isEmpty() ? kNoTags() : tags,
                                platform::DateText::sqlDateTime(start),
                                stored.stop.isValid() ? platform::DateText::sqlDateTime(stop) : kNowText()});
     }
