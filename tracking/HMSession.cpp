@@ -914,13 +914,30 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
     if (!span.start.isValid() || !span.stop.isValid() || span.stop <= span.start)
         return {};
     const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    // A stored time that reads after the span in every pass starts no part of it, one that reads
+    // before it in every pass ends none; the slices near the span are mostly told by one of
+    // their times, read in the order that tells first.
+    const QString spanStart = platform::DateText::sqlDateTime(span.start.toLocalTime());
+    const auto startsAfter = [&span](const QVariant& start) {
+        const QList<QDateTime> read = SliceTimes::passes(start);
+        return read.isEmpty() || read.first() >= span.stop;
+    };
+    const auto stopsBefore = [&span](const QVariant& stop) {
+        const QList<QDateTime> read = SliceTimes::passes(stop);
+        return !read.isEmpty() && read.last() <= span.start;
+    };
     // Read from the stored times; only the session's own slices and the one found are made
     // records of.
     for (const auto& times : slicesTable()->TimesNear(span.start, span.stop)) {
         if (times.id == copy.id())
             continue;
+        const bool own = holds(times.id);
+        if (!own && (SliceTimes::storedText(times.start) < spanStart
+                         ? stopsBefore(times.stop) || startsAfter(times.start)
+                         : startsAfter(times.start) || stopsBefore(times.stop)))
+            continue;
         const SliceTimes::Moments stored = SliceTimes::moments(times.start, times.stop, times.elapsed);
-        const auto held = holds(times.id) ? slicesTable()->StoredSlice(times.id) : nullptr;
+        const auto held = own ? slicesTable()->StoredSlice(times.id) : nullptr;
         const QDateTime start = held ? heldStart(*held) : stored.start;
         // A slice without a stop tracks until now, and the one an interruption suspended until
         // the interruption began.

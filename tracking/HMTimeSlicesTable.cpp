@@ -191,9 +191,15 @@ QList<HMTimeSlicesTable::StoredTimes> HMTimeSlicesTable::TimesNear(const QDateTi
                               "where %3 and (%4 or %2) order by start_time, id")
                    .arg(dateOf(from), overlaps, QLatin1String(kPastItsDay), QLatin1String(kNoStop)));
     QList<StoredTimes> found;
-    for (; rows && !rows->eof(); rows->moveNext()) {
-        found.append({rows->field(QStringLiteral("id")).toInt(), rows->field(QStringLiteral("start_time")),
-                      rows->field(QStringLiteral("stop_time")), rows->field(QStringLiteral("elapsed_time"))});
-    }
+    if (!rows)
+        return found;
+    // By the columns' places: a few days of slices come back.
+    const int idAt = rows->columnIndex(QStringLiteral("id"));
+    const int startAt = rows->columnIndex(QStringLiteral("start_time"));
+    const int stopAt = rows->columnIndex(QStringLiteral("stop_time"));
+    const int elapsedAt = rows->columnIndex(QStringLiteral("elapsed_time"));
+    for (; !rows->eof(); rows->moveNext())
+        found.append({rows->fieldAt(idAt).toInt(), rows->fieldAt(startAt), rows->fieldAt(stopAt),
+                      rows->fieldAt(elapsedAt)});
     return found;
 }
