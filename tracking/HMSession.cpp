@@ -919,8 +919,9 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
     // their times, read in the order that tells first.
     const QString spanStart = platform::DateText::sqlDateTime(span.start.toLocalTime());
     const auto startsAfter = [&span](const QVariant& start) {
-        const QList<QDateTime> read = SliceTimes::passes(start);
-        return read.isEmpty() || read.first() >= span.stop;
+        // Its reading is its earliest pass.
+        const QDateTime first = SliceTimes::readDate(start).when;
+        return !first.isValid() || first >= span.stop;
     };
     const auto stopsBefore = [&span](const QVariant& stop) {
         const QList<QDateTime> read = SliceTimes::passes(stop);
