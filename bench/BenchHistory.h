@@ -2,12 +2,18 @@
 
 #include "bench/BenchTiming.h"
 #include "platform/DateText.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeTagsModel.h"
+#include "tracking/Models.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <sqlite3.h>
+#include <stdexcept>
 
 // A stored history for the benchmark programs, written straight through SQLite into a data
 // file the program made, and a raw connection of their own on such a file.
@@ -91,6 +97,40 @@ inline void storeHistory(const QString& path, const QDateTime& now, int slices, 
         file.run("CREATE INDEX IF NOT EXISTS time_tags_time_slice_id_tag_id_index ON "
                  "time_tags(time_slice_id, tag_id)");
     file.run("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// The program's tables and the tags Alpha, Beta and Gamma in a data file, with the history
+// before now (storeHistory) of those tags, set aside under a name of its own beside the place
+// the program looks for its data file, which it answers; the models are released after.
+inline QString restingHistory(const QDateTime& now, int slices, bool pairIndex = false)
+{
+    const QString live = Models::dataFilePath();
+    {
+        Models::TimeSlicesModel();
+        Models::TimeTagsModel();
+        const auto alpha = HMTag::create(QStringLiteral("Alpha"));
+        const auto beta = HMTag::create(QStringLiteral("Beta"));
+        const auto gamma = HMTag::create(QStringLiteral("Gamma"));
+        storeHistory(live, now, slices, alpha->id(), beta->id(), gamma->id(), pairIndex);
+    }
+    Models::releaseAll();
+    const QString resting = live + QStringLiteral(".%1").arg(slices);
+    if (!QFile::rename(live, resting))
+        throw std::runtime_error("cannot set the data file aside");
+    return resting;
+}
+
+// Runs the work with the data file that rests at that path put where the program looks for
+// its data file, then releases the models and sets the file aside again.
+template <typename Work> void runInPlace(const QString& restingPath, const Work& work)
+{
+    const QString live = Models::dataFilePath();
+    if (!QFile::rename(restingPath, live))
+        throw std::runtime_error("cannot put the data file in place");
+    work();
+    Models::releaseAll();
+    if (!QFile::rename(live, restingPath))
+        throw std::runtime_error("cannot set the data file aside");
 }
 
 } // namespace benchhistory

@@ -72,6 +72,15 @@ private:
     LaunchedProcess<QtApplication> myProcess;
 };
 
+// One turn of the program's loop on the virtual clock: timers due now, posted events, then
+// window events and paints.
+inline void turnLoop(platform::VirtualClock& clock)
+{
+    clock.runPending();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // The program in a measuring process as its launch makes it before a window opens, without
 // its files and schedules and without the services of the parts above the shell: the
 // application with its menus, the virtual clock standing at `now`, and a session whose
@@ -98,12 +107,7 @@ public:
 
     // One turn of the program's loop: timers due now, posted events, then window events and
     // paints.
-    void settle()
-    {
-        clock->runPending();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    void settle() { turnLoop(*clock); }
 
     std::shared_ptr<platform::VirtualClock> clock;
 

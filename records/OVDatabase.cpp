@@ -129,9 +129,9 @@ void OVDatabase::confirmTables()
     }
     useWriteAheadLog();
     myHoldingWrites = false;
-    for (const auto& [tableName, columns] : std::exchange(myHeldIndexes, {})) {
-        CreateIndex(columns.join(QLatin1Char('_')), tableName, columns);
-        logIndexFailure(tableName, columns);
+    for (const auto& [tableName, index] : std::exchange(myHeldIndexes, {})) {
+        CreateIndex(index.name, tableName, index.columns, index.condition);
+        logIndexFailure(tableName, index);
     }
 }
 
@@ -200,28 +200,28 @@ void OVDatabase::addTable(OVTable& table)
         createDeclaredIndexes(table);
         return;
     }
-    for (const QStringList& columns : table.declaredIndexes()) {
-        for (const QString& column : columns)
+    for (const OVTable::Index& index : table.declaredIndexes()) {
+        for (const QString& column : index.columns)
             table.checkColumn(column);
-        myHeldIndexes.append({table.tableName(), columns});
+        myHeldIndexes.append({table.tableName(), index});
     }
 }
 
 void OVDatabase::createDeclaredIndexes(OVTable& table)
 {
-    for (const QStringList& columns : table.declaredIndexes()) {
-        table.createIndex(columns);
-        logIndexFailure(table.tableName(), columns);
+    for (const OVTable::Index& index : table.declaredIndexes()) {
+        table.createDeclaredIndex(index);
+        logIndexFailure(table.tableName(), index);
     }
 }
 
 // An index only makes queries fast, so a file in which one cannot be made (an older table
 // without the column, say) still opens; the failure goes to the log.
-void OVDatabase::logIndexFailure(const QString& tableName, const QStringList& columns)
+void OVDatabase::logIndexFailure(const QString& tableName, const OVTable::Index& index)
 {
     if (engine().error()) {
         OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
-                               .arg(tableName, columns.join(QLatin1Char(',')), engine().errorMessage()),
+                               .arg(tableName, index.columns.join(QLatin1Char(',')), engine().errorMessage()),
                            OVLogLevel::Warning);
     }
 }
@@ -312,11 +312,13 @@ void OVDatabase::RemoveTable(OVTable& table)
     dbSQLExecute(QStringLiteral("DROP TABLE ") + SQLNames::check(table.tableName()));
 }
 
-void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns)
+void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
+                             const QString& condition)
 {
     SQLNames::check(tableName);
     dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_index ON %1(%3)")
-                     .arg(tableName, SQLNames::check(indexName), joined(columns, QStringLiteral(","))));
+                     .arg(tableName, SQLNames::check(indexName), joined(columns, QStringLiteral(","))) +
+                 (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition));
 }
 
 // ---- rows ----

@@ -3,6 +3,7 @@
 #include "platform/SQLiteDatabase.h"
 #include "platform/TextDictionary.h"
 #include "records/OVDatabaseConnectionSettings.h"
+#include "records/OVTable.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +19,6 @@ class SQLiteRecordSet;
 } // namespace platform
 
 class OVRecord;
-class OVTable;
 
 // Turns tables and records into SQL text and hands it to the engine. Every value goes
 // through asString and is written between single quotes; identifiers come only from the
@@ -64,9 +64,11 @@ public:
     virtual bool TableExists(const QString& name);
     virtual Cursor FieldSchema(const QString& tableName);
     virtual void RemoveTable(OVTable& table);
-    // CREATE INDEX IF NOT EXISTS <table>_<indexName>_index ON <table>(<columns>); opening
-    // a file that has the index already is no error.
-    virtual void CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns);
+    // CREATE INDEX IF NOT EXISTS <table>_<indexName>_index ON <table>(<columns>), followed by
+    // WHERE and the condition when there is one; opening a file that has the index already is
+    // no error.
+    virtual void CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
+                             const QString& condition = QString());
 
     // Rows. InsertRecord answers the new row's key. UpdateRecord raises when no row has the
     // record's key, so a save that stored nothing never passes for one that did.
@@ -158,7 +160,7 @@ protected:
 
 private:
     void createDeclaredIndexes(OVTable& table);
-    void logIndexFailure(const QString& tableName, const QStringList& columns);
+    void logIndexFailure(const QString& tableName, const OVTable::Index& index);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();
     void useWriteAheadLog();
@@ -171,5 +173,5 @@ private:
     // An existing file opened with checkTablesFirst, until confirmTables: nothing is written.
     bool myHoldingWrites = false;
     QStringList myMissingTables;
-    QList<std::pair<QString, QStringList>> myHeldIndexes;
+    QList<std::pair<QString, OVTable::Index>> myHeldIndexes;
 };

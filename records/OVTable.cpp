@@ -63,7 +63,7 @@ const platform::TextDictionary& OVTable::fieldNamesAndTypes()
     return myFieldNamesAndTypes;
 }
 
-const QList<QStringList>& OVTable::declaredIndexes()
+const QList<OVTable::Index>& OVTable::declaredIndexes()
 {
     settle();
     return myIndexes;
@@ -235,9 +235,15 @@ void OVTable::onTableCreationMethod()
 
 void OVTable::createIndex(const QStringList& columns)
 {
-    for (const QString& column : columns)
+    createDeclaredIndex({columns.join(QLatin1Char('_')), columns, QString()});
+}
+
+void OVTable::createDeclaredIndex(const Index& index)
+{
+    for (const QString& column : index.columns)
         checkColumn(column);
-    platform::deref(db.get(), "database").CreateIndex(columns.join(QLatin1Char('_')), tableName(), columns);
+    platform::deref(db.get(), "database")
+        .CreateIndex(index.name, tableName(), index.columns, index.condition);
 }
 
 void OVTable::empty()

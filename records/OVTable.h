@@ -34,8 +34,16 @@ public:
     const QString& primaryKeyName();
     // Column name to declared SQL type text, the key column excluded, in declared order.
     const platform::TextDictionary& fieldNamesAndTypes();
-    // The column lists of the indexes the table's queries need.
-    const QList<QStringList>& declaredIndexes();
+    // An index the table's queries need: on the columns, holding only the rows for which the
+    // condition is true when it has one. The condition is SQL text of the table class's own,
+    // which names its declared columns.
+    struct Index {
+        // <table>_<name>_index in the file.
+        QString name;
+        QStringList columns;
+        QString condition;
+    };
+    const QList<Index>& declaredIndexes();
     // Whether the name is a declared column or the key column, in any letter case.
     bool isColumn(const QString& name);
     // Raises "<name> is not a valid column on the table named <table>" for any other name.
@@ -78,6 +86,8 @@ public:
     virtual void onTableCreationMethod();
     // CREATE INDEX IF NOT EXISTS <table>_<a>_<b>_index ON <table>(a,b); declared columns only.
     virtual void createIndex(const QStringList& columns);
+    // The same for a declared index, with its name and its condition.
+    void createDeclaredIndex(const Index& index);
     // Removes every row as one unit of work (within an action that is open, a part of it), then
     // compacts the file when no action is open.
     virtual void empty();
@@ -99,7 +109,17 @@ protected:
     {
         myFieldNamesAndTypes.setValue(name, sqlType);
     }
-    void declareIndex(const QStringList& columns) { myIndexes.append(columns); }
+    void declareIndex(const QStringList& columns)
+    {
+        myIndexes.append({columns.join(QLatin1Char('_')), columns, QString()});
+    }
+    // An index of only the rows the condition holds for, named apart from one on all the rows of
+    // the same columns. A query reads by it only where its WHERE holds the condition word for
+    // word, as one of the terms joined by AND.
+    void declarePartialIndex(const QString& name, const QStringList& columns, const QString& condition)
+    {
+        myIndexes.append({name, columns, condition});
+    }
 
 private:
     void settle();
@@ -109,7 +129,7 @@ private:
     QString myTableName;
     QString myPrimaryKeyName;
     platform::TextDictionary myFieldNamesAndTypes;
-    QList<QStringList> myIndexes;
+    QList<Index> myIndexes;
     bool mySettled = false;
     bool mySettling = false;
 };

@@ -919,21 +919,43 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
     if (!span.start.isValid() || !span.stop.isValid() || span.stop <= span.start)
         return {};
     const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
-    for (const auto& slice : slicesTable()->SlicesNear(span.start, span.stop)) {
-        if (slice->id() == copy.id())
+    // A stored time that reads after the span in every pass starts no part of it, one that reads
+    // before it in every pass ends none; the slices near the span are mostly told by one of
+    // their times, read in the order that tells first.
+    const QString spanStart = platform::DateText::sqlDateTime(platform::DateText::held(span.start));
+    const auto startsAfter = [&span](const QVariant& start) {
+        // Its reading is its earliest pass.
+        const QDateTime first = SliceTimes::readDate(start).when;
+        return !first.isValid() || first >= span.stop;
+    };
+    const auto stopsBefore = [&span](const QVariant& stop) {
+        const QList<QDateTime> read = SliceTimes::passes(stop);
+        return !read.isEmpty() && read.last() <= span.start;
+    };
+    // Read from the stored times; only the session's own slices and the one found are made
+    // records of.
+    for (const auto& times : slicesTable()->TimesNear(span.start, span.stop)) {
+        if (times.id == copy.id())
             continue;
-        const SliceTimes::Moments stored = SliceTimes::moments(*slice);
-        const QDateTime start = holds(slice->id()) ? heldStart(*slice) : stored.start;
+        const bool own = holds(times.id);
+        if (!own && (SliceTimes::storedText(times.start) < spanStart
+                         ? stopsBefore(times.stop) || startsAfter(times.start)
+                         : startsAfter(times.start) || stopsBefore(times.stop)))
+            continue;
+        const SliceTimes::Moments stored = SliceTimes::moments(times.start, times.stop, times.elapsed);
+        const auto held = own ? slicesTable()->StoredSlice(times.id) : nullptr;
+        const QDateTime start = held ? heldStart(*held) : stored.start;
         // A slice without a stop tracks until now, and the one an interruption suspended until
         // the interruption began.
         QDateTime stop = stored.stop.isValid() ? stored.stop : now;
-        if (myPreInterruptionSlice && myPreInterruptionSlice->id() == slice->id())
+        if (myPreInterruptionSlice && myPreInterruptionSlice->id() == times.id)
             stop = InterruptionStart();
         // A slice that counts no second (an interruption's note kept at its cancel) tracks none
         // of the span.
         if (!start.isValid() || !stop.isValid() || stop <= start || start >= span.stop || stop <= span.start)
             continue;
-        return sliceNamed(slice->id(), slice->Tags(), start,
+        const auto slice = held ? held : slicesTable()->StoredSlice(times.id);
+        return sliceNamed(times.id, slice ? slice->Tags() : QString(), start,
                           stored.stop.isValid() ? platform::DateText::sqlDateTime(stop) : kNowText());
     }
     return {};

@@ -1,5 +1,6 @@
 #include "tracking/HMTimeSlicesTable.h"
 
+#include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
@@ -21,6 +22,23 @@ std::shared_ptr<OVRecordSet> rowsOrRaise(OVTable& table, const QString& select)
 // A slice never stopped holds the text NULL; a row written by other means may hold SQL NULL.
 const char* const kNoStop = "(stop_time = 'NULL' or stop_time is null)";
 
+// The slices that did not stop on the date they started, as their stored texts read: those
+// still running, those that ran on past a midnight, and rows whose two times are not of one
+// kind (another program wrote them). Every other slice stopped on the date its start text
+// begins with, so that a stop after a moment puts its start on that moment's date or later,
+// and a stop before a moment its start before the next date: a search by stop reads the start
+// index within a few days, and this index, which holds few rows, for the rest. The same text
+// is the index's condition and a term of the queries that read it: the engine uses the index
+// only for a WHERE that holds it word for word.
+const char* const kPastItsDay = "(stop_time is null or stop_time = 'NULL' or typeof(start_time) <> "
+                                "typeof(stop_time) or substr(start_time, 1, 10) <> substr(stop_time, 1, 10))";
+
+// The date a stored time's text begins with, in SQL, as the condition above cuts it.
+QString dateOf(const QString& literal)
+{
+    return QStringLiteral("substr(%1, 1, 10)").arg(literal);
+}
+
 } // namespace
 
 HMTimeSlicesTable::HMTimeSlicesTable()
@@ -37,6 +55,10 @@ void HMTimeSlicesTable::makeFieldSettings()
     addField(QStringLiteral("elapsed_time"), QStringLiteral("integer"));
     // Today's list, the reports and the recent tag sets select slices by their start.
     declareIndex({QStringLiteral("start_time")});
+    // The recovery of a kill, the search for what tracks a removed slice's time and the main
+    // window's question for old slices read the slices that run or ran past a midnight here.
+    declarePartialIndex(QStringLiteral("past_its_day"), {QStringLiteral("start_time")},
+                        QLatin1String(kPastItsDay));
 }
 
 std::shared_ptr<OVRecord> HMTimeSlicesTable::getNewRecordEvent()
@@ -96,9 +118,9 @@ std::shared_ptr<HMTimeSliceRecord> HMTimeSlicesTable::StoredSlice(int id)
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::SlicesWithoutStop()
 {
-    return HMTableQueries::records<HMTimeSliceRecord>(
-        rowsOrRaise(*this, QStringLiteral("select id from time_slices where %1 order by start_time, id")
-                               .arg(QLatin1String(kNoStop))));
+    return HMTableQueries::records<HMTimeSliceRecord>(rowsOrRaise(
+        *this, QStringLiteral("select id from time_slices where %1 and %2 order by start_time, id")
+                   .arg(QLatin1String(kPastItsDay), QLatin1String(kNoStop))));
 }
 
 QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::SlicesBetween(int afterID, int upToID)
@@ -136,16 +158,48 @@ bool HMTimeSlicesTable::StoppedSliceStartedAfter(const QDateTime& when)
                    .arg(HMTableQueries::quoted(database, when), QLatin1String(kNoStop))));
 }
 
-QList<std::shared_ptr<HMTimeSliceRecord>> HMTimeSlicesTable::SlicesNear(const QDateTime& start,
-                                                                        const QDateTime& stop)
+bool HMTimeSlicesTable::StoppedBefore(const QString& storedTime)
+{
+    OVDatabase& database = platform::deref(db.get(), "database");
+    // A slice stopped on the date it started began before the date after the time's.
+    const QDate date = QDate::fromString(storedTime.left(10), Qt::ISODate);
+    if (!date.isValid())
+        throw platform::UnsupportedFormatException(
+            QStringLiteral("\"%1\" does not begin with a date.").arg(storedTime));
+    const QString before = HMTableQueries::quoted(database, storedTime);
+    const QString nextDate = HMTableQueries::quoted(database, date.addDays(1).toString(Qt::ISODate));
+    return HMTableQueries::hasRow(
+        query(QStringLiteral("select 1 from time_slices where start_time < %1 and stop_time < %2 union all "
+                             "select 1 from time_slices where %3 and stop_time < %2 limit 1")
+                  .arg(nextDate, before, QLatin1String(kPastItsDay))));
+}
+
+QList<HMTimeSlicesTable::StoredTimes> HMTimeSlicesTable::TimesNear(const QDateTime& start,
+                                                                   const QDateTime& stop)
 {
     OVDatabase& database = platform::deref(db.get(), "database");
     constexpr qint64 kDay = 86400;
-    const QDateTime from = start.toLocalTime().addSecs(-kDay);
-    const QDateTime to = stop.toLocalTime().addSecs(kDay);
-    return HMTableQueries::records<HMTimeSliceRecord>(rowsOrRaise(
-        *this, QStringLiteral("select id from time_slices where %1 or (start_time < %2 and stop_time > %3) "
-                              "order by start_time, id")
-                   .arg(QLatin1String(kNoStop), HMTableQueries::quoted(database, to),
-                        HMTableQueries::quoted(database, from))));
+    const QString from = HMTableQueries::quoted(database, platform::DateText::addSeconds(start, -kDay));
+    const QString to = HMTableQueries::quoted(database, platform::DateText::addSeconds(stop, kDay));
+    // Those stopped on the date they started, by their start from from's date on; then the
+    // others. The one text of the slices' starts orders both, so the engine merges them.
+    const QString overlaps = QStringLiteral("start_time < %1 and stop_time > %2").arg(to, from);
+    const auto rows = rowsOrRaise(
+        *this, QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices "
+                              "where start_time >= %1 and %2 union "
+                              "select id, start_time, stop_time, elapsed_time from time_slices "
+                              "where %3 and (%4 or %2) order by start_time, id")
+                   .arg(dateOf(from), overlaps, QLatin1String(kPastItsDay), QLatin1String(kNoStop)));
+    QList<StoredTimes> found;
+    if (!rows)
+        return found;
+    // By the columns' places: a few days of slices come back.
+    const int idAt = rows->columnIndex(QStringLiteral("id"));
+    const int startAt = rows->columnIndex(QStringLiteral("start_time"));
+    const int stopAt = rows->columnIndex(QStringLiteral("stop_time"));
+    const int elapsedAt = rows->columnIndex(QStringLiteral("elapsed_time"));
+    for (; !rows->eof(); rows->moveNext())
+        found.append({rows->fieldAt(idAt).toInt(), rows->fieldAt(startAt), rows->fieldAt(stopAt),
+                      rows->fieldAt(elapsedAt)});
+    return found;
 }

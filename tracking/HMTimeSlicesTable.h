@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 class HMTimeSliceRecord;
@@ -39,13 +40,23 @@ public:
     // The slices with an id above afterID, up to upToID, by id: those made after the one and
     // up to the other.
     QList<std::shared_ptr<HMTimeSliceRecord>> SlicesBetween(int afterID, int upToID);
+    // Whether some slice's stored stop text sorts before the stored time's text (a slice never
+    // stopped holds the text NULL, which sorts after every date-time text).
+    bool StoppedBefore(const QString& storedTime);
     // Whether some slice that started after the time has been stopped.
     bool StoppedSliceStartedAfter(const QDateTime& when);
+    // The stored times of a slice, as the file holds them.
+    struct StoredTimes {
+        int id = -1;
+        QVariant start;
+        QVariant stop;
+        QVariant elapsed;
+    };
     // The slices whose stored times may lie within the span from start to stop: those whose
     // stored start and stop texts fall within a day either side of it, and every slice without a
-    // stop, for the caller to read exactly (a stored text orders as its moment only within a
-    // day: the clocks may show an hour twice).
-    QList<std::shared_ptr<HMTimeSliceRecord>> SlicesNear(const QDateTime& start, const QDateTime& stop);
+    // stop, earliest start first, for the caller to read exactly (a stored text orders as its
+    // moment only within a day: the clocks may show an hour twice).
+    QList<StoredTimes> TimesNear(const QDateTime& start, const QDateTime& stop);
     // The greatest slice id stored now; 0 without slices. Ids only grow (the key is
     // AUTOINCREMENT), so every slice made later has a greater one, whatever the clock says.
     int LastSliceId();

@@ -250,10 +250,7 @@ Times read(HMTimeSliceRecord& slice)
     return read(slice.field(kStart), slice.field(kStop), slice.field(kElapsed));
 }
 
-namespace {
-
-// Every moment a stored date names: both passes of a stored text the clocks show twice.
-QList<QDateTime> passesOf(const QVariant& stored)
+QList<QDateTime> passes(const QVariant& stored)
 {
     const QDateTime read = readDate(stored).when;
     if (!read.isValid())
@@ -263,12 +260,10 @@ QList<QDateTime> passesOf(const QVariant& stored)
     return platform::DateText::localMoments(read.date(), read.time());
 }
 
-} // namespace
-
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
 {
-    const QList<QDateTime> starts = passesOf(start);
-    const QList<QDateTime> stops = passesOf(stop);
+    const QList<QDateTime> starts = passes(start);
+    const QList<QDateTime> stops = passes(stop);
     const Moments first{starts.value(0), stops.value(0)};
     if ((starts.size() < 2 && stops.size() < 2) || isNone(elapsed))
         return first;

@@ -61,6 +61,10 @@ struct Times {
 Times read(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 Times read(HMTimeSliceRecord& slice);
 
+// Every moment a stored date names, earliest first: both passes of a stored text the clocks
+// show twice; none for none and for what cannot be read.
+QList<QDateTime> passes(const QVariant& stored);
+
 // The moments a slice's start and stop name. A stored time the clocks show twice is taken in the
 // pass that the slice's stored elapsed time tells (from 02:30 in the first pass to 02:10 in the
 // second is 2400 seconds), else in its first; a held date is its own moment. Invalid for none

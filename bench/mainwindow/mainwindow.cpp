@@ -42,6 +42,7 @@
 
 #include "mainwindow/MainWindow.h"
 
+#include "bench/BenchBoard.h"
 #include "bench/BenchHistory.h"
 #include "bench/BenchInstructions.h"
 #include "bench/BenchProcess.h"
@@ -50,12 +51,10 @@
 #include "platform/ListBox.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
-#include "records/OVUnitOfWork.h"
 #include "shell/App.h"
 #include "shell/DesktopAppGlobals.h"
 #include "shell/OVFramework.h"
 #include "tagboard/HMTagCanvas.h"
-#include "tagboard/HMTagInfo.h"
 #include "tagboard/OVUserActionHistory.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
@@ -64,9 +63,6 @@
 #include "tracking/HMTagsTable.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagsModel.h"
-#include "tracking/HMViewRecord.h"
-#include "tracking/HMViewsModel.h"
-#include "tracking/HMViewsTable.h"
 #include "tracking/Models.h"
 
 #include <QApplication>
@@ -239,51 +235,11 @@ using benchinstructions::InstructionCounter;
 
 // ---- the data files ---------------------------------------------------------------------
 
-// The data file below that home folder; its folder is made when missing.
-QString dataFileIn(const QString& home)
-{
-    qputenv("HOURMARK_HOME", home.toUtf8());
-    return Models::dataFilePath();
-}
+using benchboard::dataFileIn;
 
-// A data file of `slices` stored slices in the home folder, `today` of them since midnight
-// and the rest every 10 minutes before (without `today`, every 10 minutes before now), and the
-// 30 tags of the main board, Alpha, Beta and Gamma first, 6 to a row.
 void makeDataFile(const QString& home, int slices, int today = 0)
 {
-    const QString path = dataFileIn(home);
-    Models::releaseAll();
-    {
-        Models::TimeSlicesModel();
-        Models::TimeTagsModel();
-        auto view = Models::ViewsModel()->Table()->RecordByName(QStringLiteral("MainView"));
-        view->save();
-        OVUnitOfWork board(Models::Database().get());
-        QList<std::shared_ptr<HMTag>> tags;
-        for (int i = 0; i < kBoardTags; ++i) {
-            static const QStringList first{QStringLiteral("Alpha"), QStringLiteral("Beta"),
-                                           QStringLiteral("Gamma")};
-            tags.append(HMTag::create(i < first.size() ? first[i] : QStringLiteral("Tag %1").arg(i + 1)));
-            const auto item = std::make_shared<HMTagInfo>(view->id(), tags.last());
-            item->setX(10 + (i % 6) * 100);
-            item->setY(10 + (i / 6) * 30);
-            item->setZ(i);
-            item->save();
-        }
-        board.commit();
-        const auto store = [&](const QDateTime& end, int count, qint64 every) {
-            benchhistory::storeHistory(path, end, count, tags[0]->id(), tags[1]->id(), tags[2]->id(), false,
-                                       every);
-        };
-        if (today > 0) {
-            const qint64 every = kNow.date().startOfDay().secsTo(kNow) / today;
-            store(kNow.date().startOfDay(), slices - today, 600);
-            store(kNow, today, every);
-        } else {
-            store(kNow, slices, 600);
-        }
-    }
-    Models::releaseAll();
+    benchboard::makeDataFile(home, kNow, slices, kBoardTags, today);
 }
 
 // ---- the measuring processes ------------------------------------------------------------

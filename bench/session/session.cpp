@@ -53,7 +53,6 @@
 namespace {
 
 using benchhistory::RawFile;
-using benchhistory::storeHistory;
 using benchtiming::percentile;
 
 const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
@@ -112,35 +111,18 @@ class Workload {
 public:
     Workload(int storedSlices, const Options& options) : stored(storedSlices)
     {
-        const QString live = Models::dataFilePath();
-        restingPath = live + QStringLiteral(".%1").arg(storedSlices);
+        // The schema and the tags come from the program; the history from a bulk insert.
+        restingPath = benchhistory::restingHistory(kNow, storedSlices, options.pairIndex);
         rawPath = restingPath + QStringLiteral(".raw");
         rawTransactionPath = restingPath + QStringLiteral(".rawtx");
-        {
-            // The schema and the tags come from the program; the history from a bulk insert.
-            Models::TimeSlicesModel();
-            Models::TimeTagsModel();
-            const auto alpha = HMTag::create(QStringLiteral("Alpha"));
-            const auto beta = HMTag::create(QStringLiteral("Beta"));
-            const auto gamma = HMTag::create(QStringLiteral("Gamma"));
-            storeHistory(live, kNow, storedSlices, alpha->id(), beta->id(), gamma->id(), options.pairIndex);
-        }
-        Models::releaseAll();
-        if (!QFile::copy(live, rawPath) || !QFile::copy(live, rawTransactionPath) ||
-            !QFile::rename(live, restingPath))
-            throw std::runtime_error("cannot set the data files aside");
+        if (!QFile::copy(restingPath, rawPath) || !QFile::copy(restingPath, rawTransactionPath))
+            throw std::runtime_error("cannot copy the data file");
     }
 
     // Runs one round of switches of each kind and adds their timings.
     void round(int switches, platform::VirtualClock& clock)
     {
-        const QString live = Models::dataFilePath();
-        if (!QFile::rename(restingPath, live))
-            throw std::runtime_error("cannot put the data file in place");
-        run(switches, clock);
-        Models::releaseAll();
-        if (!QFile::rename(live, restingPath))
-            throw std::runtime_error("cannot set the data file aside");
+        benchhistory::runInPlace(restingPath, [&] { run(switches, clock); });
     }
 
     const int stored;

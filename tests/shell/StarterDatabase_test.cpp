@@ -43,8 +43,9 @@ TEST_F(StarterDatabaseTest, HoldsEveryTableWithTheIndexesItsQueriesNeed)
         QStringLiteral("select tbl_name || '(' || name || ')' from sqlite_master where type = 'index'"));
     for (const char* table :
          {"time_tags(time_tags_time_slice_id", "time_tags(time_tags_tag_id",
-          "time_slices(time_slices_start_time", "view_items(view_items_view_id",
-          "time_slice_notes(time_slice_notes_time_slice_id", "report_tags(report_tags_report_id"}) {
+          "time_slices(time_slices_start_time", "time_slices(time_slices_past_its_day",
+          "view_items(view_items_view_id", "time_slice_notes(time_slice_notes_time_slice_id",
+          "report_tags(report_tags_report_id"}) {
         EXPECT_TRUE(indexes.filter(QString::fromLatin1(table)).size() == 1) << table;
     }
 }

@@ -1,0 +1,275 @@
+// Speed of the removal of a stored slice through the session, of its undo, and of an undo
+// refused because another slice tracks the removed slice's time since.
+//
+// Run:   scripts/build --bench && build-bench/bench/session/bench_removal [removals] [counted]
+//
+// On data files of 100,000 and 1,000,000 stored slices (the session benchmark's history: one
+// every 10 minutes before Monday 2 March 2026 09:00, two tags each), with a slice running as a
+// user's would, it removes stored slices (200 per file unless given) through HMSession, each
+// as the Remove button of a list removes it, and puts each back as its undo does. Half the
+// slices are of the day before, half are taken evenly from the whole history, so that the
+// undo of an old slice shows whether it reads more of the file than a recent one. Each
+// removal is then made once more, a slice is typed over its time by another writer (a
+// connection of its own), and the undo is tried and refused, as a retry of a refused undo
+// is; the typed slice goes and the undo goes through, untimed. The files take turns in ten
+// rounds. For each file it prints the median and 99th percentile of each step in
+// milliseconds and the median of its instructions, with the undo's ratio to the removal: of
+// the medians, and the median of each undo's ratio to the removal it follows. The
+// instructions are counted in user space by the processor where the kernel lets a process
+// count its own (perf_event_open), else by valgrind's callgrind in a process of this bench run
+// under it, which makes up to 20 removals of each file unless given (a few minutes more), else
+// not at all, with the reason.
+//
+// The virtual clock stands still; the process is set up as the program's own launch sets up
+// its process, the local time zone pinned.
+
+#include "bench/BenchHistory.h"
+#include "bench/BenchInstructions.h"
+#include "bench/BenchProcess.h"
+#include "bench/BenchTiming.h"
+#include "core/OVException.h"
+#include "platform/Clock.h"
+#include "platform/DateText.h"
+#include "platform/VirtualClock.h"
+#include "tracking/HMSession.h"
+#include "tracking/HMSliceCopy.h"
+#include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
+#include "tracking/Models.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using benchhistory::RawFile;
+using benchinstructions::InstructionCounter;
+using benchtiming::Clock;
+using benchtiming::median;
+using benchtiming::msSince;
+using benchtiming::percentile;
+
+const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
+constexpr int kRounds = 10;
+// Removals counted by callgrind, at most: each step runs some fifty times slower under it.
+constexpr int kCountedRemovals = 20;
+const int kSizes[] = {100000, 1000000};
+// The argument that makes this program the measuring process that callgrind runs.
+const QString kCountingArgument = QStringLiteral("--count-instructions");
+
+enum class Kind { Removal, Undo, Refused };
+const char* const kKindNames[] = {"removal", "its undo", "an undo refused"};
+
+// Runs one step of a kind, measuring it as the caller does.
+using Measure = std::function<void(Kind, const std::function<void()>&)>;
+
+// One data file of a given history. Between rounds it rests under a name of its own; a round
+// puts it where the program looks for its data file.
+class Workload {
+public:
+    explicit Workload(int storedSlices)
+        : stored(storedSlices), restingPath(benchhistory::restingHistory(kNow, stored))
+    {
+    }
+
+    // The file another process of this bench made under the same home.
+    Workload(int storedSlices, const QString& resting) : stored(storedSlices), restingPath(resting) {}
+
+    void round(int removals, int round, const Measure& measure) const
+    {
+        benchhistory::runInPlace(restingPath, [&] { run(removals, round, measure); });
+    }
+
+    const int stored;
+    const QString restingPath;
+
+private:
+    // The slice of the removal: every other one of the day before, the others spread over the
+    // whole history. The history's ids run from 1, oldest first, 144 slices a day.
+    int sliceToRemove(int index, int removals, int round) const
+    {
+        constexpr int kPerDay = 144;
+        if (index % 2 == 0)
+            return stored - kPerDay + 1 + (index / 2 + round * 7) % kPerDay;
+        const long spread = long(stored) * (index / 2 + 1) / (removals / 2 + 1);
+        return int(std::clamp<long>(spread + round, 1, stored - kPerDay));
+    }
+
+    void run(int removals, int round, const Measure& measure) const
+    {
+        const auto session = Models::Session();
+        session->setTagStatus(Models::TagsModel()->Table()->Record_(QStringLiteral("Alpha")), true);
+        RawFile other(Models::dataFilePath());
+        for (int i = 0; i < removals; ++i) {
+            const int id = sliceToRemove(i, removals, round);
+            HMSliceCopy copy = HMSliceCopy::absent(id);
+            measure(Kind::Removal, [&] { copy = session->RemoveStoredSlice(id); });
+            if (!copy.stored())
+                throw std::runtime_error("no slice was removed");
+            bool putBack = false;
+            measure(Kind::Undo, [&] { putBack = session->PutBackRemoved(copy); });
+            if (!putBack)
+                throw std::runtime_error("the undo of a removal was refused");
+
+            copy = session->RemoveStoredSlice(id);
+            const SliceTimes::Moments span = copy.moments();
+            other.run(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                     "('%1', '%2', '60')")
+                          .arg(platform::DateText::sqlDateTime(span.start),
+                               platform::DateText::sqlDateTime(span.start.addSecs(60)))
+                          .toUtf8());
+            bool refused = false;
+            measure(Kind::Refused, [&] {
+                try {
+                    session->PutBackRemoved(copy);
+                } catch (const OVNotNow&) {
+                    refused = true;
+                }
+            });
+            if (!refused)
+                throw std::runtime_error("the undo over a slice typed since went through");
+            other.run("delete from time_slices where id = (select max(id) from time_slices)");
+            if (!session->PutBackRemoved(copy))
+                throw std::runtime_error("the undo was refused once the typed slice had gone");
+        }
+        session->StopActiveSlice();
+    }
+};
+
+// The times of each kind of step, and their instructions where they are counted.
+struct Figures {
+    std::map<Kind, std::vector<double>> ms;
+    std::map<Kind, std::vector<double>> instructions;
+};
+
+QByteArray countName(int stored, Kind kind, int index)
+{
+    return QByteArray::number(stored) + ' ' + kKindNames[int(kind)] + ' ' + QByteArray::number(index);
+}
+
+// The measuring process under callgrind: a few removals of each file the bench made, each
+// step a dump of its own.
+void countUnderCallgrind(int removals)
+{
+    for (const int stored : kSizes) {
+        Workload workload(stored, Models::dataFilePath() + QStringLiteral(".%1").arg(stored));
+        int index = 0;
+        workload.round(removals, 0, [&](Kind kind, const std::function<void()>& work) {
+            benchinstructions::countUnderCallgrind(countName(stored, kind, index++).constData(), work);
+        });
+    }
+}
+
+// The instructions of each kind of step of each file, from the dumps of a callgrind run.
+void countByCallgrind(const QString& folder, int removals, std::map<int, Figures>& figures)
+{
+    const QString outFiles = folder + QStringLiteral("/callgrind.out");
+    const QStringList callgrind = benchinstructions::callgrindCommand(outFiles);
+    if (callgrind.isEmpty()) {
+        std::printf("instructions not counted: no valgrind to count them\n");
+        return;
+    }
+    benchinstructions::runUnder(callgrind, benchprocess::kHandedHome, folder,
+                                {kCountingArgument, QString::number(removals)},
+                                QCoreApplication::applicationFilePath());
+    for (const auto& [name, count] : benchinstructions::callgrindCounts(outFiles)) {
+        const QList<QByteArray> words = name.split(' ');
+        for (int kind = 0; kind < 3; ++kind) {
+            if (name.startsWith(words.first() + ' ' + kKindNames[kind] + ' '))
+                figures[words.first().toInt()].instructions[Kind(kind)].push_back(count);
+        }
+    }
+}
+
+void print(const Figures& figures, Kind kind)
+{
+    const auto& ms = figures.ms.at(Kind::Removal);
+    const auto& these = figures.ms.at(kind);
+    // Each step beside the removal it follows, which met the machine in the same mood.
+    std::vector<double> ratios;
+    for (size_t i = 0; i < these.size() && i < ms.size(); ++i)
+        ratios.push_back(these[i] / ms[i]);
+    std::printf("  %-16s median %8.3f ms  p99 %8.3f ms  x%.2f of the removal (x%.2f step by step)",
+                kKindNames[int(kind)], median(these), percentile(these, 0.99), median(these) / median(ms),
+                median(ratios));
+    const auto counted = figures.instructions.find(kind);
+    if (counted != figures.instructions.end() && !counted->second.empty()) {
+        const double instructions = median(counted->second);
+        std::printf(" | %11.0f instructions  x%.2f of the removal", instructions,
+                    instructions / median(figures.instructions.at(Kind::Removal)));
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const benchprocess::Process<QCoreApplication> process(argc, argv);
+    if (!process.isValid())
+        return 1;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool counting = arguments.value(0) == kCountingArgument;
+    const int removals = counting              ? arguments.value(1).toInt()
+                         : arguments.isEmpty() ? 200
+                                               : arguments.first().toInt();
+    if (removals < (counting ? 1 : 2 * kRounds))
+        return 2;
+
+    platform::Clock::install(std::make_shared<platform::VirtualClock>(kNow));
+    try {
+        if (counting) {
+            countUnderCallgrind(removals);
+            Models::releaseAll();
+            return 0;
+        }
+        std::printf("%d removals of each file in %d rounds, with their undos\n", removals, kRounds);
+        std::vector<Workload> workloads;
+        for (const int stored : kSizes)
+            workloads.emplace_back(stored);
+        std::map<int, Figures> figures;
+        InstructionCounter counter;
+        for (int round = 0; round < kRounds; ++round) {
+            // The files take turns, each round in another order.
+            for (size_t at = 0; at < workloads.size(); ++at) {
+                const Workload& workload = workloads[(at + size_t(round)) % workloads.size()];
+                Figures& mine = figures[workload.stored];
+                workload.round(removals / kRounds, round, [&](Kind kind, const std::function<void()>& work) {
+                    const auto start = Clock::now();
+                    counter.start();
+                    work();
+                    const double instructions = counter.stop();
+                    mine.ms[kind].push_back(msSince(start));
+                    if (counter.refusal().isEmpty())
+                        mine.instructions[kind].push_back(instructions);
+                });
+            }
+        }
+        if (!counter.refusal().isEmpty()) {
+            const int counted =
+                arguments.size() > 1 ? arguments.value(1).toInt() : std::min(removals, kCountedRemovals);
+            std::printf("the processor does not count (%s): callgrind counts %d removals of each file\n",
+                        counter.refusal().toUtf8().constData(), counted);
+            std::fflush(stdout);
+            countByCallgrind(process.scratch(), counted, figures);
+        }
+        for (const int stored : kSizes) {
+            std::printf("%d slices:\n", stored);
+            for (const Kind kind : {Kind::Removal, Kind::Undo, Kind::Refused})
+                print(figures[stored], kind);
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "failed: %s\n", error.what());
+        return 1;
+    }
+    Models::releaseAll();
+    platform::Clock::install(nullptr);
+    return 0;
+}
