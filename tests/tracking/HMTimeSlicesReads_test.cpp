@@ -90,7 +90,7 @@ TEST_F(SliceReadsTest, TheRepairOfAKillAndTheQuestionForOldSlicesReadSlicesByAnI
     const auto relaunched = sessiontest::markOfACopyLaunchedNow(tracker);
     HMEndedCopies(tracker, relaunched->path()).putInOrder();
     ASSERT_NE(row(1).stop, QStringLiteral("NULL")) << "the killed run's slice was ended";
-    session->StopSlicesLeftRunning(QDateTime());
+    session->StopSlicesLeftRunning(HMLeftRunningSlices::Run{});
     Models::TimeSlicesModel()->HasOldSlices();
 
     EXPECT_EQ(fullReads(), QStringList());
