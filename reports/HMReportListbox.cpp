@@ -16,6 +16,7 @@
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/HMTimeTagRecord.h"
+#include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
@@ -195,6 +196,7 @@ void HMReportListbox::Open()
     setModel(Models::TimeSlicesModel());
     // The base stops every subscription of the list when it closes.
     OVEventGlobals::ListenTo(this, Models::TimeTagsModel().get());
+    OVEventGlobals::ListenTo(this, Models::TagsModel().get());
     OVQueryListbox::Open();
     ReportOpen();
 }
@@ -204,6 +206,15 @@ void HMReportListbox::handleOVEvent(const OVEvent& event, OVBroadcasterInterface
     // The links are no rows of this list: the base must not take them for slices.
     if (source == Models::TimeTagsModel().get()) {
         followLink(event);
+        return;
+    }
+    // Nor are the tags; a relabelled one is shown anew in every row, as a list opened on the
+    // file would show it.
+    if (source == Models::TagsModel().get()) {
+        if (event.is(OVRecordIO::kRecordChanged)) {
+            for (int row = 0; row < listCount(); ++row)
+                describeAgain(row);
+        }
         return;
     }
     OVQueryListbox::handleOVEvent(event, source);

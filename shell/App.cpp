@@ -115,12 +115,15 @@ void App::Open()
     // Before anything reads the folders an uninstall may have taken.
     putBackAfterAnUnfinishedUninstall();
     // Decided before the files are attached, which may move a damaged one aside.
-    const bool firstRun = isFirstRun();
+    const bool firstRun = isMissing(QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile));
+    const bool settingsMissing = isMissing(QStringLiteral("Settings"));
     const KeptAside keptAside = attachSettingsFiles();
     myDisplaySettingsKeptAside = keptAside.display;
     // A file kept aside is a missing one: what could not be read of it takes the values of a
-    // first run, whatever the other files hold.
-    writeFirstRunValues(displayDefaultsWanted(), firstRun || keptAside.settings, firstRun);
+    // first run, whatever the other files hold. So does a settings file that is gone (removed by
+    // the user, or never written beside display settings kept aside): without its values the
+    // tags are drawn black whether on or off.
+    writeFirstRunValues(displayDefaultsWanted(), firstRun || settingsMissing || keptAside.settings, firstRun);
     // Before any table model opens the data file.
     copyStarterDatabase();
     // A second copy that the user does not let in ends the launch here. A watcher that
@@ -234,10 +237,10 @@ void App::writeFirstRunValues(bool display, bool settings, bool newUser)
 // settings kept aside, or without their defaults, must not cost the user the others. What
 // could be read of a file kept aside is written anew at once, so no later launch is a first run
 // either.
-bool App::isFirstRun()
+bool App::isMissing(const QString& settingsName)
 {
-    const QFileInfo display(settingsFile(QString::fromLatin1(OVModelGlobals::kDisplayPrefsFile)));
-    return !display.exists() && !display.isSymLink();
+    const QFileInfo file(settingsFile(settingsName));
+    return !file.exists() && !file.isSymLink();
 }
 
 // At every launch, not only the first: a copy that failed once (a read-only folder, a full

@@ -66,7 +66,9 @@ private:
     };
 
     static void putBackAfterAnUnfinishedUninstall();
-    static bool isFirstRun();
+    // Whether the launch finds no settings file of that name: none of display settings is a
+    // first run.
+    static bool isMissing(const QString& settingsName);
     KeptAside attachSettingsFiles();
     // The first-run values of the display preferences, of the settings, or of both; the tour
     // counts as unseen only for a new user.

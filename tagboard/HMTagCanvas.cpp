@@ -1210,8 +1210,13 @@ void HMTagCanvas::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     // A menu or a drag that takes the focus for a moment is no loss of the selection. A closed
-    // board has stored, or told the user of, all it holds: its window going changes nothing.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason || myClosed)
+    // board has stored, or told the user of, all it holds: its window going changes nothing. Nor
+    // does its window going to the background (a sheet, an error window, another window in
+    // front, which turns the board off): the keyboard comes back to the board with the window,
+    // and the deselection's writes would wait on a file another program holds, for nothing the
+    // user did.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason || myClosed ||
+        !isActiveWindow())
         return;
     deselectAll();
 }

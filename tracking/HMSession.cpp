@@ -57,6 +57,39 @@ int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
     return slice ? slice->id() : -1;
 }
 
+// Days over which the local clock keeps one offset: there a stored time in the stored form reads
+// as the moment its text orders as, so that texts compare as their moments do without a reading,
+// which costs several conversions of the zone's rules each.
+class CalmDays final {
+public:
+    CalmDays(const QDateTime& from, const QDateTime& to)
+    {
+        // Changes of the clocks lie months apart: probes hours apart see every one.
+        constexpr qint64 kProbeSeconds = 6 * 3600;
+        const qint64 first = from.toSecsSinceEpoch();
+        const qint64 last = to.toSecsSinceEpoch();
+        const qint64 offset = platform::DateText::offsetAt(first);
+        for (qint64 probe = first; probe < last; probe += kProbeSeconds) {
+            if (platform::DateText::offsetAt(probe) != offset)
+                return;
+        }
+        if (platform::DateText::offsetAt(last) != offset)
+            return;
+        myFrom = platform::DateText::sqlDateTime(platform::DateText::held(from));
+        myTo = platform::DateText::sqlDateTime(platform::DateText::held(to));
+    }
+    // Whether the text alone places the moment it names among those of the days.
+    bool places(const QString& text) const
+    {
+        return !myFrom.isEmpty() && text >= myFrom && text <= myTo && platform::DateText::isStoredForm(text);
+    }
+
+private:
+    // Empty where the clocks change within the days.
+    QString myFrom;
+    QString myTo;
+};
+
 // A refused midnight split is tried again as often as the midnight timer ticks.
 constexpr qint64 kMidnightRetryMs = 3000;
 
@@ -923,12 +956,20 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
     // before it in every pass ends none; the slices near the span are mostly told by one of
     // their times, read in the order that tells first.
     const QString spanStart = platform::DateText::sqlDateTime(platform::DateText::held(span.start));
-    const auto startsAfter = [&span](const QVariant& start) {
+    const QString spanStop = platform::DateText::sqlDateTime(platform::DateText::held(span.stop));
+    constexpr qint64 kSearched = 2 * 86400;
+    const CalmDays calm(platform::DateText::addSeconds(span.start, -kSearched),
+                        platform::DateText::addSeconds(span.stop, kSearched));
+    const auto startsAfter = [&span, &spanStop, &calm](const QVariant& start) {
+        if (const QString text = SliceTimes::storedText(start); calm.places(text))
+            return text >= spanStop;
         // Its reading is its earliest pass.
         const QDateTime first = SliceTimes::readDate(start).when;
         return !first.isValid() || first >= span.stop;
     };
-    const auto stopsBefore = [&span](const QVariant& stop) {
+    const auto stopsBefore = [&span, &spanStart, &calm](const QVariant& stop) {
+        if (const QString text = SliceTimes::storedText(stop); calm.places(text))
+            return text <= spanStart;
         const QList<QDateTime> read = SliceTimes::passes(stop);
         return !read.isEmpty() && read.last() <= span.start;
     };

@@ -427,8 +427,17 @@ TEST_F(MainWindowTest, AMidnightSplitTheFileRefusesIsToldOnce)
         SCOPED_TRACE(locked ? "another program holds the file" : "the file refuses the write");
         TearDown();
         SetUp();
-        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        boardTag(QStringLiteral("Email"), 10, 10);
         openWindow();
+        // A click on the pill: the tag runs, and its pill stays selected, raised.
+        auto& board = *window->tagCanvas();
+        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, QPointF(15, 15), board.mapToGlobal(QPointF(15, 15)), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&board, &event);
+        }
+        ASSERT_TRUE(session->isTracking());
         clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50)));
         advanceSeconds(3);
         platform::SQLiteDatabase holder;
@@ -443,7 +452,13 @@ TEST_F(MainWindowTest, AMidnightSplitTheFileRefusesIsToldOnce)
         }
         trackingtest::LogRecorder log;
 
-        advanceSeconds(30);
+        advanceSeconds(15);
+        // The error window comes in front of the main window, which turns its board off.
+        QWidget front;
+        front.show();
+        guitest::activate(front);
+        settle();
+        advanceSeconds(15);
         settle();
 
         EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1)

@@ -122,6 +122,27 @@ TEST_F(HMTodaysListTest, FollowsTheSessionsEvents)
     EXPECT_EQ(list->listCount(), 2);
 }
 
+// A tag relabelled or deleted elsewhere (the board, the Tag Summary) shows in every row that
+// shows it at once, as a list opened afresh on the same file shows it.
+TEST_F(HMTodaysListTest, ARelabelledOrDeletedTagShowsInTheRowsAtOnce)
+{
+    slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {design, client}, QStringLiteral("call"));
+    slice(at(2026, 12, 13, 10), at(2026, 12, 13, 10, 30), {design});
+    HMTodaysList* list = makeList();
+    list->grab();
+    ASSERT_EQ(list->cell(0, 4), QStringLiteral("Design \u00b7 Client A : call"));
+
+    design->setLabel(QStringLiteral("Drawing"));
+    design->save();
+    list->grab();
+    EXPECT_EQ(list->cell(0, 4), QStringLiteral("Drawing \u00b7 Client A : call"));
+    EXPECT_EQ(list->cell(1, 4), QStringLiteral("Drawing"));
+
+    client->deleteRecord();
+    list->grab();
+    EXPECT_EQ(list->cell(0, 4), QStringLiteral("Drawing : call"));
+}
+
 // A slice brought back by Undo takes its row where the day's order puts it: the list reads as
 // a list opened afresh on the same file does.
 TEST_F(HMTodaysListTest, ASliceBroughtBackByUndoTakesItsPlaceInTheDay)

@@ -117,8 +117,13 @@ TEST_F(AppTest, AKnownUserKeepsTheirValuesAndSeesNoTourOnceWatched)
     const auto display = stored(QStringLiteral("Display Settings"));
     EXPECT_EQ(display->OVValue(QStringLiteral("weeksUnused")).toString(), QStringLiteral("3"));
     EXPECT_FALSE(display->OVValue(QStringLiteral("NotesHeight")).isValid());
-    EXPECT_FALSE(QFile::exists(settingsFile(QStringLiteral("Settings"))));
     EXPECT_FALSE(calls.contains(QStringLiteral("tour")));
+    // Their settings file is gone: it takes the values of a first run, or every tag would be
+    // drawn black, on or off.
+    const auto settings = stored(QStringLiteral("Settings"));
+    EXPECT_EQ(settings->OVValue(QStringLiteral("TagColorOff")).toString(), QStringLiteral("12247797"));
+    EXPECT_EQ(settings->OVValue(QStringLiteral("TagColorOn")).toString(), QStringLiteral("4160752"));
+    EXPECT_EQ(settings->OVValue(QStringLiteral("StopTagsOnSleep")).toString(), QStringLiteral("true"));
 }
 
 // Display settings that exist make no first run of the other settings, and display settings
