@@ -78,6 +78,8 @@ public:
         myFrom = platform::DateText::sqlDateTime(platform::DateText::held(from));
         myTo = platform::DateText::sqlDateTime(platform::DateText::held(to));
     }
+    // Whether the clocks keep one offset over all the days.
+    bool placesAll() const { return !myFrom.isEmpty(); }
     // Whether the text alone places the moment it names among those of the days.
     bool places(const QString& text) const
     {
@@ -975,7 +977,9 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
     };
     // Read from the stored times; only the session's own slices and the one found are made
     // records of.
-    for (const auto& times : slicesTable()->TimesNear(span.start, span.stop)) {
+    // Where the clocks keep one offset, the texts of the slices that stopped on the day they
+    // started tell them from the span's own day on: no margin of a day for the clocks to move in.
+    for (const auto& times : slicesTable()->TimesNear(span.start, span.stop, calm.placesAll() ? 0 : 86400)) {
         if (times.id == copy.id())
             continue;
         const bool own = holds(times.id);

@@ -174,13 +174,13 @@ bool HMTimeSlicesTable::StoppedBefore(const QString& storedTime)
                   .arg(nextDate, before, QLatin1String(kPastItsDay))));
 }
 
-QList<HMTimeSlicesTable::StoredTimes> HMTimeSlicesTable::TimesNear(const QDateTime& start,
-                                                                   const QDateTime& stop)
+QList<HMTimeSlicesTable::StoredTimes>
+HMTimeSlicesTable::TimesNear(const QDateTime& start, const QDateTime& stop, qint64 marginSeconds)
 {
     OVDatabase& database = platform::deref(db.get(), "database");
-    constexpr qint64 kDay = 86400;
-    const QString from = HMTableQueries::quoted(database, platform::DateText::addSeconds(start, -kDay));
-    const QString to = HMTableQueries::quoted(database, platform::DateText::addSeconds(stop, kDay));
+    const QString from =
+        HMTableQueries::quoted(database, platform::DateText::addSeconds(start, -marginSeconds));
+    const QString to = HMTableQueries::quoted(database, platform::DateText::addSeconds(stop, marginSeconds));
     // Those stopped on the date they started, by their start from from's date on; then the
     // others. The one text of the slices' starts orders both, so the engine merges them.
     const QString overlaps = QStringLiteral("start_time < %1 and stop_time > %2").arg(to, from);
