@@ -88,7 +88,7 @@ public:
     }
 };
 
-struct Road {
+struct KeyRoad {
     const char* name;
     // The state the window is in, the keyboard where the user put it.
     std::function<void(MainWindowKeyboardTest&)> before;
@@ -96,12 +96,12 @@ struct Road {
     std::function<void(MainWindowKeyboardTest&)> inFront;
 };
 
-std::ostream& operator<<(std::ostream& out, const Road& road)
+std::ostream& operator<<(std::ostream& out, const KeyRoad& road)
 {
     return out << road.name;
 }
 
-class KeyboardRoads : public MainWindowKeyboardTest, public ::testing::WithParamInterface<Road> {};
+class KeyboardRoads : public MainWindowKeyboardTest, public ::testing::WithParamInterface<KeyRoad> {};
 
 TEST_P(KeyboardRoads, TheKeyboardIsWhereTheUserLeftIt)
 {
@@ -128,16 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
     MainWindow, KeyboardRoads,
     ::testing::Values(
         // The new slice's editor is open under the sheet.
-        Road{"NothingToDoOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.emailDoneItsRowAdd(); },
+        KeyRoad{"NothingToDoOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.emailDoneItsRowAdd(); },
              undo},
-        Road{"NothingToDoWithTheEditorClosed",
+        KeyRoad{"NothingToDoWithTheEditorClosed",
              [](MainWindowKeyboardTest& t) {
                  t.emailDoneItsRowAdd();
                  t.advanceSeconds(31);
              },
              undo},
         // A removal whose time a past slice, open in the editor, has taken since.
-        Road{"RefusalOverThePastSliceEditor",
+        KeyRoad{"RefusalOverThePastSliceEditor",
              [](MainWindowKeyboardTest& t) {
                  t.click("Email");
                  const int email = t.activeID();
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                  t.session->setTagStatus(t.tag(QStringLiteral("Meetings")), false);
              },
              undo},
-        Road{"QuestionOverTheNewSliceEditor",
+        KeyRoad{"QuestionOverTheNewSliceEditor",
              [](MainWindowKeyboardTest& t) {
                  t.click("Email");
                  t.click("Planning"); // the board has the keyboard
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](MainWindowKeyboardTest& t) {
                  QTest::keyClick(t.window->windowHandle(), Qt::Key_Backspace); // asks to remove it
              }},
-        Road{"SaveChangesOverThePastSliceEditor",
+        KeyRoad{"SaveChangesOverThePastSliceEditor",
              [](MainWindowKeyboardTest& t) {
                  const int email = t.emailStopped();
                  t.clickRow(email);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](MainWindowKeyboardTest& t) {
                  EXPECT_EQ((new SaveChangesSheet(t.window))->askToSave(*t.window, false), 1);
              }},
-        Road{"ErrorWindowOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.click("Email"); },
+        KeyRoad{"ErrorWindowOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.click("Email"); },
              [](MainWindowKeyboardTest&) {
                  OVErrorWindow& error = OVErrorWindow::instance();
                  error.addError(OVLogEntry(QStringLiteral("The disk is full."), 4));
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                  guitest::activate(error);
                  QTest::keyClick(&error, Qt::Key_Return); // its default button closes it
              }},
-        Road{"AnotherWindowOverTheNewSliceEditor",
+        KeyRoad{"AnotherWindowOverTheNewSliceEditor",
              [](MainWindowKeyboardTest& t) {
                  t.click("Email");
                  const int email = t.activeID();
@@ -195,6 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
                  guitest::activate(tags);
                  tags.close();
              }}),
-    [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyRoad>& info) { return std::string(info.param.name); });
 
 } // namespace
