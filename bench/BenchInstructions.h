@@ -30,6 +30,9 @@
 // measuring process of the bench run under it.
 namespace benchinstructions {
 
+// The argument that makes a bench the measuring process callgrind runs.
+const QString kCountingArgument = QStringLiteral("--count-instructions");
+
 // The instructions this thread runs in user space, counted by the processor.
 class InstructionCounter final {
 public:

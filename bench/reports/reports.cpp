@@ -325,8 +325,7 @@ void print(const char* name, const Figures& f)
 
 // ---- instructions ----------------------------------------------------------------------------
 
-// The argument that makes this program the measuring process that callgrind runs.
-const QString kCountingArgument = QStringLiteral("--count-instructions");
+using benchinstructions::kCountingArgument;
 
 const Range kAny;
 const Range kJune{QDate(2026, 6, 1).startOfDay(), QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59))};

@@ -47,8 +47,7 @@ const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
 
 const int kSizes[] = {100000, 1000000};
 const int kJumps[] = {365, 3650};
-// The argument that makes this program the measuring process that callgrind runs.
-const QString kCountingArgument = QStringLiteral("--count-instructions");
+using benchinstructions::kCountingArgument;
 
 // The data files's slices, counted through a connection of its own.
 long storedSlices(const QString& path)

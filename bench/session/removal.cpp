@@ -61,8 +61,7 @@ constexpr int kRounds = 10;
 // Removals counted by callgrind, at most: each step runs some fifty times slower under it.
 constexpr int kCountedRemovals = 20;
 const int kSizes[] = {100000, 1000000};
-// The argument that makes this program the measuring process that callgrind runs.
-const QString kCountingArgument = QStringLiteral("--count-instructions");
+using benchinstructions::kCountingArgument;
 
 enum class Kind { Removal, Undo, Refused };
 const char* const kKindNames[] = {"removal", "its undo", "an undo refused"};

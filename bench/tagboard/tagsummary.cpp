@@ -61,7 +61,7 @@ const QDateTime kNow(QDate(2027, 1, 15), QTime(9, 0));
 const QDate kFirstDay(2026, 1, 1);
 constexpr int kTags = 30;
 constexpr int kLifelongTags = 10;
-const QString kCountingArgument = QStringLiteral("--count-instructions");
+using benchinstructions::kCountingArgument;
 
 // ---- the data file ----------------------------------------------------------------------
 
