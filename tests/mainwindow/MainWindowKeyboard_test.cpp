@@ -129,72 +129,72 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The new slice's editor is open under the sheet.
         KeyRoad{"NothingToDoOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.emailDoneItsRowAdd(); },
-             undo},
+                undo},
         KeyRoad{"NothingToDoWithTheEditorClosed",
-             [](MainWindowKeyboardTest& t) {
-                 t.emailDoneItsRowAdd();
-                 t.advanceSeconds(31);
-             },
-             undo},
+                [](MainWindowKeyboardTest& t) {
+                    t.emailDoneItsRowAdd();
+                    t.advanceSeconds(31);
+                },
+                undo},
         // A removal whose time a past slice, open in the editor, has taken since.
         KeyRoad{"RefusalOverThePastSliceEditor",
-             [](MainWindowKeyboardTest& t) {
-                 t.click("Email");
-                 const int email = t.activeID();
-                 t.advanceSeconds(600);
-                 t.click("Meetings");
-                 const int both = t.activeID();
-                 t.advanceSeconds(600);
-                 t.session->StopActiveSlice();
-                 t.clickRow(both);
-                 t.push("ListButtonCanvas1");
-                 t.clickRow(email);
-                 t.push("ListButtonCanvas3");
-                 ASSERT_TRUE(t.session->ActiveSliceIsOld());
-                 const auto edited = MainWindowKeyboardTest::storedSlice(email);
-                 edited->setStop_time(edited->stop_time().addSecs(300));
-                 edited->save();
-                 // Meetings goes off the past slice, for the keys to switch it on again.
-                 t.session->setTagStatus(t.tag(QStringLiteral("Meetings")), false);
-             },
-             undo},
+                [](MainWindowKeyboardTest& t) {
+                    t.click("Email");
+                    const int email = t.activeID();
+                    t.advanceSeconds(600);
+                    t.click("Meetings");
+                    const int both = t.activeID();
+                    t.advanceSeconds(600);
+                    t.session->StopActiveSlice();
+                    t.clickRow(both);
+                    t.push("ListButtonCanvas1");
+                    t.clickRow(email);
+                    t.push("ListButtonCanvas3");
+                    ASSERT_TRUE(t.session->ActiveSliceIsOld());
+                    const auto edited = MainWindowKeyboardTest::storedSlice(email);
+                    edited->setStop_time(edited->stop_time().addSecs(300));
+                    edited->save();
+                    // Meetings goes off the past slice, for the keys to switch it on again.
+                    t.session->setTagStatus(t.tag(QStringLiteral("Meetings")), false);
+                },
+                undo},
         KeyRoad{"QuestionOverTheNewSliceEditor",
-             [](MainWindowKeyboardTest& t) {
-                 t.click("Email");
-                 t.click("Planning"); // the board has the keyboard
-             },
-             [](MainWindowKeyboardTest& t) {
-                 QTest::keyClick(t.window->windowHandle(), Qt::Key_Backspace); // asks to remove it
-             }},
+                [](MainWindowKeyboardTest& t) {
+                    t.click("Email");
+                    t.click("Planning"); // the board has the keyboard
+                },
+                [](MainWindowKeyboardTest& t) {
+                    QTest::keyClick(t.window->windowHandle(), Qt::Key_Backspace); // asks to remove it
+                }},
         KeyRoad{"SaveChangesOverThePastSliceEditor",
-             [](MainWindowKeyboardTest& t) {
-                 const int email = t.emailStopped();
-                 t.clickRow(email);
-                 t.push("ListButtonCanvas3");
-                 ASSERT_TRUE(t.session->ActiveSliceIsOld());
-             },
-             [](MainWindowKeyboardTest& t) {
-                 EXPECT_EQ((new SaveChangesSheet(t.window))->askToSave(*t.window, false), 1);
-             }},
+                [](MainWindowKeyboardTest& t) {
+                    const int email = t.emailStopped();
+                    t.clickRow(email);
+                    t.push("ListButtonCanvas3");
+                    ASSERT_TRUE(t.session->ActiveSliceIsOld());
+                },
+                [](MainWindowKeyboardTest& t) {
+                    EXPECT_EQ((new SaveChangesSheet(t.window))->askToSave(*t.window, false), 1);
+                }},
         KeyRoad{"ErrorWindowOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.click("Email"); },
-             [](MainWindowKeyboardTest&) {
-                 OVErrorWindow& error = OVErrorWindow::instance();
-                 error.addError(OVLogEntry(QStringLiteral("The disk is full."), 4));
-                 error.bringToFront();
-                 guitest::activate(error);
-                 QTest::keyClick(&error, Qt::Key_Return); // its default button closes it
-             }},
+                [](MainWindowKeyboardTest&) {
+                    OVErrorWindow& error = OVErrorWindow::instance();
+                    error.addError(OVLogEntry(QStringLiteral("The disk is full."), 4));
+                    error.bringToFront();
+                    guitest::activate(error);
+                    QTest::keyClick(&error, Qt::Key_Return); // its default button closes it
+                }},
         KeyRoad{"AnotherWindowOverTheNewSliceEditor",
-             [](MainWindowKeyboardTest& t) {
-                 t.click("Email");
-                 const int email = t.activeID();
-                 t.clickRow(email);
-             },
-             [](MainWindowKeyboardTest&) {
-                 TagsFloater& tags = TagsFloater::instance();
-                 guitest::activate(tags);
-                 tags.close();
-             }}),
+                [](MainWindowKeyboardTest& t) {
+                    t.click("Email");
+                    const int email = t.activeID();
+                    t.clickRow(email);
+                },
+                [](MainWindowKeyboardTest&) {
+                    TagsFloater& tags = TagsFloater::instance();
+                    guitest::activate(tags);
+                    tags.close();
+                }}),
     [](const ::testing::TestParamInfo<KeyRoad>& info) { return std::string(info.param.name); });
 
 } // namespace
