@@ -24,11 +24,12 @@
 //       or by the note the step typed;
 //   (j) no stopped slice runs across a local midnight.
 //
-// The suite walks fixed seeds through the session and through the main window, the seed
-// choosing the zone and the change of its clocks the walk crosses, and the pass the C library
-// gives a wall time shown twice with one DST flag, which a local date of Qt 6.4 relies on.
-// HM_WALK_SEEDS=first:count, HM_WALK_STEPS=n walk more by hand, HM_WALK_WINDOW=0 or 1 keeps to one of the two
-// roads and HM_WALK_TRACE=1 shows the file after every step of a walk that broke a rule.
+// The suite walks fixed seeds, each a test of its own, through the session and through the
+// main window, the seed choosing the zone and the change of its clocks the walk crosses, and
+// the pass the C library gives a wall time shown twice with one DST flag, which a local date of
+// Qt 6.4 relies on. HM_WALK_SEEDS=first:count, HM_WALK_STEPS=n walk more by hand (in place of
+// the fixed seeds), HM_WALK_WINDOW=0 or 1 keeps to one of the two roads and HM_WALK_TRACE=1
+// shows the file after every step of a walk that broke a rule.
 #include "MainWindowFixture.h"
 #include "TrackedTime.h"
 #include "controls/OVTimeFormats.h"
@@ -1286,11 +1287,12 @@ void TrackedTimeWalkTest::refuseWrites(bool refuse) const
                        : QStringLiteral("delete from walk_refusal"));
 }
 
-std::vector<unsigned> seedsFromEnvironment(std::vector<unsigned> fixed)
+// The seeds given by hand, first:count; none where HM_WALK_SEEDS is not set.
+std::vector<unsigned> seedsGivenByHand()
 {
     const QString given = qEnvironmentVariable("HM_WALK_SEEDS");
     if (given.isEmpty())
-        return fixed;
+        return {};
     const QStringList parts = given.split(QLatin1Char(':'));
     std::vector<unsigned> seeds;
     for (unsigned i = 0; i < parts.value(1, QStringLiteral("1")).toUInt(); ++i)
@@ -1304,16 +1306,51 @@ bool walksRoad(bool viaWindow)
     return only.isEmpty() || only == (viaWindow ? QLatin1String("1") : QLatin1String("0"));
 }
 
-} // namespace
+// One fixed seed on one road: each its own test, so that the walks run side by side.
+struct WalkOfSeed {
+    bool viaWindow = false;
+    unsigned seed = 0;
+};
 
-TEST_F(TrackedTimeWalkTest, ThroughTheSessionNoTrackedSecondIsLostOrCountedTwice)
+void PrintTo(const WalkOfSeed& walk, std::ostream* out)
 {
-    if (walksRoad(false))
-        walkSeeds(seedsFromEnvironment({1, 2, 3, 4, 5, 6, 7, 8, 9}), false);
+    *out << (walk.viaWindow ? "through the main window" : "through the session") << ", seed " << walk.seed;
 }
 
-TEST_F(TrackedTimeWalkTest, ThroughTheMainWindowNoTrackedSecondIsLostOrCountedTwice)
+class FixedWalks : public TrackedTimeWalkTest, public ::testing::WithParamInterface<WalkOfSeed> {};
+
+std::vector<WalkOfSeed> fixedWalks()
 {
-    if (walksRoad(true))
-        walkSeeds(seedsFromEnvironment({14, 16, 18, 19, 21}), true);
+    std::vector<WalkOfSeed> walks;
+    for (const unsigned seed : {1, 2, 3, 4, 5, 6, 7, 8, 9})
+        walks.push_back({false, seed});
+    for (const unsigned seed : {14, 16, 18, 19, 21})
+        walks.push_back({true, seed});
+    return walks;
+}
+
+} // namespace
+
+TEST_P(FixedWalks, NoTrackedSecondIsLostOrCountedTwice)
+{
+    if (!seedsGivenByHand().empty())
+        GTEST_SKIP() << "HM_WALK_SEEDS walks the seeds given instead";
+    walkSeeds({GetParam().seed}, GetParam().viaWindow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FixedWalks, ::testing::ValuesIn(fixedWalks()),
+                         [](const ::testing::TestParamInfo<WalkOfSeed>& info) {
+                             return std::string(info.param.viaWindow ? "Window" : "Session") +
+                                    std::to_string(info.param.seed);
+                         });
+
+TEST_F(TrackedTimeWalkTest, TheSeedsGivenByHandWalkEachRoad)
+{
+    const std::vector<unsigned> seeds = seedsGivenByHand();
+    if (seeds.empty())
+        GTEST_SKIP() << "HM_WALK_SEEDS=first:count names the seeds to walk";
+    for (const bool viaWindow : {false, true}) {
+        if (walksRoad(viaWindow))
+            walkSeeds(seeds, viaWindow);
+    }
 }

@@ -128,18 +128,26 @@ inline QList<RepeatedHour> repeatedHoursOfOneFlag(qint64 from, qint64 to)
         QFile file(root + QLatin1Char('/') + name);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QByteArray bytes = file.read(1 << 20);
-        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-        if (read.contains(digest))
-            continue;
-        read.insert(digest);
+        // Sized by the file: a buffer of the bound for each of some six hundred files is what
+        // costs, under the sanitizers.
+        const QByteArray bytes = file.read(std::min<qint64>(file.size(), 1 << 20));
         const QList<detail::ZoneChange> changes = detail::zoneChanges(bytes);
+        QList<RepeatedHour> ofZone;
         for (qsizetype i = 1; i < changes.size(); ++i) {
             const detail::ZoneChange& was = changes[i - 1];
             const detail::ZoneChange& is = changes[i];
             if (is.at >= from && is.at < to && is.offset < was.offset && is.dst == was.dst)
-                found.append({name.toLatin1(), is.at, was.offset, is.offset});
+                ofZone.append({name.toLatin1(), is.at, was.offset, is.offset});
         }
+        // Only the few zones with such a day are told apart by their bytes: every test program
+        // of the suite reads the zone files as it starts.
+        if (ofZone.isEmpty())
+            continue;
+        const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+        if (read.contains(digest))
+            continue;
+        read.insert(digest);
+        found.append(ofZone);
     }
     return found;
 }
