@@ -1,6 +1,7 @@
 #include "controls/calCanvasClass.h"
 
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -39,6 +40,14 @@ QString titleCase(const QString& text)
         wordStart = c.isSpace();
     }
     return result;
+}
+
+// The day at the time of day, where the day shows that time; else the day's first moment, as
+// where the clocks skip its midnight, or the day whole.
+QDateTime onDay(const QDate& day, const QTime& time)
+{
+    const QDateTime moment = platform::DateText::localMoment(day, time);
+    return moment.date() == day ? moment : platform::LocalDay::first(day);
 }
 
 QDateTime monthStart(const QDateTime& date)
@@ -136,12 +145,12 @@ void calCanvasClass::init()
     }
 
     weekList.clear();
-    QDateTime day = QDate(year, 1, 1).startOfDay();
+    QDate day(year, 1, 1);
     do {
         day = day.addDays(1);
-    } while (platform::DateText::dayOfWeek(day) != 1);
+    } while (day.dayOfWeek() != Qt::Sunday);
     for (int i = 0; i < 7; ++i, day = day.addDays(1)) {
-        const QString name = field(platform::DateText::longDate(day), 0);
+        const QString name = field(platform::DateText::longDate(platform::LocalDay::first(day)), 0);
         if (readsAsNumber(name) || name.isEmpty()) {
             weekList = kEnglishWeek;
             break;
@@ -356,7 +365,7 @@ void calCanvasClass::release(int cell)
     computeMonth();
     if (cell >= firstDay && cell <= firstDay + lastDay - 1) {
         const QDate date = theDate.date();
-        theDate.setDate(QDate(date.year(), date.month(), cell - firstDay + 1));
+        theDate = onDay(QDate(date.year(), date.month(), cell - firstDay + 1), theDate.time());
         cellClick(cell, theDate);
         dateChanged(theDate);
     } else if (cell >= 2 && cell <= 6) {
@@ -365,7 +374,7 @@ void calCanvasClass::release(int cell)
     } else if (cell == 1 || cell == 7) {
         // A step from a day the new month lacks (the 31st into April) lands on its last day,
         // so the shown month changes by exactly one.
-        theDate = theDate.addMonths(cell == 1 ? -1 : 1);
+        theDate = onDay(theDate.date().addMonths(cell == 1 ? -1 : 1), theDate.time());
         dateChanged(theDate);
     }
 }

@@ -104,10 +104,9 @@ bool OVDate::parseRFC822(const QString& text)
         day = day.addDays(seconds / 86400);
         timeOfDay = QTime(0, 0).addSecs(seconds % 86400);
     }
-    QDateTime result = date;
-    result.setDate(day);
-    result.setTime(timeOfDay);
-    *m_date = result;
+    // Read as the stored text of that wall time is: the held date's offset belongs to its own
+    // moment, and Qt would take a time the clocks skip as no moment.
+    *m_date = DateText::localMoment(day, timeOfDay);
     return true;
 }
 

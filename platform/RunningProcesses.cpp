@@ -1,5 +1,6 @@
 #include "platform/RunningProcesses.h"
 
+#include "platform/DateText.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -119,7 +120,8 @@ bool mayStillRun(qint64 pid, const QDateTime& aliveAt)
     const QString id = QString::number(pid);
     if (const std::optional<ProcessState> state = stateOf(id)) {
         // A second for the rounding of the two clocks' readings.
-        if (state->ended || (state->began && aliveAt.isValid() && *state->began > aliveAt.addSecs(1)))
+        if (state->ended ||
+            (state->began && aliveAt.isValid() && *state->began > DateText::addSeconds(aliveAt, 1)))
             return false;
     }
     // Ids are handed out again: a process of another program that has it now is no copy.

@@ -325,8 +325,8 @@ QStringList HMReportQuery::dateConditions() const
         // As the local clock shows the end: the end of a day the clocks skip whole, shown on
         // that day, is the last second before their jump.
         conditions << QStringLiteral("time_slices.stop_time <=") +
-                          HMTableQueries::quoted(database,
-                                                 platform::DateText::sqlDateTime(myEnd.toLocalTime()));
+                          HMTableQueries::quoted(
+                              database, platform::DateText::sqlDateTime(platform::DateText::held(myEnd)));
     }
     return conditions;
 }

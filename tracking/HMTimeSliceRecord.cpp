@@ -97,7 +97,8 @@ std::shared_ptr<HMTimeSliceRecord> HMTimeSliceRecord::create(const QDateTime& st
 
 QDateTime HMTimeSliceRecord::wholeSeconds(const QDateTime& when)
 {
-    return when.addMSecs(-when.time().msec());
+    return when.isValid() ? platform::DateText::heldMoment(when.toMSecsSinceEpoch() - when.time().msec())
+                          : QDateTime();
 }
 
 void HMTimeSliceRecord::setDefaultValues()

@@ -159,6 +159,31 @@ TEST_F(OVDateTest, Rfc822TextIsReadLeniently)
                  platform::NilObjectException);
 }
 
+// The wall time read names the moment its SQL text names, whatever the date held before: a
+// time the clocks skip lies past their jump, and a date held at the offset of an hour Almaty
+// repeats lends that offset to no other day.
+TEST_F(OVDateTest, Rfc822TextNamesTheMomentItsSqlTextNames)
+{
+    const struct {
+        const char* zone;
+        qint64 heldBefore; // seconds since the Unix epoch
+        const char* text;
+        const char* sql;
+    } cases[] = {
+        {"Europe/Berlin", 1'767'225'600, "29 Mar 2026 02:30:00", "2026-03-29 02:30:00"},
+        {"Asia/Almaty", 1'709'227'800, "10 Jun 2025 08:00:00", "2025-06-10 08:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testsupport::LocalZone zone(c.zone);
+        auto date = std::make_shared<QDateTime>(platform::DateText::heldMoment(c.heldBefore * 1000));
+        EXPECT_TRUE(OVDate(date).parseRFC822(QString::fromLatin1(c.text)));
+        const QDateTime expected = platform::DateText::fromSqlDateTime(QString::fromLatin1(c.sql));
+        EXPECT_EQ(date->toSecsSinceEpoch(), expected.toSecsSinceEpoch());
+        EXPECT_EQ(platform::DateText::sqlDateTime(*date), platform::DateText::sqlDateTime(expected));
+    }
+}
+
 TEST_F(OVDateTest, Rfc822TextIsWrittenWithTheZoneInWholeHours)
 {
     EXPECT_EQ(ZonedDate(thursday, -5 * 3600).RFC822().simplified(),

@@ -227,6 +227,46 @@ TEST_F(OVDateComboBoxTest, TheCalendarOpensFromTheArrowKeyAndTheRightEdgeAndPick
     EXPECT_TRUE(window->findChild<OVDatePicker*>());
 }
 
+// A day clicked in the calendar is that day, at whatever time of day the field held: Havana puts
+// its clocks forward at midnight, so that 8 March 2026 begins at 01:00, and Pacific/Apia
+// skipped 30 December 2011 whole.
+TEST_F(OVDateComboBoxTest, TheCalendarPicksADayWhoseMidnightTheClocksSkip)
+{
+    const struct {
+        const char* zone;
+        QDate held;
+        int dayClicked;
+        const char* shown;
+    } cases[] = {
+        {"America/Havana", QDate(2026, 3, 1), 8, "3/8/26"},
+        {"Pacific/Apia", QDate(2011, 12, 1), 30, "12/30/11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testsupport::LocalZone zone(c.zone);
+        box->setOVValue(platform::LocalDay::first(c.held));
+        focus(*box);
+        QTest::keyClick(box, Qt::Key_Down);
+        auto* picker = window->findChild<OVDatePicker*>();
+        ASSERT_TRUE(picker);
+        calCanvasClass& calendar = *picker->calendar();
+        calendar.repaint(); // lays the month out
+        const int half = calendar.cellSize() / 2;
+        const QPoint day =
+            calendar.cellOrigin(calendar.firstDayCell() + c.dayClicked - 1) + QPoint(half, half);
+        QTest::mouseClick(&calendar, Qt::LeftButton, {}, day);
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(box->currentText(), QString::fromLatin1(c.shown));
+        commits.values.clear();
+        focus(*other);
+        EXPECT_EQ(commits.values.size(), 1);
+        const QDate clicked(c.held.year(), c.held.month(), c.dayClicked);
+        EXPECT_EQ(commits.values.value(0).toDateTime(), platform::LocalDay::first(clicked));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(OVDateComboBoxTest, ADisabledFieldNeverOpensTheCalendar)
 {
     box->setEnabled(false);
