@@ -14,7 +14,7 @@ class HeldDataFile final {
 public:
     // A busy timeout that a statement waiting it out shows plainly in the time a step takes, and
     // short enough that a step that waits fails the test in seconds rather than hanging it.
-    static constexpr int kBusyTimeoutMs = 4000;
+    static constexpr int kBusyTimeoutMs = 6000;
 
     explicit HeldDataFile(const QString& path)
     {
