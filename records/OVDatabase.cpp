@@ -315,10 +315,30 @@ void OVDatabase::RemoveTable(OVTable& table)
 void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
                              const QString& condition)
 {
-    SQLNames::check(tableName);
-    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_index ON %1(%3)")
-                     .arg(tableName, SQLNames::check(indexName), joined(columns, QStringLiteral(","))) +
+    const QString name =
+        QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(indexName));
+    // In a file that holds rows already (one an earlier version made) the index is built over
+    // all of them, a second or more at a million slices, before any window shows.
+    if (!myNewFile && lacksIndex(name)) {
+        OVLog::AddLogEntry(
+            OVLog::fillintheBlanks(platform::localized("OVDatabase.kMakingIndex",
+                                                       "The data file \\1 has no index \\2 yet: it is made "
+                                                       "now, which takes a while in a large file."),
+                                   {filePath(), name}),
+            OVLogLevel::Status);
+    }
+    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                     .arg(name, tableName, joined(columns, QStringLiteral(","))) +
                  (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition));
+}
+
+bool OVDatabase::lacksIndex(const QString& name)
+{
+    platform::TextDictionary conditions;
+    conditions.setValue(QStringLiteral("type"), QStringLiteral("index"));
+    conditions.setValue(QStringLiteral("name"), name);
+    const Cursor found = SelectOne(QStringLiteral("sqlite_master"), {QStringLiteral("name")}, conditions);
+    return found && found->eof();
 }
 
 // ---- rows ----

@@ -66,7 +66,8 @@ public:
     virtual void RemoveTable(OVTable& table);
     // CREATE INDEX IF NOT EXISTS <table>_<indexName>_index ON <table>(<columns>), followed by
     // WHERE and the condition when there is one; opening a file that has the index already is
-    // no error.
+    // no error. In a file that was not new when connected, a missing index is told in the log
+    // (a status entry naming the file and the index) before it is made.
     virtual void CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
                              const QString& condition = QString());
 
@@ -160,6 +161,8 @@ protected:
 
 private:
     void createDeclaredIndexes(OVTable& table);
+    // Whether the file answers that it holds no index of that name.
+    bool lacksIndex(const QString& name);
     void logIndexFailure(const QString& tableName, const OVTable::Index& index);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();

@@ -29,7 +29,6 @@
 #include "shell/Version13b1.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
-#include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -174,17 +173,7 @@ void App::watchOtherCopies(const OVCrashWatcher& watcher)
         logMarkFailure("App.Open.AliveMark");
     }
     myEndedCopies = std::make_unique<HMEndedCopies>(tracker, myAliveMark ? myAliveMark->path() : QString());
-    try {
-        // Only where no other copy left a mark: the tracker of a copy that made marks holds only
-        // its launch, which would cut its slices short, and a copy that still runs tracks on.
-        if (myEndedCopies->putInOrder() == HMEndedCopies::Look::NoOtherCopy && watcher.lastRunEndedBadly()) {
-            HMLeftRunningSlices::Run earlierVersion;
-            earlierVersion.lastAlive = HMAliveMark::lastMark(tracker);
-            Models::Session()->StopSlicesLeftRunning(earlierVersion);
-        }
-    } catch (const std::exception&) {
-        logMarkFailure("App.Open.EndedCopies");
-    }
+    myEndedCopies->lookAtLaunch(watcher.lastRunEndedBadly());
     myEndedCopies->watch();
 }
 

@@ -214,14 +214,23 @@ void HMEndedCopies::watch()
     myTimer->setMode(platform::Timer::Mode::Multiple);
 }
 
+void HMEndedCopies::lookAtLaunch(bool lastRunEndedBadly)
+{
+    if (lastRunEndedBadly)
+        myEarlierRunOwed = HMAliveMark::lastMark(myTrackerPath);
+    lookAgain();
+}
+
 void HMEndedCopies::lookAgain()
 {
-    try {
-        putInOrder();
-        myFailing = false;
-    } catch (const std::exception&) {
-        if (std::exchange(myFailing, true))
-            return;
-        OVLog::process(std::current_exception(), QStringLiteral("HMEndedCopies.lookAgain"), false);
-    }
+    myLook.run(Models::DatabaseIfOpen(), [this] {
+        // Only where no other copy left a mark: the tracker of a copy that made marks holds only
+        // its launch, which would cut its slices short, and a copy that still runs tracks on.
+        if (putInOrder() == Look::NoOtherCopy && myEarlierRunOwed) {
+            HMLeftRunningSlices::Run earlierVersion;
+            earlierVersion.lastAlive = *myEarlierRunOwed;
+            Models::Session()->StopSlicesLeftRunning(earlierVersion);
+        }
+        myEarlierRunOwed.reset();
+    });
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "records/OVUnattendedWrite.h"
+
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace platform {
 class Timer;
@@ -49,13 +53,19 @@ public:
     // Puts in order what ended copies left. Raises when the file refuses the stops; the marks
     // then stay for the next look.
     Look putInOrder();
-    // Looks again every few seconds from now; a failure there is logged once until a look
-    // succeeds again.
+    // The launch's look, made at once. Where no other copy left a mark and the last run on the
+    // folder was not quit, that run was of an earlier version, which made none: its slices end
+    // at the tracker's time. What the file refuses now waits for the next look of watch.
+    void lookAtLaunch(bool lastRunEndedBadly);
+    // Looks again every few seconds from now.
     void watch();
 
     static constexpr int kLookSeconds = 5;
 
 private:
+    // Puts in order what ended copies left, and what an earlier version's run left while it is
+    // owed. Refused at once while another program holds the data file; a refusal is told once
+    // until a look succeeds again.
     void lookAgain();
     // Renames the mark aside, for the cause given, and tells the user.
     void keepAside(const QString& mark, const QString& cause);
@@ -66,5 +76,7 @@ private:
     QString myOwnMark;
     QHash<QString, QString> myTold;
     std::unique_ptr<platform::Timer> myTimer;
-    bool myFailing = false;
+    // When the run of an earlier version whose slices are still to be ended was last alive.
+    std::optional<QDateTime> myEarlierRunOwed;
+    OVUnattendedWrite myLook{QStringLiteral("HMEndedCopies.lookAgain")};
 };

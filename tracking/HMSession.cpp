@@ -10,10 +10,8 @@
 #include "platform/LocalDay.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
-#include "platform/SQLiteDatabase.h"
 #include "platform/Timer.h"
 #include "records/OVDatabase.h"
-#include "records/OVDatabaseException.h"
 #include "records/OVUnitOfWork.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMLeftRunningSlices.h"
@@ -30,7 +28,6 @@
 #include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
 
-#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -1235,8 +1232,11 @@ bool HMSession::CanInterrupt() const
 HMActiveSliceTimer& HMSession::ActiveSliceTimer()
 {
     if (!myActiveSliceTimer) {
-        myActiveSliceTimer =
-            std::make_unique<HMActiveSliceTimer>([this] { setActiveSliceIsEditable(false); });
+        // A close the file refuses leaves the window open, and the timer made anew as it was
+        // before tries again when its period ends.
+        myActiveSliceTimer = std::make_unique<HMActiveSliceTimer>([this] {
+            myWindowClose.run(Models::DatabaseIfOpen(), [this] { setActiveSliceIsEditable(false); });
+        });
         // An interruption is untimed in whichever of its slices runs ("+", a split, a switch
         // made one): its Finish and Cancel stay in the editor until the user picks one.
         if (myPreInterruptionSlice)
@@ -1251,15 +1251,10 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
 {
     if (source == myMidnightTimer.get()) {
         // The bus only logs what a listener raises; nobody clicked, but a split the file
-        // refuses is the user's time all the same.
-        try {
-            itsMidnight();
-        } catch (...) {
-            OVDatabaseException::report(std::current_exception(), QStringLiteral("HMSession.itsMidnight"));
-            // The day's time must not stay counted on the day before: the split is made as soon
-            // as the file takes it.
+        // refuses is the user's time all the same. The day's time must not stay counted on the
+        // day before: the split is made as soon as the file takes it.
+        if (!myMidnightSplit.run(Models::DatabaseIfOpen(), [this] { itsMidnight(); }))
             myMidnightRetry->setMode(platform::Timer::Mode::Multiple);
-        }
         return;
     }
     // A list deleted a row: when it was one of the session's slices, the session lets go of
@@ -1311,26 +1306,8 @@ void HMSession::itsMidnight()
 
 void HMSession::retryMidnight()
 {
-    try {
-        // Another program holding the file would otherwise hold the window for the whole busy
-        // timeout at every retry, back to back: a retry that finds the file locked waits for
-        // the next tick instead.
-        const auto connection = platform::deref(Models::Database().get(), "database").connection();
-        const int waited = connection ? connection->busyTimeout() : 0;
-        const auto restore = qScopeGuard([&connection, waited] {
-            if (connection)
-                connection->setBusyTimeout(waited);
-        });
-        if (connection)
-            connection->setBusyTimeout(0);
-        itsMidnight();
-    } catch (const std::exception& error) {
-        // The user heard of the first refusal; the next tick tries again.
-        OVLog::AddDebugEntry(QStringLiteral("The midnight split was refused again: ") +
-                             QString::fromUtf8(error.what()));
-        return;
-    }
-    myMidnightRetry->setMode(platform::Timer::Mode::Off);
+    if (myMidnightSplit.run(Models::DatabaseIfOpen(), [this] { itsMidnight(); }))
+        myMidnightRetry->setMode(platform::Timer::Mode::Off);
 }
 
 QDateTime HMSession::owedSplit(HMTimeSliceRecord& slice, const QDateTime& at)

@@ -2,6 +2,7 @@
 
 #include "core/OVBroadcasterInterface.h"
 #include "core/OVListenerInterface.h"
+#include "records/OVUnattendedWrite.h"
 #include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSliceCopy.h"
@@ -372,6 +373,11 @@ private:
     std::unique_ptr<platform::Timer> myAliveTimer;
     // Ticks while a midnight split the file refused waits to be made.
     std::unique_ptr<platform::Timer> myMidnightRetry;
+    // What the timers write, each refused at once while another program holds the file and
+    // told once until it lands: the midnight split, and the close of the editable window, which
+    // its next timer tries again.
+    OVUnattendedWrite myMidnightSplit{QStringLiteral("HMSession.itsMidnight")};
+    OVUnattendedWrite myWindowClose{QStringLiteral("HMSession.closeWindow")};
 
     std::shared_ptr<HMTimeSliceRecord> myActiveSlice;
     bool myActiveSliceIsEditable = false;

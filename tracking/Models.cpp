@@ -10,6 +10,7 @@
 #include "platform/RuntimeException.h"
 #include "records/OVDatabaseException.h"
 #include "records/OVSQLiteDatabase.h"
+#include "records/OVUnattendedWrite.h"
 #include "tracking/HMReportTagsTableLayout.h"
 #include "tracking/HMReportsTableLayout.h"
 #include "tracking/HMTagsModel.h"
@@ -151,6 +152,10 @@ std::shared_ptr<OVDatabase> Database()
         const QFileInfo file(path);
         making = !file.exists() && !file.isSymLink();
         database = OVSQLiteDatabase::open(path, true);
+        // What the opening writes (the indexes an earlier version's file lacks, its journal's
+        // mode) is the launch's: another program holding the file refuses it at once, and the
+        // launch says so instead of standing still for the busy timeout.
+        const OVUnattendedWrite::NoWait noWait(database.get());
         // Totals the file adds up count a slice as every window counts it.
         SliceTimes::defineSqlFunctions(platform::deref(database->connection().get(), "connection"));
         // Every table is looked for before anything is written: a file that has some of them
@@ -168,6 +173,11 @@ std::shared_ptr<OVDatabase> Database()
         recordProblem(all, path, std::current_exception());
     }
     return database;
+}
+
+std::shared_ptr<OVDatabase> DatabaseIfOpen()
+{
+    return registry().database;
 }
 
 QString dataFileProblem()

@@ -33,6 +33,9 @@ QString dataFilePath();
 // them are found in it. Nil when the file can be neither opened nor created (dataFileProblem
 // says why), the file then left byte for byte as it was; the next call tries again.
 std::shared_ptr<OVDatabase> Database();
+// The connection when the data file has been opened, else null; nothing is opened. For work
+// that writes only to a file in use, such as a timer's, which must not open it for nothing.
+std::shared_ptr<OVDatabase> DatabaseIfOpen();
 // "The data file <path> could not be opened: <cause>." for the last call of Database that
 // failed; empty once the file is open.
 QString dataFileProblem();

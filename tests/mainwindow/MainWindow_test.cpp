@@ -4,7 +4,6 @@
 #include "core/QuittingNow.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/NoteEditor.h"
-#include "platform/SQLiteDatabase.h"
 #include "platform/Screens.h"
 #include "platform/Trash.h"
 #include "records/OVDatabase.h"
@@ -12,6 +11,7 @@
 #include "shell/App.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/WindowGeometry.h"
+#include "support/HeldDataFile.h"
 #include "support/TestHome.h"
 #include "tracking/HMTimeSliceRecord.h"
 
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QWindow>
 #include <cstdlib>
+#include <optional>
 
 using namespace mainwindowtest;
 
@@ -440,31 +441,33 @@ TEST_F(MainWindowTest, AMidnightSplitTheFileRefusesIsToldOnce)
         ASSERT_TRUE(session->isTracking());
         clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50)));
         advanceSeconds(3);
-        platform::SQLiteDatabase holder;
+        std::optional<testsupport::HeldDataFile> holder;
         if (locked) {
-            Models::Database()->connection()->setBusyTimeout(0);
-            holder.setDatabaseFile(path);
-            ASSERT_TRUE(holder.connect());
-            holder.sqlExecute(QStringLiteral("begin immediate"));
+            // Neither the split nor its retries wait for the file, however long the busy timeout.
+            Models::Database()->connection()->setBusyTimeout(testsupport::HeldDataFile::kBusyTimeoutMs);
+            holder.emplace(path);
         } else {
             fileExecute(QStringLiteral("create trigger refuse before insert on time_slices begin select "
                                        "raise(abort, 'disk full'); end"));
         }
         trackingtest::LogRecorder log;
 
-        advanceSeconds(15);
-        // The error window comes in front of the main window, which turns its board off.
-        QWidget front;
-        front.show();
-        guitest::activate(front);
-        settle();
-        advanceSeconds(15);
-        settle();
+        const qint64 taken = testsupport::HeldDataFile::msTaken([this] {
+            advanceSeconds(15);
+            // The error window comes in front of the main window, which turns its board off.
+            QWidget front;
+            front.show();
+            guitest::activate(front);
+            settle();
+            advanceSeconds(15);
+            settle();
+        });
 
         EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1)
             << log.messages.join(u'\n').toStdString();
-        if (locked)
-            holder.sqlExecute(QStringLiteral("rollback"));
+        if (locked) {
+            EXPECT_LT(taken, testsupport::HeldDataFile::kBusyTimeoutMs / 2);
+        }
     }
 }
 

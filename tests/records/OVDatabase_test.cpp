@@ -216,6 +216,8 @@ TEST_F(RecordsTest, ReopeningSendsNoCreateAndMendsMissingIndexes)
     TagsTable::make(reopened);
     EXPECT_EQ(sql,
               (QStringList{QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
+                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = "
+                                          "'tags_color_index' LIMIT 1"),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)")}));
     EXPECT_FALSE(reopened->dbError());
     EXPECT_EQ(

@@ -8,6 +8,7 @@
 #include "platform/SafeFile.h"
 #include "platform/SafeFileHandle.h"
 #include "platform/SpecialFolder.h"
+#include "records/OVDatabase.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/OVBasicMenuBar.h"
 #include "shell/OVDesktopApp.h"
@@ -15,9 +16,11 @@
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldDataFile.h"
 #include "support/NamedPipe.h"
 #include "support/TestHome.h"
 #include "tracking/HMAliveMark.h"
+#include "tracking/HMEndedCopies.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
@@ -757,6 +760,68 @@ TEST_P(AMarkThisCopyMayNotOpen, NeverCostsAKilledCopyItsTimeNorEndsWhatARunningC
 INSTANTIATE_TEST_SUITE_P(WhoHasItsId, AMarkThisCopyMayNotOpen, ::testing::Bool(), [](const auto& info) {
     return std::string(info.param ? "a_running_copy" : "another_program");
 });
+
+// A run tracks Meetings from 19:35:02 and is killed after its mark at 19:35:47; the next launch
+// comes while another program holds the data file (a backup, a shell in a transaction). The
+// repair is refused at once, so the launch never stands still for the file, and told once in
+// the words of any change the file refuses; the looks every few seconds after it neither wait
+// nor tell again, and the first one after the other program lets go ends the slice at the mark.
+// The killed run made a mark of its own, or was of an earlier version, which left its tracker
+// only.
+class ALaunchAfterAKillWhileAnotherProgramHoldsTheFile : public AppTest,
+                                                         public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ALaunchAfterAKillWhileAnotherProgramHoldsTheFile, NeverWaitsAndRepairsOnceTheFileIsFree)
+{
+    using testsupport::HeldDataFile;
+    const bool madeAMark = GetParam();
+    const QDateTime lastAlive(QDate(2026, 12, 14), QTime(19, 35, 47));
+    clock->setWallClock(QDateTime(QDate(2026, 12, 14), QTime(19, 35, 2)));
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    leaveTracker();
+    std::shared_ptr<HMAliveMark> mark;
+    if (madeAMark) {
+        mark = std::make_shared<HMAliveMark>(trackerFile());
+        HMSessionHooks::installAliveMark([mark] { (*mark)(); });
+    }
+    Models::Session()->setTagStatus(HMTag::create(QStringLiteral("Meetings")), true);
+    clock->advance(48000); // marks every 5 seconds
+    const QString select = QStringLiteral("select stop_time, elapsed_time from time_slices");
+    Models::releaseAll();
+    HMSessionHooks::installAliveMark(nullptr);
+    mark.reset(); // kill -9 lets go of every lock
+    QFile tracker(trackerFile());
+    ASSERT_TRUE(tracker.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(tracker.setFileTime(lastAlive, QFileDevice::FileModificationTime));
+    tracker.close();
+    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    HeldDataFile holder(dataFile());
+
+    EXPECT_LT(HeldDataFile::msTaken([this] { launch(); }), HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_TRUE(calls.contains(QStringLiteral("main window")));
+    EXPECT_LT(
+        HeldDataFile::msTaken([this] { clock->advance(3 * qint64(HMEndedCopies::kLookSeconds) * 1000); }),
+        HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_EQ(testsupport::fileRows(dataFile(), select),
+              (QList<QStringList>{{QStringLiteral("NULL"), QStringLiteral("NULL")}}));
+    const auto told = log.containing(QStringLiteral("could not be saved in the data file"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].second,
+              QStringLiteral("The change could not be saved in the data file %1: database is locked.")
+                  .arg(dataFile()));
+
+    holder.letGo();
+    clock->advance(qint64(HMEndedCopies::kLookSeconds) * 1000);
+    EXPECT_EQ(testsupport::fileRows(dataFile(), select),
+              (QList<QStringList>{{QStringLiteral("2026-12-14 19:35:47"), QStringLiteral("45")}}));
+    EXPECT_EQ(log.containing(QStringLiteral("could not be saved")).size(), 1);
+    EXPECT_TRUE(log.containing(QStringLiteral("database is locked App.Open")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(KilledRun, ALaunchAfterAKillWhileAnotherProgramHoldsTheFile, ::testing::Bool(),
+                         [](const auto& info) {
+                             return std::string(info.param ? "with_its_mark" : "of_an_earlier_version");
+                         });
 
 // ---- the last window, the folders, the watcher ------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "records/OVDatabase.h"
+#include "support/HeldDataFile.h"
 #include "tracking/HMSleepMonitor.h"
 
 #include <functional>
@@ -310,4 +311,35 @@ TEST_F(SafetyTest, StoppingTrackingLeavesNoSliceRunningInAnyState)
             }
         }
     }
+}
+
+// ---- another program holds the file ----
+
+// A new slice left empty goes when its window closes, 30 seconds on. While a shell holds the file
+// in a transaction, that close is refused at once at every try (the window would otherwise
+// stand still for the busy timeout each time), the user hears of it once, and the slice goes
+// at the first try after the shell lets go.
+TEST_F(SafetyTest, AWindowCloseRefusedWhileAnotherProgramHoldsTheFileIsToldOnceAndNeverWaits)
+{
+    using testsupport::HeldDataFile;
+    session->StartNewSlice();
+    const int empty = session->ActiveSlice()->id();
+    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    HeldDataFile holder(path);
+    trackingtest::LogRecorder log;
+
+    // The close and two tries more.
+    const qint64 taken = HeldDataFile::msTaken([this] { advanceSeconds(95); });
+
+    EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(row(empty).id, empty);
+    EXPECT_TRUE(session->ActiveSliceIsEditable());
+
+    holder.letGo();
+    advanceSeconds(30);
+    EXPECT_EQ(row(empty).id, -1);
+    EXPECT_EQ(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1);
 }

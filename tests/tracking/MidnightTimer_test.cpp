@@ -1,6 +1,7 @@
 #include "SessionTestSupport.h"
 #include "platform/LocalDay.h"
 #include "records/OVDatabase.h"
+#include "support/HeldDataFile.h"
 #include "support/LocalZone.h"
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSleepMonitor.h"
@@ -413,27 +414,26 @@ TEST_F(MidnightTest, ARefusedSplitIsMadeOnceTheFileTakesItAndNoStopLeavesASliceA
 }
 
 // Another program holds the file (a backup, a shell) across midnight: the split the first tick
-// tries is refused and told once; the retries never wait for the file, however long the busy
-// timeout, so the window goes on; the split is made once the file is free.
-TEST_F(MidnightTest, ASplitRefusedWhileAnotherProgramHoldsTheFileIsToldOnceAndItsRetriesNeverWait)
+// tries is refused at once and told once; the retries never wait for the file either, so the
+// window goes on; the split is made once the file is free.
+TEST_F(MidnightTest, ASplitRefusedWhileAnotherProgramHoldsTheFileIsToldOnceAndNeverWaits)
 {
+    using testsupport::HeldDataFile;
     tag(QStringLiteral("Interruption"));
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);
     clock->advance(now().msecsTo(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50))));
     const auto connection = Models::Database()->connection();
-    connection->setBusyTimeout(0); // the first try is refused at once here
-    platform::SQLiteDatabase holder;
-    holder.setDatabaseFile(path);
-    ASSERT_TRUE(holder.connect());
-    holder.sqlExecute(QStringLiteral("begin immediate"));
-    ASSERT_FALSE(holder.error()) << holder.errorMessage().toStdString();
+    connection->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    HeldDataFile holder(path);
     trackingtest::LogRecorder log;
 
-    passMidnight();
-    // A retry that waited would hold the test for the hour.
-    connection->setBusyTimeout(3'600'000);
-    advanceSeconds(30);
+    // The first try and three retries.
+    const qint64 taken = HeldDataFile::msTaken([this] {
+        passMidnight();
+        advanceSeconds(9);
+    });
 
+    EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
     const auto told = [&log] {
         return std::count_if(log.messages.cbegin(), log.messages.cend(), [](const QString& message) {
             return message.contains(QStringLiteral("could not be saved"));
@@ -441,9 +441,9 @@ TEST_F(MidnightTest, ASplitRefusedWhileAnotherProgramHoldsTheFileIsToldOnceAndIt
     };
     EXPECT_EQ(told(), 1) << log.messages.join(u'\n').toStdString();
     EXPECT_EQ(slices().size(), 1);
-    EXPECT_EQ(connection->busyTimeout(), 3'600'000);
+    EXPECT_EQ(connection->busyTimeout(), HeldDataFile::kBusyTimeoutMs);
 
-    holder.sqlExecute(QStringLiteral("commit"));
+    holder.letGo();
     advanceSeconds(3);
     const auto rows = slices();
     ASSERT_EQ(rows.size(), 2);

@@ -1,10 +1,47 @@
 #include "TrackingFixture.h"
+#include "core/OVLog.h"
 #include "support/DataFileTables.h"
+#include "support/HeldDataFile.h"
 #include "tracking/HMTagsModel.h"
 
 namespace {
 
 class ModelsTest : public trackingtest::TrackingTest {};
+
+// The log's entries from the status level up, each with whether the file held the index as the
+// entry came.
+class IndexEntries final : public OVLogEventHandler {
+public:
+    IndexEntries(QString file, QString index)
+        : OVLogEventHandler(OVLogLevel::Status), myFile(std::move(file)), myIndex(std::move(index))
+    {
+    }
+    struct Entry {
+        int level;
+        QString message;
+        bool indexThere;
+    };
+    QList<Entry> entries;
+
+    std::string messages() const
+    {
+        QStringList all;
+        for (const auto& entry : entries)
+            all << QString::number(entry.level) + QLatin1Char(' ') + entry.message;
+        return all.join(u'\n').toStdString();
+    }
+
+protected:
+    void report(const OVLogEntry& entry) override
+    {
+        entries.append({entry.level(), entry.message(),
+                        testsupport::schemaNames(myFile, QStringLiteral("index")).contains(myIndex)});
+    }
+
+private:
+    QString myFile;
+    QString myIndex;
+};
 
 // This floor's tests stand without the reports, as any program of tracking alone would; the
 // file they make must still be one the whole program opens as it is, so it has the reports'
@@ -19,6 +56,51 @@ TEST_F(ModelsTest, AFileMadeWithoutTheFloorsAboveHasEveryTable)
         << indexes.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(indexes.contains(QStringLiteral("report_tags_tag_id_index")))
         << indexes.join(QLatin1Char(' ')).toStdString();
+}
+
+// A file an earlier version made lacks an index this version declares: the first opening says
+// so in the log, naming the file, before it builds the index over every row, which takes a
+// second or more in a large file. Another program holding the file then refuses the build at
+// once: the file opens without the index, which the next opening makes.
+TEST_F(ModelsTest, AnIndexAFileOfAnEarlierVersionLacksIsToldBeforeItIsMadeAndNeverWaitsForTheFile)
+{
+    using testsupport::HeldDataFile;
+    const QString index = QStringLiteral("time_slices_past_its_day_index");
+    Models::TagsModel();
+    Models::releaseAll();
+    fileExecute(QStringLiteral("drop index ") + index);
+    const auto reopen = [] {
+        Models::releaseAll();
+        return Models::Database();
+    };
+    {
+        IndexEntries log(path, index);
+        HeldDataFile holder(path);
+        std::shared_ptr<OVDatabase> opened;
+        // The opening's own connection waits the engine's default busy timeout.
+        const qint64 taken = HeldDataFile::msTaken([&] { opened = reopen(); });
+        EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout() / 2);
+        EXPECT_TRUE(opened) << Models::dataFileProblem().toStdString();
+        ASSERT_EQ(log.entries.size(), 2) << log.messages();
+        EXPECT_EQ(log.entries[0].level, OVLogLevel::Status);
+        EXPECT_TRUE(log.entries[0].message.contains(path) && log.entries[0].message.contains(index))
+            << log.messages();
+        EXPECT_EQ(log.entries[1].level, OVLogLevel::Warning);
+        EXPECT_TRUE(log.entries[1].message.contains(QStringLiteral("database is locked"))) << log.messages();
+    }
+    EXPECT_FALSE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
+
+    IndexEntries log(path, index);
+    ASSERT_TRUE(reopen());
+    ASSERT_EQ(log.entries.size(), 1) << log.messages();
+    EXPECT_EQ(log.entries[0].level, OVLogLevel::Status);
+    EXPECT_TRUE(log.entries[0].message.contains(path) && log.entries[0].message.contains(index))
+        << log.messages();
+    EXPECT_FALSE(log.entries[0].indexThere);
+    EXPECT_TRUE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
+
+    ASSERT_TRUE(reopen());
+    EXPECT_EQ(log.entries.size(), 1) << log.messages();
 }
 
 } // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class OVDatabase;
+namespace platform {
+class SQLiteDatabase;
+}
+
+// A write to the data file that nobody is waiting for as it is made: a timer's, a retry's, the
+// launch's. While another program holds the file (a backup, a shell in a transaction) it is
+// refused at once rather than waiting out the busy timeout on the thread that runs the windows,
+// and whoever started it tries again at its next turn. The first refusal is told in the words
+// of any change the file refuses; the ones after it, until the write is made, go to the debug
+// log only.
+class OVUnattendedWrite final {
+public:
+    // While it lives, the database's connection refuses at once what another program's lock
+    // holds up; afterwards it waits as long as before. Nothing on a database that is missing or
+    // has no connection.
+    class NoWait final {
+    public:
+        explicit NoWait(const OVDatabase* database);
+        ~NoWait();
+        NoWait(const NoWait&) = delete;
+        NoWait& operator=(const NoWait&) = delete;
+
+    private:
+        std::shared_ptr<platform::SQLiteDatabase> myConnection;
+        int myWaited = 0;
+    };
+
+    // Tells a refusal as having happened at the location.
+    explicit OVUnattendedWrite(QString location);
+
+    // Runs the write under a NoWait on the database; answers whether it ran through. Raises
+    // nothing: a refusal is told, or logged, as above.
+    bool run(const std::shared_ptr<OVDatabase>& database, const std::function<void()>& write);
+
+private:
+    QString myLocation;
+    bool myRefused = false;
+};
