@@ -133,6 +133,8 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     setMaximumHeight(32000);
     setFixedWidth(409);
     setTitle(kError());
+    // A message: Escape puts it away as its Close button does.
+    setClosesOnEscape(true);
 
     m_canvas = place(new IconCanvas(content()), 20, 14, 64, 64);
     m_errorTime = place(new QLabel(content()), 104, 14, 285, 18);

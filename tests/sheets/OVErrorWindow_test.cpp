@@ -4,6 +4,7 @@
 #include "core/OVOSVersion.h"
 #include "editors/OVStaticText.h"
 #include "records/OVFlatFileIO.h"
+#include "sheets/ErrorOptions.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVLogInterfaceGlobals.h"
@@ -81,6 +82,26 @@ TEST_F(ErrorWindowTest, TheTitleBadgeAndArrowsFollowTheHistory)
     guitest::settle();
     EXPECT_EQ(OVErrorWindow::existing(), nullptr);
     EXPECT_EQ(add(QStringLiteral("Again"), 4).title(), QStringLiteral("Hourmark Error"));
+}
+
+// On Linux Escape puts a message away, with or without a window manager: the error window as
+// its Close button does, and the options sheet over it as its Done button does.
+TEST_F(ErrorWindowTest, EscapePutsTheWindowAndItsOptionsAway)
+{
+    OVErrorWindow& window = add(QStringLiteral("The disk is full."), 4);
+    guitest::activate(window);
+    const QPointer<ErrorOptions> options = ErrorOptions::showWithinWithoutWaiting(&window);
+    guitest::activate(*options);
+    QTest::keyClick(options->windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_TRUE(options.isNull() || !options->isVisible());
+    ASSERT_NE(OVErrorWindow::existing(), nullptr) << "only the sheet went";
+
+    guitest::activate(window);
+    window.dontShow()->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_EQ(OVErrorWindow::existing(), nullptr);
 }
 
 // The whole message shows: the path and the cause of a failure may stand anywhere in it.
