@@ -9,10 +9,12 @@
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "shell/BuildSettings.h"
+#include "support/LocalZone.h"
 #include "support/TestHome.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -82,6 +84,37 @@ TEST_F(ErrorWindowTest, TheTitleBadgeAndArrowsFollowTheHistory)
     guitest::settle();
     EXPECT_EQ(OVErrorWindow::existing(), nullptr);
     EXPECT_EQ(add(QStringLiteral("Again"), 4).title(), QStringLiteral("Hourmark Error"));
+}
+
+// The time shown is the entry's own, with the offset of its own pass where the clocks show an
+// hour twice: whether summer time ends there or the zone moves its offset outright.
+TEST_F(ErrorWindowTest, TheTimeShownCarriesTheOffsetOfTheEntrysPass)
+{
+    struct Case {
+        const char* zone;
+        // The first pass of the repeated wall time, in UTC; the second comes an hour later.
+        QDateTime firstPass;
+        QString firstOffset;
+        QString secondOffset;
+    };
+    const QList<Case> cases = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), QStringLiteral("CEST"),
+         QStringLiteral("CET")},
+        {"Asia/Almaty", QDateTime(QDate(2024, 2, 29), QTime(17, 30), Qt::UTC), QStringLiteral("UTC+06:00"),
+         QStringLiteral("UTC+05:00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testsupport::LocalZone zone(c.zone);
+        for (const bool second : {false, true}) {
+            clock->setWallClock(c.firstPass.addSecs(second ? 3600 : 0));
+            const QString shown = add(QStringLiteral("At a repeated time"), 4).errorTime()->text();
+            EXPECT_TRUE(shown.contains(second ? c.secondOffset : c.firstOffset)) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(second ? c.firstOffset : c.secondOffset)) << shown.toStdString();
+        }
+        OVErrorWindow::instance().close();
+        guitest::settle();
+    }
 }
 
 // On Linux Escape puts a message away, with or without a window manager: the error window as
