@@ -131,6 +131,50 @@ TEST_P(KeyboardRoads, TheKeyboardIsWhereTheUserLeftIt)
 
 const auto undo = [](MainWindowKeyboardTest& t) { EXPECT_TRUE(t.choose("EditUndo")); };
 
+// A removal whose time a past slice, open in the editor, has taken since: its undo is refused.
+const auto refusedRemoval = [](MainWindowKeyboardTest& t) {
+    t.click("Email");
+    const int email = t.activeID();
+    t.advanceSeconds(600);
+    t.click("Meetings");
+    const int both = t.activeID();
+    t.advanceSeconds(600);
+    t.session->StopActiveSlice();
+    t.clickRow(both);
+    t.push("ListButtonCanvas1");
+    t.clickRow(email);
+    t.push("ListButtonCanvas3");
+    ASSERT_TRUE(t.session->ActiveSliceIsOld());
+    const auto edited = MainWindowKeyboardTest::storedSlice(email);
+    edited->setStop_time(edited->stop_time().addSecs(300));
+    edited->save();
+    // Meetings goes off the past slice, for the keys to switch it on again.
+    t.session->setTagStatus(t.tag(QStringLiteral("Meetings")), false);
+};
+// The message that tells of it, put away with Escape.
+const auto undoPutAwayWithEscape = [](MainWindowKeyboardTest& t) {
+    bool stillShown = true;
+    platform::Dialogs::setModalAnswerer([&stillShown](QWidget& shown) {
+        QTest::keyClick(&shown, Qt::Key_Escape);
+        stillShown = shown.isVisible();
+    });
+    EXPECT_TRUE(t.choose("EditUndo"));
+    EXPECT_FALSE(stillShown) << "Escape put the message away";
+};
+
+// Return pushes its default button, which closes it; Escape puts it away as that does.
+const auto errorWindowPutAwayWith = [](Qt::Key key) {
+    return [key](MainWindowKeyboardTest&) {
+        OVErrorWindow& error = OVErrorWindow::instance();
+        error.addError(OVLogEntry(QStringLiteral("The disk is full."), 4));
+        error.bringToFront();
+        guitest::activate(error);
+        QTest::keyClick(error.windowHandle(), key);
+        guitest::settle();
+        EXPECT_EQ(OVErrorWindow::existing(), nullptr);
+    };
+};
+
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, KeyboardRoads,
     ::testing::Values(
@@ -143,28 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                     t.advanceSeconds(31);
                 },
                 undo},
-        // A removal whose time a past slice, open in the editor, has taken since.
-        KeyRoad{"RefusalOverThePastSliceEditor",
-                [](MainWindowKeyboardTest& t) {
-                    t.click("Email");
-                    const int email = t.activeID();
-                    t.advanceSeconds(600);
-                    t.click("Meetings");
-                    const int both = t.activeID();
-                    t.advanceSeconds(600);
-                    t.session->StopActiveSlice();
-                    t.clickRow(both);
-                    t.push("ListButtonCanvas1");
-                    t.clickRow(email);
-                    t.push("ListButtonCanvas3");
-                    ASSERT_TRUE(t.session->ActiveSliceIsOld());
-                    const auto edited = MainWindowKeyboardTest::storedSlice(email);
-                    edited->setStop_time(edited->stop_time().addSecs(300));
-                    edited->save();
-                    // Meetings goes off the past slice, for the keys to switch it on again.
-                    t.session->setTagStatus(t.tag(QStringLiteral("Meetings")), false);
-                },
-                undo},
+        KeyRoad{"RefusalOverThePastSliceEditor", refusedRemoval, undo},
+        KeyRoad{"RefusalPutAwayWithEscape", refusedRemoval, undoPutAwayWithEscape},
+        KeyRoad{"NothingToDoPutAwayWithEscape", [](MainWindowKeyboardTest& t) { t.emailDoneItsRowAdd(); },
+                undoPutAwayWithEscape},
         KeyRoad{"QuestionOverTheNewSliceEditor",
                 [](MainWindowKeyboardTest& t) {
                     t.click("Email");
@@ -184,13 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ((new SaveChangesSheet(t.window))->askToSave(*t.window, false), 1);
                 }},
         KeyRoad{"ErrorWindowOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.click("Email"); },
-                [](MainWindowKeyboardTest&) {
-                    OVErrorWindow& error = OVErrorWindow::instance();
-                    error.addError(OVLogEntry(QStringLiteral("The disk is full."), 4));
-                    error.bringToFront();
-                    guitest::activate(error);
-                    QTest::keyClick(&error, Qt::Key_Return); // its default button closes it
-                }},
+                errorWindowPutAwayWith(Qt::Key_Return)},
+        KeyRoad{"ErrorWindowPutAwayWithEscape", [](MainWindowKeyboardTest& t) { t.click("Email"); },
+                errorWindowPutAwayWith(Qt::Key_Escape)},
         KeyRoad{"AnotherWindowOverTheNewSliceEditor",
                 [](MainWindowKeyboardTest& t) {
                     t.click("Email");
