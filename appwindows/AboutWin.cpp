@@ -81,6 +81,7 @@ QString AboutWin::kVisitWebSite()
 AboutWin::AboutWin()
 {
     setTitle(kAboutProgram());
+    setClosesOnEscape(true);
     // Laid out to the pixel in a small fixed area under the menu bar, which the window carries
     // like every other.
     refreshMenuBarView();

@@ -66,6 +66,8 @@ PreferencesWin::PreferencesWin()
 {
     setTitle(QStringLiteral("Preferences"));
     setHasZoomBox(false);
+    // Every change is saved as it is made: closing only puts the window away.
+    setClosesOnEscape(true);
     // The layout is the area under the menu bar, which the window carries like every other, so
     // that the Edit menu acts on its fields.
     refreshMenuBarView();

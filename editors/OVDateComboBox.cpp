@@ -89,7 +89,19 @@ void OVDateComboBox::textChangedHook()
 void OVDateComboBox::focusInEvent(QFocusEvent* event)
 {
     OVComboBox::focusInEvent(event);
-    lineEdit()->selectAll();
+    // Back from a menu, or with the window that went to the background: what the user selected
+    // of the date stays selected, for the next key to replace.
+    const bool back = event->reason() == Qt::PopupFocusReason ||
+                      (event->reason() == Qt::ActiveWindowFocusReason && m_keptInBackground);
+    m_keptInBackground = false;
+    if (!back)
+        lineEdit()->selectAll();
+}
+
+void OVDateComboBox::focusOutEvent(QFocusEvent* event)
+{
+    m_keptInBackground = event->reason() == Qt::ActiveWindowFocusReason;
+    OVComboBox::focusOutEvent(event);
 }
 
 void OVDateComboBox::keyPressEvent(QKeyEvent* event)

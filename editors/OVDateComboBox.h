@@ -33,9 +33,12 @@ public:
 protected:
     void textChangedHook() override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QDateTime myOldValue;
+    // The keyboard left with the window going to the background.
+    bool m_keptInBackground = false;
 };

@@ -247,6 +247,12 @@ void OVTimeField::arrow(int step)
     int h = hours();
     int m = minutes();
     QString mer = meridian();
+    // A part kept while the window was in the background counts only where the keyboard is
+    // still the field's.
+    if (m_partKeptInBackground && window()->focusWidget() != timefield) {
+        m_partKeptInBackground = false;
+        setSelectedPart(0);
+    }
     if (selectedPart == 0)
         selectPart(2);
     timefield->setFocus(Qt::OtherFocusReason);
@@ -498,6 +504,36 @@ void OVTimeField::mouseDown(int x)
     selectPart(part);
 }
 
+void OVTimeField::focusIn(Qt::FocusReason reason)
+{
+    // Back from a menu that held the keyboard for a moment, or with the window that went to the
+    // background: the part and its selection are as the user left them, for the menu's command
+    // or the next key to act on. The text may have been set anew meanwhile, which loses the
+    // selection.
+    const bool back =
+        reason == Qt::PopupFocusReason || (reason == Qt::ActiveWindowFocusReason && m_partKeptInBackground);
+    // A part kept for a return that never came (the keyboard went elsewhere while the window
+    // was away) is no choice of the user's any more.
+    if (!back && m_partKeptInBackground)
+        setSelectedPart(0);
+    m_partKeptInBackground = false;
+    if (!back && selectedPart == 0)
+        setSelectedPart(1);
+    if (selectedPart != 0)
+        selectPart(selectedPart);
+}
+
+void OVTimeField::focusOut(Qt::FocusReason reason)
+{
+    // What was typed is taken as it is when a menu opens or the window goes to the background,
+    // but the user stays in the part they were in.
+    if (reason == Qt::ActiveWindowFocusReason)
+        m_partKeptInBackground = true;
+    else if (reason != Qt::PopupFocusReason)
+        setSelectedPart(0);
+    loseFocus();
+}
+
 bool OVTimeField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != timefield || m_life->isClosed())
@@ -532,20 +568,10 @@ bool OVTimeField::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn:
         // The text field's own focus handling runs first, so the part's selection stays.
         timefield->event(event);
-        // Back from a menu that held the keyboard for a moment: the selection is as it was,
-        // for the menu's command to act on.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
-            return true;
-        if (selectedPart == 0)
-            setSelectedPart(1);
-        selectPart(selectedPart);
+        focusIn(static_cast<QFocusEvent*>(event)->reason());
         return true;
     case QEvent::FocusOut:
-        // What was typed is taken as it is when a menu opens, but the user stays in the part
-        // they were in.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            setSelectedPart(0);
-        loseFocus();
+        focusOut(static_cast<QFocusEvent*>(event)->reason());
         return false;
     default:
         return QWidget::eventFilter(watched, event);

@@ -116,6 +116,8 @@ private:
     void textChanged();
     void DoneEditing();
     void loseFocus();
+    void focusIn(Qt::FocusReason reason);
+    void focusOut(Qt::FocusReason reason);
     void handleOpen();
     void handleClose();
 
@@ -128,6 +130,9 @@ private:
     // The times the user's changes replaced, and those undone, newest last.
     std::vector<QDateTime> m_undo;
     std::vector<QDateTime> m_redo;
+    // The keyboard left with the window going to the background, the part the user chose kept
+    // for its return.
+    bool m_partKeptInBackground = false;
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -444,6 +445,17 @@ void Window::resizeEvent(QResizeEvent* event)
         WindowPlacement::keepInside(*this);
     if (isOpen())
         guardedCall([this] { onResized(); }, "Window.Resized");
+}
+
+void Window::keyPressEvent(QKeyEvent* event)
+{
+    // Only a key no control of the window took.
+    if (m_closesOnEscape && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void Window::mousePressEvent(QMouseEvent* event)

@@ -53,6 +53,11 @@ public:
     bool hasMinimizeBox() const;
     void setHasMinimizeBox(bool minimizeBox);
 
+    // Escape closes the window as its Close command does: for a window whose closing only
+    // dismisses it (a message, settings saved as they change), as Escape dismisses a message.
+    bool closesOnEscape() const { return m_closesOnEscape; }
+    void setClosesOnEscape(bool closes) { m_closesOnEscape = closes; }
+
     // Closes as the application's quit does: the CancelClose hook hears appQuitting true.
     // True when the window closed.
     bool closeForQuit();
@@ -118,6 +123,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -153,6 +159,7 @@ private:
     bool m_modified = false;
     bool m_marksTitle = false;
     bool m_followsScreen = false;
+    bool m_closesOnEscape = false;
     // Brought forward by the program while not yet active: its coming activation hands the
     // keyboard back to the messages that wait in front.
     bool m_alertsInFrontWhenActive = false;

@@ -188,6 +188,24 @@ ButtonRowSheet::OptionButton* ButtonRowSheet::lastWith(bool OptionButton::*flag)
     return found;
 }
 
+// The cancel button; on a sheet that only tells something, its one button, as Escape dismisses
+// a message. A question without a cancel button waits for an answer.
+ButtonRowSheet::OptionButton* ButtonRowSheet::escapeButton() const
+{
+    if (OptionButton* cancel = lastWith(&OptionButton::isCancelButton))
+        return cancel;
+    OptionButton* only = nullptr;
+    for (OptionButton* button : m_buttons) {
+        // A blank caption is a spacer, never shown.
+        if (button->caption().trimmed().isEmpty())
+            continue;
+        if (only)
+            return nullptr;
+        only = button;
+    }
+    return only;
+}
+
 bool ButtonRowSheet::handlesKey(const QKeyEvent& key) const
 {
     switch (key.key()) {
@@ -220,8 +238,7 @@ void ButtonRowSheet::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     case Qt::Key_Escape:
-        // Without a cancel button Escape does nothing: the sheet waits for an answer.
-        if (OptionButton* button = lastWith(&OptionButton::isCancelButton))
+        if (OptionButton* button = escapeButton())
             button->click();
         event->accept();
         return;

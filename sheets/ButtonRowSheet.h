@@ -12,8 +12,8 @@ class OVStaticText;
 
 // What the message sheet and the question sheet share: a row of buttons built from a button
 // spec, the answer (the caption of the pushed button), the keys (Return and Enter push the
-// default button, Escape the cancel button, Command plus a letter every button whose
-// caption begins with it), and the closing rule: the sheet refuses to close until a button
+// default button, Escape the cancel button or a sheet's only button, Command plus a letter
+// every button whose caption begins with it), and the closing rule: the sheet refuses to close until a button
 // is pushed, unless the application is forced to quit.
 //
 // The button spec: fields separated by "|", field 1 the rightmost button. A field is a
@@ -87,6 +87,7 @@ private:
     OptionButton* addOptionButton();
     void OptionButton_Action(OptionButton& button);
     OptionButton* lastWith(bool OptionButton::*flag) const;
+    OptionButton* escapeButton() const;
     bool handlesKey(const QKeyEvent& key) const;
 
     QRect m_firstButton;

@@ -75,6 +75,8 @@ QString asCaption(QString text)
 ErrorOptions::ErrorOptions(QWidget* parent)
     : LockedWindow<platform::Window>(QSize(324, 234), Kind::Sheet, parent)
 {
+    // Its one button, Done, only closes it: every choice is saved as it is made.
+    setClosesOnEscape(true);
     const QFont small = ButtonRowSheet::smallSystemFont();
     m_label = place(new QLabel(kShowWindowFor(), content()), 20, 20, 140, 20);
     m_level = place(new OVPopupMenu(content()), 164, 18, 140, 24);

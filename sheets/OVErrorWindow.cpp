@@ -10,6 +10,7 @@
 #include "core/OVOSVersion.h"
 #include "editors/OVStaticText.h"
 #include "platform/Attention.h"
+#include "platform/DateText.h"
 #include "platform/DesktopServices.h"
 #include "platform/LocalizedText.h"
 #include "platform/MenuItem.h"
@@ -133,6 +134,8 @@ OVErrorWindow::OVErrorWindow() : LockedWindow<WindowMenuWindow>(QSize(409, 162),
     setMaximumHeight(32000);
     setFixedWidth(409);
     setTitle(kError());
+    // A message: Escape puts it away as its Close button does.
+    setClosesOnEscape(true);
 
     m_canvas = place(new IconCanvas(content()), 20, 14, 64, 64);
     m_errorTime = place(new QLabel(content()), 104, 14, 285, 18);
@@ -218,8 +221,11 @@ void OVErrorWindow::showEntry(int index)
     const bool warning = entry.level() == 3;
     const QString kind = warning ? kWarning() : kError();
     const QLocale locale = QLocale::system();
-    m_errorTime->setText(locale.toString(entry.time().date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                         locale.toString(entry.time().time(), QLocale::LongFormat));
+    // Formatted from the entry's own moment, whose zone names the offset: a time of day alone
+    // takes the offset of another moment, and in an hour the clocks repeat that is the wrong one.
+    const QString format =
+        locale.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + locale.timeFormat(QLocale::LongFormat);
+    m_errorTime->setText(locale.toString(platform::DateText::held(entry.time()), format));
     // The whole message: the path and the cause of a failure may stand anywhere in it.
     const QString shown = entry.message();
     if (entry.report()) {

@@ -3,6 +3,7 @@
 #include "controls/URLCanvas.h"
 #include "core/OVOSVersion.h"
 #include "platform/Clock.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/VirtualClock.h"
 #include "shell/App.h"
 #include "shell/BuildSettings.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -77,6 +79,16 @@ TEST_F(AboutWinTest, ShowsNameVersionSystemAndYear)
     clock->setWallClock(QDateTime(QDate(2032, 1, 1), QTime(0, 0)));
     EXPECT_EQ(&AboutWin::instance(), &window);
     EXPECT_TRUE(window.StaticText1().text().startsWith(QStringLiteral("2031 ")));
+}
+
+// Escape closes the window as Ctrl+W does, with or without a window manager.
+TEST_F(AboutWinTest, EscapeClosesIt)
+{
+    AboutWin& window = open();
+    guitest::activate(window);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_EQ(AboutWin::existing(), nullptr);
 }
 
 TEST_F(AboutWinTest, TheTrademarkSignStandsThreePixelsAfterTheName)

@@ -9,6 +9,7 @@
 #include "editors/OVModelEditorGlobals.h"
 #include "platform/Clock.h"
 #include "platform/ColorChooser.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/MenuBar.h"
 #include "platform/Screens.h"
 #include "platform/StaticText.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
@@ -170,6 +172,23 @@ TEST_F(PreferencesWinTest, TypedTextSizesAreStoredAsTyped)
         clock->advance(750);
         EXPECT_EQ(stored(QStringLiteral("TagTextSize")), QString::fromLatin1(c.kept));
     }
+}
+
+// Escape closes the window as Ctrl+W does, with or without a window manager, from the field
+// that has the keyboard: a size still being typed is kept.
+TEST_F(PreferencesWinTest, EscapeClosesTheWindowAndKeepsWhatWasTyped)
+{
+    PreferencesWin& window = open();
+    guitest::activate(window);
+    OVEditField& field = window.TagTextSize();
+    field.setFocus();
+    field.selectAll();
+    for (const Qt::Key key : {Qt::Key_2, Qt::Key_0})
+        QTest::keyClick(window.windowHandle(), key);
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_EQ(PreferencesWin::existing(), nullptr);
+    EXPECT_EQ(stored(QStringLiteral("TagTextSize")), QStringLiteral("20"));
 }
 
 TEST_F(PreferencesWinTest, CheckBoxesAndColoursAreStoredAtOnceAndClosingAsksNothing)

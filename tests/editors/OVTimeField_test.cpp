@@ -4,6 +4,7 @@
 #include "core/OVListenerInterface.h"
 #include "editors/OVTimeField.h"
 #include "platform/ControlLifecycle.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "records/OVModel.h"
@@ -145,6 +146,32 @@ TEST_P(OVTimeFieldTest, TabLeavesTheFieldPastTheLastPart)
     field->selectPart(1);
     QTest::keyClick(field->timefield, Qt::Key_Backtab);
     EXPECT_EQ(field->selectedPart, 0);
+}
+
+// The part chosen stays for the keyboard's return with the window; where the keyboard did not
+// come back (the field was off when the window did), it is no choice of the user's any more: Tab
+// into the field chooses the hours, an arrow the minutes, as in a field never left.
+TEST_P(OVTimeFieldTest, APartKeptForTheWindowsReturnGoesWhereTheKeyboardDidNotComeBack)
+{
+    const QPointer<platform::Window> front = new platform::Window();
+    front->show();
+    const auto awayWhileTheFieldIsOff = [&](int part) {
+        focusField();
+        field->selectPart(part);
+        guitest::activate(*front);
+        field->setEnabled(false);
+        guitest::activate(*window);
+        field->setEnabled(true);
+        ASSERT_NE(QApplication::focusWidget(), field->timefield);
+    };
+    show(9, 5);
+    awayWhileTheFieldIsOff(2);
+    field->timefield->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(field->selectedPart, 1);
+    awayWhileTheFieldIsOff(1);
+    QTest::mouseClick(field->downArrow(), Qt::LeftButton);
+    EXPECT_EQ(shown(), QTime(9, 4));
+    delete front.data();
 }
 
 TEST_P(OVTimeFieldTest, AnAcceptedEditCommitsAtOnceAndAgainAfterThePause)

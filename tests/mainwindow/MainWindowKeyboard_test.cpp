@@ -5,10 +5,15 @@
 #include "MainWindowFixture.h"
 #include "core/CommonStrings.h"
 #include "core/OVLogEntry.h"
+#include "editors/OVTimeField.h"
 #include "mainwindow/TagsFloater.h"
+#include "reports/ReportsWindow.h"
 #include "sheets/OVErrorWindow.h"
+#include "sheets/OVSheet.h"
 #include "sheets/SaveChangesSheet.h"
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QWindow>
 #include <functional>
 
@@ -20,8 +25,10 @@ class MainWindowKeyboardTest : public MainWindowTest {
 public:
     using MainWindowTest::advanceSeconds;
     using MainWindowTest::choose;
+    using MainWindowTest::programHistory;
     using MainWindowTest::push;
     using MainWindowTest::session;
+    using MainWindowTest::settle;
     using MainWindowTest::storedSlice;
     using MainWindowTest::tag;
     using MainWindowTest::window;
@@ -124,6 +131,50 @@ TEST_P(KeyboardRoads, TheKeyboardIsWhereTheUserLeftIt)
 
 const auto undo = [](MainWindowKeyboardTest& t) { EXPECT_TRUE(t.choose("EditUndo")); };
 
+// A removal whose time a past slice, open in the editor, has taken since: its undo is refused.
+const auto refusedRemoval = [](MainWindowKeyboardTest& t) {
+    t.click("Email");
+    const int email = t.activeID();
+    t.advanceSeconds(600);
+    t.click("Meetings");
+    const int both = t.activeID();
+    t.advanceSeconds(600);
+    t.session->StopActiveSlice();
+    t.clickRow(both);
+    t.push("ListButtonCanvas1");
+    t.clickRow(email);
+    t.push("ListButtonCanvas3");
+    ASSERT_TRUE(t.session->ActiveSliceIsOld());
+    const auto edited = MainWindowKeyboardTest::storedSlice(email);
+    edited->setStop_time(edited->stop_time().addSecs(300));
+    edited->save();
+    // Meetings goes off the past slice, for the keys to switch it on again.
+    t.session->setTagStatus(t.tag(QStringLiteral("Meetings")), false);
+};
+// The message that tells of it, put away with Escape.
+const auto undoPutAwayWithEscape = [](MainWindowKeyboardTest& t) {
+    bool stillShown = true;
+    platform::Dialogs::setModalAnswerer([&stillShown](QWidget& shown) {
+        QTest::keyClick(&shown, Qt::Key_Escape);
+        stillShown = shown.isVisible();
+    });
+    EXPECT_TRUE(t.choose("EditUndo"));
+    EXPECT_FALSE(stillShown) << "Escape put the message away";
+};
+
+// Return pushes its default button, which closes it; Escape puts it away as that does.
+const auto errorWindowPutAwayWith = [](Qt::Key key) {
+    return [key](MainWindowKeyboardTest&) {
+        OVErrorWindow& error = OVErrorWindow::instance();
+        error.addError(OVLogEntry(QStringLiteral("The disk is full."), 4));
+        error.bringToFront();
+        guitest::activate(error);
+        QTest::keyClick(error.windowHandle(), key);
+        guitest::settle();
+        EXPECT_EQ(OVErrorWindow::existing(), nullptr);
+    };
+};
+
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, KeyboardRoads,
     ::testing::Values(
@@ -136,28 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
                     t.advanceSeconds(31);
                 },
                 undo},
-        // A removal whose time a past slice, open in the editor, has taken since.
-        KeyRoad{"RefusalOverThePastSliceEditor",
-                [](MainWindowKeyboardTest& t) {
-                    t.click("Email");
-                    const int email = t.activeID();
-                    t.advanceSeconds(600);
-                    t.click("Meetings");
-                    const int both = t.activeID();
-                    t.advanceSeconds(600);
-                    t.session->StopActiveSlice();
-                    t.clickRow(both);
-                    t.push("ListButtonCanvas1");
-                    t.clickRow(email);
-                    t.push("ListButtonCanvas3");
-                    ASSERT_TRUE(t.session->ActiveSliceIsOld());
-                    const auto edited = MainWindowKeyboardTest::storedSlice(email);
-                    edited->setStop_time(edited->stop_time().addSecs(300));
-                    edited->save();
-                    // Meetings goes off the past slice, for the keys to switch it on again.
-                    t.session->setTagStatus(t.tag(QStringLiteral("Meetings")), false);
-                },
-                undo},
+        KeyRoad{"RefusalOverThePastSliceEditor", refusedRemoval, undo},
+        KeyRoad{"RefusalPutAwayWithEscape", refusedRemoval, undoPutAwayWithEscape},
+        KeyRoad{"NothingToDoPutAwayWithEscape", [](MainWindowKeyboardTest& t) { t.emailDoneItsRowAdd(); },
+                undoPutAwayWithEscape},
         KeyRoad{"QuestionOverTheNewSliceEditor",
                 [](MainWindowKeyboardTest& t) {
                     t.click("Email");
@@ -177,13 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ((new SaveChangesSheet(t.window))->askToSave(*t.window, false), 1);
                 }},
         KeyRoad{"ErrorWindowOverTheNewSliceEditor", [](MainWindowKeyboardTest& t) { t.click("Email"); },
-                [](MainWindowKeyboardTest&) {
-                    OVErrorWindow& error = OVErrorWindow::instance();
-                    error.addError(OVLogEntry(QStringLiteral("The disk is full."), 4));
-                    error.bringToFront();
-                    guitest::activate(error);
-                    QTest::keyClick(&error, Qt::Key_Return); // its default button closes it
-                }},
+                errorWindowPutAwayWith(Qt::Key_Return)},
+        KeyRoad{"ErrorWindowPutAwayWithEscape", [](MainWindowKeyboardTest& t) { t.click("Email"); },
+                errorWindowPutAwayWith(Qt::Key_Escape)},
         KeyRoad{"AnotherWindowOverTheNewSliceEditor",
                 [](MainWindowKeyboardTest& t) {
                     t.click("Email");
@@ -196,5 +225,126 @@ INSTANTIATE_TEST_SUITE_P(
                     tags.close();
                 }}),
     [](const ::testing::TestParamInfo<KeyRoad>& info) { return std::string(info.param.name); });
+
+// A time field's part the user chose, with its selection, stays chosen while another window or
+// a sheet is in front: back in the main window, a digit typed changes that part alone, in the
+// new slice's editor, the old slice's and the interruption's.
+struct PartRoad {
+    const char* name;
+    const char* field;
+    // Answers the slice whose time the field shows.
+    std::function<int(MainWindowKeyboardTest&)> before;
+    std::function<void(MainWindowKeyboardTest&)> inFront;
+    // The old slice's editor keeps its changes on Save.
+    bool save = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const PartRoad& road)
+{
+    return out << road.name;
+}
+
+class ChosenPartRoads : public MainWindowKeyboardTest, public ::testing::WithParamInterface<PartRoad> {
+protected:
+    // A click on the minutes, where the field itself tells them from the hours.
+    static void clickMinutes(OVTimeField& field)
+    {
+        QLineEdit& text = *field.timefield;
+        const QFontMetrics metrics(text.font());
+        const QString shown = text.text();
+        const qsizetype colon = shown.indexOf(QLatin1Char(':'));
+        const int left = text.width() - metrics.horizontalAdvance(shown);
+        const int x = left + metrics.horizontalAdvance(shown.left(colon + 1)) +
+                      metrics.horizontalAdvance(shown.mid(colon + 1, 2)) / 2;
+        QTest::mouseClick(&text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text.height() / 2));
+    }
+    QString storedTime(int id, bool stop) const
+    {
+        const sessiontest::SliceRow slice = row(id);
+        return stop ? slice.stop : slice.start;
+    }
+};
+
+TEST_P(ChosenPartRoads, ADigitChangesThePartChosenBeforeAnotherWindowCameInFront)
+{
+    const PartRoad& road = GetParam();
+    const int id = road.before(*this);
+    auto& field = dynamic_cast<OVTimeField&>(control(road.field));
+    const bool stop = QByteArray(road.field) == "stopTime";
+    const QString was = storedTime(id, stop);
+    ASSERT_EQ(was.size(), 19) << was.toStdString();
+    clickMinutes(field);
+    ASSERT_EQ(field.timefield->selectedText(), was.mid(14, 2)) << "the minutes are chosen";
+
+    road.inFront(*this);
+    guitest::settle();
+    guitest::activate(*window);
+    settle();
+    EXPECT_EQ(field.timefield->selectedText(), was.mid(14, 2)) << "the minutes are still chosen";
+    type(QStringLiteral("5"));
+    if (road.save)
+        push("donebutton");
+    EXPECT_EQ(storedTime(id, stop), was.left(14) + QStringLiteral("05:00"));
+}
+
+// Email, stopped after an hour and its seconds, then open in the editor of old slices.
+const auto oldEmail = [](MainWindowKeyboardTest& t) {
+    t.click("Email");
+    const int email = t.activeID();
+    t.advanceSeconds(3698);
+    t.session->StopActiveSlice();
+    t.clickRow(email);
+    t.push("ListButtonCanvas3");
+    EXPECT_TRUE(t.session->ActiveSliceIsOld());
+    return email;
+};
+const auto newEmail = [](MainWindowKeyboardTest& t) {
+    t.click("Email");
+    return t.activeID();
+};
+// Email has run for fifty minutes when the interruption starts.
+const auto emailInterrupted = [](MainWindowKeyboardTest& t) {
+    t.click("Email");
+    t.advanceSeconds(3000);
+    t.tag(QStringLiteral("Interruption"));
+    t.session->StartInterruption();
+    t.settle();
+    return t.activeID();
+};
+const auto reportsClosedByCtrlW = [](MainWindowKeyboardTest& t) {
+    ReportsWindow& reports = ReportsWindow::instance(t.programHistory);
+    reports.bringToFront();
+    guitest::activate(reports);
+    QTest::keyClick(reports.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+    guitest::settle();
+    EXPECT_EQ(ReportsWindow::existing(), nullptr);
+};
+const auto tagsClosedByCtrlW = [](MainWindowKeyboardTest&) {
+    TagsFloater& tags = TagsFloater::instance();
+    tags.bringToFront();
+    guitest::activate(tags);
+    QTest::keyClick(tags.windowHandle(), Qt::Key_W, Qt::ControlModifier);
+};
+// A sheet that only tells something, put away with Escape or Return.
+const auto messageClosedBy = [](Qt::Key key) {
+    return [key](MainWindowKeyboardTest& t) {
+        platform::Dialogs::setModalAnswerer([key](QWidget& shown) { QTest::keyClick(&shown, key); });
+        auto* sheet = new OVSheet(t.window);
+        sheet->setButtons(QStringLiteral("D:OK"));
+        sheet->setMessage(QStringLiteral("Undo Switch Tag found nothing left to do."));
+        EXPECT_EQ(sheet->ShowSheet(t.window), QStringLiteral("OK"));
+    };
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, ChosenPartRoads,
+    ::testing::Values(PartRoad{"NewSliceStartOverReports", "startTime", newEmail, reportsClosedByCtrlW},
+                      PartRoad{"NewSliceStartOverTheTagsWindow", "startTime", newEmail, tagsClosedByCtrlW},
+                      PartRoad{"OldSliceEndOverReports", "stopTime", oldEmail, reportsClosedByCtrlW, true},
+                      PartRoad{"OldSliceEndUnderAMessage", "stopTime", oldEmail,
+                               messageClosedBy(Qt::Key_Return), true},
+                      PartRoad{"InterruptionStartUnderAMessage", "startTime", emailInterrupted,
+                               messageClosedBy(Qt::Key_Escape)}),
+    [](const ::testing::TestParamInfo<PartRoad>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -411,4 +411,54 @@ TEST_F(WindowTest, BackInFrontTheKeyboardIsWhereTheUserLeftIt)
     EXPECT_EQ(QApplication::focusWidget(), main->second);
 }
 
+// Turns its middle field off while it is in the background and leaves it so, as a window turns
+// off a control that has nothing to act on any more.
+class MiddleFieldOffForGood final : public ProbeWindow {
+public:
+    MiddleFieldOffForGood(QStringList& log, const QString& title) : ProbeWindow(log, title)
+    {
+        for (int i = 0; i < 3; ++i) {
+            fields.append(new QLineEdit(content()));
+            fields.last()->move(0, 40 * i);
+        }
+    }
+    QList<QLineEdit*> fields;
+    bool hides = false;
+
+protected:
+    void onDeactivate() override
+    {
+        ProbeWindow::onDeactivate();
+        if (hides)
+            fields[1]->hide();
+        else
+            fields[1]->setEnabled(false);
+    }
+};
+
+// Qt hands the keyboard of the control turned off or hidden to the next one in the chain, a
+// control the user never put it in, such as a time field, where the next key would change
+// something. Back in front, the keyboard is nowhere the window did not put it: in its first
+// control, as in a window opened anew.
+TEST_F(WindowTest, TheKeyboardOfAControlTurnedOffInTheBackgroundPassesToNoNeighbour)
+{
+    for (const bool hides : {false, true}) {
+        SCOPED_TRACE(hides ? "hidden" : "turned off");
+        auto* main = new MiddleFieldOffForGood(log, QStringLiteral("Main"));
+        main->hides = hides;
+        main->show();
+        guitest::activate(*main);
+        main->fields[1]->setFocus();
+        ProbeWindow* other = open(QStringLiteral("Other"));
+        guitest::activate(*other);
+
+        guitest::activate(*main);
+        EXPECT_EQ(QApplication::focusWidget(), main->fields[0]);
+        QTest::keyClick(main->windowHandle(), Qt::Key_5);
+        EXPECT_EQ(main->fields[2]->text(), QString());
+        delete other;
+        delete main;
+    }
+}
+
 } // namespace

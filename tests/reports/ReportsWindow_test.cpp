@@ -22,6 +22,7 @@
 #include "reports/ReportOptionsView.h"
 #include "reports/ReportTimeSheetView.h"
 #include "reports/ReportsWindow.h"
+#include "sheets/OVSheet.h"
 #include "shell/OVBasicMenuBar.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/TestHome.h"
@@ -40,6 +41,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using reportstest::ReportListsTest;
 
@@ -285,6 +287,61 @@ TEST_F(ReportsWindowTest, ADaySkippedWholeTypedAsTheRangeStaysThatDayAndHoldsNot
     clickSegment(window.ReportMode(), 1);
     ASSERT_NE(window.displayView(), nullptr);
     EXPECT_EQ(window.displayView()->timeSheetList().listCount(), 0);
+}
+
+// The part of a date the user selected stays selected while another window or a sheet is in
+// front: back in the window, what is typed replaces that part alone.
+TEST_F(ReportsWindowTest, ADatesSelectedPartStaysSelectedAcrossWhatComesInFront)
+{
+    QStringList log;
+    const QList<std::pair<const char*, std::function<void(ReportsWindow&)>>> inFront = {
+        {"another window",
+         [&log](ReportsWindow&) {
+             auto* other = new guitest::ProbeWindow(log, QStringLiteral("Other"));
+             other->show();
+             guitest::activate(*other);
+             other->close();
+         }},
+        {"a message put away with Escape",
+         [](ReportsWindow& window) {
+             platform::Dialogs::setModalAnswerer(
+                 [](QWidget& shown) { QTest::keyClick(&shown, Qt::Key_Escape); });
+             auto* sheet = new OVSheet(&window);
+             sheet->setButtons(QStringLiteral("D:OK"));
+             sheet->setMessage(QStringLiteral("Nothing to print."));
+             sheet->ShowSheet(&window);
+             platform::Dialogs::setModalAnswerer(nullptr);
+         }},
+    };
+    const auto custom = report(HMReportRecord::kDateCustom, {}, QStringLiteral("Weekly summary"));
+    for (const auto& [name, comeAndGo] : inFront) {
+        SCOPED_TRACE(name);
+        custom->setStartDate(at(2026, 12, 13));
+        custom->save();
+        ReportsWindow& window = open();
+        guitest::activate(window);
+        ASSERT_NE(window.optionsView(), nullptr);
+        OVDateComboBox& start = window.optionsView()->startDate();
+        QLineEdit& text = *start.lineEdit();
+        start.setFocus();
+        const QString shown = text.text();
+        const qsizetype year = shown.indexOf(QStringLiteral("2026"));
+        ASSERT_GE(year, 0) << shown.toStdString();
+        text.setSelection(int(year), 4);
+
+        comeAndGo(window);
+        guitest::settle();
+        guitest::activate(window);
+        EXPECT_EQ(text.selectedText(), QStringLiteral("2026"));
+        // The 13th of December 2020 was a Sunday too.
+        for (const char key : {'2', '0', '2', '0'})
+            QTest::keyClick(window.windowHandle(), key);
+        clock->advance(OVDateComboBox::kTypingPauseMs + 500);
+        EXPECT_EQ(fileColumn(QStringLiteral("select start_date from reports")),
+                  QStringList{QStringLiteral("2020-12-13 00:00:00")});
+        window.close();
+        guitest::settle();
+    }
 }
 
 // A name typed and "remove" pressed at once: the typing goes into the row before the row goes,

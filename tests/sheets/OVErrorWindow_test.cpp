@@ -4,14 +4,17 @@
 #include "core/OVOSVersion.h"
 #include "editors/OVStaticText.h"
 #include "records/OVFlatFileIO.h"
+#include "sheets/ErrorOptions.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVLogInterfaceGlobals.h"
 #include "shell/BuildSettings.h"
+#include "support/LocalZone.h"
 #include "support/TestHome.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -81,6 +84,57 @@ TEST_F(ErrorWindowTest, TheTitleBadgeAndArrowsFollowTheHistory)
     guitest::settle();
     EXPECT_EQ(OVErrorWindow::existing(), nullptr);
     EXPECT_EQ(add(QStringLiteral("Again"), 4).title(), QStringLiteral("Hourmark Error"));
+}
+
+// The time shown is the entry's own, with the offset of its own pass where the clocks show an
+// hour twice: whether summer time ends there or the zone moves its offset outright.
+TEST_F(ErrorWindowTest, TheTimeShownCarriesTheOffsetOfTheEntrysPass)
+{
+    struct Case {
+        const char* zone;
+        // The first pass of the repeated wall time, in UTC; the second comes an hour later.
+        QDateTime firstPass;
+        QString firstOffset;
+        QString secondOffset;
+    };
+    const QList<Case> cases = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), QStringLiteral("CEST"),
+         QStringLiteral("CET")},
+        {"Asia/Almaty", QDateTime(QDate(2024, 2, 29), QTime(17, 30), Qt::UTC), QStringLiteral("UTC+06:00"),
+         QStringLiteral("UTC+05:00")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const testsupport::LocalZone zone(c.zone);
+        for (const bool second : {false, true}) {
+            clock->setWallClock(c.firstPass.addSecs(second ? 3600 : 0));
+            const QString shown = add(QStringLiteral("At a repeated time"), 4).errorTime()->text();
+            EXPECT_TRUE(shown.contains(second ? c.secondOffset : c.firstOffset)) << shown.toStdString();
+            EXPECT_FALSE(shown.contains(second ? c.firstOffset : c.secondOffset)) << shown.toStdString();
+        }
+        OVErrorWindow::instance().close();
+        guitest::settle();
+    }
+}
+
+// On Linux Escape puts a message away, with or without a window manager: the error window as
+// its Close button does, and the options sheet over it as its Done button does.
+TEST_F(ErrorWindowTest, EscapePutsTheWindowAndItsOptionsAway)
+{
+    OVErrorWindow& window = add(QStringLiteral("The disk is full."), 4);
+    guitest::activate(window);
+    const QPointer<ErrorOptions> options = ErrorOptions::showWithinWithoutWaiting(&window);
+    guitest::activate(*options);
+    QTest::keyClick(options->windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_TRUE(options.isNull() || !options->isVisible());
+    ASSERT_NE(OVErrorWindow::existing(), nullptr) << "only the sheet went";
+
+    guitest::activate(window);
+    window.dontShow()->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_EQ(OVErrorWindow::existing(), nullptr);
 }
 
 // The whole message shows: the path and the cause of a failure may stand anywhere in it.

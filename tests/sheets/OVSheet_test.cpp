@@ -192,6 +192,10 @@ TEST_F(OVSheetTest, KeysPushTheButtons)
         {QStringLiteral("D:Remove|C:Cancel"), Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("Remove")},
         {QStringLiteral("D:Remove|C:Cancel"), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("Cancel")},
         {QStringLiteral("d:c:Both|Other"), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("Both")},
+        // A sheet that only tells something: Escape dismisses it with its one button, spacers
+        // aside.
+        {QStringLiteral("D:OK"), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("OK")},
+        {QStringLiteral(" |D:OK| "), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("OK")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.spec + QLatin1Char(' ') + QString::number(c.key)).toStdString());
