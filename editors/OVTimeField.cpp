@@ -51,6 +51,13 @@ std::unique_ptr<OVTimeFormats> twentyFourHours()
     return std::make_unique<OVTimeFormats>(QStringLiteral("02:00"), QStringLiteral("14:00"));
 }
 
+// Whether the keyboard leaves or comes back for a menu: one opened with the mouse, or the menu
+// bar taken from the keyboard (Alt), which hands it back with the same reason.
+bool isMenuFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
+
 } // namespace
 
 OVTimeField::OVTimeField(QWidget* parent) : QWidget(parent), Formats(twentyFourHours())
@@ -511,7 +518,7 @@ void OVTimeField::focusIn(Qt::FocusReason reason)
     // or the next key to act on. The text may have been set anew meanwhile, which loses the
     // selection.
     const bool back =
-        reason == Qt::PopupFocusReason || (reason == Qt::ActiveWindowFocusReason && m_partKeptInBackground);
+        isMenuFocus(reason) || (reason == Qt::ActiveWindowFocusReason && m_partKeptInBackground);
     // A part kept for a return that never came (the keyboard went elsewhere while the window
     // was away) is no choice of the user's any more.
     if (!back && m_partKeptInBackground)
@@ -529,7 +536,7 @@ void OVTimeField::focusOut(Qt::FocusReason reason)
     // but the user stays in the part they were in.
     if (reason == Qt::ActiveWindowFocusReason)
         m_partKeptInBackground = true;
-    else if (reason != Qt::PopupFocusReason)
+    else if (!isMenuFocus(reason))
         setSelectedPart(0);
     loseFocus();
 }

@@ -174,6 +174,20 @@ TEST_P(OVTimeFieldTest, APartKeptForTheWindowsReturnGoesWhereTheKeyboardDidNotCo
     delete front.data();
 }
 
+// The menu bar taken from the keyboard (Alt) holds the keyboard for a moment and hands it back:
+// a digit then changes the part the user chose, not the hours.
+TEST_P(OVTimeFieldTest, APartStaysChosenWhileTheMenuBarHoldsTheKeyboard)
+{
+    show(9, 5);
+    focusField();
+    field->selectPart(2);
+    // Another control of the window stands in for the bar, which takes the keyboard so.
+    other->setFocus(Qt::MenuBarFocusReason);
+    field->timefield->setFocus(Qt::MenuBarFocusReason);
+    type(QStringLiteral("3"));
+    EXPECT_EQ(shown(), QTime(9, 3));
+}
+
 TEST_P(OVTimeFieldTest, AnAcceptedEditCommitsAtOnceAndAgainAfterThePause)
 {
     show(9, 5);
