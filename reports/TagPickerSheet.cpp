@@ -6,6 +6,7 @@
 #include "tagboard/HMTagListbox.h"
 #include "tracking/HMTag.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 using platform::EdgeLocks;
@@ -48,6 +49,17 @@ void TagPickerSheet::onOpen()
 {
     if (QWidget* owner = parentWidget())
         resize(width(), std::max(0, owner->window()->height() - 20));
+}
+
+void TagPickerSheet::keyPressEvent(QKeyEvent* event)
+{
+    // Escape cancels the sheet, as it dismisses a message; the list passes it on.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        m_cancel->click();
+        return;
+    }
+    platform::Window::keyPressEvent(event);
 }
 
 void TagPickerSheet::confirm()

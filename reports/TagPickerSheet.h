@@ -30,6 +30,7 @@ public:
 
 protected:
     void onOpen() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void confirm();

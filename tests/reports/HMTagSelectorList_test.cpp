@@ -148,10 +148,11 @@ TEST_F(HMTagSelectorListTest, ThePickerAddsTheChosenTagsInRowOrder)
     struct Case {
         const char* what;
         QStringList selected;
-        const char* press; // "ok", "cancel", "double"
+        const char* press; // "ok", "cancel", "escape", "double"
         QStringList added;
     };
     const QList<Case> cases{{"cancel", {"Design", "Client A"}, "cancel", {}},
+                            {"escape", {"Design"}, "escape", {}},
                             {"nothing selected", {}, "ok", {}},
                             {"ok", {"Meetings", "Design"}, "ok", {"Design", "Meetings"}},
                             {"double click", {"Client A"}, "double", {"Client A"}}};
@@ -173,12 +174,16 @@ TEST_F(HMTagSelectorListTest, ThePickerAddsTheChosenTagsInRowOrder)
                 list.setRowSelected(rowOf(label), true);
             if (QString::fromLatin1(each.press) == QLatin1String("cancel"))
                 QTest::mouseClick(&sheet.cancelButton(), Qt::LeftButton);
+            else if (QString::fromLatin1(each.press) == QLatin1String("escape"))
+                QTest::keyClick(&list, Qt::Key_Escape);
             else if (QString::fromLatin1(each.press) == QLatin1String("ok"))
                 QTest::mouseClick(&sheet.okButton(), Qt::LeftButton);
             else
                 QTest::mouseDClick(
                     list.viewport(), Qt::LeftButton, {},
                     list.visualItemRect(list.topLevelItem(rowOf(each.selected.first()))).center());
+            // The press itself puts the sheet away, not the test's answerer after it.
+            EXPECT_FALSE(sheet.isVisible()) << each.what;
         });
         // The picked tags come in the list's row order, which is its own (here by label).
         const QStringList before = links(mine);
