@@ -272,6 +272,11 @@ QDateTime HMAliveMark::lastMark(const QString& path)
             return platform::DateText::heldMoment(seconds * 1000);
     }
     // A mark of an earlier version, one this copy may not open, or a tracker: its file's time.
+    return fileTime(path);
+}
+
+QDateTime HMAliveMark::fileTime(const QString& path)
+{
     if (!QFileInfo::exists(path))
         return {};
     // Not QFileInfo's time: Qt 6.4 gives it as a local date that in a repeated hour may name the

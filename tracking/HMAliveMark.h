@@ -67,6 +67,10 @@ public:
     // mark that holds none (an earlier version's, one this copy may not open) and for the
     // tracker, the file's modification time; invalid when neither can be read.
     static QDateTime lastMark(const QString& path);
+    // The file's modification time, to the second: the copy sets it with every moment it
+    // writes into its mark, so no moment the mark holds lies after it. Invalid when it cannot
+    // be read.
+    static QDateTime fileTime(const QString& path);
     // The moments at which the mark's copy noted its running slices began; none when it
     // noted none (an earlier version) or the mark cannot be read. A line cut short by a kill
     // in the middle of a write is left out, and so is a moment before the copy's launch. A

@@ -2,6 +2,7 @@
 
 #include "core/OVLog.h"
 #include "platform/LockFile.h"
+#include "platform/RuntimeException.h"
 #include "platform/SafeFileAside.h"
 #include "platform/SafeFileHandle.h"
 #include "platform/Timer.h"
@@ -85,6 +86,19 @@ private:
     const HMLeftRunningSlices::Run& myEnded;
 };
 
+// What a claim of the mark found, and why it could not be used. A mark whose claim fails (a
+// failed rename, an immutable file, a full disk) is one that cannot be looked at, like one that
+// cannot be opened: the failure is no reason to leave the other marks' slices running.
+std::pair<platform::LockFile::Found, QString> claim(platform::LockFile& mark)
+{
+    try {
+        const platform::LockFile::Found found = mark.claim();
+        return {found, found == platform::LockFile::Found::Unusable ? mark.unusableCause() : QString()};
+    } catch (const platform::IOException& failure) {
+        return {platform::LockFile::Found::Unusable, failure.message()};
+    }
+}
+
 } // namespace
 
 HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
@@ -129,7 +143,7 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
         const HMSessionHooks::RunningStarts itsStarts = HMAliveMark::startsIn(mark);
         const std::optional<qint64> itsDrop = HMAliveMark::dropsIfEmptyIn(mark);
         auto held = std::make_unique<platform::LockFile>(mark);
-        const platform::LockFile::Found found = held->claim();
+        const auto [found, unusableCause] = claim(*held);
         if (found == platform::LockFile::Found::Created) {
             held->releaseAndRemoveIfLast(); // put in order by another copy just now
             continue;
@@ -139,18 +153,21 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
         const bool unusable = found == platform::LockFile::Found::Unusable;
         if (found == platform::LockFile::Found::Held || (unusable && HMAliveMark::copyMayRun(mark))) {
             const QList<qint64> noted = itsStarts.keys();
-            running.append({mark, unusable ? held->unusableCause() : QString(), lastSliceBefore(mark),
-                            QSet<qint64>(noted.cbegin(), noted.cend())});
+            running.append(
+                {mark, unusableCause, lastSliceBefore(mark), QSet<qint64>(noted.cbegin(), noted.cend())});
             continue;
         }
-        // One that cannot be opened left slices like any other ended copy, and what its name
-        // and times tell serves without its content.
+        // One that cannot be opened or claimed left slices like any other ended copy, and what
+        // its name and times tell serves without its content.
         if (unusable)
-            unopened.push_back({mark, held->unusableCause()});
+            unopened.push_back({mark, unusableCause});
         // Copies found ended together died together (a power cut): the latest mark serves.
         const QDateTime itsMark = HMAliveMark::lastMark(mark);
         if (!run.lastAlive.isValid() || itsMark > run.lastAlive)
             run.lastAlive = itsMark;
+        if (const QDateTime itsFileTime = HMAliveMark::fileTime(mark);
+            !run.lastFileTime.isValid() || itsFileTime > run.lastFileTime)
+            run.lastFileTime = itsFileTime;
         // The earliest launch among them: their slices together are those made after it.
         if (const qint64 itsLastSlice = lastSliceBefore(mark); itsLastSlice >= 0) {
             if (run.lastSliceBefore < 0 || itsLastSlice < run.lastSliceBefore)

@@ -26,9 +26,10 @@ class Timer;
 // well be an ended copy's, the ended copies' slices wait, marks and all, for that copy to end.
 //
 // One mark that cannot be used stops nothing either: one that is no regular file is nobody's
-// and is kept aside at once; one this copy may not open (another user's) is judged by the
-// process its name carries, and once its slices are in order it is kept aside, since it
-// cannot be removed.
+// and is kept aside at once; one this copy may not open (another user's) or cannot claim (a
+// failed rename, an immutable file, a full disk) is judged by the process its name carries, and
+// once its slices are in order it is kept aside, since it cannot be removed; each is told with
+// its path and cause.
 class HMEndedCopies final {
 public:
     // What a look found.

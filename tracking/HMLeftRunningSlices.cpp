@@ -49,10 +49,14 @@ HMLeftRunningSlices::HMLeftRunningSlices(Run run) : myRun(std::move(run))
 {
     myRunKnown = myRun.lastSliceBefore >= 0 || myRun.launched.isValid();
     // No stop lies after this launch's now: a mark's time set ahead (a damaged file, or a
-    // clock put forward during the run) is no time the slice ran.
+    // clock put forward during the run) is no time the slice ran. Nor after the time the run
+    // last gave its mark's file: a line that says later was not written by the run.
     const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    myBound = myRun.lastFileTime.isValid()
+                  ? std::min(HMTimeSliceRecord::wholeSeconds(myRun.lastFileTime), now)
+                  : now;
     myLatest =
-        myRun.lastAlive.isValid() ? std::min(HMTimeSliceRecord::wholeSeconds(myRun.lastAlive), now) : now;
+        myRun.lastAlive.isValid() ? std::min(HMTimeSliceRecord::wholeSeconds(myRun.lastAlive), myBound) : now;
 }
 
 void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
@@ -67,11 +71,13 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
     }
     const QDateTime& lastAlive = myRun.lastAlive;
     if (!leftRunning.isEmpty() && lastAlive.isValid() && myLatest < lastAlive)
-        OVLog::AddLogEntry(QStringLiteral("The program that ended without quitting was last marked alive "
-                                          "at %1, after this launch (its clock was set ahead, or its "
-                                          "mark is damaged): its slices end no later than now.")
-                               .arg(platform::DateText::sqlDateTime(lastAlive)),
-                           OVLogLevel::Status);
+        OVLog::AddLogEntry(
+            QStringLiteral("The program that ended without quitting was last marked alive "
+                           "at %1, after its mark was last written or after this launch "
+                           "(its clock was set ahead, or its mark is damaged): its slices "
+                           "end no later than %2.")
+                .arg(platform::DateText::sqlDateTime(lastAlive), platform::DateText::sqlDateTime(myBound)),
+            OVLogLevel::Status);
     // In the order the run made them, which is the order it started them in, whatever
     // the clock said: the slice an interruption suspended comes before the interruption's.
     std::sort(leftRunning.begin(), leftRunning.end(),
@@ -79,6 +85,10 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
     for (qsizetype i = 0; i < leftRunning.size(); ++i) {
         const QDateTime& start = leftRunning[i].start;
         QDateTime stop = lastAlive.isValid() || !start.isValid() ? myLatest : start;
+        // A last mark before the slice began is no moment the run wrote for it (a damaged
+        // line): it ran at least until the run last gave its mark's file a time.
+        if (start.isValid() && stop < start && myRun.lastFileTime.isValid())
+            stop = myBound;
         Ending ending = Ending::LastKnownToRun;
         // A later slice left running began while this one was suspended by an interruption: it
         // ends where the interruption began, where the run still ran.

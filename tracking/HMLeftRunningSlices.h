@@ -13,8 +13,10 @@
 class HMTimeSliceRecord;
 
 // What a run that was killed or crashed left: each stored slice left without a stop by that
-// run ends at the run's last alive mark, never before its own start nor after now (a mark set
-// ahead), and a status entry names it and says why it ends there; an empty one is deleted where
+// run ends at the run's last alive mark where that lies between the slice's start and the time
+// of the mark's file, which the run set with every mark, else (a damaged line) at that file
+// time; never before its own start nor after now (a mark set ahead). A status entry names it
+// and says why it ends there; an empty one is deleted where
 // a quit would have deleted it (one its own editable window started and held open, as the run
 // noted), and stopped like any other where a quit would have kept it. A slice followed by a later one the run
 // left running was suspended by an interruption: it ends where the interruption began, as at a quit, whatever
@@ -39,6 +41,9 @@ public:
     struct Run {
         // Its last alive mark; invalid when none can be read.
         QDateTime lastAlive;
+        // The time of its mark's file, set with every mark: no mark lies after it. Invalid when
+        // unknown: then only now bounds the last mark.
+        QDateTime lastFileTime;
         // The last slice id the file held at its launch; -1 when unknown.
         qint64 lastSliceBefore = -1;
         // Its launch; invalid when unknown.
@@ -93,6 +98,8 @@ private:
     Run myRun;
     // Whether the ids or the launch tell the run's slices.
     bool myRunKnown = false;
-    // No stop lies after this: the last mark, but never after this launch's now.
+    // No stop lies after this: the mark's file time, but never after this launch's now.
+    QDateTime myBound;
+    // Where the run was last known alive: the last mark, but never after the bound.
     QDateTime myLatest;
 };

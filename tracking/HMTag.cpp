@@ -38,11 +38,11 @@ std::shared_ptr<HMTag> HMTag::create(const QString& label)
 
 void HMTag::setLabel(const QString& label)
 {
-    const QString markColumn = QStringLiteral("color");
+    const QString markColumn = HMTagsTable::kMarkColumn();
     const QVariant stored = field(QStringLiteral("label"));
     const QVariant storedMark = field(markColumn);
-    // Interruptions find an unmarked tag by its label alone: it is marked with the label it
-    // takes, so that it stays theirs under any label.
+    // The save writes the whole row: an object read before the row was marked must not write
+    // the mark away, and the tag the opening could not mark takes it with its new label.
     const bool marking = storedMark.toString() != HMTagsTable::kInterruptionMark() && isInterruptionTag();
     if (marking)
         setField(markColumn, HMTagsTable::kInterruptionMark());

@@ -1,8 +1,10 @@
 #include "tracking/HMTagsTable.h"
 
+#include "core/OVLog.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
 #include "tracking/HMTag.h"
 
 HMTagsTable::HMTagsTable()
@@ -15,7 +17,7 @@ void HMTagsTable::makeFieldSettings()
     setTableName(QStringLiteral("tags"));
     setPrimaryKeyName(QStringLiteral("id"));
     addField(QStringLiteral("label"), QStringLiteral("varchar unique"));
-    addField(QStringLiteral("color"), QStringLiteral("string"));
+    addField(kMarkColumn(), QStringLiteral("string"));
 }
 
 std::shared_ptr<OVRecord> HMTagsTable::getNewRecordEvent()
@@ -73,17 +75,45 @@ std::shared_ptr<HMTag> HMTagsTable::storedTag(int id)
 std::shared_ptr<HMTag> HMTagsTable::InterruptionTag()
 {
     OVDatabase& database = platform::deref(db.get(), "database");
-    if (auto marked = HMTableQueries::firstRecord<HMTag>(query(
-            QStringLiteral("select * from tags where color = ") +
-            HMTableQueries::quoted(database, kInterruptionMark()) + QStringLiteral(" order by id limit 1"))))
+    if (auto marked = HMTableQueries::firstRecord<HMTag>(
+            query(QStringLiteral("select * from tags where %1 = %2 order by id limit 1")
+                      .arg(kMarkColumn(), HMTableQueries::quoted(database, kInterruptionMark())))))
         return marked;
-    return Record_(kInterruptionTagLabel());
+    return storedTag(myUnmarkedInterruptionTag);
+}
+
+void HMTagsTable::markInterruptionTag()
+{
+    myUnmarkedInterruptionTag = -1;
+    if (InterruptionTag())
+        return;
+    const auto labelled = Record_(kInterruptionTagLabel());
+    if (!labelled)
+        return;
+    OVDatabase& database = platform::deref(db.get(), "database");
+    try {
+        database.dbSQLExecute(QStringLiteral("update tags set %1 = %2 where id = %3")
+                                  .arg(kMarkColumn(), HMTableQueries::quoted(database, kInterruptionMark()),
+                                       QString::number(labelled->id())));
+        database.raiseOnEngineError();
+    } catch (const OVDatabaseException& refused) {
+        myUnmarkedInterruptionTag = labelled->id();
+        OVLog::AddLogEntry(
+            QStringLiteral("The tag \u201C%1\u201D could not be marked as the one interruptions "
+                           "are tracked under (%2); it serves as that tag until the data file "
+                           "takes the mark.")
+                .arg(labelled->label(), refused.cause()),
+            OVLogLevel::Warning);
+    }
+}
+
+QString HMTagsTable::kMarkColumn()
+{
+    return QStringLiteral("color");
 }
 
 QString HMTagsTable::kInterruptionMark()
 {
-    // The column was declared for a colour no version ever stored, so every data file has
-    // room for the mark without a change of its tables.
     return QStringLiteral("interruptions");
 }
 

@@ -10,8 +10,8 @@ class HMTag;
 
 // The table "tags": one row per tag, its label unique among all tags.
 //   label  "varchar unique"
-//   color  "string": no colour was ever stored in it; the tag kept for interruptions holds
-//          kInterruptionMark there
+//   color  "string": no colour was ever stored in it; it holds kInterruptionMark for the tag
+//          kept for interruptions (kMarkColumn), and nothing for any other tag
 class HMTagsTable final : public HMTable {
 public:
     HMTagsTable();
@@ -30,17 +30,31 @@ public:
 
     // The label the tag interruptions are tracked under has in a new data file.
     static QString kInterruptionTagLabel();
-    // What the column "color" of the tag kept for interruptions holds: a stored value, never
-    // shown.
+    // The column that holds the mark of the tag kept for interruptions: "color", which was
+    // declared for a colour no version ever stored, so every data file has room for the mark
+    // without a change of its tables.
+    static QString kMarkColumn();
+    // What kMarkColumn of the tag kept for interruptions holds: a stored value, never shown.
     static QString kInterruptionMark();
     // The tag interruptions are tracked under, or null: the tag that holds the mark, whatever
-    // its label is now. A file no relabel has marked yet (one of an earlier version, or a new
-    // one) keeps it under kInterruptionTagLabel, as those versions knew it.
+    // its label is now (the opening of the file marks it: markInterruptionTag).
     std::shared_ptr<HMTag> InterruptionTag();
+    // Part of opening the data file. Earlier versions marked no tag and knew the tag of
+    // interruptions by its label: where no tag holds the mark, the tag labelled
+    // kInterruptionTagLabel gets it; where none is labelled so, there is no such tag. A file
+    // that refuses the write (held by another program, read-only, a full disk) is told in the
+    // log and opens all the same: the tag found by its label then serves as the marked one for
+    // as long as the file stays open, and the next write of its row (a relabel) or the next
+    // opening marks it.
+    void markInterruptionTag();
 
 protected:
     void makeFieldSettings() override;
     // Tags made here stand for a stored row or a row to come; the label rule does not run.
     std::shared_ptr<OVRecord> getNewRecordEvent() override;
     std::shared_ptr<OVRecord> getRecordEvent(int id) override;
+
+private:
+    // The tag the opening found under kInterruptionTagLabel but could not mark; -1 for none.
+    int myUnmarkedInterruptionTag = -1;
 };

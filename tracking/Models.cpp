@@ -14,6 +14,7 @@
 #include "tracking/HMReportTagsTableLayout.h"
 #include "tracking/HMReportsTableLayout.h"
 #include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
@@ -162,6 +163,7 @@ std::shared_ptr<OVDatabase> Database()
         // but not all is damaged, and stays as it is. A new file gets all of them at once.
         makeEveryTable();
         database->confirmTables();
+        TagsModel()->Table()->markInterruptionTag();
         all.problem.clear();
     } catch (const std::exception&) {
         // Every table model then fails with a nil database; the next use tries again, so the

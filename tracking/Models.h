@@ -30,8 +30,9 @@ QString dataFilePath();
 // The connection to the data file, opened (or created) on the first call, which makes every
 // table of the file, the reports' two among them, whichever part of the program asks first:
 // a new file gets every table at once, and an existing one is written to only once all of
-// them are found in it. Nil when the file can be neither opened nor created (dataFileProblem
-// says why), the file then left byte for byte as it was; the next call tries again.
+// them are found in it; then the tag of interruptions is marked where the file does not mark
+// it yet (HMTagsTable::markInterruptionTag). Nil when the file can be neither opened nor created
+// (dataFileProblem says why), the file then left byte for byte as it was; the next call tries again.
 std::shared_ptr<OVDatabase> Database();
 // The connection when the data file has been opened, else null; nothing is opened. For work
 // that writes only to a file in use, such as a timer's, which must not open it for nothing.
@@ -75,12 +76,14 @@ void releaseAll();
 namespace detail {
 
 // The accessor rule: the object in the slot, else a new one from make, stored only once
-// make has returned.
+// make has returned. A model whose making opens the data file is made a second time by the
+// opening, which makes every model and works on them: the one the opening stored stays.
 template <typename T, typename Make> std::shared_ptr<T> madeOnce(std::shared_ptr<T>& slot, Make&& make)
 {
     if (!slot) {
         std::shared_ptr<T> made = make();
-        slot = std::move(made);
+        if (!slot)
+            slot = std::move(made);
     }
     return slot;
 }

@@ -1,10 +1,11 @@
 // Makes the starter database that a launch copies into the user's data folder when the data
 // file there is missing or empty: every table of the data file with its indexes, made by the
 // program's own table classes (a new file gets them all at once), the board "MainView" as
-// view 1 and a few tags on it, "Interruption" first. Usage:
+// view 1 and a few tags on it, "Interruption" first, marked as the tag of interruptions. Usage:
 //   hm_make_starter_database OUTPUT
 #include "app/Launch.h"
 #include "tracking/HMTag.h"
+#include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
 #include "tracking/HMViewItemRecord.h"
 #include "tracking/HMViewRecord.h"
@@ -48,8 +49,14 @@ void fill()
         item->setZ(++place);
         item->save();
     }
-    if (QString::fromLatin1(kStarterTags[0]) != HMTagsTable::kInterruptionTagLabel())
-        throw std::runtime_error("the interruption tag is not the session's");
+    // Marked as every opening marks it, so that the copy opens with its tag of interruptions
+    // already known.
+    const auto tags = Models::TagsModel()->Table();
+    tags->markInterruptionTag();
+    const auto interruptions = tags->Record_(QString::fromLatin1(kStarterTags[0]));
+    if (!interruptions ||
+        interruptions->field(HMTagsTable::kMarkColumn()).toString() != HMTagsTable::kInterruptionMark())
+        throw std::runtime_error("the interruption tag is not marked as the session's");
 }
 
 } // namespace

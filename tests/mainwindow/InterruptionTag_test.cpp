@@ -99,12 +99,26 @@ TEST_F(InterruptionTagTest, TheBoardTakesOnlyItsPillOff)
     EXPECT_EQ(tagsOfNextInterruption(), QStringList{kInterruption});
 }
 
-// A file of an earlier version knows the tag of interruptions by its label alone. Relabelled
-// on the board, it stays theirs, also after a relaunch: the next interruptions are tracked under
-// it and the Tag Summary refuses to delete it, naming its new label, while a new tag under the
-// old label is an ordinary one.
+// A file of an earlier version knows the tag of interruptions by its label alone: the launch
+// marks it at once. Relabelled on the board before any interruption, it stays theirs, also
+// after a relaunch: the next interruptions are tracked under it and the Tag Summary refuses to
+// delete it, naming its new label, while a new tag under the old label is an ordinary one.
 TEST_F(InterruptionTagTest, ARelabelledTagStaysTheOneOfInterruptions)
 {
+    fileExecute(QStringLiteral("update tags set color = NULL"));
+    const auto relaunch = [this] {
+        delete window.data();
+        settle();
+        endTheRun();
+        startSession();
+    };
+    const auto marked = [this] {
+        return fileColumn(QStringLiteral("select label from tags where color = 'interruptions'"));
+    };
+    relaunch();
+    openWindow();
+    EXPECT_EQ(marked(), QStringList{kInterruption});
+
     HMTagCanvas& board = *window->tagCanvas();
     board.setFocus();
     QTest::keyClicks(&board, QStringLiteral("int"));
@@ -114,15 +128,14 @@ TEST_F(InterruptionTagTest, ARelabelledTagStaysTheOneOfInterruptions)
     QTest::keyClick(board.editor()->field(), Qt::Key_Return);
     advanceSeconds(2);
     ASSERT_EQ(storedLabels(), (QStringList{"Break", "Email", "Spare"}));
+    EXPECT_EQ(marked(), QStringList{"Break"});
 
     EXPECT_EQ(tagsOfNextInterruption(), QStringList{"Break"});
     session->StopTracking();
-    delete window.data();
-    settle();
-    endTheRun();
-    startSession();
+    relaunch();
     boardTag(kInterruption, 150, 60);
     openWindow();
+    EXPECT_EQ(marked(), QStringList{"Break"});
 
     EXPECT_EQ(tagsOfNextInterruption(), QStringList{"Break"});
     session->StopTracking();

@@ -21,7 +21,9 @@
 //   (h) a stopped slice never runs again and never grows, but by a time the walk typed in the
 //       old-slice editor;
 //   (i) no note is lost or changed, but with the slice the step removed or its window dropped,
-//       or by the note the step typed;
+//       by the note the step typed, or by the Cancel of a window opened on a slice that already
+//       ran (the midnight split opens one on the new day's slice), which puts back the notes the
+//       slice held when the window opened;
 //   (j) no stopped slice runs across a local midnight.
 //
 // The suite walks fixed seeds, each a test of its own, through the session and through the
@@ -212,11 +214,19 @@ private:
     Watch& myWatch;
 };
 
+// A window open on a slice that ran before it opened, and the notes the slice held then.
+struct OpenedOn {
+    int id = -1;
+    QString notes;
+};
+
 // What the walk knows before a step, for the rules that compare.
 struct Before {
     Reading reading;
     // The slice the editable window started, which its close may drop; -1 for none.
     int windowStarted = -1;
+    // The window open on a slice it did not start, whose Cancel puts back what it held then.
+    std::optional<OpenedOn> openedOn;
     // An interruption ran: its Cancel keeps every slice of it that holds a note.
     bool interrupted = false;
 };
@@ -276,6 +286,8 @@ private:
     QString newlyTracked(const Before& was, const Reading& is) const;
     QString stoppedSliceChanged(const Reading& is);
     QString noteLost(const Before& was, const Reading& is) const;
+    // Keeps what the slice held when a window opened on it that it did not start.
+    void noteWindowOpening(const Reading& is);
     static QString acrossMidnight(const Reading& is);
     qint64 nowSeconds() const { return HMTimeSliceRecord::wholeSeconds(now()).toSecsSinceEpoch(); }
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(myRandom); }
@@ -312,6 +324,7 @@ private:
     QList<int> myTyped;
     // The slice whose note the step typed; -1 for none.
     int myNoted = -1;
+    std::optional<OpenedOn> myOpenedOn;
     std::optional<qint64> myLastAlive;
     // The step only let time pass: what ran before it runs through it.
     bool myWaited = false;
@@ -357,6 +370,7 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
     myLog.clear();
     myBroken.clear();
     myRemovedSpans.clear();
+    myOpenedOn.reset();
     myStopped.clear();
     myReader = trackedtime::Reader();
     // The tables the triggers watch, as the program makes them.
@@ -450,7 +464,7 @@ std::optional<Span> TrackedTimeWalkTest::spanOf(const Reading& reading, int id)
 
 void TrackedTimeWalkTest::takeStep(Step step)
 {
-    Before was{read(), session->ActiveSliceIsNew() ? session->ActiveSlice()->id() : -1,
+    Before was{read(), session->ActiveSliceIsNew() ? session->ActiveSlice()->id() : -1, myOpenedOn,
                session->isInterrupted()};
     myRemoved.clear();
     myTyped.clear();
@@ -483,6 +497,21 @@ void TrackedTimeWalkTest::takeStep(Step step)
             broken << rule;
     }
     myBroken = broken.join(QStringLiteral("\n  "));
+    noteWindowOpening(is);
+}
+
+void TrackedTimeWalkTest::noteWindowOpening(const Reading& is)
+{
+    const auto active = session->ActiveSlice();
+    if (!active || !session->ActiveSliceIsEditable() || session->ActiveSliceIsNew() ||
+        session->ActiveSliceIsOld()) {
+        myOpenedOn.reset();
+        return;
+    }
+    if (myOpenedOn && myOpenedOn->id == active->id())
+        return;
+    const trackedtime::Slice* slice = is.slice(active->id());
+    myOpenedOn = OpenedOn{active->id(), slice ? slice->notes : QString()};
 }
 
 void TrackedTimeWalkTest::trace()
@@ -619,6 +648,9 @@ QString TrackedTimeWalkTest::noteLost(const Before& was, const Reading& is) cons
             continue;
         const trackedtime::Slice* after = is.slice(before.id);
         if (!after && gone.contains(before.id))
+            continue;
+        if (after && was.openedOn && was.openedOn->id == before.id && after->notes == was.openedOn->notes &&
+            !(session->ActiveSliceIsEditable() && session->ActiveSlice()->id() == before.id))
             continue;
         if (!after || after->notes != before.notes)
             return QStringLiteral("(i) the note \"%1\" of slice %2 %3")
@@ -1322,7 +1354,8 @@ class FixedWalks : public TrackedTimeWalkTest, public ::testing::WithParamInterf
 std::vector<WalkOfSeed> fixedWalks()
 {
     std::vector<WalkOfSeed> walks;
-    for (const unsigned seed : {1, 2, 3, 4, 5, 6, 7, 8, 9})
+    // 711001 types a note into the slice a midnight split began, then cancels what runs.
+    for (const unsigned seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 711001})
         walks.push_back({false, seed});
     for (const unsigned seed : {14, 16, 18, 19, 21})
         walks.push_back({true, seed});

@@ -125,27 +125,53 @@ TEST(LocalDayTest, TheFirstMomentOfADayFromAMomentOn)
               QStringLiteral("2010-11-07 00:00:00"));
 }
 
-// The same morning: a time from the evening before that runs into the evening that comes again
-// has crossed the day's first moment, although it ends on the evening's date; a time that ran on
-// for days crossed each day's first moment once.
+// A time that runs over a change of day crosses the day's first moment wherever its ends lie
+// on the calendar, and whatever offset they are told at (UTC, the local clock): where the clocks
+// go back over midnight it ends on the evening's date after the day began; where they skip
+// midnight the day begins at the jump; east of UTC both ends lie on the day before in UTC. A
+// time that ran on for days crossed each day's first moment once.
 TEST(LocalDayTest, TheChangesOfDayATimeCrosses)
 {
-    const testsupport::LocalZone gooseBay("America/Goose_Bay");
-    const auto utc = [](int day, int h, int m) {
-        return QDateTime(QDate(2010, 11, day), QTime(h, m), QTimeZone::utc());
+    const auto utc = [](int year, int month, int day, int h, int m) {
+        return QDateTime(QDate(year, month, day), QTime(h, m), QTimeZone::utc());
     };
-    const QDateTime firstPass = utc(7, 2, 30);  // 23:30 ADT on the 6th
-    const QDateTime secondPass = utc(7, 3, 30); // 23:30 AST on the 6th
-    ASSERT_EQ(DateText::sqlDateTime(DateText::held(secondPass)), QStringLiteral("2010-11-06 23:30:00"));
-    EXPECT_EQ(LocalDay::nextDayFrom(firstPass, secondPass), utc(7, 3, 0));
-    EXPECT_EQ(LocalDay::dayChanges(firstPass, secondPass), QList<QDateTime>{utc(7, 3, 0)});
-    EXPECT_EQ(LocalDay::nextDayFrom(secondPass, utc(7, 3, 45)), QDateTime()) << "the day began before";
+    const struct {
+        const char* what;
+        const char* zone;
+        QDateTime from;
+        QDateTime until;
+        QDateTime change;
+    } cases[] = {
+        {"back over midnight: 23:30 ADT to 23:30 AST of the 6th", "America/Goose_Bay",
+         utc(2010, 11, 7, 2, 30), utc(2010, 11, 7, 3, 30), utc(2010, 11, 7, 3, 0)},
+        {"the evening comes twice, then midnight: 23:30 EEST to 00:30 EET", "Asia/Beirut",
+         utc(2019, 10, 26, 20, 30), utc(2019, 10, 26, 22, 30), utc(2019, 10, 26, 22, 0)},
+        {"midnight skipped: 23:30 EET to 01:30 EEST", "Asia/Beirut", utc(2019, 3, 30, 21, 30),
+         utc(2019, 3, 30, 22, 30), utc(2019, 3, 30, 22, 0)},
+        {"midnight skipped west of UTC: 23:30 -04 to 01:30 -03", "America/Santiago", utc(2019, 9, 8, 3, 30),
+         utc(2019, 9, 8, 4, 30), utc(2019, 9, 8, 4, 0)},
+        {"midnight comes twice: 23:30 CDT to the second 00:30", "America/Havana", utc(2019, 11, 3, 3, 30),
+         utc(2019, 11, 3, 5, 30), utc(2019, 11, 3, 4, 0)},
+    };
+    for (const auto& c : cases) {
+        const testsupport::LocalZone zone(c.zone);
+        for (const bool local : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (local ? ", told on the local clock" : ", told in UTC"));
+            const QDateTime from = local ? DateText::held(c.from) : c.from;
+            const QDateTime until = local ? DateText::held(c.until) : c.until;
+            EXPECT_EQ(LocalDay::nextDayFrom(from, until), c.change);
+            EXPECT_EQ(LocalDay::dayChanges(from, until), QList<QDateTime>{c.change});
+        }
+    }
 
+    const testsupport::LocalZone gooseBay("America/Goose_Bay");
+    EXPECT_EQ(LocalDay::nextDayFrom(utc(2010, 11, 7, 3, 30), utc(2010, 11, 7, 3, 45)), QDateTime())
+        << "in the evening that comes again the day began before";
     QList<QDateTime> days;
     for (int day = 6; day <= 9; ++day)
         days.append(LocalDay::first(QDate(2010, 11, day)));
-    EXPECT_EQ(LocalDay::dayChanges(utc(5, 16, 0), utc(9, 16, 0)), days);
-    EXPECT_EQ(LocalDay::dayChanges(utc(5, 16, 0), utc(5, 17, 0)), QList<QDateTime>());
+    EXPECT_EQ(LocalDay::dayChanges(utc(2010, 11, 5, 16, 0), utc(2010, 11, 9, 16, 0)), days);
+    EXPECT_EQ(LocalDay::dayChanges(utc(2010, 11, 5, 16, 0), utc(2010, 11, 5, 17, 0)), QList<QDateTime>());
 }
 
 namespace {

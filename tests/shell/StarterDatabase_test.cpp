@@ -86,11 +86,13 @@ TEST_F(StarterDatabaseTest, TextColumnsKeepWhatWasTypedAndKeysAreNeverReused)
     }
 }
 
+// The tag of interruptions is on the board, marked as theirs: a new user's file opens with it
+// known by its mark, whatever the user relabels it to.
 TEST_F(StarterDatabaseTest, TheMainViewIsViewOneAndCarriesTheInterruptionTag)
 {
     EXPECT_EQ(column(QStringLiteral("select id || ' ' || name from views")), QStringList{"1 MainView"});
     EXPECT_EQ(column(QStringLiteral("select t.label from view_items v join tags t on t.id = v.tag_id "
-                                    "where v.view_id = 1 and t.label = 'Interruption'")),
+                                    "where v.view_id = 1 and t.color = 'interruptions'")),
               QStringList{"Interruption"});
     EXPECT_EQ(
         column(QStringLiteral("select count(*) from tags where id not in (select tag_id from view_items)")),

@@ -200,6 +200,33 @@ TEST_F(EndedCopiesTest, AMarkOfMode000OfAnEndedCopyIsPutInOrderAndKeptAside)
     EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
 }
 
+// One mark that cannot be claimed (here its claim finds a folder where it makes its copy; a
+// failed rename, an immutable mark or a full disk alike) stopped every other mark's repair. It
+// is told with its path and cause, and judged like one that cannot be opened: its copy has
+// ended, so it is kept aside, and the other ended copy's slice ends at its own mark.
+TEST_F(EndedCopiesTest, AMarkWhoseClaimFailsIsToldAndTheOtherEndedCopyIsPutInOrder)
+{
+    auto markOfB = std::make_shared<HMAliveMark>(tracker);
+    QString ofB = markOfB->path();
+    markOfB.reset();
+    ofB = madeBy(ofB, anEndedProcess());
+    const QString inTheWay = ofB + QStringLiteral(".new-") + QString::number(::getpid());
+    ASSERT_TRUE(QDir().mkpath(inTheWay + QStringLiteral("/something")));
+    const int left = killedWhileTracking();
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Status);
+
+    EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
+
+    EXPECT_EQ(row(left).stop, sqlTime(killedAt));
+    EXPECT_EQ(row(left).elapsed, QStringLiteral("60"));
+    EXPECT_FALSE(QFile::exists(killedMark));
+    const QByteArray cause = QStringLiteral("Cannot create %1: File exists").arg(inTheWay).toUtf8();
+    EXPECT_EQ(log.messages.filter(keptAside(ofB, cause.constData())).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+}
+
 // A copy that still runs beside (it holds its mark) stops nothing: the slice of the copy that
 // was killed ends at that copy's last mark, whichever launched first, and the running copy's
 // slice, which its mark notes, runs on, as does its mark.

@@ -1,4 +1,5 @@
 #include "SessionTestSupport.h"
+#include "core/OVLog.h"
 #include "platform/RuntimeException.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/TimeSliceNotesRecord.h"
@@ -253,4 +254,107 @@ TEST_F(InterruptionTest, ATagSwitchDuringAnInterruptionChangesTheInterruptionSli
               (QStringList{QStringLiteral("Beta"), QStringLiteral("Interruption")}));
     advanceSeconds(600);
     EXPECT_TRUE(session->ActiveSliceIsEditable());
+}
+
+namespace {
+
+// Files of earlier versions knew the tag of interruptions by its label alone; the opening marks
+// it, whatever becomes of its label afterwards.
+class InterruptionTagTest : public InterruptionTest {
+protected:
+    void SetUp() override
+    {
+        InterruptionTest::SetUp();
+        ASSERT_TRUE(Models::Database()); // the file with its tables, for the rows of an earlier version
+    }
+    // The file as an earlier version left it, those tags in it and none marked, opened anew.
+    void openAFileOfAnEarlierVersionWith(const QStringList& labels)
+    {
+        for (const QString& label : labels)
+            fileExecute(QStringLiteral("insert into tags (label) values ('%1')").arg(label));
+        reopen();
+    }
+    // A new run that opens the file first, as a launch does.
+    void reopen()
+    {
+        endTheRun();
+        startSession();
+        ASSERT_TRUE(Models::Database());
+    }
+    QStringList marked() const
+    {
+        return fileColumn(QStringLiteral("select label from tags where color = 'interruptions'"));
+    }
+    QStringList tagsOfNextInterruption()
+    {
+        startInterrupted(false);
+        const QStringList tags = row(interruptionId).tags;
+        session->StopTracking();
+        return tags;
+    }
+};
+
+} // namespace
+
+TEST_F(InterruptionTagTest, TheOpeningMarksTheTagTheEarlierVersionKnewByItsLabel)
+{
+    const struct {
+        const char* what;
+        QStringList labels;
+        QStringList marked;
+    } cases[] = {
+        {"labelled so", {"Email", "Interruption"}, {"Interruption"}},
+        {"none labelled so", {"Email", "interruption"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fileExecute(QStringLiteral("delete from time_tags"));
+        fileExecute(QStringLiteral("delete from tags"));
+        openAFileOfAnEarlierVersionWith(c.labels);
+        EXPECT_EQ(marked(), c.marked);
+        EXPECT_EQ(tagsOfNextInterruption(), c.marked);
+    }
+}
+
+// Relabelled before any interruption ran, it stays theirs, also after the next opening; a new
+// tag under the old label is an ordinary one.
+TEST_F(InterruptionTagTest, ARelabelBeforeAnyInterruptionKeepsTheTagTheirs)
+{
+    openAFileOfAnEarlierVersionWith({QStringLiteral("Interruption")});
+    tag(QStringLiteral("Interruption"))->setLabel(QStringLiteral("Break"));
+    EXPECT_EQ(tagsOfNextInterruption(), QStringList{QStringLiteral("Break")});
+
+    tag(QStringLiteral("Interruption"));
+    reopen();
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("Break")});
+    EXPECT_EQ(tagsOfNextInterruption(), QStringList{QStringLiteral("Break")});
+    EXPECT_NO_THROW(tag(QStringLiteral("Interruption"))->deleteRecord());
+}
+
+// A file that refuses the mark (another program holds it, it is read-only) still opens, and says
+// so: the tag found under its label serves interruptions as long as the file is open, is never
+// deleted, and takes the mark with its next label.
+TEST_F(InterruptionTagTest, AFileThatRefusesTheMarkOpensAndTheTagServesUntilItIsMarked)
+{
+    fileExecute(QStringLiteral("create trigger refuse_tags before update on tags begin "
+                               "select raise(abort, 'the file refuses'); end"));
+    fileExecute(QStringLiteral("insert into tags (label) values ('Interruption')"));
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Warning);
+    // The tags' model is the first to open the file here, which makes every model.
+    endTheRun();
+    startSession();
+
+    EXPECT_EQ(tagsOfNextInterruption(), QStringList{QStringLiteral("Interruption")});
+    EXPECT_TRUE(marked().isEmpty());
+    EXPECT_TRUE(log.anyContains(QStringLiteral("could not be marked as the one interruptions are tracked "
+                                               "under (the file refuses)")))
+        << log.messages.join(u'\n').toStdString();
+    EXPECT_THROW(tag(QStringLiteral("Interruption"))->deleteRecord(), OVError);
+
+    fileExecute(QStringLiteral("drop trigger refuse_tags"));
+    tag(QStringLiteral("Interruption"))->setLabel(QStringLiteral("Break"));
+    EXPECT_EQ(marked(), QStringList{QStringLiteral("Break")});
+    reopen();
+    EXPECT_EQ(tagsOfNextInterruption(), QStringList{QStringLiteral("Break")});
 }

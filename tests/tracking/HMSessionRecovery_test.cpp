@@ -454,7 +454,9 @@ TEST_F(RecoveryTest, ASliceLeftRunningCountsTheTimeItRanWhateverTheClockOrTheZon
 
 // A damaged mark, or a clock set ahead while the killed run ran, cannot make a slice longer
 // than the time from its start to the relaunch, nor believe a start the run cannot have noted;
-// nor can a mark's file time that the run did not set.
+// nor can a mark's file time that the run did not set. The run sets the file's time with every
+// moment it writes: a moment later than that file time, or before the slice began, was not
+// written by the run, and the file time serves.
 TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
 {
     struct Case {
@@ -479,7 +481,23 @@ TEST_F(RecoveryTest, ARepairedStopLiesBetweenTheSlicesStartAndTheRelaunch)
         ASSERT_TRUE(file.flush());
         ASSERT_TRUE(file.setFileTime(now(), QFileDevice::FileModificationTime));
     };
+    // The mark's moment damaged, its file time left where the run last set it.
+    const auto damageMoment = [&](const QString& mark, const QDateTime& when) {
+        const QDateTime fileTime = HMAliveMark::fileTime(mark);
+        {
+            QFile file(mark);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write("alive " + QByteArray::number(when.toSecsSinceEpoch()).rightJustified(12, '0'));
+        }
+        setMarkTime(mark, fileTime);
+    };
     const QList<Case> cases{
+        {"the mark's moment damaged to half an hour after its file time",
+         [&](const QString& mark, int) { damageMoment(mark, at("09:30:00")); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:05|5"},
+        {"the mark's moment damaged to an hour before the slice began",
+         [&](const QString& mark, int) { damageMoment(mark, at("08:00:00")); },
+         "2026-03-02 09:00:00|2026-03-02 09:00:05|5"},
         {"the mark's moment damaged to 2100",
          [&](const QString& mark, int) {
              QFile file(mark);

@@ -11,6 +11,7 @@
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
+#include "tracking/HMTagsTable.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
@@ -131,11 +132,18 @@ protected:
         HMSessionHooks::installRunningStarts(nullptr);
     }
 
+    // The tag of that label, made when the file has none. The one labelled as the tag of
+    // interruptions is theirs, as the next opening of the file would mark it (a new user's file
+    // holds it marked from the start).
     std::shared_ptr<HMTag> tag(const QString& label)
     {
-        if (auto existing = Models::TagsModel()->Table()->Record_(label))
+        const auto tags = Models::TagsModel()->Table();
+        if (auto existing = tags->Record_(label))
             return existing;
-        return HMTag::create(label);
+        auto made = HMTag::create(label);
+        if (label == HMTagsTable::kInterruptionTagLabel())
+            tags->markInterruptionTag();
+        return made;
     }
 
     void advanceSeconds(int seconds) { clock->advance(qint64(seconds) * 1000); }
