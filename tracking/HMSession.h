@@ -63,7 +63,8 @@ class MidnightTimer;
 // when it first sees the slice's start and keeps for that stored start, on every road that
 // stops the slice: a start read back as text names the first pass of the hour repeated when
 // summer time ends, and another moment once the zone has changed. A start changed elsewhere
-// is held anew; one put back finds its moment again.
+// is held anew, one entered while the slice runs as the latest moment its wall time names by
+// then (SliceTimes::enteredBy), and held so from then on; one put back finds its moment again.
 //
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
@@ -238,6 +239,8 @@ public:
     // The moment the running active slice began; invalid while idle or while a past slice is
     // under edit. What its elapsed time counts from (see below).
     QDateTime ActiveSliceStart();
+    // The moment the slice the interruption suspended began; invalid when none is suspended.
+    QDateTime PreInterruptionSliceStart();
     bool CanInterrupt() const;
     // The editor timer, made (and so ticking) when there is none.
     HMActiveSliceTimer& ActiveSliceTimer();
@@ -284,8 +287,9 @@ private:
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
     void noteRunningStarts();
-    // The moment the slice began, as held (see above); taken from its start when the session
-    // holds none for that start. Invalid for a start that cannot be read.
+    // The moment the slice began, as held (see above); read from its start when the session
+    // holds none for that start, as a start entered (see above). Invalid for a start that
+    // cannot be read.
     QDateTime heldStart(HMTimeSliceRecord& slice);
     // Stops the running slice at the moment stop and saves it, counting its elapsed time from
     // its held start.
