@@ -191,8 +191,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     OVUnitOfWork unit(&file);
     ++myUnitDepth;
     try {
-        if (outermost)
+        if (outermost) {
             forgetVanishedSlices();
+            closeWindowThatRanOut();
+        }
         body();
         // An interruption holds a slice while it lasts: one that lost it (its last slice
         // dropped empty) has ended.
@@ -1207,6 +1209,15 @@ void HMSession::setEditableFlag(bool editable)
     }
     if (wasEditable != editable)
         broadcast(valueEvent(kActiveSliceIsEditable, editable));
+}
+
+void HMSession::closeWindowThatRanOut()
+{
+    // The timer closes the window at its next tick, which a step of the wall clock (or a wake)
+    // may leave behind a click: the click would join a slice begun longer ago than any open
+    // window shows, and count that time.
+    if (ActiveSliceIsEditable() && myActiveSliceTimer && myActiveSliceTimer->hasRunOut())
+        setEditableFlag(false);
 }
 
 void HMSession::windowOpens()

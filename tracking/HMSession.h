@@ -52,6 +52,9 @@ class MidnightTimer;
 // slice dropped or deleted), the session tells them once the operation ends, whoever called
 // it.
 //
+// The window's seconds are the wall clock's: an action that comes after the clock passed them
+// (set forward, or woken) finds the window closed, before its timer's tick.
+//
 // Each operation that writes is one unit: one transaction, committed when the operation
 // ends (one sync to disk per user action) and rolled back when it fails, so no action is
 // ever half stored. After a rollback the session takes back the state it had before the
@@ -321,6 +324,9 @@ private:
     // slice goes on in the same window.
     void endActiveSliceInUnit();
     void setEditableFlag(bool editable);
+    // The window closes, as its timer closes it, once the wall clock is past its 30 seconds,
+    // before the action finds it open.
+    void closeWindowThatRanOut();
     // The editable window opens on the active slice: one it did not start itself is kept as it
     // stands now, for Cancel to put back.
     void windowOpens();
