@@ -571,9 +571,13 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     if (SliceTimes::read(*slice).stop.unreadable)
         return refuse();
     const QDateTime stop = SliceTimes::moments(*slice).stop;
+    const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
+    // The time typed for the running slice names the moment the session will hold for it, which
+    // may be another pass of the hour the clocks repeat than the one the field chose.
+    const QDateTime began = stop.isValid() ? candidate : SliceTimes::enteredBy(candidate, now);
     if (!stop.isValid()) {
         // The running slice cannot have begun in the future.
-        if (seconds(candidate) > seconds(platform::Clock::current().now()))
+        if (seconds(began) > seconds(now))
             return refuse();
     } else if (seconds(candidate) > seconds(stop) - kMarginSeconds &&
                !(isOpenedTime(candidate, myOpenedStart) && seconds(candidate) <= seconds(stop))) {
@@ -581,12 +585,9 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     }
     // The slice an interruption suspended ends where the interruption began: an interruption
     // starting before it would leave it a negative length when the interruption finishes.
-    if (const auto suspended = Models::Session()->PreInterruptionSlice()) {
-        const auto stored = Models::TimeSlicesModel()->Table()->StoredSlice(suspended->id());
-        const QDateTime suspendedStart = SliceTimes::read(stored ? *stored : *suspended).start.when;
-        if (suspendedStart.isValid() && seconds(candidate) < seconds(suspendedStart))
-            return refuse();
-    }
+    const QDateTime suspendedStart = Models::Session()->PreInterruptionSliceStart();
+    if (suspendedStart.isValid() && seconds(began) < seconds(suspendedStart))
+        return refuse();
     return true;
 }
 

@@ -37,6 +37,7 @@ public:
     void setAccuracy(double seconds);
     // True repeats the timer at its current period, false stops it.
     void setEnabled(bool enabled);
+    bool isEnabled() const { return m_timer.mode() != platform::Timer::Mode::Off; }
     void setWakeTriggerDelay(int seconds) { myWakeTriggerDelay = seconds; }
 
     // Broadcasts and runs the job now.

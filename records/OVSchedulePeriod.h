@@ -20,6 +20,9 @@ public:
     void setOffTimeTriggersAction(bool triggers) { myOffTimeTriggersAction = triggers; }
     // The next action comes one full period from now.
     void Restart();
+    // A full period has passed on the wall clock since the last action, whether or not a tick
+    // has come since to run the next one.
+    bool isDue() const { return nowSeconds() - myLastAction >= myPeriod; }
 
 protected:
     // Raised at every tick while the clock reads earlier than the last action.

@@ -13,6 +13,9 @@ public:
     explicit HMActiveSliceTimer(std::function<void()> closeWindow);
 
     int PeriodSetting() const { return 30; }
+    // The window is past its 30 seconds on the wall clock while the timer runs: a step of the
+    // clock, or a wake, comes before the tick that closes it.
+    bool hasRunOut() const { return isEnabled() && isDue(); }
 
 protected:
     void Action() override;

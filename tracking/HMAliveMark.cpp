@@ -239,9 +239,12 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
 {
     HMSessionHooks::RunningStarts starts;
     const QRegularExpression pattern(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})(?: (-?\\d{1,5}))?$"));
-    // The copy began no slice before its launch, on its own clock: a moment before it is a
-    // damaged line, which would give the slice time it never ran, or a start the user moved
-    // back, which the stored start tells as well.
+    // The copy began no slice before its launch, on its own clock, but the user may have moved a
+    // start back before it. A moment told at its offset is kept all the same: it alone tells the
+    // pass of a start moved back into an hour the clocks repeat, and a damaged one does not show
+    // the stored start's text, which it is checked against where it is believed. One told
+    // without (an earlier version's line) is taken for a damaged line, which would give the
+    // slice time it never ran.
     const QDateTime launched = launchOf(markPath);
     for (const QByteArray& line : wholeLines(markPath)) {
         const auto match = pattern.match(QString::fromLatin1(line));
@@ -250,11 +253,11 @@ HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
         const qint64 seconds = match.captured(2).toLongLong();
         const int offset = match.captured(3).toInt();
         // Told at the offset it was shown at; an earlier version noted none.
-        const QDateTime began =
-            match.hasCaptured(3) && std::abs(offset) <= HMSessionHooks::kLargestOffsetSeconds
-                ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
-                : platform::DateText::heldMoment(seconds * 1000);
-        if (began.isValid() && (!launched.isValid() || began >= launched))
+        const bool atOffset =
+            match.hasCaptured(3) && std::abs(offset) <= HMSessionHooks::kLargestOffsetSeconds;
+        const QDateTime began = atOffset ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
+                                         : platform::DateText::heldMoment(seconds * 1000);
+        if (began.isValid() && (atOffset || !launched.isValid() || began >= launched))
             starts.insert(match.captured(1).toLongLong(), began);
     }
     return starts;

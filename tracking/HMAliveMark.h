@@ -73,8 +73,9 @@ public:
     static QDateTime fileTime(const QString& path);
     // The moments at which the mark's copy noted its running slices began; none when it
     // noted none (an earlier version) or the mark cannot be read. A line cut short by a kill
-    // in the middle of a write is left out, and so is a moment before the copy's launch. A
-    // moment is told at the offset its copy showed it at (UTC+offset), where the line says.
+    // in the middle of a write is left out, and so is a moment before the copy's launch that
+    // the line tells without its offset (an earlier version's). A moment is told at the offset
+    // its copy showed it at (UTC+offset), where the line says.
     static HMSessionHooks::RunningStarts startsIn(const QString& markPath);
     // The slice the mark's copy would have deleted at a quit had it been empty: -1 for none;
     // nothing when the mark does not tell (an earlier version's, or one that cannot be read).

@@ -188,8 +188,10 @@ template <typename Body> void HMSession::asUnit(Body&& body)
     OVUnitOfWork unit(&file);
     ++myUnitDepth;
     try {
-        if (outermost)
+        if (outermost) {
             forgetVanishedSlices();
+            closeWindowThatRanOut();
+        }
         body();
         // An interruption holds a slice while it lasts: one that lost it (its last slice
         // dropped empty) has ended.
@@ -399,7 +401,13 @@ QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
     const auto known = held.constFind(text);
     if (known != held.cend())
         return *known;
-    const QDateTime moment = SliceTimes::readDate(stored).when;
+    // A start the session did not make: one entered while the slice runs began by now, in the
+    // latest pass of its wall time that has come; one of a stopped slice is the pass its elapsed
+    // time tells.
+    const SliceTimes::Date stop = SliceTimes::read(slice).stop;
+    const QDateTime moment = !stop.when.isValid() && !stop.unreadable
+                                 ? SliceTimes::enteredBy(stored, actionMoment())
+                                 : SliceTimes::moments(slice).start;
     held.insert(text, moment);
     return moment;
 }
@@ -426,6 +434,11 @@ QDateTime HMSession::ActiveSliceStart()
     if (!myActiveSlice || myActiveSliceIsOld)
         return {};
     return heldStart(*myActiveSlice);
+}
+
+QDateTime HMSession::PreInterruptionSliceStart()
+{
+    return myPreInterruptionSlice ? heldStart(*myPreInterruptionSlice) : QDateTime();
 }
 
 void HMSession::stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop)
@@ -1035,8 +1048,10 @@ QString HMSession::kNowText()
 void HMSession::startNewSliceInUnit(const QDateTime& start)
 {
     const auto slice = HMTimeSliceRecord::create(start.isValid() ? start : actionMoment());
-    // Held while the record still holds the moment itself, before anything reads the row back.
-    heldStart(*slice);
+    // The session's own moment, held as it is: no wall time entered (a day's first moment that
+    // the clocks show again later is the first).
+    const QVariant began = slice->storedStart();
+    myHeldStarts[slice->id()].insert(SliceTimes::storedText(began), SliceTimes::readDate(began).when);
     setActiveSlice(slice);
     forgetOpening();
     myStartedInWindow = myActiveSlice->id();
@@ -1191,6 +1206,15 @@ void HMSession::setEditableFlag(bool editable)
     }
     if (wasEditable != editable)
         broadcast(valueEvent(kActiveSliceIsEditable, editable));
+}
+
+void HMSession::closeWindowThatRanOut()
+{
+    // The timer closes the window at its next tick, which a step of the wall clock (or a wake)
+    // may leave behind a click: the click would join a slice begun longer ago than any open
+    // window shows, and count that time.
+    if (ActiveSliceIsEditable() && myActiveSliceTimer && myActiveSliceTimer->hasRunOut())
+        setEditableFlag(false);
 }
 
 void HMSession::windowOpens()

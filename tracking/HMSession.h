@@ -53,6 +53,9 @@ class MidnightTimer;
 // slice dropped or deleted), the session tells them once the operation ends, whoever called
 // it.
 //
+// The window's seconds are the wall clock's: an action that comes after the clock passed them
+// (set forward, or woken) finds the window closed, before its timer's tick.
+//
 // Each operation that writes is one unit: one transaction, committed when the operation
 // ends (one sync to disk per user action) and rolled back when it fails, so no action is
 // ever half stored. After a rollback the session takes back the state it had before the
@@ -64,7 +67,8 @@ class MidnightTimer;
 // when it first sees the slice's start and keeps for that stored start, on every road that
 // stops the slice: a start read back as text names the first pass of the hour repeated when
 // summer time ends, and another moment once the zone has changed. A start changed elsewhere
-// is held anew; one put back finds its moment again.
+// is held anew, one entered while the slice runs as the latest moment its wall time names by
+// then (SliceTimes::enteredBy), and held so from then on; one put back finds its moment again.
 //
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
@@ -239,6 +243,8 @@ public:
     // The moment the running active slice began; invalid while idle or while a past slice is
     // under edit. What its elapsed time counts from (see below).
     QDateTime ActiveSliceStart();
+    // The moment the slice the interruption suspended began; invalid when none is suspended.
+    QDateTime PreInterruptionSliceStart();
     bool CanInterrupt() const;
     // The editor timer, made (and so ticking) when there is none.
     HMActiveSliceTimer& ActiveSliceTimer();
@@ -285,8 +291,9 @@ private:
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
     void noteRunningStarts();
-    // The moment the slice began, as held (see above); taken from its start when the session
-    // holds none for that start. Invalid for a start that cannot be read.
+    // The moment the slice began, as held (see above); read from its start when the session
+    // holds none for that start, as a start entered (see above). Invalid for a start that
+    // cannot be read.
     QDateTime heldStart(HMTimeSliceRecord& slice);
     // Stops the running slice at the moment stop and saves it, counting its elapsed time from
     // its held start.
@@ -318,6 +325,9 @@ private:
     // slice goes on in the same window.
     void endActiveSliceInUnit();
     void setEditableFlag(bool editable);
+    // The window closes, as its timer closes it, once the wall clock is past its 30 seconds,
+    // before the action finds it open.
+    void closeWindowThatRanOut();
     // The editable window opens on the active slice: one it did not start itself is kept as it
     // stands now, for Cancel to put back.
     void windowOpens();

@@ -260,6 +260,18 @@ QList<QDateTime> passes(const QVariant& stored)
     return platform::DateText::localMoments(read.date(), read.time());
 }
 
+QDateTime enteredBy(const QVariant& stored, const QDateTime& now)
+{
+    const QList<QDateTime> named = passes(QVariant(storedText(stored)));
+    if (named.isEmpty())
+        return {};
+    for (auto pass = named.crbegin(); pass != named.crend(); ++pass) {
+        if (*pass <= now)
+            return *pass;
+    }
+    return named.constFirst();
+}
+
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
 {
     const QList<QDateTime> starts = passes(start);

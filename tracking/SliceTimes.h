@@ -65,6 +65,12 @@ Times read(HMTimeSliceRecord& slice);
 // show twice; none for none and for what cannot be read.
 QList<QDateTime> passes(const QVariant& stored);
 
+// The moment a wall time entered for what runs names (a start typed, arrowed or written while the
+// slice runs): of the moments its text names, the latest that is not after now, since what runs
+// began at a moment already passed; the earliest where every one lies after now. A held date
+// names the moments of its wall text too. Invalid for none and for what cannot be read.
+QDateTime enteredBy(const QVariant& stored, const QDateTime& now);
+
 // The moments a slice's start and stop name. A stored time the clocks show twice is taken in the
 // pass that the slice's stored elapsed time tells (from 02:30 in the first pass to 02:10 in the
 // second is 2400 seconds), else in its first; a held date is its own moment. Invalid for none

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "support/LocalZone.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QList>
@@ -10,14 +13,14 @@
 #include <QtEndian>
 #include <algorithm>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
+#include <string>
 
 namespace testsupport {
 
-// A change of a zone's clocks that repeats an hour (or more) with the same DST flag on both
-// passes: the offset goes down while summer time neither begins nor ends, so nothing but the
-// offset tells the passes apart.
+// A change of a zone's clocks that repeats an hour (or more): the offset goes down.
 struct RepeatedHour {
     QByteArray zone;
     // The first second of the second pass, in seconds since the epoch.
@@ -44,6 +47,20 @@ inline QString wallText(qint64 moment)
 inline void PrintTo(const RepeatedHour& hour, std::ostream* out)
 {
     *out << hour.zone.constData() << " at " << hour.change << " from " << hour.before << " to " << hour.after;
+}
+
+// A test's name for the zone-day of a change: the zone and its day in UTC, in letters, digits and
+// underscores.
+inline std::string zoneDayName(const testing::TestParamInfo<RepeatedHour>& info)
+{
+    QString name =
+        QString::fromLatin1(info.param.zone) + QLatin1Char('_') +
+        QDateTime::fromSecsSinceEpoch(info.param.change, Qt::UTC).toString(QStringLiteral("yyyyMMdd"));
+    for (QChar& c : name) {
+        if (!c.isLetterOrNumber())
+            c = u'_';
+    }
+    return name.toStdString();
 }
 
 namespace detail {
@@ -107,9 +124,11 @@ inline QList<ZoneChange> zoneChanges(const QByteArray& file)
 
 } // namespace detail
 
-// Every such change between from and to (seconds since the epoch) in the zone files of this
-// machine, read from the files themselves: a zone linked under several names once. The rules
-// a file gives for the years after its last transition only switch summer time on and off.
+// Every change with the same DST flag on both passes between from and to (seconds since the
+// epoch) in the zone files of this machine, read from the files themselves: the offset goes down
+// while summer time neither begins nor ends, so nothing but the offset tells the passes apart.
+// A zone linked under several names is taken once. The rules a file gives for the years after
+// its last transition only switch summer time on and off.
 inline QList<RepeatedHour> repeatedHoursOfOneFlag(qint64 from, qint64 to)
 {
     const QString root = qEnvironmentVariableIsSet("TZDIR") ? qEnvironmentVariable("TZDIR")
@@ -149,6 +168,54 @@ inline QList<RepeatedHour> repeatedHoursOfOneFlag(qint64 from, qint64 to)
         read.insert(digest);
         found.append(ofZone);
     }
+    return found;
+}
+
+// Every change of the zone's clocks between from and to (seconds since the epoch) that shows
+// wall times again, summer time ending or the standard offset moving back alike, by the C
+// library's rules of that zone, which it reads from the zone's file: also in the years the file
+// gives by a rule rather than by transitions.
+inline QList<RepeatedHour> repeatedHoursOf(const char* zone, qint64 from, qint64 to)
+{
+    const LocalZone inZone(zone);
+    const auto offsetAt = [](qint64 moment) {
+        const std::time_t asTime = static_cast<std::time_t>(moment);
+        std::tm parts{};
+        ::localtime_r(&asTime, &parts);
+        return qint64(parts.tm_gmtoff);
+    };
+    // The clocks change at most a few times a year, never twice within an hour.
+    constexpr qint64 kProbe = 3600;
+    QList<RepeatedHour> found;
+    for (qint64 probe = from; probe < to; probe += kProbe) {
+        const qint64 before = offsetAt(probe);
+        const qint64 after = offsetAt(probe + kProbe);
+        if (after >= before)
+            continue;
+        qint64 earlier = probe;
+        qint64 later = probe + kProbe;
+        while (later - earlier > 1) {
+            const qint64 middle = earlier + (later - earlier) / 2;
+            (offsetAt(middle) == before ? earlier : later) = middle;
+        }
+        found.append({QByteArray(zone), later, before, after});
+    }
+    return found;
+}
+
+// The first second of the year in UTC, in seconds since the epoch.
+inline qint64 yearBegins(int year)
+{
+    return QDateTime(QDate(year, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+}
+
+// The ends of summer time in 2026 in Europe (Berlin), North America (New York) and Australia
+// (Sydney), as the zones' rules have them.
+inline QList<RepeatedHour> summerTimeEnds2026()
+{
+    QList<RepeatedHour> found;
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Australia/Sydney"})
+        found += repeatedHoursOf(zone, yearBegins(2026), yearBegins(2027));
     return found;
 }
 

@@ -2,7 +2,8 @@
 // both passes of the repeated hour carry the same DST flag, and only the offset tells them
 // apart. A slice tracked from the first pass into the second counts the seconds that passed,
 // and one that runs on across the next midnight is split there into parts that touch, on every
-// road that ends or splits it. The zone-days are read from this machine's zone files.
+// road that ends or splits it; a start entered in the second pass counts from there, there and
+// where summer time ends. The zone-days are read from this machine's zone files.
 #include "SessionTestSupport.h"
 #include "support/LocalZone.h"
 #include "support/RepeatedHours.h"
@@ -181,17 +182,45 @@ TEST_P(RepeatedHourTest, ASliceCountsTheSecondsThatPassedAndItsDaysTouch)
 
 namespace {
 
-std::string zoneDayName(const testing::TestParamInfo<testsupport::RepeatedHour>& info)
+class EnteredStartTest : public RepeatedHourTest {};
+
+} // namespace
+
+// A start written for what runs as the wall time the user entered (by the slice editor, by a
+// list), in the second pass: the slice began at the latest moment that time names by then, and
+// counts the seconds that passed from there, on a quit and on the repair of a kill after a launch
+// later than that start.
+TEST_P(EnteredStartTest, AStartWrittenForWhatRunsIsTheLatestMomentItsTimeNamesByThen)
 {
-    QString name =
-        QString::fromLatin1(info.param.zone) + QLatin1Char('_') +
-        QDateTime::fromSecsSinceEpoch(info.param.change, Qt::UTC).toString(QStringLiteral("yyyyMMdd"));
-    for (QChar& c : name) {
-        if (!c.isLetterOrNumber())
-            c = u'_';
+    const testsupport::RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    const qint64 clickedAt = hour.change + std::min<qint64>(hour.repeated(), 3600) * 2 / 3;
+    const qint64 entered = clickedAt - 60;
+    ASSERT_GE(entered, hour.change) << "in the second pass";
+    const qint64 stop = clickedAt + 77;
+    const testsupport::ChosenWallPass firstPass(testsupport::WallPass::First);
+    for (const Road& road : roads()) {
+        if (!QByteArrayList{"a quit", "the repair of a kill"}.contains(road.what))
+            continue;
+        SCOPED_TRACE(std::string(hour.zone.constData()) + " " + wallText(hour.change).toStdString() + ", " +
+                     road.what);
+        TearDown();
+        SetUp();
+        launchAt(clickedAt);
+        session->setTagStatus(tag(QStringLiteral("Email")), true);
+        const int id = session->ActiveSlice()->id();
+        const auto copy = storedSlice(id);
+        copy->setField(QStringLiteral("start_time"), wallText(entered));
+        copy->save();
+        EXPECT_EQ(session->ActiveSliceStart().toSecsSinceEpoch(), entered);
+
+        road.end(stop, stop);
+
+        EXPECT_EQ(storedRows(), QStringList(Part{entered, stop}.row()));
     }
-    return name.toStdString();
 }
+
+namespace {
 
 // 1995 to 2037: the years the zone files tell by transitions, and a few to come.
 const QList<testsupport::RepeatedHour> kRepeatedHours =
@@ -199,7 +228,11 @@ const QList<testsupport::RepeatedHour> kRepeatedHours =
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(ZoneDays, RepeatedHourTest, testing::ValuesIn(kRepeatedHours), zoneDayName);
+INSTANTIATE_TEST_SUITE_P(ZoneDays, RepeatedHourTest, testing::ValuesIn(kRepeatedHours),
+                         testsupport::zoneDayName);
+INSTANTIATE_TEST_SUITE_P(ZoneDays, EnteredStartTest,
+                         testing::ValuesIn(testsupport::summerTimeEnds2026() + kRepeatedHours),
+                         testsupport::zoneDayName);
 
 // Without zone files the suite above is empty, and says so rather than passing on nothing.
 TEST(RepeatedHourZoneFiles, TheMachineKnowsZoneDaysOfThisKind)

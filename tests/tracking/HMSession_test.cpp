@@ -1,4 +1,5 @@
 #include "SessionTestSupport.h"
+#include "platform/DateText.h"
 #include "platform/RuntimeException.h"
 #include "tracking/HMActiveSliceTimer.h"
 #include "tracking/HMTimeTagRecord.h"
@@ -136,6 +137,73 @@ TEST_F(SessionTest, AnUntaggedSliceIsDeletedWhenItsWindowCloses)
                                HMSession::kActiveSliceTagsChanged}));
         EXPECT_EQ(recordIdAt(0, "value"), -1);
         EXPECT_EQ(recordIdAt(2, "TimeSlice"), -1);
+    }
+}
+
+// The wall clock set forward inside a window (the time synchronised, a wake) leaves the window's
+// timer a tick behind: a click in between finds the window closed, as the tick would leave it,
+// and never joins a slice begun longer ago than the window shows. An interruption's untimed
+// window stays open.
+TEST_F(SessionTest, AClickAfterTheWallClockPassedTheWindowStartsANewSlice)
+{
+    struct Case {
+        const char* name;
+        // What runs before the step: an empty slice ("+"), a tagged one, an interruption.
+        const char* running;
+        int stepSeconds;
+        // The click joins the slice that ran, or stops it (gone when empty) and starts one now.
+        bool joins;
+    };
+    const Case cases[] = {
+        {"an empty slice, the clock 30 minutes ahead", "empty", 1800, false},
+        {"an empty slice, the clock 10 seconds ahead", "empty", 10, true},
+        {"a tagged slice, the clock 30 minutes ahead", "Email", 1800, false},
+        {"an interruption, the clock 30 minutes ahead", "interruption", 1800, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const QString running = QString::fromLatin1(c.running);
+        if (running == QLatin1String("empty")) {
+            session->StartNewSlice();
+        } else if (running == QLatin1String("Email")) {
+            session->setTagStatus(tag(running), true);
+        } else {
+            session->setTagStatus(tag(QStringLiteral("Email")), true);
+            advanceSeconds(40);
+            session->StartInterruption();
+        }
+        const int ran = session->ActiveSlice()->id();
+        const QString ranFrom = row(ran).start;
+        advanceSeconds(5);
+        clock->setWallClock(platform::DateText::addSeconds(now(), c.stepSeconds));
+        const QString clicked = sqlTime(now());
+
+        session->setTagStatus(tag(QStringLiteral("Calls")), true);
+
+        ASSERT_NE(session->ActiveSlice(), nullptr);
+        EXPECT_TRUE(session->ActiveSliceIsEditable());
+        if (c.joins) {
+            EXPECT_EQ(session->ActiveSlice()->id(), ran);
+            EXPECT_EQ(row(ran).start, ranFrom);
+            continue;
+        }
+        EXPECT_NE(session->ActiveSlice()->id(), ran);
+        EXPECT_EQ(row(session->ActiveSlice()->id()).start, clicked);
+        if (running == QLatin1String("empty")) {
+            EXPECT_EQ(row(ran).id, -1) << "the empty slice goes as at any close of its window";
+            EXPECT_EQ(slices().size(), 1);
+        } else {
+            EXPECT_EQ(row(ran).stop, clicked) << "the tagged slice runs until the click";
+            EXPECT_EQ(row(session->ActiveSlice()->id()).tags,
+                      (QStringList{QStringLiteral("Calls"), QStringLiteral("Email")}));
+        }
+        // The new slice's window counts its own 30 seconds.
+        advanceSeconds(29);
+        EXPECT_TRUE(session->ActiveSliceIsEditable());
+        advanceSeconds(2);
+        EXPECT_FALSE(session->ActiveSliceIsEditable());
     }
 }
 

@@ -1,0 +1,231 @@
+// A start typed or arrowed in the slice editor of the real main window, in the second pass of an
+// hour the clocks repeat, names the latest moment that wall time names by then: the slice counts
+// the seconds that passed from there, on the screen, in the file, in the alive mark and in a
+// report, after a quit or the repair of a kill and a relaunch. The zone-days are found from the
+// zone rules of this machine: autumns with summer time ending, and zones whose standard offset
+// moved back.
+#include "MainWindowFixture.h"
+#include "core/CommonStrings.h"
+#include "editors/OVTimeField.h"
+#include "mainwindow/CustomMainToolbar.h"
+#include "platform/Attention.h"
+#include "reports/HMReportQuery.h"
+#include "support/LocalZone.h"
+#include "support/RepeatedHours.h"
+#include "support/RepeatedWallPass.h"
+#include "tracking/HMEndedCopies.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <optional>
+
+using testsupport::RepeatedHour;
+using testsupport::wallText;
+
+namespace {
+
+// The autumns of Europe, North America and Australia, and two zones that moved their standard
+// offset back, repeating an hour with one DST flag.
+const QList<RepeatedHour> kZoneDays =
+    testsupport::summerTimeEnds2026() +
+    testsupport::repeatedHoursOf("Asia/Almaty", testsupport::yearBegins(2024),
+                                 testsupport::yearBegins(2025)) +
+    testsupport::repeatedHoursOf("Europe/Moscow", testsupport::yearBegins(2014),
+                                 testsupport::yearBegins(2015));
+
+class ActiveSliceRepeatedHourTest : public mainwindowtest::MainWindowTest,
+                                    public testing::WithParamInterface<RepeatedHour> {
+protected:
+    void launchAt(qint64 moment)
+    {
+        clock->setWallClock(QDateTime::fromSecsSinceEpoch(moment - 5, Qt::UTC));
+        tickUntil(moment); // the midnight timer takes the date in
+        // A folder of the run's own: a mark an earlier run left would speak of another file.
+        trackerFolder.emplace();
+        tracker = QDir(trackerFolder->path()).filePath(QStringLiteral("tracker.lock"));
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+        boardTag(QStringLiteral("Email"), 150, 10);
+        boardTag(QStringLiteral("Interruption"), 10, 10);
+        openWindow();
+    }
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        platform::Attention::setBeepHandler([this] { ++beeps; });
+    }
+    void TearDown() override
+    {
+        platform::Attention::setBeepHandler(nullptr);
+        MainWindowTest::TearDown();
+    }
+    void tickUntil(qint64 moment) { clock->advance((moment - now().toSecsSinceEpoch()) * 1000); }
+
+    // The minutes of the Start Time chosen with a click, as the user chooses them.
+    OVTimeField& startMinutes()
+    {
+        auto& field = dynamic_cast<OVTimeField&>(control("startTime"));
+        QLineEdit& text = *field.timefield;
+        const QFontMetrics metrics(text.font());
+        const QString shown = text.text();
+        const qsizetype colon = shown.indexOf(QLatin1Char(':'));
+        const int left = text.width() - metrics.horizontalAdvance(shown);
+        const int x = left + metrics.horizontalAdvance(shown.left(colon + 1)) +
+                      metrics.horizontalAdvance(shown.mid(colon + 1, 2)) / 2;
+        QTest::mouseClick(&text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text.height() / 2));
+        settle();
+        EXPECT_EQ(field.selectedPart, 2);
+        return field;
+    }
+
+    // Quits as the user does, or dies without a word and is repaired at the next launch; then
+    // launches again.
+    void endAndRelaunch(bool killed)
+    {
+        if (killed) {
+            lastAlive = HMAliveMark::lastMark(mark->path()).toSecsSinceEpoch();
+        } else {
+            answerSheet(CommonStrings::kClose());
+            ASSERT_TRUE(window->closeForQuit());
+            mark->retire();
+        }
+        delete window.data();
+        settle();
+        endTheRun();
+        mark.reset();
+        startSession();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+        if (killed)
+            HMEndedCopies(tracker, mark->path()).putInOrder();
+        openWindow();
+    }
+
+    QStringList storedRows() const
+    {
+        QStringList rows;
+        for (const sessiontest::SliceRow& row : slices())
+            rows << QStringList{row.start, row.stop, row.elapsed}.join(u'|');
+        return rows;
+    }
+
+    std::optional<QTemporaryDir> trackerFolder;
+    QString tracker;
+    std::shared_ptr<HMAliveMark> mark;
+    qint64 lastAlive = 0;
+    int beeps = 0;
+};
+
+// One stored slice as the file should hold it: from start to stop, counting what passed.
+QString rowOf(qint64 start, qint64 stop)
+{
+    return QStringList{wallText(start), wallText(stop), QString::number(stop - start)}.join(u'|');
+}
+
+} // namespace
+
+TEST_P(ActiveSliceRepeatedHourTest, AStartEnteredInTheSecondPassCountsTheSecondsThatPassed)
+{
+    const RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    ASSERT_GE(hour.repeated(), 3600);
+    ASSERT_TRUE(wallText(hour.change).endsWith(QLatin1String(":00:00")))
+        << "the second pass starts on the hour";
+    // Qt's own reading of such a wall time takes the first pass: any reading left to it shows.
+    const testsupport::ChosenWallPass firstPass(testsupport::WallPass::First);
+
+    struct Case {
+        const char* what;
+        bool interruption;
+        // Typed: the minutes of the time so many minutes back are typed; else the down arrow is
+        // clicked once.
+        bool typed;
+        bool killed;
+        int minutesBack = 1;
+    };
+    const Case cases[] = {
+        {"a new slice, arrowed, quit", false, false, false},
+        {"a new slice, typed, quit", false, true, false, 3},
+        {"a new slice, arrowed, killed", false, false, true},
+        {"a new slice, typed, killed", false, true, true, 3},
+        {"an interruption, arrowed, quit", true, false, false},
+        {"an interruption, typed, quit", true, true, false, 3},
+        {"an interruption, arrowed, killed", true, false, true},
+        {"an interruption, typed, killed", true, true, true, 3},
+        // Before the slice it suspends began: refused, and the interruption starts where it did.
+        {"an interruption, typed before the suspended slice, quit", true, true, false, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(hour.zone.constData()) + " " + wallText(hour.change).toStdString() + ", " +
+                     c.what);
+        TearDown();
+        SetUp();
+        // An Email slice runs from hh:29:06 of the second pass past its window; the interruption
+        // starts at hh:35:00. Or the Email slice starts at hh:40:00.
+        const qint64 emailAt = hour.change + 29 * 60 + 6;
+        const qint64 clickedAt = hour.change + (c.interruption ? 35 : 40) * 60;
+        launchAt(c.interruption ? emailAt : clickedAt);
+        clickPill(QStringLiteral("Email"));
+        if (c.interruption) {
+            tickUntil(emailAt + 31);
+            ASSERT_FALSE(session->ActiveSliceIsEditable());
+            tickUntil(clickedAt);
+            static_cast<CustomMainToolbar*>(window->toolbar())
+                ->item(QStringLiteral("interruption"))
+                ->trigger();
+            settle();
+            ASSERT_TRUE(session->isInterrupted());
+        }
+        const int edited = session->ActiveSlice()->id();
+
+        OVTimeField& start = startMinutes();
+        const qint64 typed = clickedAt - 60 * c.minutesBack;
+        beeps = 0;
+        if (c.typed)
+            QTest::keyClicks(start.timefield, wallText(typed).mid(14, 2));
+        else
+            QTest::mouseClick(start.downArrow(), Qt::LeftButton);
+        settle();
+        // The first digit typed names a time of its own, which may lie before the suspended slice.
+        const bool refused = c.interruption && typed < emailAt;
+        if (refused || !c.typed) {
+            EXPECT_EQ(beeps > 0, refused);
+        }
+        const qint64 entered = refused ? clickedAt : typed;
+        ASSERT_EQ(row(edited).start, wallText(entered));
+        EXPECT_EQ(session->ActiveSliceStart().toSecsSinceEpoch(), entered);
+
+        const qint64 ended = clickedAt + 77;
+        tickUntil(ended);
+        endAndRelaunch(c.killed);
+
+        // A kill's repair ends what ran at the run's last alive mark, where the session noted it
+        // began.
+        const qint64 stop = c.killed ? lastAlive : ended;
+        ASSERT_GT(stop, entered);
+        QStringList expected;
+        if (c.interruption) {
+            expected << rowOf(emailAt, entered) << rowOf(entered, stop);
+            // A quit finishes the interruption: the Email slice goes on, stopped at once.
+            if (!c.killed)
+                expected << rowOf(stop, stop);
+        } else {
+            expected << rowOf(entered, stop);
+        }
+        EXPECT_EQ(storedRows(), expected);
+        // Today's report counts the true seconds: no slice left out for a negative time.
+        EXPECT_EQ(HMReportQuery(*list().Report()).select().total,
+                  stop - (c.interruption ? emailAt : entered));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoneDays, ActiveSliceRepeatedHourTest, testing::ValuesIn(kZoneDays),
+                         testsupport::zoneDayName);
+
+// Without zone rules the suite above is empty, and says so rather than passing on nothing.
+TEST(ActiveSliceRepeatedHourZones, TheMachineKnowsEachZoneDay)
+{
+    EXPECT_EQ(kZoneDays.size(), 5) << "the zone files of this machine are missing or incomplete";
+}
