@@ -26,6 +26,8 @@ const QString kTitle = QStringLiteral("Software Incompatibilities");
 IncompatibilityWindow::IncompatibilityWindow() : WindowMenuWindow(Kind::Floating)
 {
     setTitle(kTitle);
+    // A message: Escape dismisses it, with or without a window manager.
+    setClosesOnEscape(true);
     resize(390, 194);
     // Its controls are placed for this size and only the link follows the bottom edge: any
     // smaller and they are cut off.

@@ -41,6 +41,8 @@ void lockBottom(QWidget& control)
 versionWin::versionWin() : platform::Window(Kind::Floating)
 {
     setTitle(kNewVersionTitle);
+    // A message: Escape dismisses it, with or without a window manager.
+    setClosesOnEscape(true);
     resize(339, 296);
     // Its controls are placed for this size and follow the bottom edge: any smaller and they
     // are cut off at the top.

@@ -12,7 +12,9 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
 #include <QTreeWidgetItem>
 #include <QWheelEvent>
@@ -381,6 +383,18 @@ TEST_F(IncompatibilityTest, ACheckAskedForDuringTheWaitRunsRightAfterIt)
     EXPECT_EQ(requests, 2);
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->iList->listCount(), 1);
+}
+
+TEST_F(IncompatibilityTest, EscapeDismissesTheWindow)
+{
+    answer(list({entry("Old", "2026-01-01", "", "")}));
+    IncompatibilityInterface::showIncompatibilities(true);
+    const QPointer<IncompatibilityWindow> shown = window();
+    ASSERT_NE(shown, nullptr);
+    guitest::activate(*shown);
+    QTest::keyClick(shown->windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_FALSE(shown && shown->isVisible());
 }
 
 TEST_F(IncompatibilityTest, AClosedWindowDuringTheWaitIsNeverReached)

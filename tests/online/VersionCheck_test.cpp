@@ -2,11 +2,14 @@
 #include "online/ApplicationServer.h"
 #include "online/OnlineText.h"
 #include "online/VersionSocket.h"
+#include "platform/GuiTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 using onlinetest::OnlineTest;
 using onlinetest::TestHttpServer;
@@ -299,6 +302,18 @@ TEST_F(VersionCheckTest, VersionStrings)
 }
 
 // ---- the new-version window ----
+
+TEST_F(VersionCheckTest, EscapeDismissesTheWindow)
+{
+    answer(kNewer);
+    VersionGlobals::check(true);
+    const QPointer<versionWin> window = versionWin::existing();
+    ASSERT_NE(window, nullptr);
+    guitest::activate(*window);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_FALSE(window && window->isVisible());
+}
 
 TEST_F(VersionCheckTest, TheWindowShowsTheVersionAndItsFeaturesAsText)
 {
