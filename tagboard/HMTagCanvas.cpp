@@ -242,8 +242,12 @@ QString HMTagCanvas::ViewName()
 void HMTagCanvas::setViewName(const QString& name)
 {
     myRecord = Models::ViewsModel()->Table()->RecordByName(name);
-    if (!myRecord->exists())
+    if (!myRecord->exists()) {
+        // Made as the window opens, at the launch as a rule, where nothing waits for another
+        // program's lock.
+        const OVUnattendedWrite::NoWait noWait(Models::Database().get());
         myRecord->save();
+    }
     loadTags();
 }
 
@@ -445,9 +449,9 @@ void HMTagCanvas::loadTags()
                 continue;
             }
             // Only a look-up that finds no such tag lets the item go for good; a file that does
-            // not answer keeps the row for another time.
+            // not answer, or that another program holds, keeps the row for another time.
             if (!tagRowIsStored(item->tag_id()))
-                item->deleteRecord();
+                myGoneTagItems.run(Models::Database(), [&item] { item->deleteRecord(); });
         } catch (...) {
             OVDatabaseException::report(std::current_exception(), QStringLiteral("HMTagCanvas.loadTags"));
         }

@@ -2,6 +2,7 @@
 
 #include "core/OVListenerInterface.h"
 #include "platform/MenuCommandTarget.h"
+#include "records/OVUnattendedWrite.h"
 #include "tagboard/HMTagPicture.h"
 #include "tagboard/hmTagBoard.h"
 
@@ -227,6 +228,8 @@ private:
     bool myRowsChanged = true;
     // The file's data version when the board loaded, or -1 when unknown.
     qint64 myLoadedDataVersion = -1;
+    // The items of tags gone from the file go as the board loads: nobody waits for that.
+    OVUnattendedWrite myGoneTagItems{QStringLiteral("HMTagCanvas.loadTags")};
     // The settings the pills were drawn with.
     HMTagPicture::Style myPillStyle;
 };

@@ -10,6 +10,7 @@
 #include "sheets/OVSheet.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldDataFile.h"
 #include "tagboard/HMTagEditor.h"
 #include "tagboard/HMTagEditorTextField.h"
 #include "tagboard/HMTagListbox.h"
@@ -1148,6 +1149,36 @@ TEST_F(TagCanvasTest, APillWhoseTagIsGoneIsNeverSwitchedOn)
     canvas().setSelectTags({alpha}, true);
     EXPECT_ANY_THROW(canvas().ToggleTagStatus());
     EXPECT_EQ(timeTags(), QStringList());
+}
+
+// The board lets go of the pills of tags deleted elsewhere as it loads, which nobody waits for:
+// another program holding the file refuses that at once, told once, and the rows go at a later
+// load.
+TEST_F(TagCanvasTest, PillsOfGoneTagsGoWithoutWaitingForAnotherProgramsLock)
+{
+    using testsupport::HeldDataFile;
+    const auto alpha = storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    const auto beta = storedTag(QStringLiteral("Beta"), 40, 60, 1);
+    storedTag(QStringLiteral("Gamma"), 40, 90, 2);
+    Models::Database()->dbSQLExecute(
+        QStringLiteral("delete from tags where id in (%1, %2)").arg(alpha->id()).arg(beta->id()));
+    const auto items = [this] {
+        return rows(QStringLiteral("select count(*) from view_items")).value(0).value(0);
+    };
+    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    HeldDataFile holder(path);
+    trackingtest::LogRecorder log;
+
+    EXPECT_LT(HeldDataFile::msTaken([this] { openWindow(); }), HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(items(), QStringLiteral("3"));
+    EXPECT_EQ(canvas().tags().size(), 1);
+
+    holder.letGo();
+    canvas().loadTags();
+    EXPECT_EQ(items(), QStringLiteral("1"));
+    EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1);
 }
 
 // The window goes while the file refuses what the board still holds: the label being edited,
