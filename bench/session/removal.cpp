@@ -118,12 +118,13 @@ private:
                 throw std::runtime_error("the undo of a removal was refused");
 
             copy = session->RemoveStoredSlice(id);
-            const SliceTimes::Moments span = copy.moments();
-            other.run(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
-                                     "('%1', '%2', '60')")
-                          .arg(platform::DateText::sqlDateTime(span.start),
-                               platform::DateText::sqlDateTime(span.start.addSecs(60)))
-                          .toUtf8());
+            const SliceTimes::Moments span = copy.readings().constFirst();
+            other.run(
+                QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                               "('%1', '%2', '60')")
+                    .arg(platform::DateText::sqlDateTime(span.start),
+                         platform::DateText::sqlDateTime(platform::DateText::addSeconds(span.start, 60)))
+                    .toUtf8());
             bool refused = false;
             measure(Kind::Refused, [&] {
                 try {
