@@ -101,8 +101,10 @@ inline void storeHistory(const QString& path, const QDateTime& now, int slices, 
 
 // The program's tables and the tags Alpha, Beta and Gamma in a data file, with the history
 // before now (storeHistory) of those tags, set aside under a name of its own beside the place
-// the program looks for its data file, which it answers; the models are released after.
-inline QString restingHistory(const QDateTime& now, int slices, bool pairIndex = false)
+// the program looks for its data file, which it answers (the name ends with the number of
+// slices, or with the given name); the models are released after.
+inline QString restingHistory(const QDateTime& now, int slices, bool pairIndex = false,
+                              const QString& name = QString())
 {
     const QString live = Models::dataFilePath();
     {
@@ -114,7 +116,7 @@ inline QString restingHistory(const QDateTime& now, int slices, bool pairIndex =
         storeHistory(live, now, slices, alpha->id(), beta->id(), gamma->id(), pairIndex);
     }
     Models::releaseAll();
-    const QString resting = live + QStringLiteral(".%1").arg(slices);
+    const QString resting = live + QLatin1Char('.') + (name.isEmpty() ? QString::number(slices) : name);
     if (!QFile::rename(live, resting))
         throw std::runtime_error("cannot set the data file aside");
     return resting;

@@ -28,6 +28,8 @@
 #include "tracking/Models.h"
 #include "tracking/SliceTimes.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -54,9 +56,10 @@ int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
     return slice ? slice->id() : -1;
 }
 
-// Days over which the local clock keeps one offset: there a stored time in the stored form reads
-// as the moment its text orders as, so that texts compare as their moments do without a reading,
-// which costs several conversions of the zone's rules each.
+// Days near a span and how far the local clock's offset moves over them. Where it keeps one
+// offset, a stored time in the stored form reads as the moment its text orders as, so that texts
+// compare as their moments do without a reading, which costs several conversions of the zone's
+// rules each; elsewhere texts order as their moments do up to the offset's move.
 class CalmDays final {
 public:
     CalmDays(const QDateTime& from, const QDateTime& to)
@@ -65,18 +68,22 @@ public:
         constexpr qint64 kProbeSeconds = 6 * 3600;
         const qint64 first = from.toSecsSinceEpoch();
         const qint64 last = to.toSecsSinceEpoch();
-        const qint64 offset = platform::DateText::offsetAt(first);
+        qint64 least = platform::DateText::offsetAt(last);
+        qint64 most = least;
         for (qint64 probe = first; probe < last; probe += kProbeSeconds) {
-            if (platform::DateText::offsetAt(probe) != offset)
-                return;
+            const qint64 offset = platform::DateText::offsetAt(probe);
+            least = std::min(least, offset);
+            most = std::max(most, offset);
         }
-        if (platform::DateText::offsetAt(last) != offset)
+        mySpread = most - least;
+        if (mySpread != 0)
             return;
         myFrom = platform::DateText::sqlDateTime(platform::DateText::held(from));
         myTo = platform::DateText::sqlDateTime(platform::DateText::held(to));
     }
-    // Whether the clocks keep one offset over all the days.
-    bool placesAll() const { return !myFrom.isEmpty(); }
+    // The seconds between the least and the greatest offset of the days: a stored text in the
+    // stored form orders as its moment does but for moments that many seconds apart.
+    qint64 spread() const { return mySpread; }
     // Whether the text alone places the moment it names among those of the days.
     bool places(const QString& text) const
     {
@@ -84,10 +91,23 @@ public:
     }
 
 private:
+    qint64 mySpread = 0;
     // Empty where the clocks change within the days.
     QString myFrom;
     QString myTo;
 };
+
+// Whether a reading of a slice's times counts a second.
+bool counts(const SliceTimes::Moments& read)
+{
+    return read.start.isValid() && read.stop.isValid() && read.start < read.stop;
+}
+
+// Whether a reading of one slice tracks a second of a reading of another.
+bool overlap(const SliceTimes::Moments& one, const SliceTimes::Moments& other)
+{
+    return counts(one) && counts(other) && one.start < other.stop && other.start < one.stop;
+}
 
 // A refused midnight split is tried again as often as the midnight timer ticks.
 constexpr qint64 kMidnightRetryMs = 3000;
@@ -940,12 +960,13 @@ bool HMSession::PutBackRemoved(const HMSliceCopy& copy)
     asUnit([&] {
         if (!copy.stored() || slicesTable()->HasSlice(copy.id()))
             return;
-        const QString tracker = trackerOfSpan(copy);
-        if (!tracker.isEmpty()) {
-            const SliceTimes::Moments span = copy.moments();
+        if (const SpanTracker tracker = trackerOfSpan(copy); !tracker.slice.isEmpty()) {
+            // Either reading of a time the clocks showed twice names the same text.
+            const SliceTimes::Moments span = copy.readings().constFirst();
             const QString removed =
                 sliceNamed(copy.id(), copy.tags(), span.start, platform::DateText::sqlDateTime(span.stop));
-            throw OVNotNow(platform::fillBlanks(kSpanTrackedSince(), {removed, tracker}));
+            throw OVNotNow(platform::fillBlanks(
+                tracker.readTwoWays ? kSpanMayBeTracked() : kSpanTrackedSince(), {removed, tracker.slice}));
         }
         copy.putBack();
         putBack = true;
@@ -957,39 +978,48 @@ bool HMSession::PutBackRemoved(const HMSliceCopy& copy)
     return putBack;
 }
 
-QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
+HMSession::SpanTracker HMSession::trackerOfSpan(const HMSliceCopy& copy)
 {
-    const SliceTimes::Moments span = copy.moments();
+    // Where the file cannot say which pass of a repeated hour a stored time names, each reading
+    // of the span is searched, and of every slice near it: none may count a second twice.
+    const QList<SliceTimes::Moments> spans = copy.readings();
+    QDateTime earliest;
+    QDateTime latest;
+    for (const SliceTimes::Moments& span : spans) {
+        if (!counts(span))
+            continue;
+        earliest = earliest.isValid() ? std::min(earliest, span.start) : span.start;
+        latest = latest.isValid() ? std::max(latest, span.stop) : span.stop;
+    }
     // A span that cannot be read, or that counts no second, covers nothing.
-    if (!span.start.isValid() || !span.stop.isValid() || span.stop <= span.start)
+    if (!earliest.isValid())
         return {};
     const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
     // A stored time that reads after the span in every pass starts no part of it, one that reads
     // before it in every pass ends none; the slices near the span are mostly told by one of
     // their times, read in the order that tells first.
-    const QString spanStart = platform::DateText::sqlDateTime(platform::DateText::held(span.start));
-    const QString spanStop = platform::DateText::sqlDateTime(platform::DateText::held(span.stop));
+    const QString spanStart = platform::DateText::sqlDateTime(platform::DateText::held(earliest));
+    const QString spanStop = platform::DateText::sqlDateTime(platform::DateText::held(latest));
     constexpr qint64 kSearched = 2 * 86400;
-    const CalmDays calm(platform::DateText::addSeconds(span.start, -kSearched),
-                        platform::DateText::addSeconds(span.stop, kSearched));
-    const auto startsAfter = [&span, &spanStop, &calm](const QVariant& start) {
+    const CalmDays calm(platform::DateText::addSeconds(earliest, -kSearched),
+                        platform::DateText::addSeconds(latest, kSearched));
+    const auto startsAfter = [&latest, &spanStop, &calm](const QVariant& start) {
         if (const QString text = SliceTimes::storedText(start); calm.places(text))
             return text >= spanStop;
         // Its reading is its earliest pass.
         const QDateTime first = SliceTimes::readDate(start).when;
-        return !first.isValid() || first >= span.stop;
+        return !first.isValid() || first >= latest;
     };
-    const auto stopsBefore = [&span, &spanStart, &calm](const QVariant& stop) {
+    const auto stopsBefore = [&earliest, &spanStart, &calm](const QVariant& stop) {
         if (const QString text = SliceTimes::storedText(stop); calm.places(text))
             return text <= spanStart;
         const QList<QDateTime> read = SliceTimes::passes(stop);
-        return !read.isEmpty() && read.last() <= span.start;
+        return !read.isEmpty() && read.last() <= earliest;
     };
     // Read from the stored times; only the session's own slices and the one found are made
-    // records of.
-    // Where the clocks keep one offset, the texts of the slices that stopped on the day they
-    // started tell them from the span's own day on: no margin of a day for the clocks to move in.
-    for (const auto& times : slicesTable()->TimesNear(span.start, span.stop, calm.placesAll() ? 0 : 86400)) {
+    // records of. The texts of the slices tell them within the offset's move over the days:
+    // from the span's own day on where the clocks keep one offset.
+    for (const auto& times : slicesTable()->TimesNear(earliest, latest, calm.spread())) {
         if (times.id == copy.id())
             continue;
         const bool own = holds(times.id);
@@ -997,21 +1027,36 @@ QString HMSession::trackerOfSpan(const HMSliceCopy& copy)
                          ? stopsBefore(times.stop) || startsAfter(times.start)
                          : startsAfter(times.start) || stopsBefore(times.stop)))
             continue;
-        const SliceTimes::Moments stored = SliceTimes::moments(times.start, times.stop, times.elapsed);
         const auto held = own ? slicesTable()->StoredSlice(times.id) : nullptr;
-        const QDateTime start = held ? heldStart(*held) : stored.start;
-        // A slice without a stop tracks until now, and the one an interruption suspended until
-        // the interruption began.
-        QDateTime stop = stored.stop.isValid() ? stored.stop : now;
-        if (myPreInterruptionSlice && myPreInterruptionSlice->id() == times.id)
-            stop = InterruptionStart();
-        // A slice that counts no second (an interruption's note kept at its cancel) tracks none
-        // of the span.
-        if (!start.isValid() || !stop.isValid() || stop <= start || start >= span.stop || stop <= span.start)
+        // Each reading the slice's times allow, and whether all of them track a second of each
+        // reading of the span.
+        std::optional<SliceTimes::Moments> tracking;
+        bool always = true;
+        for (SliceTimes::Moments read : SliceTimes::readings(times.start, times.stop, times.elapsed)) {
+            if (held)
+                read.start = heldStart(*held);
+            // A slice without a stop tracks until now, and the one an interruption suspended
+            // until the interruption began.
+            if (!read.stop.isValid())
+                read.stop = now;
+            if (myPreInterruptionSlice && myPreInterruptionSlice->id() == times.id)
+                read.stop = InterruptionStart();
+            // A slice that counts no second (an interruption's note kept at its cancel) tracks
+            // none of the span.
+            for (const SliceTimes::Moments& span : spans) {
+                const bool tracks = overlap(read, span);
+                always = always && tracks;
+                if (tracks && !tracking)
+                    tracking = read;
+            }
+        }
+        if (!tracking)
             continue;
         const auto slice = held ? held : slicesTable()->StoredSlice(times.id);
-        return sliceNamed(times.id, slice ? slice->Tags() : QString(), start,
-                          stored.stop.isValid() ? platform::DateText::sqlDateTime(stop) : kNowText());
+        const bool stopped = SliceTimes::readDate(times.stop).when.isValid();
+        return {sliceNamed(times.id, slice ? slice->Tags() : QString(), tracking->start,
+                           stopped ? platform::DateText::sqlDateTime(tracking->stop) : kNowText()),
+                !always};
     }
     return {};
 }
@@ -1028,6 +1073,15 @@ QString HMSession::kSpanTrackedSince()
         "HMSession.kSpanTrackedSince",
         "The \\1 can't come back: the \\2 tracks some of its time now. Change or remove that slice, "
         "then try again.");
+}
+
+QString HMSession::kSpanMayBeTracked()
+{
+    return platform::localized(
+        "HMSession.kSpanMayBeTracked",
+        "The \\1 can't come back: the \\2 may track some of its time now. The clocks showed some of "
+        "their times twice when they were turned back, and the file doesn't say which of the two each "
+        "one means: read one way, the slices overlap. Change or remove that slice, then try again.");
 }
 
 QString HMSession::kSliceNamed()

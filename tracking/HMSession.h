@@ -198,6 +198,9 @@ public:
     // tracks some of its time, each named by kSliceNamed (\1 its id, \2 its tags or kNoTags, \3
     // and \4 its times, the stop kNowText while it runs).
     static QString kSpanTrackedSince();
+    // The same where the stored times of either slice can be read two ways (the clocks showed
+    // them twice) and one reading puts them over each other.
+    static QString kSpanMayBeTracked();
     static QString kSliceNamed();
     static QString kNoTags();
     static QString kNowText();
@@ -282,9 +285,15 @@ private:
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.
     void forgetVanishedSlices();
-    // The first slice other than the copy's own that tracks a second of the copy's span now,
-    // described for the user; empty when there is none.
-    QString trackerOfSpan(const HMSliceCopy& copy);
+    // The first slice other than the copy's own that tracks a second of the copy's span now, in
+    // some reading of the times of either (SliceTimes::readings).
+    struct SpanTracker {
+        // Described for the user; empty when there is none.
+        QString slice;
+        // In some readings only: the times of either can be read two ways.
+        bool readTwoWays = false;
+    };
+    SpanTracker trackerOfSpan(const HMSliceCopy& copy);
     // A slice as the user knows it: its id, its tags and its times (kSliceNamed).
     static QString sliceNamed(int id, const QString& tags, const QDateTime& start, const QString& stop);
     void listenToSlices();

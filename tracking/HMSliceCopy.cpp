@@ -154,12 +154,12 @@ QString HMSliceCopy::notes() const
     return myNotes.isEmpty() ? QString() : myNotes.constFirst().lookup(QStringLiteral("notes")).toString();
 }
 
-SliceTimes::Moments HMSliceCopy::moments() const
+QList<SliceTimes::Moments> HMSliceCopy::readings() const
 {
     if (!mySlice)
-        return {};
-    return SliceTimes::moments(mySlice->lookup(QStringLiteral("start_time")), mySlice->lookup(kStopColumn),
-                               mySlice->lookup(QStringLiteral("elapsed_time")));
+        return {SliceTimes::Moments()};
+    return SliceTimes::readings(mySlice->lookup(QStringLiteral("start_time")), mySlice->lookup(kStopColumn),
+                                mySlice->lookup(QStringLiteral("elapsed_time")));
 }
 
 void HMSliceCopy::putBack() const

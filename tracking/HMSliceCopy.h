@@ -28,9 +28,9 @@ public:
     // The labels of its tags when it was copied, as every window shows a slice's tags; empty
     // without a tag.
     QString tags() const { return myTags; }
-    // The moments its stored start and stop name, read as every window reads them; invalid
-    // where the copy has none or they cannot be read.
-    SliceTimes::Moments moments() const;
+    // Every reading of the moments its stored start and stop name (SliceTimes::readings), the
+    // one every window shows first; one of invalid times where the copy has none.
+    QList<SliceTimes::Moments> readings() const;
 
     bool operator==(const HMSliceCopy& other) const = default;
 

@@ -33,6 +33,19 @@ const char* const kNoStop = "(stop_time = 'NULL' or stop_time is null)";
 const char* const kPastItsDay = "(stop_time is null or stop_time = 'NULL' or typeof(start_time) <> "
                                 "typeof(stop_time) or substr(start_time, 1, 10) <> substr(stop_time, 1, 10))";
 
+// The rows whose start, or whose stop, is not a text of the stored form's shape, nor the stop of
+// a slice never stopped: a date alone, the ISO form (with its 'T', its fractions of a second or
+// its offset from UTC), a number, a word, the empty text. The program reads the dates among them,
+// and counts their slices, but their texts do not order as their moments do (the 'T' sorts after
+// the blank, and an offset moves a moment by up to a day or so): a search by a text misses them.
+// The program never writes them, so that its own files hold none, and only rows another program
+// wrote are found here. The engine's datetime() gives back a text of that shape as it stands and
+// any other otherwise. The same text is the index's condition and a term of the query that reads
+// it, with no quoted text among a function's arguments: the connection binds quoted texts as
+// parameters, which the engine matches with the index's texts only elsewhere.
+const char* const kOtherForm = "(datetime(start_time) is not start_time or not (stop_time is null or "
+                               "stop_time = 'NULL' or datetime(stop_time) is stop_time))";
+
 // The date a stored time's text begins with, in SQL, as the condition above cuts it.
 QString dateOf(const QString& literal)
 {
@@ -59,6 +72,9 @@ void HMTimeSlicesTable::makeFieldSettings()
     // window's question for old slices read the slices that run or ran past a midnight here.
     declarePartialIndex(QStringLiteral("past_its_day"), {QStringLiteral("start_time")},
                         QLatin1String(kPastItsDay));
+    // The search for what tracks a removed slice's time reads the rows of other forms here.
+    declarePartialIndex(QStringLiteral("other_forms"), {QStringLiteral("start_time")},
+                        QLatin1String(kOtherForm));
 }
 
 std::shared_ptr<OVRecord> HMTimeSlicesTable::getNewRecordEvent()
@@ -182,14 +198,18 @@ HMTimeSlicesTable::TimesNear(const QDateTime& start, const QDateTime& stop, qint
         HMTableQueries::quoted(database, platform::DateText::addSeconds(start, -marginSeconds));
     const QString to = HMTableQueries::quoted(database, platform::DateText::addSeconds(stop, marginSeconds));
     // Those stopped on the date they started, by their start from from's date on; then the
-    // others. The one text of the slices' starts orders both, so the engine merges them.
+    // others; then those of other forms. The one text of the slices' starts orders all three,
+    // so the engine merges them.
     const QString overlaps = QStringLiteral("start_time < %1 and stop_time > %2").arg(to, from);
-    const auto rows = rowsOrRaise(
-        *this, QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices "
-                              "where start_time >= %1 and %2 union "
-                              "select id, start_time, stop_time, elapsed_time from time_slices "
-                              "where %3 and (%4 or %2) order by start_time, id")
-                   .arg(dateOf(from), overlaps, QLatin1String(kPastItsDay), QLatin1String(kNoStop)));
+    const auto rows =
+        rowsOrRaise(*this, QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices "
+                                          "where start_time >= %1 and %2 union "
+                                          "select id, start_time, stop_time, elapsed_time from time_slices "
+                                          "where %3 and (%4 or %2) union "
+                                          "select id, start_time, stop_time, elapsed_time from time_slices "
+                                          "where %5 order by start_time, id")
+                               .arg(dateOf(from), overlaps, QLatin1String(kPastItsDay),
+                                    QLatin1String(kNoStop), QLatin1String(kOtherForm)));
     QList<StoredTimes> found;
     if (!rows)
         return found;

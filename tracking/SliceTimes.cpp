@@ -274,21 +274,30 @@ QDateTime enteredBy(const QVariant& stored, const QDateTime& now)
 
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
 {
+    return readings(start, stop, elapsed).constFirst();
+}
+
+QList<Moments> readings(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
+{
     const QList<QDateTime> starts = passes(start);
     const QList<QDateTime> stops = passes(stop);
-    const Moments first{starts.value(0), stops.value(0)};
-    if ((starts.size() < 2 && stops.size() < 2) || isNone(elapsed))
-        return first;
+    QList<Moments> all;
+    for (const QDateTime& from : starts.isEmpty() ? QList<QDateTime>{QDateTime()} : starts) {
+        for (const QDateTime& to : stops.isEmpty() ? QList<QDateTime>{QDateTime()} : stops)
+            all.append({from, to});
+    }
+    if (all.size() < 2 || isNone(elapsed))
+        return all;
     const std::optional<double> seconds = NumberText::plainNumber(textOf(elapsed));
     if (!seconds)
-        return first;
-    for (const QDateTime& from : starts) {
-        for (const QDateTime& to : stops) {
-            if (double(to.toSecsSinceEpoch() - from.toSecsSinceEpoch()) == *seconds)
-                return {from, to};
-        }
+        return all;
+    QList<Moments> told;
+    for (const Moments& each : std::as_const(all)) {
+        if (each.start.isValid() && each.stop.isValid() &&
+            double(each.stop.toSecsSinceEpoch() - each.start.toSecsSinceEpoch()) == *seconds)
+            told.append(each);
     }
-    return first;
+    return told.isEmpty() ? all : told;
 }
 
 Moments moments(HMTimeSliceRecord& slice)

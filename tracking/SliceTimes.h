@@ -82,6 +82,11 @@ struct Moments {
 };
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 Moments moments(HMTimeSliceRecord& slice);
+// Every reading of a slice's start and stop that its row allows, the one moments takes first:
+// of the passes of times the clocks show twice, the pairs the stored elapsed time tells, which
+// are two for a slice lying wholly inside one pass of a repeated hour; every pair where it tells
+// none. One pair elsewhere; a time that is none or cannot be read is invalid in each.
+QList<Moments> readings(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 
 // The reader for SQL text on the data file's connection, so that what the file adds up counts
 // a slice as every window does. The aggregate slice_times(id, start, stop, elapsed) reads the

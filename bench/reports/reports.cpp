@@ -5,16 +5,16 @@
 // For data files of 100,000, 10,000 and 1,000,000 slices spread over a year, each slice
 // carrying 1 to 3 of 30 tags and one in five a note, it times (median of the repetitions, 5
 // unless given, at most 3 on the largest file) two reports requiring one tag: Any, and June
-// as a custom range:
+// as a custom range; and one requiring none, over all dates, which lists every slice: All.
 //   - selection: HMReportQuery::slices with their total;
 //   - export:    ReportExport::Export of that report's query to a file;
 //   - raw:       one sqlite3 prepared query on a connection of its own (join, the slices
-//                carrying the tag found by its index, or those of the range by theirs, group
-//                by slice, sum) whose rows become the same lines, written to a file; and the
-//                same query alone, stepping the rows and summing, as the floor of the
-//                selection.
-// It prints the ratios to the floors and the cost per slice of the file (Any) or per matching
-// slice (June) on the larger files against the smallest. On the 100,000-slice file it also
+//                carrying the tag found by its index, or those of the range by theirs, or
+//                every slice, group by slice, sum) whose rows become the same lines, written
+//                to a file; and the same query alone, stepping the rows and summing, as the
+//                floor of the selection.
+// It prints the ratios to the floors and the cost per slice of the file (Any, All) or per
+// matching slice (June) on the larger files against the smallest. On the 100,000-slice file it also
 // counts the instructions of each piece of work once, warm, and prints the same ratios in
 // them, which a loaded machine does not move: counted by the processor where the kernel lets
 // the process count its own, else by valgrind's callgrind in a measuring process of this
@@ -37,6 +37,7 @@
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/Models.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
@@ -136,10 +137,11 @@ struct RawResult {
 
 // The floor: one prepared statement doing the join, the grouping, the tag test and the sum;
 // with lines, each row becomes the export's line and the whole text is written to the file.
-// A report's dates; invalid for Any.
+// A report's dates, invalid for any date, and whether it requires the tag.
 struct Range {
     QDateTime start;
     QDateTime end;
+    bool tagged = true;
 };
 
 RawResult raw(const QString& path, const Range& range, const QString& outFile, bool lines)
@@ -147,24 +149,36 @@ RawResult raw(const QString& path, const Range& range, const QString& outFile, b
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     sqlite3_stmt* query = nullptr;
+    // Without the tag every slice is read, those without tags too; with it, a month walks its
+    // start times and over all dates the tag's index leads.
+    const QByteArray joined =
+        !range.tagged
+            ? QByteArrayLiteral("left join time_tags tt on tt.time_slice_id = s.id left join tags t on "
+                                "t.id = tt.tag_id")
+            : (range.start.isValid() ? QByteArrayLiteral("cross join time_tags tt cross join tags t")
+                                     : QByteArrayLiteral("join time_tags tt join tags t")) +
+                  QByteArrayLiteral(" on tt.time_slice_id = s.id and t.id = tt.tag_id");
+    QByteArrayList conditions;
+    if (range.start.isValid())
+        conditions.append(QByteArrayLiteral("s.start_time >= ?2 and s.stop_time <= ?3"));
+    if (range.tagged && range.start.isValid())
+        conditions.append(QByteArrayLiteral(
+            "exists (select 1 from time_tags c where c.time_slice_id = s.id and c.tag_id = ?1)"));
+    else if (range.tagged)
+        conditions.append(
+            QByteArrayLiteral("s.id in (select time_slice_id from time_tags where tag_id = ?1)"));
     const QByteArray selection =
         QByteArrayLiteral("select s.start_time, s.stop_time, s.elapsed_time,"
                           " coalesce(group_concat(case when t.id <> ?1 then t.label end, ', '),"
                           "          group_concat(t.label, ', ')),"
                           " (select notes from time_slice_notes where time_slice_id = s.id)"
                           " from time_slices s ") +
-        // A month walks its start times; over all dates the tag's index leads.
-        (range.start.isValid() ? QByteArrayLiteral("cross join time_tags tt cross join tags t")
-                               : QByteArrayLiteral("join time_tags tt join tags t")) +
-        QByteArrayLiteral(" on tt.time_slice_id = s.id and t.id = tt.tag_id where ") +
-        (range.start.isValid()
-             ? QByteArrayLiteral("s.start_time >= ?2 and s.stop_time <= ?3 and exists "
-                                 "(select 1 from time_tags c where c.time_slice_id = s.id"
-                                 " and c.tag_id = ?1)")
-             : QByteArrayLiteral("s.id in (select time_slice_id from time_tags where tag_id = ?1)")) +
+        joined + QByteArrayLiteral(" where ") +
+        (conditions.isEmpty() ? QByteArrayLiteral("1") : conditions.join(" and ")) +
         QByteArrayLiteral(" group by s.id order by s.id");
     check(sqlite3_prepare_v2(db, selection.constData(), -1, &query, nullptr), db, "prepare");
-    sqlite3_bind_int(query, 1, kRequiredTag);
+    // No tag has the id 0: a report that requires none shows every tag of a slice.
+    sqlite3_bind_int(query, 1, range.tagged ? kRequiredTag : 0);
     if (range.start.isValid()) {
         const QByteArray start = platform::DateText::sqlDateTime(range.start).toUtf8();
         const QByteArray end = platform::DateText::sqlDateTime(range.end).toUtf8();
@@ -236,11 +250,11 @@ void makeFile(int slices)
     generate(path, slices);
 }
 
-// The report of the measures: one required tag, over all dates or a custom range.
+// The report of the measures: one required tag or none, over all dates or a custom range.
 std::shared_ptr<HMReportRecord> makeReport(const Range& range)
 {
     auto report = std::make_shared<HMReportRecord>();
-    report->setName(QStringLiteral("Tag 01"));
+    report->setName(range.tagged ? QStringLiteral("Tag 01") : QStringLiteral("All"));
     if (range.start.isValid()) {
         report->setDateSelection(HMReportRecord::kDateCustom);
         report->setStartDate(range.start);
@@ -249,6 +263,8 @@ std::shared_ptr<HMReportRecord> makeReport(const Range& range)
         report->setDateSelection(HMReportRecord::kDateAny);
     }
     report->save();
+    if (!range.tagged)
+        return report;
     auto link = std::make_shared<HMReportTagRecord>();
     link->setReport_id(report->id());
     link->setTag_id(kRequiredTag);
@@ -329,6 +345,7 @@ using benchinstructions::kCountingArgument;
 
 const Range kAny;
 const Range kJune{QDate(2026, 6, 1).startOfDay(), QDateTime(QDate(2026, 6, 30), QTime(23, 59, 59))};
+const Range kAll{{}, {}, false};
 
 // Each piece of work of each report on the file at hand, once to warm up and once counted by
 // count(name, work), which answers its instructions (0 under callgrind, whose dumps hold them).
@@ -336,7 +353,8 @@ template <typename Count> std::map<QByteArray, double> countEach(const QString& 
 {
     const QString path = Models::dataFilePath();
     std::map<QByteArray, double> counts;
-    for (const auto& [name, range] : {std::pair{"Any", kAny}, std::pair{"June", kJune}}) {
+    for (const auto& [name, range] :
+         {std::pair{"Any", kAny}, std::pair{"June", kJune}, std::pair{"All", kAll}}) {
         const HMReportQuery query(*makeReport(range));
         const QString ours = folder + QStringLiteral("/ours.txt");
         const QString floor = folder + QStringLiteral("/raw.txt");
@@ -408,7 +426,7 @@ void printInstructions(int slices, const Counts& counted)
             throw std::runtime_error(std::string("no count of ") + name + " " + piece);
         return found->second;
     };
-    for (const char* name : {"Any", "June"}) {
+    for (const char* name : {"Any", "June", "All"}) {
         std::printf("%-4s %7d slices, instructions (%s):  selection %7.1fM (raw query %7.1fM, %.2fx)   "
                     "export %7.1fM (raw lines %7.1fM, %.2fx)\n",
                     name, slices, counted.countedBy.toUtf8().constData(), at(name, "selection") / 1e6,
@@ -438,13 +456,16 @@ int main(int argc, char* argv[])
             Models::releaseAll();
             return 0;
         }
-        std::printf("median of %d runs; reports requiring one tag of 30: Any, and June\n", repetitions);
+        std::printf(
+            "median of %d runs; reports requiring one tag of 30: Any, and June; requiring none: All\n",
+            repetitions);
         struct Size {
             int slices;
             Figures any;
             Figures june;
+            Figures all;
         };
-        std::vector<Size> sizes{{100000, {}, {}}, {10000, {}, {}}, {1000000, {}, {}}};
+        std::vector<Size> sizes{{100000, {}, {}, {}}, {10000, {}, {}, {}}, {1000000, {}, {}, {}}};
         for (Size& size : sizes) {
             makeFile(size.slices);
             const int runs = size.slices >= 1000000 ? std::min(repetitions, 3) : repetitions;
@@ -452,19 +473,23 @@ int main(int argc, char* argv[])
             print("Any", size.any);
             size.june = measure(process.scratch(), size.slices, kJune, runs);
             print("June", size.june);
+            size.all = measure(process.scratch(), size.slices, kAll, runs);
+            print("All", size.all);
             // The same pieces of work on the first file, in instructions, which a loaded
             // machine does not change.
             if (&size == &sizes.front())
                 printInstructions(size.slices, countInstructions(process.scratch()));
         }
-        // Any reads the whole file: its cost per slice of the file; June a month: per match.
+        // Any and All read the whole file: their cost per slice of the file; June a month: per
+        // match.
         const auto perSlice = [](double ms, const Figures& f) { return ms / f.slices; };
         const auto perMatch = [](double ms, const Figures& f) { return ms / f.matched; };
         const Size& small = sizes[1];
         for (const Size* large : {&sizes[0], &sizes[2]}) {
             std::printf(
                 "per-slice cost %dk / 10k:  Any selection %.2f, export %.2f (raw query %.2f, raw lines "
-                "%.2f);  June selection %.2f, export %.2f (raw query %.2f, raw lines %.2f)\n",
+                "%.2f);  June selection %.2f, export %.2f (raw query %.2f, raw lines %.2f);  All selection "
+                "%.2f, export %.2f (raw query %.2f, raw lines %.2f)\n",
                 large->slices / 1000,
                 perSlice(large->any.selection, large->any) / perSlice(small.any.selection, small.any),
                 perSlice(large->any.exporting, large->any) / perSlice(small.any.exporting, small.any),
@@ -473,7 +498,11 @@ int main(int argc, char* argv[])
                 perMatch(large->june.selection, large->june) / perMatch(small.june.selection, small.june),
                 perMatch(large->june.exporting, large->june) / perMatch(small.june.exporting, small.june),
                 perMatch(large->june.rawQuery, large->june) / perMatch(small.june.rawQuery, small.june),
-                perMatch(large->june.rawLines, large->june) / perMatch(small.june.rawLines, small.june));
+                perMatch(large->june.rawLines, large->june) / perMatch(small.june.rawLines, small.june),
+                perSlice(large->all.selection, large->all) / perSlice(small.all.selection, small.all),
+                perSlice(large->all.exporting, large->all) / perSlice(small.all.exporting, small.all),
+                perSlice(large->all.rawQuery, large->all) / perSlice(small.all.rawQuery, small.all),
+                perSlice(large->all.rawLines, large->all) / perSlice(small.all.rawLines, small.all));
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_reports: %s\n", error.what());

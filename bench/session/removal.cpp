@@ -11,17 +11,18 @@
 // undo of an old slice shows whether it reads more of the file than a recent one. Each
 // removal is then made once more, a slice is typed over its time by another writer (a
 // connection of its own), and the undo is tried and refused, as a retry of a refused undo
-// is; the typed slice goes and the undo goes through, untimed. The files take turns in ten
-// rounds. For each file it prints the median and 99th percentile of each step in
-// milliseconds and the median of its instructions, with the undo's ratio to the removal: of
-// the medians, and the median of each undo's ratio to the removal it follows. The
-// instructions are counted in user space by the processor where the kernel lets a process
-// count its own (perf_event_open), else by valgrind's callgrind in a process of this bench run
-// under it, which makes up to 20 removals of each file unless given (a few minutes more), else
-// not at all, with the reason.
+// is; the typed slice goes and the undo goes through, untimed. A third file, of 100,000 slices
+// made and read in Europe/Berlin, has its removals within a day either side of the clocks'
+// change of 26 October 2025 (none in the hour they repeat), where the undo reads the slices
+// near the span by their moments, not their texts. The files take turns in ten rounds. For each file it
+// prints the median and 99th percentile of each step in milliseconds and the median of its instructions, with
+// the undo's ratio to the removal: of the medians, and the median of each undo's ratio to the removal it
+// follows. The instructions are counted in user space by the processor where the kernel lets a process count
+// its own (perf_event_open), else by valgrind's callgrind in a process of this bench run under it, which
+// makes up to 20 removals of each file unless given (a few minutes more), else not at all, with the reason.
 //
 // The virtual clock stands still; the process is set up as the program's own launch sets up
-// its process, the local time zone pinned.
+// its process, the local time zone pinned (the third file's named).
 
 #include "bench/BenchHistory.h"
 #include "bench/BenchInstructions.h"
@@ -31,6 +32,7 @@
 #include "platform/Clock.h"
 #include "platform/DateText.h"
 #include "platform/VirtualClock.h"
+#include "tests/support/LocalZone.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSliceCopy.h"
 #include "tracking/HMTag.h"
@@ -44,6 +46,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -60,8 +63,26 @@ const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0));
 constexpr int kRounds = 10;
 // Removals counted by callgrind, at most: each step runs some fifty times slower under it.
 constexpr int kCountedRemovals = 20;
-const int kSizes[] = {100000, 1000000};
 using benchinstructions::kCountingArgument;
+
+// A file of the bench: its slices, and the zone it is made and read in (the process's own
+// where none is named), whose clocks change near the slices removed.
+struct Spec {
+    int stored;
+    const char* zone = nullptr;
+    // The change of the clocks the removals lie near, in seconds since the epoch.
+    qint64 change = 0;
+};
+const Spec kFiles[] = {{100000}, {1000000}, {100000, "Europe/Berlin", 1'761'440'400}};
+
+// The file's name beside the data file's, and its name in the figures.
+QString restingName(const Spec& spec)
+{
+    return QString::number(spec.stored) +
+           (spec.zone ? QLatin1Char('.') +
+                            QString::fromLatin1(spec.zone).replace(QLatin1Char('/'), QLatin1Char('_'))
+                      : QString());
+}
 
 enum class Kind { Removal, Undo, Refused };
 const char* const kKindNames[] = {"removal", "its undo", "an undo refused"};
@@ -69,32 +90,52 @@ const char* const kKindNames[] = {"removal", "its undo", "an undo refused"};
 // Runs one step of a kind, measuring it as the caller does.
 using Measure = std::function<void(Kind, const std::function<void()>&)>;
 
+// The file's zone while it lives, where it names one.
+std::unique_ptr<testsupport::LocalZone> zoneOf(const Spec& spec)
+{
+    return spec.zone ? std::make_unique<testsupport::LocalZone>(spec.zone) : nullptr;
+}
+
 // One data file of a given history. Between rounds it rests under a name of its own; a round
 // puts it where the program looks for its data file.
 class Workload {
 public:
-    explicit Workload(int storedSlices)
-        : stored(storedSlices), restingPath(benchhistory::restingHistory(kNow, stored))
-    {
-    }
+    explicit Workload(const Spec& spec) : spec(spec), stored(spec.stored), restingPath(madeIn(spec)) {}
 
     // The file another process of this bench made under the same home.
-    Workload(int storedSlices, const QString& resting) : stored(storedSlices), restingPath(resting) {}
+    Workload(const Spec& spec, const QString& resting) : spec(spec), stored(spec.stored), restingPath(resting)
+    {
+    }
 
     void round(int removals, int round, const Measure& measure) const
     {
+        const auto zone = zoneOf(spec);
         benchhistory::runInPlace(restingPath, [&] { run(removals, round, measure); });
     }
 
+    const Spec spec;
     const int stored;
     const QString restingPath;
 
 private:
+    // The history of the file, made in its zone.
+    static QString madeIn(const Spec& spec)
+    {
+        const auto zone = zoneOf(spec);
+        return benchhistory::restingHistory(kNow, spec.stored, false, restingName(spec));
+    }
+
     // The slice of the removal: every other one of the day before, the others spread over the
-    // whole history. The history's ids run from 1, oldest first, 144 slices a day.
+    // whole history; near a change of the clocks, from two hours to a day before and after it,
+    // taking turns. The history's ids run from 1, oldest first, one every 10 minutes, 144 a day.
     int sliceToRemove(int index, int removals, int round) const
     {
         constexpr int kPerDay = 144;
+        if (spec.change != 0) {
+            const qint64 away = 2 * 3600 + (qint64(index / 2) * 3607 + qint64(round) * 600) % (22 * 3600);
+            const qint64 at = index % 2 == 0 ? spec.change - away : spec.change + away;
+            return stored + 1 - int((kNow.toSecsSinceEpoch() - at) / 600);
+        }
         if (index % 2 == 0)
             return stored - kPerDay + 1 + (index / 2 + round * 7) % kPerDay;
         const long spread = long(stored) * (index / 2 + 1) / (removals / 2 + 1);
@@ -118,12 +159,13 @@ private:
                 throw std::runtime_error("the undo of a removal was refused");
 
             copy = session->RemoveStoredSlice(id);
-            const SliceTimes::Moments span = copy.moments();
-            other.run(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
-                                     "('%1', '%2', '60')")
-                          .arg(platform::DateText::sqlDateTime(span.start),
-                               platform::DateText::sqlDateTime(span.start.addSecs(60)))
-                          .toUtf8());
+            const SliceTimes::Moments span = copy.readings().constFirst();
+            other.run(
+                QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                               "('%1', '%2', '60')")
+                    .arg(platform::DateText::sqlDateTime(span.start),
+                         platform::DateText::sqlDateTime(platform::DateText::addSeconds(span.start, 60)))
+                    .toUtf8());
             bool refused = false;
             measure(Kind::Refused, [&] {
                 try {
@@ -148,26 +190,26 @@ struct Figures {
     std::map<Kind, std::vector<double>> instructions;
 };
 
-QByteArray countName(int stored, Kind kind, int index)
+QByteArray countName(const Spec& spec, Kind kind, int index)
 {
-    return QByteArray::number(stored) + ' ' + kKindNames[int(kind)] + ' ' + QByteArray::number(index);
+    return restingName(spec).toLatin1() + ' ' + kKindNames[int(kind)] + ' ' + QByteArray::number(index);
 }
 
 // The measuring process under callgrind: a few removals of each file the bench made, each
 // step a dump of its own.
 void countUnderCallgrind(int removals)
 {
-    for (const int stored : kSizes) {
-        Workload workload(stored, Models::dataFilePath() + QStringLiteral(".%1").arg(stored));
+    for (const Spec& spec : kFiles) {
+        Workload workload(spec, Models::dataFilePath() + QLatin1Char('.') + restingName(spec));
         int index = 0;
         workload.round(removals, 0, [&](Kind kind, const std::function<void()>& work) {
-            benchinstructions::countUnderCallgrind(countName(stored, kind, index++).constData(), work);
+            benchinstructions::countUnderCallgrind(countName(spec, kind, index++).constData(), work);
         });
     }
 }
 
 // The instructions of each kind of step of each file, from the dumps of a callgrind run.
-void countByCallgrind(const QString& folder, int removals, std::map<int, Figures>& figures)
+void countByCallgrind(const QString& folder, int removals, std::map<QByteArray, Figures>& figures)
 {
     const QString outFiles = folder + QStringLiteral("/callgrind.out");
     const QStringList callgrind = benchinstructions::callgrindCommand(outFiles);
@@ -182,7 +224,7 @@ void countByCallgrind(const QString& folder, int removals, std::map<int, Figures
         const QList<QByteArray> words = name.split(' ');
         for (int kind = 0; kind < 3; ++kind) {
             if (name.startsWith(words.first() + ' ' + kKindNames[kind] + ' '))
-                figures[words.first().toInt()].instructions[Kind(kind)].push_back(count);
+                figures[words.first()].instructions[Kind(kind)].push_back(count);
         }
     }
 }
@@ -231,15 +273,15 @@ int main(int argc, char* argv[])
         }
         std::printf("%d removals of each file in %d rounds, with their undos\n", removals, kRounds);
         std::vector<Workload> workloads;
-        for (const int stored : kSizes)
-            workloads.emplace_back(stored);
-        std::map<int, Figures> figures;
+        for (const Spec& spec : kFiles)
+            workloads.emplace_back(spec);
+        std::map<QByteArray, Figures> figures;
         InstructionCounter counter;
         for (int round = 0; round < kRounds; ++round) {
             // The files take turns, each round in another order.
             for (size_t at = 0; at < workloads.size(); ++at) {
                 const Workload& workload = workloads[(at + size_t(round)) % workloads.size()];
-                Figures& mine = figures[workload.stored];
+                Figures& mine = figures[restingName(workload.spec).toLatin1()];
                 workload.round(removals / kRounds, round, [&](Kind kind, const std::function<void()>& work) {
                     const auto start = Clock::now();
                     counter.start();
@@ -259,10 +301,13 @@ int main(int argc, char* argv[])
             std::fflush(stdout);
             countByCallgrind(process.scratch(), counted, figures);
         }
-        for (const int stored : kSizes) {
-            std::printf("%d slices:\n", stored);
+        for (const Spec& spec : kFiles) {
+            if (spec.zone)
+                std::printf("%d slices, %s, near the change of the clocks:\n", spec.stored, spec.zone);
+            else
+                std::printf("%d slices:\n", spec.stored);
             for (const Kind kind : {Kind::Removal, Kind::Undo, Kind::Refused})
-                print(figures[stored], kind);
+                print(figures[restingName(spec).toLatin1()], kind);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "failed: %s\n", error.what());

@@ -5,11 +5,14 @@
 // road that ends or splits it; a start entered in the second pass counts from there, there and
 // where summer time ends. The zone-days are read from this machine's zone files.
 #include "SessionTestSupport.h"
+#include "core/OVException.h"
+#include "platform/LocalizedText.h"
 #include "support/LocalZone.h"
 #include "support/RepeatedHours.h"
 #include "support/RepeatedWallPass.h"
 #include "tracking/HMEndedCopies.h"
 #include "tracking/HMSleepMonitor.h"
+#include "tracking/HMSliceCopy.h"
 
 #include <QDateTime>
 #include <ctime>
@@ -239,3 +242,105 @@ TEST(RepeatedHourZoneFiles, TheMachineKnowsZoneDaysOfThisKind)
 {
     EXPECT_GE(kRepeatedHours.size(), 70) << "the zone files of this machine are missing or incomplete";
 }
+
+namespace {
+
+// The undo of a removal where the removed slice or the slice typed over its time since lies in
+// the hour the clocks repeat. Each is stored as another program writes one, with its wall times
+// and the seconds it ran; where those leave the pass of a wall time open (a slice lying wholly
+// inside one pass), the undo takes neither pass by default.
+class RemovalUndoTest : public sessiontest::SessionTest,
+                        public testing::WithParamInterface<testsupport::RepeatedHour> {
+protected:
+    int store(qint64 start, qint64 stop)
+    {
+        fileExecute(
+            QStringLiteral(
+                "insert into time_slices (start_time, stop_time, elapsed_time) values ('%1', '%2', %3)")
+                .arg(wallText(start), wallText(stop))
+                .arg(stop - start));
+        return fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+    }
+    static QString named(int id, qint64 start, qint64 stop)
+    {
+        return platform::fillBlanks(HMSession::kSliceNamed(), {QString::number(id), HMSession::kNoTags(),
+                                                               wallText(start), wallText(stop)});
+    }
+};
+
+enum class Undo { Done, Tracked, MayTrack };
+
+} // namespace
+
+TEST_P(RemovalUndoTest, ARemovalComesBackOnlyWhereNoReadingOfTheTimesIsTrackedAndSaysWhereTheyReadTwoWays)
+{
+    const testsupport::RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    // The moment a part of the repeated time after its first wall time, in either pass.
+    const auto first = [&hour](double part) {
+        return hour.change - hour.repeated() + qint64(part * hour.repeated());
+    };
+    const auto second = [&hour](double part) { return hour.change + qint64(part * hour.repeated()); };
+    const struct {
+        const char* what;
+        qint64 removedFrom;
+        qint64 removedTo;
+        qint64 otherFrom;
+        qint64 otherTo;
+        Undo undo;
+    } cases[] = {
+        {"removed in the first pass, the other in the second over its wall times", first(0.1), first(0.3),
+         second(0.2), second(0.4), Undo::MayTrack},
+        {"removed in the second pass, the other in the first over its wall times", second(0.1), second(0.3),
+         first(0.2), first(0.4), Undo::MayTrack},
+        {"removed from the first pass into the second, the other within it in the second", first(0.8),
+         second(0.2), second(0.05), second(0.15), Undo::MayTrack},
+        {"removed in the first pass within the other, from the first pass into the second", first(0.8),
+         first(0.9), first(0.7), second(0.1), Undo::MayTrack},
+        {"removed in the second pass within the other, from the first pass into the second", second(0.2),
+         second(0.3), first(0.7), second(0.4), Undo::MayTrack},
+        // The other's wall times lie outside the span of the removed slice's: only their moments
+        // put them over it.
+        {"both from the first pass into the second", first(0.8), second(0.2), first(0.9), second(0.3),
+         Undo::Tracked},
+        {"the other within the removed, both from the first pass into the second", first(0.6), second(0.4),
+         first(0.8), second(0.1), Undo::Tracked},
+        {"both in the first pass, at wall times apart", first(0.1), first(0.2), first(0.5), first(0.6),
+         Undo::Done},
+        {"one in either pass, at wall times apart", second(0.1), second(0.2), first(0.5), first(0.6),
+         Undo::Done},
+    };
+    Models::TimeSlicesModel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int removed = store(c.removedFrom, c.removedTo);
+        const HMSliceCopy copy = session->RemoveStoredSlice(removed);
+        const int other = store(c.otherFrom, c.otherTo);
+        try {
+            EXPECT_TRUE(session->PutBackRemoved(copy));
+            EXPECT_EQ(c.undo, Undo::Done) << "counted twice";
+        } catch (const OVNotNow& refusal) {
+            EXPECT_NE(c.undo, Undo::Done) << refusal.message().toStdString();
+            EXPECT_EQ(refusal.message(),
+                      platform::fillBlanks(c.undo == Undo::MayTrack ? HMSession::kSpanMayBeTracked()
+                                                                    : HMSession::kSpanTrackedSince(),
+                                           {named(removed, c.removedFrom, c.removedTo),
+                                            named(other, c.otherFrom, c.otherTo)}));
+        }
+        fileExecute(QStringLiteral("delete from time_slices"));
+    }
+}
+
+namespace {
+
+// The same-flag days, and the autumn changes of two zones where summer time ends.
+QList<testsupport::RepeatedHour> undoneRemovalHours()
+{
+    return kRepeatedHours +
+           QList<testsupport::RepeatedHour>{{"Europe/Berlin", 1'792'890'000, 7200, 3600},
+                                            {"America/New_York", 1'793'512'800, -14400, -18000}};
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(ZoneDays, RemovalUndoTest, testing::ValuesIn(undoneRemovalHours()), zoneDayName);

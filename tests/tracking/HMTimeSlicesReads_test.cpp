@@ -3,13 +3,19 @@
 // million slices as on a new one; and they find exactly what reading every row finds.
 #include "SessionTestSupport.h"
 #include "core/OVException.h"
+#include "platform/DateText.h"
 #include "platform/SQLiteRecordSet.h"
+#include "platform/SQLiteStatementCache.h"
 #include "records/OVDatabase.h"
+#include "support/LocalZone.h"
 #include "tracking/HMEndedCopies.h"
 #include "tracking/HMSliceCopy.h"
 #include "tracking/HMTimeSlicesTable.h"
+#include "tracking/SliceTimes.h"
 
 #include <QSet>
+#include <sqlite3.h>
+#include <vector>
 
 using sessiontest::sqlTime;
 
@@ -35,14 +41,14 @@ protected:
             if (indexes->field(QStringLiteral("partial")).toInt() == 1)
                 partial.insert(indexes->field(QStringLiteral("name")).toString());
         }
+        sqlite3* file = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
         QStringList found;
         for (const QString& sql : std::as_const(statements)) {
             if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
                 continue;
-            const auto plan = connection->sqlSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-            EXPECT_TRUE(plan) << connection->errorMessage().toStdString() << "\n" << sql.toStdString();
-            for (; plan && !plan->eof(); plan->moveNext()) {
-                const QString step = plan->field(QStringLiteral("detail")).toString();
+            for (const QString& step : planAsRun(file, sql)) {
                 if (!step.startsWith(QStringLiteral("SCAN time_slices")))
                     continue;
                 const QString index = step.section(QLatin1Char(' '), -1);
@@ -50,7 +56,40 @@ protected:
                     found.append(step + QStringLiteral(" in: ") + sql);
             }
         }
+        sqlite3_close(file);
         return found;
+    }
+
+    // The steps of the plan of a statement as the program's connection runs it: where its
+    // statement cache serves the text, with the quoted texts bound as parameters, whose values
+    // the engine matches with a partial index's condition only outside a function's arguments.
+    static QStringList planAsRun(sqlite3* file, const QString& sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        QByteArray shape;
+        std::vector<QByteArray> literals;
+        sqlite3_stmt* plan = nullptr;
+        if (platform::SQLiteStatementCache::split(text, shape, literals) &&
+            sqlite3_prepare_v2(file, ("EXPLAIN QUERY PLAN " + shape).constData(), -1, &plan, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_parameter_count(plan) == int(literals.size())) {
+            for (size_t i = 0; i < literals.size(); ++i)
+                sqlite3_bind_text(plan, int(i) + 1, literals[i].constData(), int(literals[i].size()),
+                                  SQLITE_STATIC);
+        } else {
+            sqlite3_finalize(plan);
+            plan = nullptr;
+            EXPECT_EQ(
+                sqlite3_prepare_v2(file, ("EXPLAIN QUERY PLAN " + text).constData(), -1, &plan, nullptr),
+                SQLITE_OK)
+                << sqlite3_errmsg(file) << "\n"
+                << text.constData();
+        }
+        QStringList steps;
+        while (plan && sqlite3_step(plan) == SQLITE_ROW)
+            steps.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))));
+        sqlite3_finalize(plan);
+        return steps;
     }
 
     QStringList statements;
@@ -144,6 +183,18 @@ protected:
         return QStringLiteral("(%1, %2, '60')").arg(start, stop);
     }
 
+    // A slice of every pair of the times, in order, the first time its start.
+    void storeEveryPair(const QStringList& times) const
+    {
+        QStringList rows;
+        for (const QString& start : times) {
+            for (const QString& stop : times)
+                rows.append(row(start, stop));
+        }
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values ") +
+                    rows.join(QLatin1Char(',')));
+    }
+
     QList<int> ids(const QString& select) const
     {
         QList<int> found;
@@ -153,39 +204,122 @@ protected:
     }
 };
 
-TEST_F(SliceSearchesTest, TheSlicesWithoutStopAndThoseNearASpanAreThoseEveryRowShows)
+TEST_F(SliceSearchesTest, TheSlicesWithoutStopAreThoseEveryRowShows)
 {
-    QStringList rows;
-    for (const QString& start : kTimes) {
-        for (const QString& stop : kTimes)
-            rows.append(row(start, stop));
-    }
-    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values ") +
-                rows.join(QLatin1Char(',')));
-    const auto table = Models::TimeSlicesModel()->Table();
+    storeEveryPair(kTimes);
 
     QList<int> withoutStop;
-    for (const auto& slice : table->SlicesWithoutStop())
+    for (const auto& slice : Models::TimeSlicesModel()->Table()->SlicesWithoutStop())
         withoutStop.append(slice->id());
     EXPECT_EQ(withoutStop, ids(QStringLiteral("select id from time_slices where stop_time = 'NULL' or "
                                               "stop_time is null order by start_time, id")));
+}
 
-    const QList<std::pair<QDateTime, QDateTime>> spans = {
-        {QDateTime(QDate(2026, 3, 2), QTime(9, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 30))},
-        {QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 1), QTime(0, 0, 1))},
-        {QDateTime(QDate(2026, 2, 10), QTime(12, 0)), QDateTime(QDate(2026, 2, 11), QTime(12, 0))},
-        {QDateTime(QDate(2026, 3, 5), QTime(8, 0)), QDateTime(QDate(2026, 3, 6), QTime(18, 0))},
-        {QDateTime(QDate(2026, 4, 1), QTime(8, 0)), QDateTime(QDate(2026, 4, 1), QTime(9, 0))},
+// Every form of a stored time the program reads, beside every other as start and stop: the
+// search near a span finds each slice that a reading of every row puts over the span in some
+// pass (or that has no stop it can read, and so tracks until now), with no margin over days the
+// clocks keep one offset and with the offset's move near a change, and reads the rows of the
+// stored form only within that margin.
+TEST_F(SliceSearchesTest, TheSlicesNearASpanAreThoseEveryRowPutsOverIt)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const QStringList otherForms = {
+        QStringLiteral("'2026-03-02T09:10:00.500'"), QStringLiteral("'2026-03-02T08:20:00Z'"),
+        // 11:10 in Berlin, on the day before the date it begins with.
+        QStringLiteral("'2026-03-03T00:10:00+14:00'"), QStringLiteral("'2026-03-02 09:20:00.250'"),
+        QStringLiteral("'2026-03-02t09:05'"), QStringLiteral("'2026-03-01 24:00:00'"), QStringLiteral("''"),
+        QStringLiteral("'null'"),
+        // Either side of the hour the clocks skip, and a time within it.
+        QStringLiteral("'2026-03-29 01:30:00'"), QStringLiteral("'2026-03-29 02:30:00'"),
+        QStringLiteral("'2026-03-29 03:30:00'")};
+    const QStringList times = kTimes + otherForms;
+    storeEveryPair(times);
+    const auto table = Models::TimeSlicesModel()->Table();
+    struct Stored {
+        int id;
+        QVariant start;
+        QVariant stop;
     };
-    for (const auto& [start, stop] : spans) {
-        QList<int> near;
-        for (const auto& times : table->TimesNear(start, stop))
-            near.append(times.id);
-        EXPECT_EQ(near, ids(QStringLiteral("select id from time_slices where stop_time = 'NULL' or stop_time "
-                                           "is null or (start_time < '%1' and stop_time > '%2') "
-                                           "order by start_time, id")
-                                .arg(sqlTime(stop.addSecs(86400)), sqlTime(start.addSecs(-86400)))))
-            << sqlTime(start).toStdString();
+    QList<Stored> every;
+    for (auto read = Models::Database()->connection()->sqlSelect(
+             QStringLiteral("select id, start_time, stop_time from time_slices order by id"));
+         read && !read->eof(); read->moveNext())
+        every.append({read->field(0).toInt(), read->field(1), read->field(2)});
+    ASSERT_EQ(every.size(), times.size() * times.size());
+
+    const auto at = [](int month, int day, QTime time) {
+        return platform::DateText::localMoment(QDate(2026, month, day), time);
+    };
+    const struct {
+        QDateTime start;
+        QDateTime stop;
+        qint64 margin; // the offset's move over the days near the span
+    } spans[] = {
+        {at(3, 2, QTime(9, 0)), at(3, 2, QTime(9, 30)), 0},
+        {at(3, 1, QTime(0, 0)), at(3, 1, QTime(0, 0, 1)), 0},
+        {at(3, 2, QTime(11, 0)), at(3, 2, QTime(11, 20)), 0},
+        {at(2, 10, QTime(12, 0)), at(2, 11, QTime(12, 0)), 0},
+        {at(3, 5, QTime(8, 0)), at(3, 6, QTime(18, 0)), 0},
+        {at(4, 1, QTime(8, 0)), at(4, 1, QTime(9, 0)), 0},
+        {at(3, 29, QTime(1, 45)), at(3, 29, QTime(3, 15)), 3600},
+        {at(3, 29, QTime(3, 0)), at(3, 29, QTime(3, 40)), 3600},
+    };
+    for (const auto& span : spans) {
+        for (const qint64 margin : {span.margin, qint64(86400)}) {
+            SCOPED_TRACE(sqlTime(span.start).toStdString() + ", margin " + std::to_string(margin));
+            QSet<int> found;
+            for (const auto& times : table->TimesNear(span.start, span.stop, margin))
+                found.insert(times.id);
+            const QString from = sqlTime(platform::DateText::addSeconds(span.start, -margin));
+            const QString to = sqlTime(platform::DateText::addSeconds(span.stop, margin));
+            for (const Stored& slice : every) {
+                const QList<QDateTime> starts = SliceTimes::passes(slice.start);
+                const QList<QDateTime> stops = SliceTimes::passes(slice.stop);
+                const bool over = !starts.isEmpty() && starts.first() < span.stop &&
+                                  (stops.isEmpty() || stops.last() > span.start);
+                EXPECT_TRUE(!over || found.contains(slice.id))
+                    << "missed " << slice.start.toString().toStdString() << " to "
+                    << slice.stop.toString().toStdString();
+                const QString stop = slice.stop.toString();
+                const bool storedForm = platform::DateText::isStoredForm(slice.start.toString()) &&
+                                        platform::DateText::isStoredForm(stop);
+                EXPECT_TRUE(!storedForm || !found.contains(slice.id) ||
+                            (slice.start.toString() < to && stop > from))
+                    << "read beyond the margin " << slice.start.toString().toStdString() << " to "
+                    << stop.toStdString();
+            }
+        }
+    }
+}
+
+// A slice another program stored in another form of the times the program reads holds its time
+// against the undo of a removal, on days the clocks keep one offset as on any other.
+TEST_F(SliceSearchesTest, ARemovalComesBackOverNoSliceStoredInAnotherForm)
+{
+    for (const char* name : {"UTC", "Europe/Berlin"}) {
+        const testsupport::LocalZone zone(name);
+        const auto utc = [](QTime time) {
+            return platform::DateText::localMoment(QDate(2025, 6, 10), time).toUTC().toString(Qt::ISODate);
+        };
+        const QList<std::pair<QString, QString>> forms = {
+            {QStringLiteral("2025-06-10T07:00:00"), QStringLiteral("2025-06-10T09:00:00")},
+            {QStringLiteral("2025-06-10T07:00:00.000"), QStringLiteral("2025-06-10T09:00:00.000")},
+            {QStringLiteral("2025-06-10 07:00:00"), QStringLiteral("2025-06-10T09:00:00")},
+            {utc(QTime(7, 0)), utc(QTime(9, 0))},
+        };
+        for (const auto& [start, stop] : forms) {
+            SCOPED_TRACE(std::string(name) + ", " + start.toStdString() + " to " + stop.toStdString());
+            fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                       "('2025-06-10 08:00:00', '2025-06-10 08:30:00', 1800)"));
+            const int removed =
+                fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+            const HMSliceCopy copy = session->RemoveStoredSlice(removed);
+            fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                       "('%1', '%2', 7200)")
+                            .arg(start, stop));
+            EXPECT_THROW(session->PutBackRemoved(copy), OVNotNow);
+            fileExecute(QStringLiteral("delete from time_slices"));
+        }
     }
 }
 
