@@ -331,16 +331,6 @@ TEST_P(RemovalUndoTest, ARemovalComesBackOnlyWhereNoReadingOfTheTimesIsTrackedAn
     }
 }
 
-namespace {
-
-// The same-flag days, and the autumn changes of two zones where summer time ends.
-QList<testsupport::RepeatedHour> undoneRemovalHours()
-{
-    return kRepeatedHours +
-           QList<testsupport::RepeatedHour>{{"Europe/Berlin", 1'792'890'000, 7200, 3600},
-                                            {"America/New_York", 1'793'512'800, -14400, -18000}};
-}
-
-} // namespace
-
-INSTANTIATE_TEST_SUITE_P(ZoneDays, RemovalUndoTest, testing::ValuesIn(undoneRemovalHours()), zoneDayName);
+INSTANTIATE_TEST_SUITE_P(ZoneDays, RemovalUndoTest,
+                         testing::ValuesIn(testsupport::summerTimeEnds2026() + kRepeatedHours),
+                         testsupport::zoneDayName);
