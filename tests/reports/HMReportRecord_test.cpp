@@ -4,6 +4,7 @@
 #include "reports/HMReportQuery.h"
 #include "reports/HMReportTagsModel.h"
 #include "reports/HMReportsModel.h"
+#include "support/PlanAsRun.h"
 
 using reportstest::ReportsTest;
 
@@ -166,10 +167,7 @@ TEST_F(HMReportRecordTest, ADateRangeIsFoundThroughTheStartTimeIndex)
     HMReportRecord report;
     report.setDateSelection(HMReportRecord::kDateToday);
     report.SetDateFields();
-    QStringList plan;
-    for (const QStringList& row :
-         fileRows(QStringLiteral("explain query plan ") + HMReportQuery(report).sql()))
-        plan << row.last();
+    const QStringList plan = testsupport::planAsRun(path, HMReportQuery(report).sql());
     ASSERT_FALSE(plan.isEmpty());
     EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
                 plan.first().contains(QStringLiteral("start_time")))
@@ -284,9 +282,7 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
     EXPECT_EQ(found[0]->TimeTagLabels, QStringList{QStringLiteral("C")});
     EXPECT_EQ(total, 3600 + 1800 + 1799);
 
-    QStringList plan;
-    for (const QStringList& row : fileRows(QStringLiteral("explain query plan ") + monthQuery.selectionSql()))
-        plan << row.last();
+    const QStringList plan = testsupport::planAsRun(path, monthQuery.selectionSql());
     ASSERT_FALSE(plan.isEmpty());
     EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
                 plan.first().contains(QStringLiteral("start_time")))

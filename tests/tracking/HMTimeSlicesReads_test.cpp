@@ -5,9 +5,9 @@
 #include "core/OVException.h"
 #include "platform/DateText.h"
 #include "platform/SQLiteRecordSet.h"
-#include "platform/SQLiteStatementCache.h"
 #include "records/OVDatabase.h"
 #include "support/LocalZone.h"
+#include "support/PlanAsRun.h"
 #include "tracking/HMEndedCopies.h"
 #include "tracking/HMSliceCopy.h"
 #include "tracking/HMTimeSlicesTable.h"
@@ -15,7 +15,6 @@
 
 #include <QSet>
 #include <sqlite3.h>
-#include <vector>
 
 using sessiontest::sqlTime;
 
@@ -48,7 +47,7 @@ protected:
         for (const QString& sql : std::as_const(statements)) {
             if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
                 continue;
-            for (const QString& step : planAsRun(file, sql)) {
+            for (const QString& step : testsupport::planAsRun(file, sql)) {
                 if (!step.startsWith(QStringLiteral("SCAN time_slices")))
                     continue;
                 const QString index = step.section(QLatin1Char(' '), -1);
@@ -58,38 +57,6 @@ protected:
         }
         sqlite3_close(file);
         return found;
-    }
-
-    // The steps of the plan of a statement as the program's connection runs it: where its
-    // statement cache serves the text, with the quoted texts bound as parameters, whose values
-    // the engine matches with a partial index's condition only outside a function's arguments.
-    static QStringList planAsRun(sqlite3* file, const QString& sql)
-    {
-        const QByteArray text = sql.toUtf8();
-        QByteArray shape;
-        std::vector<QByteArray> literals;
-        sqlite3_stmt* plan = nullptr;
-        if (platform::SQLiteStatementCache::split(text, shape, literals) &&
-            sqlite3_prepare_v2(file, ("EXPLAIN QUERY PLAN " + shape).constData(), -1, &plan, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_bind_parameter_count(plan) == int(literals.size())) {
-            for (size_t i = 0; i < literals.size(); ++i)
-                sqlite3_bind_text(plan, int(i) + 1, literals[i].constData(), int(literals[i].size()),
-                                  SQLITE_STATIC);
-        } else {
-            sqlite3_finalize(plan);
-            plan = nullptr;
-            EXPECT_EQ(
-                sqlite3_prepare_v2(file, ("EXPLAIN QUERY PLAN " + text).constData(), -1, &plan, nullptr),
-                SQLITE_OK)
-                << sqlite3_errmsg(file) << "\n"
-                << text.constData();
-        }
-        QStringList steps;
-        while (plan && sqlite3_step(plan) == SQLITE_ROW)
-            steps.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))));
-        sqlite3_finalize(plan);
-        return steps;
     }
 
     QStringList statements;
