@@ -324,11 +324,18 @@ QDateTime OVTimeField::dateFor(int hours, int minutes, const QString& meridian) 
             hours += 12;
         }
     }
-    // A time the clocks show twice is the pass nearer the one shown: an hour earlier or later
-    // would be no change the user typed.
+    // A time the clocks show twice is taken on the clock the user reads: at the offset of the
+    // time shown, so that the time moves by what the field shows, however far within the
+    // repeated hour; an hour earlier or later would be no change the user typed. Where it names
+    // no moment at that offset, the pass nearer the one shown.
     const QList<QDateTime> passes = platform::DateText::localMoments(day, QTime(hours, minutes, 0));
     if (passes.isEmpty())
         return {};
+    const qint64 shownOffset = platform::DateText::offsetAt(edited.toSecsSinceEpoch());
+    for (const QDateTime& pass : passes) {
+        if (platform::DateText::offsetAt(pass.toSecsSinceEpoch()) == shownOffset)
+            return pass;
+    }
     const auto apart = [&edited](const QDateTime& pass) { return std::abs(edited.secsTo(pass)); };
     return *std::min_element(passes.begin(), passes.end(), [&apart](const QDateTime& a, const QDateTime& b) {
         return apart(a) < apart(b);

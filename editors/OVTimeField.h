@@ -23,8 +23,9 @@ class ControlLifecycle;
 // arrows, edited part by part (hours, minutes, AM/PM) with digits, letters, Tab and the
 // arrows. Every proposed time is offered to the window first (canChange); only an accepted
 // one is shown and committed. Edits keep the day of the last value received and set the
-// seconds to 0; where the clocks show the time twice, it is the pass nearer the time it
-// replaces. A field that holds no value takes no edit, unless its window names a time to start
+// seconds to 0; where the clocks show the time twice, it is the pass at the offset of the time
+// it replaces (else the nearer pass), so that the time moves by what the field shows.
+// A field that holds no value takes no edit, unless its window names a time to start
 // from (timeWithoutValue): a stored time that cannot be read can then be typed anew. The value is the
 // time shown to the second: the one received until the user changes it. While its text field
 // has the keyboard, the Edit menu's commands are the field's: Select All and Copy act on the

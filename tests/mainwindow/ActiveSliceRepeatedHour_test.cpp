@@ -1,9 +1,9 @@
 // A start typed or arrowed in the slice editor of the real main window, in the second pass of an
 // hour the clocks repeat, names the latest moment that wall time names by then: the slice counts
 // the seconds that passed from there, on the screen, in the file, in the alive mark and in a
-// report, after a quit or the repair of a kill and a relaunch. The zone-days are found from the
-// zone rules of this machine: autumns with summer time ending, and zones whose standard offset
-// moved back.
+// report, after a quit or the repair of a kill and a relaunch; a past slice's time typed there
+// moves by what the clock shows. The zone-days are found from the zone rules of this machine:
+// autumns with summer time ending, and zones whose standard offset moved back.
 #include "MainWindowFixture.h"
 #include "core/CommonStrings.h"
 #include "editors/OVTimeField.h"
@@ -64,10 +64,10 @@ protected:
     }
     void tickUntil(qint64 moment) { clock->advance((moment - now().toSecsSinceEpoch()) * 1000); }
 
-    // The minutes of the Start Time chosen with a click, as the user chooses them.
-    OVTimeField& startMinutes()
+    // The minutes of the Start Time (or End Time) chosen with a click, as the user chooses them.
+    OVTimeField& chosenMinutes(const char* name = "startTime")
     {
-        auto& field = dynamic_cast<OVTimeField&>(control("startTime"));
+        auto& field = dynamic_cast<OVTimeField&>(control(name));
         QLineEdit& text = *field.timefield;
         const QFontMetrics metrics(text.font());
         const QString shown = text.text();
@@ -180,7 +180,7 @@ TEST_P(ActiveSliceRepeatedHourTest, AStartEnteredInTheSecondPassCountsTheSeconds
         }
         const int edited = session->ActiveSlice()->id();
 
-        OVTimeField& start = startMinutes();
+        OVTimeField& start = chosenMinutes();
         const qint64 typed = clickedAt - 60 * c.minutesBack;
         beeps = 0;
         if (c.typed)
@@ -218,6 +218,66 @@ TEST_P(ActiveSliceRepeatedHourTest, AStartEnteredInTheSecondPassCountsTheSeconds
         // Today's report counts the true seconds: no slice left out for a negative time.
         EXPECT_EQ(HMReportQuery(*list().Report()).select().total,
                   stop - (c.interruption ? emailAt : entered));
+    }
+}
+
+// A past slice opened from today's list, its time changed by typing the minutes: the slice moves
+// by as much as the clock the user reads moved, in the pass the field shows, also where that is
+// more than half an hour away from the time it replaces. A slice wholly inside one pass reads as
+// the first (the file cannot tell which); one that runs into the second pass reads as its
+// elapsed time tells.
+TEST_P(ActiveSliceRepeatedHourTest, AnOldSlicesTimeTypedMovesByWhatTheClockShows)
+{
+    const RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    ASSERT_EQ(hour.repeated(), 3600);
+    const testsupport::ChosenWallPass firstPass(testsupport::WallPass::First);
+    const qint64 minute = 60;
+    const qint64 c = hour.change; // hh:00 of the second pass; the first pass is an hour earlier
+
+    struct Case {
+        const char* what;
+        qint64 start;
+        qint64 stop;
+        const char* field;
+        const char* minutes;
+        qint64 newStart;
+        qint64 newStop;
+    };
+    const Case cases[] = {
+        {"inside one pass, the end moved back 31 minutes", c - 53 * minute, c - 19 * minute - 16, "stopTime",
+         "09", c - 53 * minute, c - 51 * minute},
+        {"into the second pass, the end moved on 40 minutes", c - 30 * minute, c + 10 * minute, "stopTime",
+         "50", c - 30 * minute, c + 50 * minute},
+        {"into the second pass, the start moved back 40 minutes", c - 15 * minute, c + 10 * minute,
+         "startTime", "05", c - 55 * minute, c + 10 * minute},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string(hour.zone.constData()) + " " + wallText(c).toStdString() + ", " + t.what);
+        TearDown();
+        SetUp();
+        clock->setWallClock(QDateTime::fromSecsSinceEpoch(c + 55 * minute - 5, Qt::UTC));
+        tickUntil(c + 55 * minute); // the midnight timer takes the date in
+        const auto email = boardTag(QStringLiteral("Email"), 150, 10);
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                   "('%1', '%2', %3)")
+                        .arg(wallText(t.start), wallText(t.stop))
+                        .arg(t.stop - t.start));
+        const int id = fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+        fileExecute(QStringLiteral("insert into time_tags (tag_id, time_slice_id) values (%1, %2)")
+                        .arg(email->id())
+                        .arg(id));
+        openWindow();
+        ASSERT_TRUE(listIDs().contains(QString::number(id)));
+        selectSlice(id);
+        push("ListButtonCanvas3");
+        ASSERT_TRUE(session->ActiveSliceIsOld());
+
+        OVTimeField& field = chosenMinutes(t.field);
+        QTest::keyClicks(field.timefield, QLatin1String(t.minutes));
+        settle();
+        push("donebutton");
+        EXPECT_EQ(storedRows(), QStringList{rowOf(t.newStart, t.newStop)});
     }
 }
 
