@@ -99,6 +99,21 @@ QStringList monthNameFormats(const QLocale& locale)
     return formats;
 }
 
+// The loosened text without the weekday's name it begins with, long or abbreviated, in the
+// locale's words; the text itself where it begins with none.
+QString withoutWeekdayName(const QString& loose, const QLocale& locale)
+{
+    for (int day = 1; day <= 7; ++day) {
+        for (const QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            const QString name = loosened(locale.dayName(day, form));
+            if (!name.isEmpty() && loose.size() > name.size() && loose.at(name.size()) == u' ' &&
+                loose.startsWith(name, Qt::CaseInsensitive))
+                return loose.mid(name.size() + 1);
+        }
+    }
+    return loose;
+}
+
 } // namespace
 
 std::optional<QDateTime> parseDate(const QString& text)
@@ -128,6 +143,16 @@ std::optional<QDateTime> parseDate(const QString& text)
         const QDate date = locale.toDate(loose, format);
         if (date.isValid())
             return LocalDay::first(date);
+    }
+    // A weekday that is not the date's: the day, month and year say which date it is, and a
+    // day typed over a date's own (25 made 22 in "Sun, 25 Oct 2026") leaves the weekday behind.
+    const QString dated = withoutWeekdayName(loose, locale);
+    if (dated != loose) {
+        for (const QString& format : monthNameFormats(locale)) {
+            const QDate date = locale.toDate(dated, format);
+            if (date.isValid())
+                return LocalDay::first(date);
+        }
     }
     return std::nullopt;
 }

@@ -68,8 +68,12 @@ TEST_F(DateTextTest, TypedDatesReadInTheLocalesFormsAndWithTheMonthsName)
         {"de_DE", "15. März 2008", ides},
         {"de_DE", "15 März 2008", ides},
         {"de_DE", "2008-03-15", ides},
-        // Not dates: a weekday that is not the date's, days and months that do not exist.
-        {"en_US", "Friday, March 15, 2008", QDate()},
+        // A weekday that is not the date's gives way to the day, month and year.
+        {"en_US", "Friday, March 15, 2008", ides},
+        {"en_US", "Fri, Mar 15, 2008", ides},
+        {"de_DE", "Montag, 15. März 2008", ides},
+        // Not dates: days and months that do not exist.
+        {"en_US", "Friday, March 32, 2008", QDate()},
         {"en_US", "March 32, 2008", QDate()},
         {"en_US", "31/02/2009", QDate()},
         {"en_US", "2008-13-1", QDate()},

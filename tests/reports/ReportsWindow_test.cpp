@@ -290,7 +290,8 @@ TEST_F(ReportsWindowTest, ADaySkippedWholeTypedAsTheRangeStaysThatDayAndHoldsNot
 }
 
 // The part of a date the user selected stays selected while another window or a sheet is in
-// front: back in the window, what is typed replaces that part alone.
+// front: back in the window, what is typed replaces that part alone, also where the weekday the
+// field shows is then another day's.
 TEST_F(ReportsWindowTest, ADatesSelectedPartStaysSelectedAcrossWhatComesInFront)
 {
     QStringList log;
@@ -326,19 +327,29 @@ TEST_F(ReportsWindowTest, ADatesSelectedPartStaysSelectedAcrossWhatComesInFront)
         start.setFocus();
         const QString shown = text.text();
         const qsizetype year = shown.indexOf(QStringLiteral("2026"));
+        const qsizetype day = shown.indexOf(QStringLiteral("13"));
         ASSERT_GE(year, 0) << shown.toStdString();
+        ASSERT_GE(day, 0) << shown.toStdString();
         text.setSelection(int(year), 4);
 
         comeAndGo(window);
         guitest::settle();
         guitest::activate(window);
         EXPECT_EQ(text.selectedText(), QStringLiteral("2026"));
-        // The 13th of December 2020 was a Sunday too.
         for (const char key : {'2', '0', '2', '0'})
             QTest::keyClick(window.windowHandle(), key);
         clock->advance(OVDateComboBox::kTypingPauseMs + 500);
+        // The 13th of December 2020 was a Sunday too.
         EXPECT_EQ(fileColumn(QStringLiteral("select start_date from reports")),
                   QStringList{QStringLiteral("2020-12-13 00:00:00")});
+        // The 15th was not: the day typed over the shown one is the date, whatever weekday the
+        // text still names.
+        text.setSelection(int(day), 2);
+        for (const char key : {'1', '5'})
+            QTest::keyClick(window.windowHandle(), key);
+        clock->advance(OVDateComboBox::kTypingPauseMs + 500);
+        EXPECT_EQ(fileColumn(QStringLiteral("select start_date from reports")),
+                  QStringList{QStringLiteral("2020-12-15 00:00:00")});
         window.close();
         guitest::settle();
     }
