@@ -154,7 +154,9 @@ TEST_F(OVDateComboBoxTest, WhatTheFieldShowsIsWhatItCommits)
         {"NULL", "3/15/08", day(2008, 3, 15), QStringLiteral("3/15/08"), 0},
         {"NULL", "soon", QDateTime(), QString(), 1},
         {"2008-04-01 00:00:00", "soon", day(2008, 4, 1), aprilFools, 1},
-        {"2008-04-01 00:00:00", "Friday, March 15, 2008", day(2008, 4, 1), aprilFools, 1},
+        {"2008-04-01 00:00:00", "Friday, March 32, 2008", day(2008, 4, 1), aprilFools, 1},
+        // The weekday gives way to the day, month and year: the 15th was a Saturday.
+        {"2008-04-01 00:00:00", "Friday, March 15, 2008", day(2008, 3, 15), ides, 0},
         {"2008-04-01 00:00:00", "15 March 2008", day(2008, 3, 15), ides, 0},
     };
     for (const auto& c : cases) {
