@@ -5,6 +5,7 @@
 // moves by what the clock shows. The zone-days are found from the zone rules of this machine:
 // autumns with summer time ending, and zones whose standard offset moved back.
 #include "MainWindowFixture.h"
+#include "TimeFieldClicks.h"
 #include "core/CommonStrings.h"
 #include "editors/OVTimeField.h"
 #include "mainwindow/CustomMainToolbar.h"
@@ -68,14 +69,7 @@ protected:
     OVTimeField& chosenMinutes(const char* name = "startTime")
     {
         auto& field = dynamic_cast<OVTimeField&>(control(name));
-        QLineEdit& text = *field.timefield;
-        const QFontMetrics metrics(text.font());
-        const QString shown = text.text();
-        const qsizetype colon = shown.indexOf(QLatin1Char(':'));
-        const int left = text.width() - metrics.horizontalAdvance(shown);
-        const int x = left + metrics.horizontalAdvance(shown.left(colon + 1)) +
-                      metrics.horizontalAdvance(shown.mid(colon + 1, 2)) / 2;
-        QTest::mouseClick(&text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text.height() / 2));
+        timefieldtest::clickMinutes(field);
         settle();
         EXPECT_EQ(field.selectedPart, 2);
         return field;

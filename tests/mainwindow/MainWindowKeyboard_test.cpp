@@ -3,6 +3,7 @@
 // then changes the time of no slice, and the letters of a label with Return switch that tag on
 // the board, with the slice editor open, closed, or open on a past slice.
 #include "MainWindowFixture.h"
+#include "TimeFieldClicks.h"
 #include "core/CommonStrings.h"
 #include "core/OVLogEntry.h"
 #include "editors/OVTimeField.h"
@@ -246,18 +247,6 @@ std::ostream& operator<<(std::ostream& out, const PartRoad& road)
 
 class ChosenPartRoads : public MainWindowKeyboardTest, public ::testing::WithParamInterface<PartRoad> {
 protected:
-    // A click on the minutes, where the field itself tells them from the hours.
-    static void clickMinutes(OVTimeField& field)
-    {
-        QLineEdit& text = *field.timefield;
-        const QFontMetrics metrics(text.font());
-        const QString shown = text.text();
-        const qsizetype colon = shown.indexOf(QLatin1Char(':'));
-        const int left = text.width() - metrics.horizontalAdvance(shown);
-        const int x = left + metrics.horizontalAdvance(shown.left(colon + 1)) +
-                      metrics.horizontalAdvance(shown.mid(colon + 1, 2)) / 2;
-        QTest::mouseClick(&text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text.height() / 2));
-    }
     QString storedTime(int id, bool stop) const
     {
         const sessiontest::SliceRow slice = row(id);
@@ -273,7 +262,7 @@ TEST_P(ChosenPartRoads, ADigitChangesThePartChosenBeforeAnotherWindowCameInFront
     const bool stop = QByteArray(road.field) == "stopTime";
     const QString was = storedTime(id, stop);
     ASSERT_EQ(was.size(), 19) << was.toStdString();
-    clickMinutes(field);
+    timefieldtest::clickMinutes(field);
     ASSERT_EQ(field.timefield->selectedText(), was.mid(14, 2)) << "the minutes are chosen";
 
     road.inFront(*this);
