@@ -46,7 +46,8 @@ QString titleCase(const QString& text)
 // where the clocks skip its midnight, or the day whole.
 QDateTime onDay(const QDate& day, const QTime& time)
 {
-    const QDateTime moment = platform::DateText::localMoment(day, time);
+    const QDateTime moment =
+        platform::DateText::resolveOne(day, time, platform::DateText::Resolution::relativeToBefore());
     return moment.date() == day ? moment : platform::LocalDay::first(day);
 }
 

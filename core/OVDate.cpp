@@ -106,7 +106,7 @@ bool OVDate::parseRFC822(const QString& text)
     }
     // Read as the stored text of that wall time is: the held date's offset belongs to its own
     // moment, and Qt would take a time the clocks skip as no moment.
-    *m_date = DateText::localMoment(day, timeOfDay);
+    *m_date = DateText::resolveOne(day, timeOfDay, DateText::Resolution::relativeToBefore());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "editors/OVEditFieldTimer.h"
 #include "editors/OVLittleArrows.h"
 #include "editors/OVModelEditorGlobals.h"
+#include "platform/Attention.h"
 #include "platform/ChangeEvents.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/DateText.h"
@@ -14,13 +15,12 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QToolButton>
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -62,7 +62,7 @@ bool isMenuFocus(Qt::FocusReason reason)
 
 OVTimeField::OVTimeField(QWidget* parent) : QWidget(parent), Formats(twentyFourHours())
 {
-    resize(84, 25);
+    resize(kFieldWidth + kClockWidth, 25);
     setFocusPolicy(Qt::NoFocus);
     timefield = new QLineEdit(this);
     timefield->setGeometry(2, 3, 62, 20);
@@ -72,6 +72,10 @@ OVTimeField::OVTimeField(QWidget* parent) : QWidget(parent), Formats(twentyFourH
     timefield->installEventFilter(this);
     m_up = OVLittleArrows::makeArrow(this, Qt::UpArrow, 70, 2);
     m_down = OVLittleArrows::makeArrow(this, Qt::DownArrow, 70, 14);
+    m_clock = new QLabel(this);
+    m_clock->setObjectName(QStringLiteral("clock"));
+    m_clock->setGeometry(kFieldWidth + 2, 3, kClockWidth - 2, 20);
+    m_clock->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_up, &QToolButton::clicked, this, [this] { arrow(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { arrow(-1); });
     platform::ChangeEvents::onLineEdit(*timefield, [this] { textChanged(); });
@@ -251,9 +255,6 @@ bool OVTimeField::keyDown(const QString& key, bool shift)
 
 void OVTimeField::arrow(int step)
 {
-    int h = hours();
-    int m = minutes();
-    QString mer = meridian();
     // A part kept while the window was in the background counts only where the keyboard is
     // still the field's.
     if (m_partKeptInBackground && window()->focusWidget() != timefield) {
@@ -263,35 +264,25 @@ void OVTimeField::arrow(int step)
     if (selectedPart == 0)
         selectPart(2);
     timefield->setFocus(Qt::OtherFocusReason);
-    int previous = 0;
-    if (selectedPart == 1) {
-        previous = h;
-        h += step;
-    } else if (selectedPart == 2) {
-        m += step;
-        if (m < 0) {
-            m = 59;
-            previous = h;
-            h -= 1;
-        } else if (m > 59) {
-            m = 0;
-            previous = h;
-            h += 1;
-        }
-    } else if (selectedPart == 3) {
-        mer = mer == Formats->AMString ? Formats->PMString : Formats->AMString;
+    if (selectedPart == 3) {
+        setDate(hours(), minutes(), meridian() == Formats->AMString ? Formats->PMString : Formats->AMString);
+        return;
     }
-    if (!twelveHour()) {
-        h = qBound(0, h, 23);
-    } else {
-        if (h < 1)
-            h = 12;
-        else if (h > 12)
-            h = 1;
-        if (previous > 0 && ((previous == 12 && h == 11) || (previous == 11 && h == 12)))
-            mer = mer == Formats->PMString ? Formats->AMString : Formats->PMString;
+    // A minute or an hour of real time, as a clock on the wall moves: where the clocks change,
+    // the minute before 03:00 may be 01:59, and the one after 02:59 may be 02:00 again.
+    const QDateTime from = editedTime();
+    if (!from.isValid())
+        return;
+    const QDateTime shown = platform::DateText::held(from);
+    const QDateTime minute = platform::DateText::addSeconds(shown, -shown.time().second());
+    const QDateTime moved =
+        platform::DateText::addSeconds(minute, qint64(step) * (selectedPart == 1 ? 3600 : 60));
+    // Edits keep the field's day: a time moved off it would belong to another slice's day.
+    if (platform::DateText::held(moved).date() != editedDay()) {
+        platform::Attention::beep();
+        return;
     }
-    setDate(h, m, mer);
+    propose(moved);
 }
 
 QDateTime OVTimeField::editedTime() const
@@ -309,13 +300,20 @@ QString OVTimeField::editedText() const
     return start.isValid() ? formatted(start) : QString();
 }
 
+QDate OVTimeField::editedDay() const
+{
+    const QDateTime edited = editedTime();
+    if (!edited.isValid())
+        return {};
+    return platform::DateText::held(myDate.isValid() ? myDate : edited).date();
+}
+
 QDateTime OVTimeField::dateFor(int hours, int minutes, const QString& meridian) const
 {
     // No day to put the time on: nothing received yet, or nothing that could be read.
     const QDateTime edited = editedTime();
     if (!edited.isValid())
         return {};
-    const QDate day = myDate.isValid() ? myDate.date() : edited.date();
     if (twelveHour()) {
         if (meridian != Formats->PMString) {
             if (hours == 12)
@@ -326,25 +324,22 @@ QDateTime OVTimeField::dateFor(int hours, int minutes, const QString& meridian) 
     }
     // A time the clocks show twice is taken on the clock the user reads: at the offset of the
     // time shown, so that the time moves by what the field shows, however far within the
-    // repeated hour; an hour earlier or later would be no change the user typed. Where it names
-    // no moment at that offset, the pass nearer the one shown.
-    const QList<QDateTime> passes = platform::DateText::localMoments(day, QTime(hours, minutes, 0));
-    if (passes.isEmpty())
-        return {};
-    const qint64 shownOffset = platform::DateText::offsetAt(edited.toSecsSinceEpoch());
-    for (const QDateTime& pass : passes) {
-        if (platform::DateText::offsetAt(pass.toSecsSinceEpoch()) == shownOffset)
-            return pass;
-    }
-    const auto apart = [&edited](const QDateTime& pass) { return std::abs(edited.secsTo(pass)); };
-    return *std::min_element(passes.begin(), passes.end(), [&apart](const QDateTime& a, const QDateTime& b) {
-        return apart(a) < apart(b);
-    });
+    // repeated hour; an hour earlier or later would be no change the user typed.
+    return platform::DateText::resolveOne(
+        editedDay(), QTime(hours, minutes, 0),
+        platform::DateText::Resolution::relativeTo(edited, latestTime ? latestTime() : QDateTime()));
 }
 
 void OVTimeField::setDate(int hours, int minutes, const QString& meridian)
 {
     propose(dateFor(hours, minutes, meridian));
+}
+
+void OVTimeField::showClock()
+{
+    // Only where the time alone does not tell the moment: in an hour the clocks repeat.
+    const bool repeated = myShown.isValid() && platform::DateText::inRepeatedHour(myShown);
+    m_clock->setText(repeated ? platform::DateText::zoneAbbreviation(myShown) : QString());
 }
 
 bool OVTimeField::show(const QDateTime& date)
@@ -354,6 +349,7 @@ bool OVTimeField::show(const QDateTime& date)
     if (!canChange || !canChange(date))
         return false;
     myShown = date;
+    showClock();
     platform::ChangeEvents::setText(*timefield, formatted(date));
     timefield->update();
     selectPart(selectedPart);
@@ -450,7 +446,8 @@ void OVTimeField::setOVValue(const QVariant& value)
 {
     QDateTime date;
     if (value.userType() == QMetaType::QDateTime || value.userType() == QMetaType::QDate) {
-        date = value.toDateTime();
+        // On the local clock, whatever offset it came with: the field shows and edits that.
+        date = platform::DateText::held(value.toDateTime());
     } else if (value.isValid()) {
         try {
             date = platform::DateText::fromSqlDateTime(value.toString().trimmed());
@@ -460,6 +457,7 @@ void OVTimeField::setOVValue(const QVariant& value)
     }
     myDate = date.isValid() ? date : QDateTime();
     myShown = myDate;
+    showClock();
     // A value given anew starts a history of its own, as a text set anew does.
     m_undo.clear();
     m_redo.clear();

@@ -12,6 +12,7 @@
 
 class OVEditFieldTimer;
 class OVTimeFormats;
+class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -23,8 +24,11 @@ class ControlLifecycle;
 // arrows, edited part by part (hours, minutes, AM/PM) with digits, letters, Tab and the
 // arrows. Every proposed time is offered to the window first (canChange); only an accepted
 // one is shown and committed. Edits keep the day of the last value received and set the
-// seconds to 0; where the clocks show the time twice, it is the pass at the offset of the time
-// it replaces (else the nearer pass), so that the time moves by what the field shows.
+// seconds to 0. A typed time the clocks show twice is the pass at the offset of the time it
+// replaces, so that the time moves by what the field shows, unless that lies after the field's
+// latest time (DateText::Resolution::relativeTo). An arrow moves the time by a minute or an hour
+// of real time, as a clock on the wall moves, and never off the field's day; where the time lies
+// in an hour the clocks repeat, the field names the clock it is on (its zone's abbreviation).
 // A field that holds no value takes no edit, unless its window names a time to start
 // from (timeWithoutValue): a stored time that cannot be read can then be typed anew. The value is the
 // time shown to the second: the one received until the user changes it. While its text field
@@ -46,6 +50,9 @@ public:
     // minute the digits and arrows change (the field still shows nothing). None, the default,
     // lets such a field take no edit.
     std::function<QDateTime()> timeWithoutValue;
+    // The latest moment a typed time names where its wall time names several (the start of what
+    // runs began by now). None, the default, bounds nothing.
+    std::function<QDateTime()> latestTime;
     std::function<void()> onClose;
     std::function<void()> onDoneTyping;
     std::function<void()> onOpen;
@@ -68,6 +75,11 @@ public:
     void selectPart(int part);
     void setDate(int hours, int minutes, const QString& meridian);
     static int NumberValue(const QString& key);
+
+    // The width of the time and its arrows, and of the name of the clock beside them.
+    static constexpr int kFieldWidth = 84;
+    static constexpr int kClockWidth = 40;
+    QLabel* clock() const { return m_clock; }
 
     bool allowsTextCommand(const QString& itemName) const override;
     void performTextCommand(const QString& itemName) override;
@@ -101,6 +113,8 @@ private:
     QDateTime editedTime() const;
     // The text the parts of the edited time are read from.
     QString editedText() const;
+    // The day edits keep; invalid where there is no time to edit.
+    QDate editedDay() const;
     QDateTime dateFor(int hours, int minutes, const QString& meridian) const;
     // The time on the clipboard, read as the field shows one; invalid when there is none.
     QDateTime pastedDate() const;
@@ -108,6 +122,8 @@ private:
     // it replaced is remembered for Undo.
     bool propose(const QDateTime& date);
     bool show(const QDateTime& date);
+    // Names the clock of the time shown where the clocks show that time twice.
+    void showClock();
     void step(std::vector<QDateTime>& from, std::vector<QDateTime>& to);
     void setSelectedPart(int part);
     bool keyDown(const QString& key, bool shift);
@@ -136,4 +152,5 @@ private:
     bool m_partKeptInBackground = false;
     QToolButton* m_up = nullptr;
     QToolButton* m_down = nullptr;
+    QLabel* m_clock = nullptr;
 };

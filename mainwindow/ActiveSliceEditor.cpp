@@ -53,8 +53,12 @@ constexpr double kEditorDialSeconds = 30;
 constexpr QRect kElapsedFrame(-1, -1, 613, 22);
 constexpr QRect kStatusFrame(12, 3, 319, 20);
 constexpr QRect kInstructionsFrame(318, 1, 294, 24);
-constexpr QRect kStartFrame(83, 26, 84, 25);
-constexpr QRect kStopFrame(239, 26, 84, 25);
+// A time field holds beside its arrows the name of the clock it shows, where the clocks show
+// its time twice.
+constexpr int kTimeFieldWidth = OVTimeField::kFieldWidth + OVTimeField::kClockWidth;
+constexpr QRect kStartFrame(83, 26, kTimeFieldWidth, 25);
+constexpr QRect kEndTimeLabelFrame(kStartFrame.left() + kTimeFieldWidth - 1, 29, 69, 20);
+constexpr QRect kStopFrame(kEndTimeLabelFrame.left() + 73, 26, kTimeFieldWidth, 25);
 constexpr QRect kDoneFrame(471, 28, 141, 20);
 constexpr QRect kCancelFrame(393, 29, 66, 20);
 
@@ -196,10 +200,11 @@ void ActiveSliceEditor::createTimeFields()
     controls->handlers.recordChanged = [this] { showMoments(); };
     myControls = controls;
     myControls->setObjectName(QStringLiteral("controls"));
-    myControls->setGeometry(inContainer(QRect(-1, 21, 340, 35), *myPlacard, *this));
+    myControls->setGeometry(
+        inContainer(QRect(-1, 21, kStopFrame.left() + kStopFrame.width() + 16, 35), *myPlacard, *this));
 
     myEndTimeLabel = makeLabel(myControls, "endTimeLabel", kEndTime(),
-                               inContainer(QRect(166, 29, 69, 20), *myControls, *this), Qt::AlignRight);
+                               inContainer(kEndTimeLabelFrame, *myControls, *this), Qt::AlignRight);
     myEndTimeLabel->hide();
 
     myStartTime = new OVTimeField(myControls);
@@ -209,6 +214,7 @@ void ActiveSliceEditor::createTimeFields()
     myStartTime->canChange = [this](const QDateTime& candidate) { return startTime_canChange(candidate); };
     myStartTime->onTextChanged = [this](bool userChange) { startTime_TextChanged(userChange); };
     myStartTime->timeWithoutValue = [this] { return timeToCorrect(false); };
+    myStartTime->latestTime = [this] { return latestStart(); };
 
     myStartTimeLabel = makeLabel(myControls, "startTimeLabel", kStartTime(),
                                  inContainer(QRect(12, 29, 69, 20), *myControls, *this), Qt::AlignRight);
@@ -351,13 +357,19 @@ void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice
 void ActiveSliceEditor::showMoments()
 {
     // The fields load the stored texts, which read as their first pass where the clocks show
-    // them twice; they show the moments the slice's elapsed time tells, so that a change is made
-    // in the pass the user sees and is counted from it.
+    // them twice; they show the moments the session holds for what runs, and for a past slice
+    // those its elapsed time tells, so that a change is made in the pass the user sees and is
+    // counted from it.
     const auto record = std::dynamic_pointer_cast<HMTimeSliceRecord>(
         myControls->hasRecord() ? myControls->record() : std::shared_ptr<OVRecordIO>());
     if (!record)
         return;
-    const SliceTimes::Moments moments = SliceTimes::moments(*record);
+    SliceTimes::Moments moments = SliceTimes::moments(*record);
+    // Only for the start the row holds: the session may not have read a start put back yet.
+    const QDateTime began = heldStartOf(record->id());
+    if (began.isValid() && platform::DateText::sqlDateTime(platform::DateText::held(began)) ==
+                               SliceTimes::storedText(record->storedStart()))
+        moments.start = began;
     for (const auto& [field, moment] :
          {std::pair{myStartTime, moments.start}, std::pair{myStopTime, moments.stop}}) {
         const QDateTime loaded = field->OVValue().toDateTime();
@@ -369,6 +381,16 @@ void ActiveSliceEditor::showMoments()
         field->setOVValue(moment);
         field->setReadyForUser(ready);
     }
+}
+
+QDateTime ActiveSliceEditor::heldStartOf(int sliceID)
+{
+    const auto session = Models::Session();
+    if (session->Runs(sliceID))
+        return session->ActiveSliceStart();
+    if (session->isInterrupted() && id(session->PreInterruptionSlice()) == sliceID)
+        return session->PreInterruptionSliceStart();
+    return {};
 }
 
 std::shared_ptr<HMTimeSliceRecord> ActiveSliceEditor::storedSlice() const
@@ -571,13 +593,11 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     if (SliceTimes::read(*slice).stop.unreadable)
         return refuse();
     const QDateTime stop = SliceTimes::moments(*slice).stop;
-    const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
-    // The time typed for the running slice names the moment the session will hold for it, which
-    // may be another pass of the hour the clocks repeat than the one the field chose.
-    const QDateTime began = stop.isValid() ? candidate : SliceTimes::enteredBy(candidate, now);
+    // The field chose the moment, which the session holds as it is.
+    const QDateTime& began = candidate;
     if (!stop.isValid()) {
         // The running slice cannot have begun in the future.
-        if (seconds(began) > seconds(now))
+        if (seconds(began) > seconds(latestStart()))
             return refuse();
     } else if (seconds(candidate) > seconds(stop) - kMarginSeconds &&
                !(isOpenedTime(candidate, myOpenedStart) && seconds(candidate) <= seconds(stop))) {
@@ -611,6 +631,15 @@ bool ActiveSliceEditor::isOpenedTime(const QDateTime& candidate, const QDateTime
     // when it was opened may have its own time back (the field's Undo proposes it).
     return opened.isValid() &&
            platform::DateText::sqlDateTime(candidate) == platform::DateText::sqlDateTime(opened);
+}
+
+QDateTime ActiveSliceEditor::latestStart() const
+{
+    // What runs began by now; a past slice's start is bound by its stop instead.
+    const auto session = Models::Session();
+    if (!mySlice || session->ActiveSliceIsOld())
+        return {};
+    return HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
 }
 
 QDateTime ActiveSliceEditor::timeToCorrect(bool stop) const

@@ -91,6 +91,8 @@ private:
     bool stopTime_canChange(const QDateTime& candidate);
     // Whether the candidate is the time the slice held when the editor was given it.
     static bool isOpenedTime(const QDateTime& candidate, const QDateTime& opened);
+    // The latest moment the start may name: now while the slice runs; none for a past slice.
+    QDateTime latestStart() const;
     // For a field whose stored time cannot be read, the time its edits start from.
     QDateTime timeToCorrect(bool stop) const;
     void stopTime_TextChanged(bool userChange);
@@ -106,8 +108,12 @@ private:
     void markWindow(bool modified);
     // The window's mark as the session stands now: a slice is held and it is not old.
     void markWindowFromSession();
-    // The time fields show the slice's moments (SliceTimes::moments).
+    // The time fields show the slice's moments: the start the session holds for what runs, else
+    // those its row tells (SliceTimes::moments).
     void showMoments();
+    // The moment the session holds as the start of the slice it tracks or suspended; invalid for
+    // any other.
+    static QDateTime heldStartOf(int sliceID);
     // The shown slice as its row holds it now; null when there is none or its row is gone.
     std::shared_ptr<HMTimeSliceRecord> storedSlice() const;
     // A refused time beeps and answers false.

@@ -58,10 +58,24 @@ QString abbreviatedFormat(const QLocale& locale)
     });
 }
 
+namespace {
+
+// The moment as the local clock shows it: one in UTC (a text another program stored so) would
+// show UTC's wall time. A date told at an offset shows its own wall time: that is how a moment of
+// a repeated hour is held, and how a day the clocks skip whole is shown as that day.
+QDateTime onLocalClock(const QDateTime& date)
+{
+    if (!date.isValid() || (date.timeSpec() != Qt::UTC && date.timeSpec() != Qt::TimeZone))
+        return date;
+    return held(date);
+}
+
+} // namespace
+
 QString abbreviatedDate(const QDateTime& date)
 {
     const QLocale locale;
-    return locale.toString(date.date(), abbreviatedFormat(locale));
+    return locale.toString(onLocalClock(date).date(), abbreviatedFormat(locale));
 }
 
 namespace {
@@ -159,17 +173,17 @@ std::optional<QDateTime> parseDate(const QString& text)
 
 QString shortDate(const QDateTime& date)
 {
-    return QLocale().toString(date.date(), QLocale::ShortFormat);
+    return QLocale().toString(onLocalClock(date).date(), QLocale::ShortFormat);
 }
 
 QString longDate(const QDateTime& date)
 {
-    return QLocale().toString(date.date(), QLocale::LongFormat);
+    return QLocale().toString(onLocalClock(date).date(), QLocale::LongFormat);
 }
 
 QString shortTime(const QDateTime& date)
 {
-    return QLocale().toString(date.time(), QLocale::ShortFormat);
+    return QLocale().toString(onLocalClock(date).time(), QLocale::ShortFormat);
 }
 
 QString longTime(const QDateTime& date)
@@ -178,7 +192,7 @@ QString longTime(const QDateTime& date)
     const QString format = rewriteFormat(locale.timeFormat(QLocale::LongFormat), [](QChar c, qsizetype n) {
         return c == u't' ? QString() : QString(n, c);
     });
-    return locale.toString(date.time(), format.simplified());
+    return locale.toString(onLocalClock(date).time(), format.simplified());
 }
 
 QString sqlDateTime(const QDateTime& date)
@@ -215,36 +229,6 @@ qint64 wallSeconds(const QDate& day, const QTime& time)
     return (day.toJulianDay() - kEpochDay) * kDaySeconds + time.msecsSinceStartOfDay() / 1000;
 }
 
-namespace {
-
-// The moments, in whole seconds since the epoch, whose wall reading is the given one, earliest
-// first; for a reading the clocks skip, the one as far past the jump as the reading lies past
-// the last reading before it. Empty where Qt's own reading stands: away from a change of the
-// clocks, where there is one pass. Qt's reading of a wall time follows the guess the C library
-// kept from the process's last conversion, and so gives either pass of a repeated hour; it
-// also sets the zone that the probes here read.
-QList<qint64> passes(const QDateTime& guessed, qint64 wall)
-{
-    // A day away no offset (at most some 15 hours) reaches the reading.
-    const qint64 before = offsetAt(wall - kDaySeconds);
-    const qint64 after = offsetAt(wall + kDaySeconds);
-    if (guessed.isValid() && before == after)
-        return {};
-    QList<qint64> found;
-    for (const qint64 offset : {before, after}) {
-        const qint64 moment = wall - offset;
-        if (offsetAt(moment) == offset && !found.contains(moment))
-            found.append(moment);
-    }
-    std::sort(found.begin(), found.end());
-    // None: the clocks skip the reading, which is then taken on the clock not yet put forward.
-    if (found.isEmpty())
-        found.append(wall - before);
-    return found;
-}
-
-} // namespace
-
 QDateTime heldMoment(qint64 msecs)
 {
     const qint64 moment = msecs >= 0 ? msecs / 1000 : -((999 - msecs) / 1000);
@@ -271,27 +255,154 @@ QDateTime addSeconds(const QDateTime& moment, qint64 seconds)
     return moment.isValid() ? heldMoment(moment.toMSecsSinceEpoch() + seconds * 1000) : QDateTime();
 }
 
-QDateTime localMoment(const QDate& day, const QTime& time)
+Resolution::Resolution(Rule rule, QDateTime replaced, QDateTime notAfter)
+    : myRule(rule), myReplaced(std::move(replaced)), myNotAfter(std::move(notAfter))
 {
-    if (!day.isValid() || !time.isValid())
-        return {};
-    const QDateTime guessed(day, time);
-    const QList<qint64> all = passes(guessed, wallSeconds(day, time));
-    return all.isEmpty() ? guessed : heldMoment(all.first() * 1000 + time.msec());
 }
 
-QList<QDateTime> localMoments(const QDate& day, const QTime& time)
+Resolution Resolution::everyPass()
+{
+    return {Rule::EveryPass, {}, {}};
+}
+
+Resolution Resolution::relativeToBefore()
+{
+    return {Rule::RelativeToBefore, {}, {}};
+}
+
+Resolution Resolution::relativeTo(const QDateTime& replaced, const QDateTime& notAfter)
+{
+    return {Rule::RelativeTo, replaced, notAfter};
+}
+
+namespace {
+
+// What a wall reading can be read as, in whole seconds since the epoch, earliest first.
+struct Candidates {
+    // The clocks keep one offset from a day before the reading to a day after it (no offset, at
+    // most some 15 hours, reaches further): the reading names one moment, and Qt's reading of it
+    // stands. Qt's reading of a wall time elsewhere follows the guess the C library kept from the
+    // process's last conversion, and so gives either pass of a repeated hour.
+    bool calm = false;
+    // The moments whose wall reading it is; for one the clocks skip, the moments it names on the
+    // clock before the jump and on the clock after it, neither of which shows it.
+    QList<qint64> moments;
+    bool skipped = false;
+    // The one it names on the clock before the change.
+    qint64 beforeTheChange = 0;
+};
+
+Candidates candidatesOf(qint64 wall)
+{
+    const qint64 before = offsetAt(wall - kDaySeconds);
+    const qint64 after = offsetAt(wall + kDaySeconds);
+    Candidates found;
+    found.calm = before == after;
+    found.beforeTheChange = wall - before;
+    QList<qint64> read;
+    for (const qint64 offset : {before, after}) {
+        const qint64 moment = wall - offset;
+        if (read.contains(moment))
+            continue;
+        read.append(moment);
+        if (offsetAt(moment) == offset)
+            found.moments.append(moment);
+    }
+    found.skipped = found.moments.isEmpty();
+    if (found.skipped)
+        found.moments = read;
+    std::sort(found.moments.begin(), found.moments.end());
+    return found;
+}
+
+// The candidate relativeTo picks; see Resolution.
+qint64 picked(const QList<qint64>& all, qint64 wall, const QDateTime& replaced, const QDateTime& notAfter)
+{
+    const auto allowed = [&notAfter](qint64 moment) {
+        return !notAfter.isValid() || moment <= notAfter.toSecsSinceEpoch();
+    };
+    if (replaced.isValid()) {
+        const qint64 atItsOffset = wall - offsetAt(replaced.toSecsSinceEpoch());
+        if (all.contains(atItsOffset) && allowed(atItsOffset))
+            return atItsOffset;
+    }
+    for (auto moment = all.crbegin(); moment != all.crend(); ++moment) {
+        if (allowed(*moment))
+            return *moment;
+    }
+    return all.constFirst();
+}
+
+} // namespace
+
+QList<QDateTime> resolve(const QDate& day, const QTime& time, const Resolution& how)
 {
     if (!day.isValid() || !time.isValid())
         return {};
+    const qint64 wall = wallSeconds(day, time);
+    // Qt's reading sets the zone that the probes read: first. Where it stands it costs least.
     const QDateTime guessed(day, time);
-    const QList<qint64> all = passes(guessed, wallSeconds(day, time));
-    if (all.isEmpty())
+    const Candidates found = candidatesOf(wall);
+    if (found.calm && guessed.isValid())
         return {guessed};
-    QList<QDateTime> moments;
-    for (const qint64 moment : all)
-        moments.append(heldMoment(moment * 1000 + time.msec()));
-    return moments;
+    const auto held = [&time](qint64 moment) { return heldMoment(moment * 1000 + time.msec()); };
+    switch (how.myRule) {
+    case Resolution::Rule::EveryPass:
+        if (!found.skipped) {
+            QList<QDateTime> moments;
+            for (const qint64 moment : found.moments)
+                moments.append(held(moment));
+            return moments;
+        }
+        return {held(found.beforeTheChange)};
+    case Resolution::Rule::RelativeToBefore:
+        return {held(found.skipped ? found.beforeTheChange : found.moments.constFirst())};
+    case Resolution::Rule::RelativeTo:
+        return {held(picked(found.moments, wall, how.myReplaced, how.myNotAfter))};
+    }
+    return {};
+}
+
+QDateTime resolveOne(const QDate& day, const QTime& time, const Resolution& how)
+{
+    const QList<QDateTime> moments = resolve(day, time, how);
+    return moments.isEmpty() ? QDateTime() : moments.constFirst();
+}
+
+QList<Span> resolveSpan(const QList<QDateTime>& starts, const QList<QDateTime>& stops,
+                        std::optional<double> seconds)
+{
+    QList<Span> all;
+    for (const QDateTime& from : starts.isEmpty() ? QList<QDateTime>{QDateTime()} : starts) {
+        for (const QDateTime& to : stops.isEmpty() ? QList<QDateTime>{QDateTime()} : stops)
+            all.append({from, to});
+    }
+    if (all.size() < 2 || !seconds)
+        return all;
+    QList<Span> told;
+    for (const Span& each : std::as_const(all)) {
+        if (each.start.isValid() && each.stop.isValid() &&
+            double(each.stop.toSecsSinceEpoch() - each.start.toSecsSinceEpoch()) == *seconds)
+            told.append(each);
+    }
+    return told.isEmpty() ? all : told;
+}
+
+bool inRepeatedHour(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return false;
+    const qint64 seconds = moment.toSecsSinceEpoch();
+    const Candidates found = candidatesOf(seconds + offsetAt(seconds));
+    return !found.skipped && found.moments.size() > 1;
+}
+
+QString zoneAbbreviation(const QDateTime& moment)
+{
+    if (!moment.isValid())
+        return {};
+    const std::tm parts = partsAt(moment.toSecsSinceEpoch());
+    return parts.tm_zone ? QString::fromLocal8Bit(parts.tm_zone) : QString();
 }
 
 namespace {
@@ -378,7 +489,52 @@ QDateTime fromSqlDateTime(const QString& text)
     const StoredForm named = namedIn(text);
     if (!named.day.isValid())
         throw UnsupportedFormatException(QStringLiteral("\"%1\" is not an SQL date-time.").arg(text));
-    return named.time.isValid() ? localMoment(named.day, named.time) : LocalDay::first(named.day);
+    return named.time.isValid() ? resolveOne(named.day, named.time, Resolution::relativeToBefore())
+                                : LocalDay::first(named.day);
+}
+
+namespace {
+
+// Whether the text ends in an offset after a time of day: 'Z', or a sign and hours with or
+// without minutes.
+bool endsInOffset(QStringView text)
+{
+    if (text.endsWith(u'Z'))
+        return true;
+    for (const qsizetype length : {6, 5, 3}) {
+        if (text.size() <= 11 + length)
+            continue;
+        const QStringView tail = text.right(length);
+        const bool sign = tail[0] == u'+' || tail[0] == u'-';
+        const bool digits =
+            std::all_of(tail.begin() + 1, tail.end(), [](QChar c) { return c.isDigit() || c == u':'; });
+        if (sign && digits && (length != 6 || tail[3] == u':'))
+            return true;
+    }
+    return false;
+}
+
+// Qt's reading of the ISO forms, which wants the 'T'.
+QDateTime isoReading(QString text)
+{
+    if (text.size() > 10 && (text.at(10) == u' ' || text.at(10) == u't'))
+        text[10] = u'T';
+    return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+} // namespace
+
+TextReading readText(const QString& text)
+{
+    if (const StoredForm named = namedIn(text); named.day.isValid())
+        return {{}, named.day, named.time};
+    if (text.size() <= kSqlDateFormat.size() || (text[10] != u'T' && text[10] != u't' && text[10] != u' '))
+        return {};
+    if (endsInOffset(text))
+        return {isoReading(text), {}, {}};
+    // Read as if at UTC, which has no hour to skip or repeat: its day and time are the wall's.
+    const QDateTime wall = isoReading(text + u'Z');
+    return wall.isValid() ? TextReading{{}, wall.date(), wall.time()} : TextReading{};
 }
 
 QDate sqlDay(const QString& text)
@@ -394,7 +550,7 @@ bool isStoredForm(QStringView text)
 int dayOfWeek(const QDateTime& date)
 {
     // Qt counts from Monday (1) to Sunday (7).
-    return date.date().dayOfWeek() % 7 + 1;
+    return onLocalClock(date).date().dayOfWeek() % 7 + 1;
 }
 
 double totalSeconds(const QDateTime& date)

@@ -18,7 +18,9 @@ public:
 };
 
 // The framework's date facilities over QDateTime, in local time. The display texts follow
-// the formats of the default QLocale, which is the system's unless the program sets another.
+// the formats of the default QLocale, which is the system's unless the program sets another, and
+// show a moment on the local clock whatever offset it carries (one read from a text another
+// program stored in UTC).
 namespace DateText {
 
 // The current date and time, as the installed clock tells it.
@@ -41,20 +43,78 @@ QString longTime(const QDateTime& date);
 // The stored form of dates: 'YYYY-MM-DD HH:MM:SS'.
 QString sqlDateTime(const QDateTime& date);
 // Reads 'YYYY-MM-DD HH:MM:SS', or 'YYYY-MM-DD' for the first moment of that day; any other
-// text raises UnsupportedFormatException. The moment is told by the text alone (localMoment).
+// text raises UnsupportedFormatException. The moment is told by the text alone (relativeToBefore).
 QDateTime fromSqlDateTime(const QString& text);
 // The day such a text names, as it names it: a reading the clocks skip lies on a later day as a
 // moment, and on this one as a day. Invalid for any other text.
 QDate sqlDay(const QString& text);
-// The moment a wall-clock reading of local time names, told by the reading alone, whatever the
-// process converted before: a reading the clocks show twice (the hour repeated when they go
-// back) is its first pass; one they skip reads as far past the jump as it lies past the last
-// reading before it (02:30 is 03:30 where 02:00 is followed by 03:00), so every reading gives
-// a moment. Invalid for an invalid day or time.
-QDateTime localMoment(const QDate& day, const QTime& time);
-// Every moment the reading names, earliest first: both passes where the clocks show it twice,
-// else localMoment's one. Empty for an invalid day or time.
-QList<QDateTime> localMoments(const QDate& day, const QTime& time);
+// How a wall-clock reading of local time names a moment where the clocks show it twice (the
+// hour repeated when they go back) or not at all (the hour they skip when they go forward). Every
+// road that reads a wall time, stored or typed, takes its moment through resolve with one of
+// these, named after the choices of Qt's later QDateTime::TransitionResolution; none guesses on
+// its own. Away from a change of the clocks each names the one moment the reading shows.
+class Resolution final {
+public:
+    // Every moment the reading names, earliest first: both passes of a repeated hour; for a
+    // skipped reading the one relativeToBefore names.
+    static Resolution everyPass();
+    // At the offset the clocks showed before their change: the first pass of a repeated hour, and
+    // a skipped reading as far past the jump as it lies past the last reading before it (02:30 is
+    // 03:30 where 02:00 is followed by 03:00).
+    static Resolution relativeToBefore();
+    // At the offset the clocks showed at the moment replaced (what the reading takes the place
+    // of: a time shown in a field, a start held for a slice), where that names a moment not after
+    // the bound notAfter; else the latest moment the reading names that is not after the bound;
+    // else the earliest. A skipped reading is read at that offset too, as on the clock the user
+    // was reading. Without a moment replaced, the latest not after the bound; without a bound,
+    // nothing is after it.
+    static Resolution relativeTo(const QDateTime& replaced, const QDateTime& notAfter = QDateTime());
+
+private:
+    enum class Rule { EveryPass, RelativeToBefore, RelativeTo };
+    Resolution(Rule rule, QDateTime replaced, QDateTime notAfter);
+
+    Rule myRule;
+    QDateTime myReplaced;
+    QDateTime myNotAfter;
+
+    friend QList<QDateTime> resolve(const QDate& day, const QTime& time, const Resolution& how);
+};
+// The moments the reading names by the rule, each held (see heldMoment): several only for
+// everyPass. Empty for an invalid day or time.
+QList<QDateTime> resolve(const QDate& day, const QTime& time, const Resolution& how);
+// The first of them; invalid for an invalid day or time.
+QDateTime resolveOne(const QDate& day, const QTime& time, const Resolution& how);
+
+// A span between two moments, as a slice's start and stop.
+struct Span {
+    QDateTime start;
+    QDateTime stop;
+};
+// The readings of a span whose two ends were read as every moment they name (an invalid moment
+// standing for an end that is none): the pairs that lie the given whole seconds apart, which a
+// stored length tells (from 02:30 in the first pass to 02:10 in the second is 2400 seconds);
+// every pair where none does or no length is known. Two for a span lying wholly inside one pass
+// of a repeated hour, where the length cannot tell the pass.
+QList<Span> resolveSpan(const QList<QDateTime>& starts, const QList<QDateTime>& stops,
+                        std::optional<double> seconds);
+// Whether the moment's wall reading is one the clocks show twice.
+bool inRepeatedHour(const QDateTime& moment);
+// The name of the local clock at the moment, as the zone's rules give it ("CET", "CEST", or its
+// offset, "+04", where the zone has no letters): what tells the passes of a repeated hour apart.
+QString zoneAbbreviation(const QDateTime& moment);
+// What a stored text names, in any form the program reads: the stored form and the other shapes
+// fromSqlDateTime takes, and the ISO forms other programs write ('T' for the blank, fractions of
+// a second, no seconds, a 'Z' or an offset). A text that carries its offset names that moment
+// (atOffset); any other names a wall reading for resolve to read (a day alone: time invalid).
+// All invalid for text that is no date.
+struct TextReading {
+    QDateTime atOffset;
+    QDate day;
+    QTime time;
+};
+TextReading readText(const QString& text);
+
 // Seconds east of UTC of the local clock at the moment (whole seconds since the Unix epoch), by
 // the rules of the zone the C library was last set to: every conversion of Qt's sets it from
 // the environment, and ::tzset() does. The zone's rule, not a guess: Qt's local dates in Qt 6.4

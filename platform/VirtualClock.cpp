@@ -55,7 +55,10 @@ public:
     std::pair<qint64, quint64> m_key;
 };
 
-VirtualClock::VirtualClock(QDateTime start) : m_start(std::move(start))
+VirtualClock::VirtualClock(QDateTime start)
+    : m_start(start.isValid() ? std::move(start)
+                              : DateText::resolveOne(QDate(2026, 3, 2), QTime(9, 0),
+                                                     DateText::Resolution::relativeToBefore()))
 {
 }
 

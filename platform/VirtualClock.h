@@ -12,7 +12,8 @@ namespace platform {
 // after every firing.
 class VirtualClock final : public Clock {
 public:
-    explicit VirtualClock(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    // Without a start, at 09:00 on 2 March 2026 on the local clock.
+    explicit VirtualClock(QDateTime start = QDateTime());
     ~VirtualClock() override;
 
     QDateTime now() const override;

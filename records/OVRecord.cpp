@@ -8,21 +8,6 @@
 #include "records/OVNullEncoder.h"
 #include "records/OVTable.h"
 
-#include <QDateTime>
-
-namespace {
-
-bool typeTextHasAny(const QString& typeText, std::initializer_list<const char*> names)
-{
-    for (const char* name : names) {
-        if (typeText.contains(QLatin1String(name), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 OVRecord::OVRecord(std::shared_ptr<OVTable> table) : table(std::move(table))
 {
     const platform::TextDictionary& columns =
@@ -261,20 +246,4 @@ platform::XmlNode OVRecord::toXML(platform::XmlDocument& document)
         column.appendChild(document.createTextNode(values.valueAt(i).toString()));
     }
     return element;
-}
-
-QVariant OVRecord::translateType(const QVariant& value, const QString& typeText)
-{
-    if (typeTextHasAny(typeText, {"char", "text", "blob", "enum", "set"}))
-        return value.toString();
-    if (typeTextHasAny(typeText, {"tinyint(1)", "bit", "bool", "boolean"}))
-        return value.toBool();
-    if (typeTextHasAny(typeText, {"int"}))
-        return value.toInt();
-    if (typeTextHasAny(typeText, {"date", "time", "year"}))
-        return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (typeTextHasAny(typeText, {"float", "double", "decimal", "real", "dec", "numeric", "fixed"}))
-        return value.toDouble();
-    throw OVDatabaseException(
-        QStringLiteral("unknown column type \"%1\" cannot be converted to native type.").arg(typeText));
 }

@@ -59,8 +59,6 @@ public:
     // The row as a new element of the document, not yet attached, named after the table: the
     // key as an attribute, every other held column as a child element with its stored text.
     virtual platform::XmlNode toXML(platform::XmlDocument& document);
-    // A value of a cursor converted by its column's SQL type text.
-    virtual QVariant translateType(const QVariant& value, const QString& typeText);
     virtual bool validField(const QString& name);
 
     // The existence state: -1 new, 0 undecided (exists settles it), 1 the row exists.

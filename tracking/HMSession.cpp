@@ -18,6 +18,7 @@
 #include "tracking/HMScreenSaverMonitor.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSleepMonitor.h"
+#include "tracking/HMSpanTracker.h"
 #include "tracking/HMTag.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTimeSliceRecord.h"
@@ -54,59 +55,6 @@ std::shared_ptr<HMTimeSlicesTable> slicesTable()
 int idOf(const std::shared_ptr<HMTimeSliceRecord>& slice)
 {
     return slice ? slice->id() : -1;
-}
-
-// Days near a span and how far the local clock's offset moves over them. Where it keeps one
-// offset, a stored time in the stored form reads as the moment its text orders as, so that texts
-// compare as their moments do without a reading, which costs several conversions of the zone's
-// rules each; elsewhere texts order as their moments do up to the offset's move.
-class CalmDays final {
-public:
-    CalmDays(const QDateTime& from, const QDateTime& to)
-    {
-        // Changes of the clocks lie months apart: probes hours apart see every one.
-        constexpr qint64 kProbeSeconds = 6 * 3600;
-        const qint64 first = from.toSecsSinceEpoch();
-        const qint64 last = to.toSecsSinceEpoch();
-        qint64 least = platform::DateText::offsetAt(last);
-        qint64 most = least;
-        for (qint64 probe = first; probe < last; probe += kProbeSeconds) {
-            const qint64 offset = platform::DateText::offsetAt(probe);
-            least = std::min(least, offset);
-            most = std::max(most, offset);
-        }
-        mySpread = most - least;
-        if (mySpread != 0)
-            return;
-        myFrom = platform::DateText::sqlDateTime(platform::DateText::held(from));
-        myTo = platform::DateText::sqlDateTime(platform::DateText::held(to));
-    }
-    // The seconds between the least and the greatest offset of the days: a stored text in the
-    // stored form orders as its moment does but for moments that many seconds apart.
-    qint64 spread() const { return mySpread; }
-    // Whether the text alone places the moment it names among those of the days.
-    bool places(const QString& text) const
-    {
-        return !myFrom.isEmpty() && text >= myFrom && text <= myTo && platform::DateText::isStoredForm(text);
-    }
-
-private:
-    qint64 mySpread = 0;
-    // Empty where the clocks change within the days.
-    QString myFrom;
-    QString myTo;
-};
-
-// Whether a reading of a slice's times counts a second.
-bool counts(const SliceTimes::Moments& read)
-{
-    return read.start.isValid() && read.stop.isValid() && read.start < read.stop;
-}
-
-// Whether a reading of one slice tracks a second of a reading of another.
-bool overlap(const SliceTimes::Moments& one, const SliceTimes::Moments& other)
-{
-    return counts(one) && counts(other) && one.start < other.stop && other.start < one.stop;
 }
 
 // A refused midnight split is tried again as often as the midnight timer ticks.
@@ -236,9 +184,9 @@ template <typename Body> void HMSession::asUnit(Body&& body)
 
 HMSession::State HMSession::state() const
 {
-    return {myActiveSlice,          myActiveSliceIsEditable, myActiveSliceIsOld,
-            myPreInterruptionSlice, myInterruptionBegan,     myInterruptionFirstID,
-            myInterruptionParts,    myStartedInWindow,       myOpenedOn};
+    return {myActiveSlice,       myActiveSliceIsEditable, myActiveSliceIsOld,  myPreInterruptionSlice,
+            myInterruptionBegan, myInterruptionFirstID,   myInterruptionParts, myStartedInWindow,
+            myOpenedOn,          myOpenedOnStart};
 }
 
 void HMSession::restoreAfterRollback(const State& before)
@@ -262,6 +210,7 @@ void HMSession::restoreAfterRollback(const State& before)
         myActiveSliceIsOld = before.old;
         myStartedInWindow = before.startedInWindow;
         myOpenedOn = before.openedOn;
+        myOpenedOnStart = before.openedOnStart;
     } catch (const std::exception&) {
         // Not even the state before the action can be read: the session starts idle.
         OVLog::process(std::current_exception(), QStringLiteral("HMSession.restoreAfterRollback"), false);
@@ -417,19 +366,43 @@ QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
     // A row read again holds its start as text: while the text stays, the moment stays.
     const QVariant stored = slice.storedStart();
     const QString text = SliceTimes::storedText(stored);
-    auto& held = myHeldStarts[slice.id()];
-    const auto known = held.constFind(text);
-    if (known != held.cend())
+    HeldStarts& held = myHeldStarts[slice.id()];
+    // A moment an editor handed over is the one it chose, which may be another pass of the same
+    // wall time than the one held for that text.
+    const bool handedOver = stored.typeId() == QMetaType::QDateTime;
+    const auto known = held.byText.constFind(text);
+    if (known != held.byText.cend() && (!handedOver || sameMoment(stored.toDateTime(), held.handedOver))) {
+        held.last = *known;
         return *known;
-    // A start the session did not make: one entered while the slice runs began by now, in the
-    // latest pass of its wall time that has come; one of a stopped slice is the pass its elapsed
-    // time tells.
+    }
+    QDateTime moment;
     const SliceTimes::Date stop = SliceTimes::read(slice).stop;
-    const QDateTime moment = !stop.when.isValid() && !stop.unreadable
-                                 ? SliceTimes::enteredBy(stored, actionMoment())
-                                 : SliceTimes::moments(slice).start;
-    held.insert(text, moment);
+    if (!stop.when.isValid() && !stop.unreadable) {
+        // A start entered while the slice runs: read on the clock of the moment it replaces (the
+        // editor's own choice, else the start held until now), since what runs began by now.
+        const QDateTime replaced = handedOver ? stored.toDateTime() : held.last;
+        const QList<QDateTime> read =
+            SliceTimes::readAs(stored, platform::DateText::Resolution::relativeTo(replaced, actionMoment()));
+        moment = read.isEmpty() ? QDateTime() : read.constFirst();
+    } else {
+        // One of a stopped slice is the pass its elapsed time tells.
+        moment = SliceTimes::moments(slice).start;
+    }
+    if (handedOver)
+        held.handedOver = stored.toDateTime();
+    held.hold(text, moment);
     return moment;
+}
+
+void HMSession::HeldStarts::hold(const QString& text, const QDateTime& moment)
+{
+    byText.insert(text, moment);
+    last = moment;
+}
+
+bool HMSession::sameMoment(const QDateTime& one, const QDateTime& other)
+{
+    return one.isValid() && other.isValid() && one.toMSecsSinceEpoch() == other.toMSecsSinceEpoch();
 }
 
 QDateTime HMSession::InterruptionStart()
@@ -469,6 +442,8 @@ void HMSession::stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop
     if (start.isValid() && stop.isValid())
         slice.setElapsed_time(start.secsTo(stop));
     slice.save();
+    if (start.isValid() && stop.isValid())
+        noteTracked(slice, start, stop);
 }
 
 // ---- the tag switch ----
@@ -640,6 +615,8 @@ void HMSession::cancelActiveSliceInUnit()
         // The slice ran before the window opened on it: what ran stays, as it was then.
         myOpenedOn->putBack();
         myActiveSlice->reload();
+        myHeldStarts[myActiveSlice->id()].hold(SliceTimes::storedText(myActiveSlice->storedStart()),
+                                               myOpenedOnStart);
         broadcastTagStatusChange(nullptr, false);
         setEditableFlag(false);
         return;
@@ -960,13 +937,20 @@ bool HMSession::PutBackRemoved(const HMSliceCopy& copy)
     asUnit([&] {
         if (!copy.stored() || slicesTable()->HasSlice(copy.id()))
             return;
-        if (const SpanTracker tracker = trackerOfSpan(copy); !tracker.slice.isEmpty()) {
+        const HMSpanTracker search(
+            [this](const HMTimeSlicesTable::StoredTimes& slice) { return knownMoments(slice); },
+            actionMoment());
+        if (const std::optional<HMSpanTracker::Found> found = search.trackerOf(copy)) {
             // Either reading of a time the clocks showed twice names the same text.
-            const SliceTimes::Moments span = copy.readings().constFirst();
+            const SliceTimes::Moments span = search.spanOf(copy).constFirst();
             const QString removed =
                 sliceNamed(copy.id(), copy.tags(), span.start, platform::DateText::sqlDateTime(span.stop));
+            const auto slice = slicesTable()->StoredSlice(found->id);
+            const QString tracker = sliceNamed(
+                found->id, slice ? slice->Tags() : QString(), found->reading.start,
+                found->stopped ? platform::DateText::sqlDateTime(found->reading.stop) : kNowText());
             throw OVNotNow(platform::fillBlanks(
-                tracker.readTwoWays ? kSpanMayBeTracked() : kSpanTrackedSince(), {removed, tracker.slice}));
+                found->inSomeReadingsOnly ? kSpanMayBeTracked() : kSpanTrackedSince(), {removed, tracker}));
         }
         copy.putBack();
         putBack = true;
@@ -978,87 +962,32 @@ bool HMSession::PutBackRemoved(const HMSliceCopy& copy)
     return putBack;
 }
 
-HMSession::SpanTracker HMSession::trackerOfSpan(const HMSliceCopy& copy)
+std::optional<SliceTimes::Moments> HMSession::knownMoments(const HMTimeSlicesTable::StoredTimes& slice)
 {
-    // Where the file cannot say which pass of a repeated hour a stored time names, each reading
-    // of the span is searched, and of every slice near it: none may count a second twice.
-    const QList<SliceTimes::Moments> spans = copy.readings();
-    QDateTime earliest;
-    QDateTime latest;
-    for (const SliceTimes::Moments& span : spans) {
-        if (!counts(span))
-            continue;
-        earliest = earliest.isValid() ? std::min(earliest, span.start) : span.start;
-        latest = latest.isValid() ? std::max(latest, span.stop) : span.stop;
+    // What runs began at the moment held for it, and tracks until now, or where the interruption
+    // that suspended it began.
+    const bool suspended = myPreInterruptionSlice && myPreInterruptionSlice->id() == slice.id;
+    if (Runs(slice.id) || suspended) {
+        const auto stored = slicesTable()->StoredSlice(slice.id);
+        if (!stored)
+            return std::nullopt;
+        return SliceTimes::Moments{heldStart(*stored), suspended ? InterruptionStart() : actionMoment()};
     }
-    // A span that cannot be read, or that counts no second, covers nothing.
-    if (!earliest.isValid())
-        return {};
-    const QDateTime now = HMTimeSliceRecord::wholeSeconds(platform::Clock::current().now());
-    // A stored time that reads after the span in every pass starts no part of it, one that reads
-    // before it in every pass ends none; the slices near the span are mostly told by one of
-    // their times, read in the order that tells first.
-    const QString spanStart = platform::DateText::sqlDateTime(platform::DateText::held(earliest));
-    const QString spanStop = platform::DateText::sqlDateTime(platform::DateText::held(latest));
-    constexpr qint64 kSearched = 2 * 86400;
-    const CalmDays calm(platform::DateText::addSeconds(earliest, -kSearched),
-                        platform::DateText::addSeconds(latest, kSearched));
-    const auto startsAfter = [&latest, &spanStop, &calm](const QVariant& start) {
-        if (const QString text = SliceTimes::storedText(start); calm.places(text))
-            return text >= spanStop;
-        // Its reading is its earliest pass.
-        const QDateTime first = SliceTimes::readDate(start).when;
-        return !first.isValid() || first >= latest;
-    };
-    const auto stopsBefore = [&earliest, &spanStart, &calm](const QVariant& stop) {
-        if (const QString text = SliceTimes::storedText(stop); calm.places(text))
-            return text <= spanStart;
-        const QList<QDateTime> read = SliceTimes::passes(stop);
-        return !read.isEmpty() && read.last() <= earliest;
-    };
-    // Read from the stored times; only the session's own slices and the one found are made
-    // records of. The texts of the slices tell them within the offset's move over the days:
-    // from the span's own day on where the clocks keep one offset.
-    for (const auto& times : slicesTable()->TimesNear(earliest, latest, calm.spread())) {
-        if (times.id == copy.id())
-            continue;
-        const bool own = holds(times.id);
-        if (!own && (SliceTimes::storedText(times.start) < spanStart
-                         ? stopsBefore(times.stop) || startsAfter(times.start)
-                         : startsAfter(times.start) || stopsBefore(times.stop)))
-            continue;
-        const auto held = own ? slicesTable()->StoredSlice(times.id) : nullptr;
-        // Each reading the slice's times allow, and whether all of them track a second of each
-        // reading of the span.
-        std::optional<SliceTimes::Moments> tracking;
-        bool always = true;
-        for (SliceTimes::Moments read : SliceTimes::readings(times.start, times.stop, times.elapsed)) {
-            if (held)
-                read.start = heldStart(*held);
-            // A slice without a stop tracks until now, and the one an interruption suspended
-            // until the interruption began.
-            if (!read.stop.isValid())
-                read.stop = now;
-            if (myPreInterruptionSlice && myPreInterruptionSlice->id() == times.id)
-                read.stop = InterruptionStart();
-            // A slice that counts no second (an interruption's note kept at its cancel) tracks
-            // none of the span.
-            for (const SliceTimes::Moments& span : spans) {
-                const bool tracks = overlap(read, span);
-                always = always && tracks;
-                if (tracks && !tracking)
-                    tracking = read;
-            }
-        }
-        if (!tracking)
-            continue;
-        const auto slice = held ? held : slicesTable()->StoredSlice(times.id);
-        const bool stopped = SliceTimes::readDate(times.stop).when.isValid();
-        return {sliceNamed(times.id, slice ? slice->Tags() : QString(), tracking->start,
-                           stopped ? platform::DateText::sqlDateTime(tracking->stop) : kNowText()),
-                !always};
-    }
-    return {};
+    // What it tracked and stopped, as long as the row holds what it wrote.
+    const auto tracked = myTracked.constFind(slice.id);
+    if (tracked == myTracked.cend() || tracked->startText != SliceTimes::storedText(slice.start) ||
+        tracked->stopText != SliceTimes::storedText(slice.stop) ||
+        tracked->elapsedText != slice.elapsed.toString())
+        return std::nullopt;
+    return tracked->moments;
+}
+
+void HMSession::noteTracked(HMTimeSliceRecord& slice, const QDateTime& start, const QDateTime& stop)
+{
+    myTracked.insert(slice.id(), {SliceTimes::storedText(slice.storedStart()),
+                                  SliceTimes::storedText(slice.field(QStringLiteral("stop_time"))),
+                                  slice.field(QStringLiteral("elapsed_time")).toString(),
+                                  {start, stop}});
 }
 
 QString HMSession::sliceNamed(int id, const QString& tags, const QDateTime& start, const QString& stop)
@@ -1105,7 +1034,9 @@ void HMSession::startNewSliceInUnit(const QDateTime& start)
     // The session's own moment, held as it is: no wall time entered (a day's first moment that
     // the clocks show again later is the first).
     const QVariant began = slice->storedStart();
-    myHeldStarts[slice->id()].insert(SliceTimes::storedText(began), SliceTimes::readDate(began).when);
+    HeldStarts& held = myHeldStarts[slice->id()];
+    held.hold(SliceTimes::storedText(began), SliceTimes::readDate(began).when);
+    held.handedOver = held.last;
     setActiveSlice(slice);
     forgetOpening();
     myStartedInWindow = myActiveSlice->id();
@@ -1280,7 +1211,9 @@ void HMSession::windowOpens()
 void HMSession::openedOnRunningSlice()
 {
     myStartedInWindow = -1;
-    myOpenedOn = HMSliceCopy::of(activeSliceOrRaise("openedOnRunningSlice")->id());
+    const auto active = activeSliceOrRaise("openedOnRunningSlice");
+    myOpenedOn = HMSliceCopy::of(active->id());
+    myOpenedOnStart = heldStart(*active);
 }
 
 bool HMSession::startedInWindow() const
@@ -1350,6 +1283,10 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
             if (!slice || slice->id() != id)
                 continue;
             try {
+                // A start an editor handed over to this copy is taken as the moment it chose
+                // before the row's text, which may name another pass, replaces it.
+                if (slice->storedStart().typeId() == QMetaType::QDateTime && isTracking())
+                    heldStart(*slice);
                 slice->reload();
             } catch (...) {
                 OVLog::process(std::current_exception(), QStringLiteral("HMSession.RecordChanged"), false);
@@ -1418,9 +1355,11 @@ void HMSession::splitActiveSliceAt(const QList<QDateTime>& dayChanges)
     // reading the row, must see the day's first second.
     stopActiveSliceWithoutSplit(platform::DateText::addSeconds(dayChanges.constFirst(), -1));
     // The days slept through whole are stored as they are, not run and stopped one by one.
-    for (const auto& day : HMTimeSliceRecord::storeWholeDays(stopped, dayChanges)) {
+    const auto days = HMTimeSliceRecord::storeWholeDays(stopped, dayChanges);
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        noteTracked(*days[i], dayChanges[i], platform::DateText::addSeconds(dayChanges[i + 1], -1));
         if (myPreInterruptionSlice)
-            myInterruptionParts.append(day);
+            myInterruptionParts.append(days[i]);
     }
     const QDateTime dayBegins = dayChanges.constLast();
     startNewSliceInUnit(dayBegins);

@@ -6,6 +6,8 @@
 #include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/HMSliceCopy.h"
+#include "tracking/HMTimeSlicesTable.h"
+#include "tracking/SliceTimes.h"
 #include "tracking/hmTagStatusManager.h"
 
 #include <QDateTime>
@@ -67,8 +69,10 @@ class MidnightTimer;
 // when it first sees the slice's start and keeps for that stored start, on every road that
 // stops the slice: a start read back as text names the first pass of the hour repeated when
 // summer time ends, and another moment once the zone has changed. A start changed elsewhere
-// is held anew, one entered while the slice runs as the latest moment its wall time names by
-// then (SliceTimes::enteredBy), and held so from then on; one put back finds its moment again.
+// is held anew, one entered while the slice runs as the moment the editor chose, or for a text
+// as the moment its wall time names on the clock of the start it replaces, never after then
+// (DateText::Resolution::relativeTo), and held so from then on; one put back finds its moment
+// again.
 //
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
@@ -277,6 +281,7 @@ private:
         QList<std::shared_ptr<HMTimeSliceRecord>> parts;
         int startedInWindow = -1;
         std::optional<HMSliceCopy> openedOn;
+        QDateTime openedOnStart;
     };
 
     // Runs the body as one unit (see above). Units nest: only the outermost commits.
@@ -285,15 +290,13 @@ private:
     void restoreAfterRollback(const State& before);
     // A slice of the session whose row is gone counts as stopped.
     void forgetVanishedSlices();
-    // The first slice other than the copy's own that tracks a second of the copy's span now, in
-    // some reading of the times of either (SliceTimes::readings).
-    struct SpanTracker {
-        // Described for the user; empty when there is none.
-        QString slice;
-        // In some readings only: the times of either can be read two ways.
-        bool readTwoWays = false;
-    };
-    SpanTracker trackerOfSpan(const HMSliceCopy& copy);
+    // The moments the session knows for a stored slice whose row holds these times: one it
+    // runs (until now, or where the interruption that suspended it began), or one it tracked and
+    // stopped in this run while its row holds the times it wrote; nothing where the file alone
+    // must tell (see HMSpanTracker).
+    std::optional<SliceTimes::Moments> knownMoments(const HMTimeSlicesTable::StoredTimes& slice);
+    // The slice, stored now, tracked from start until stop.
+    void noteTracked(HMTimeSliceRecord& slice, const QDateTime& start, const QDateTime& stop);
     // A slice as the user knows it: its id, its tags and its times (kSliceNamed).
     static QString sliceNamed(int id, const QString& tags, const QDateTime& start, const QString& stop);
     void listenToSlices();
@@ -412,14 +415,35 @@ private:
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
     qint64 myNotedDropsIfEmpty = -1;
-    // The moments the session's slices began, by slice id, under each stored start the slice
-    // has had: a start put back (a Cancel) finds the moment it was held for.
-    QMap<int, QHash<QString, QDateTime>> myHeldStarts;
+    // The moments a slice of the session began, under each stored start the slice has had: a
+    // start put back (a Cancel) finds the moment it was held for.
+    struct HeldStarts {
+        QHash<QString, QDateTime> byText;
+        // The moment held last, which a start entered next replaces.
+        QDateTime last;
+        // The last moment an editor handed over as the start: the one held for its text.
+        QDateTime handedOver;
+
+        void hold(const QString& text, const QDateTime& moment);
+    };
+    static bool sameMoment(const QDateTime& one, const QDateTime& other);
+    QMap<int, HeldStarts> myHeldStarts;
+    // What the session tracked and stopped in this run, by slice id: the stored texts it wrote and
+    // the moments they name.
+    struct Tracked {
+        QString startText;
+        QString stopText;
+        QString elapsedText;
+        SliceTimes::Moments moments;
+    };
+    QHash<int, Tracked> myTracked;
     // The active slice when the editable window started it itself: that window's Cancel and
     // close may drop it (-1: none).
     int myStartedInWindow = -1;
-    // What the active slice held when the editable window opened on it after it had run.
+    // What the active slice held when the editable window opened on it after it had run, and the
+    // moment it began: a start put back may be another pass of a wall time held since.
     std::optional<HMSliceCopy> myOpenedOn;
+    QDateTime myOpenedOnStart;
     // The slice whose whole set of tags the listeners last heard (-1: none active).
     int myHeardSliceID = -1;
     // Units running now; only the outermost commits.

@@ -154,6 +154,11 @@ QString HMSliceCopy::notes() const
     return myNotes.isEmpty() ? QString() : myNotes.constFirst().lookup(QStringLiteral("notes")).toString();
 }
 
+QVariant HMSliceCopy::storedField(const QString& column) const
+{
+    return mySlice ? mySlice->lookup(column) : QVariant();
+}
+
 QList<SliceTimes::Moments> HMSliceCopy::readings() const
 {
     if (!mySlice)

@@ -28,6 +28,8 @@ public:
     // The labels of its tags when it was copied, as every window shows a slice's tags; empty
     // without a tag.
     QString tags() const { return myTags; }
+    // The value of a column of its row as copied; nil without a row.
+    QVariant storedField(const QString& column) const;
     // Every reading of the moments its stored start and stop name (SliceTimes::readings), the
     // one every window shows first; one of invalid times where the copy has none.
     QList<SliceTimes::Moments> readings() const;

@@ -156,8 +156,9 @@ void HMTimeSliceRecord::setField(const QString& name, const QVariant& value)
         return;
     }
     // The time held already, in whatever form, changes nothing: a slice opened and saved as it
-    // was keeps its row as it was, elapsed time and all.
-    if (storedTextOf(OVRecordIO::field(name)) == storedTextOf(value))
+    // was keeps its row as it was, elapsed time and all. A moment given in the other pass of the
+    // same wall time is a change, which its elapsed time tells.
+    if (storedTextOf(OVRecordIO::field(name)) == storedTextOf(value) && !otherPass(name, value))
         return;
     // The elapsed time from the moment given and the slice's other moment as it holds it, never
     // from the two stored wall texts again, which in a repeated hour read two ways. A time that
@@ -172,6 +173,18 @@ void HMTimeSliceRecord::setField(const QString& name, const QVariant& value)
                                  start ? secondsBetween(given, other) : secondsBetween(other, given));
     }
     OVRecordIO::setField(name, value);
+}
+
+bool HMTimeSliceRecord::otherPass(const QString& name, const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
+        return false;
+    const QVariant held = OVRecordIO::field(name);
+    const SliceTimes::Moments moments = SliceTimes::moments(*this);
+    const QDateTime current = held.typeId() == QMetaType::QDateTime ? held.toDateTime()
+                              : is(name, kStart)                    ? moments.start
+                                                                    : moments.stop;
+    return current.isValid() && current.toMSecsSinceEpoch() != value.toDateTime().toMSecsSinceEpoch();
 }
 
 void HMTimeSliceRecord::save()

@@ -132,6 +132,8 @@ protected:
 
 private:
     QDateTime heldDate(const QString& name);
+    // Whether the value is a moment other than the one the time of that name holds.
+    bool otherPass(const QString& name, const QVariant& value);
     std::shared_ptr<HMTimeTagRecord> storedLink(int tagID);
     // The ids of the stored tags the slice is linked to.
     QList<int> storedTagIDs();

@@ -3,6 +3,7 @@
 #include "core/NumberText.h"
 #include "core/OVLog.h"
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/LocalizedText.h"
 #include "platform/SQLiteDatabase.h"
 #include "tracking/HMTimeSliceRecord.h"
@@ -224,12 +225,15 @@ Date readDate(const QVariant& stored)
     const QString text = stored.isNull() ? QString() : stored.toString();
     if (isNoneText(text))
         return {};
-    try {
-        return {platform::DateText::fromSqlDateTime(text), false};
-    } catch (const platform::UnsupportedFormatException&) {
-        const QDateTime handedOver = QDateTime::fromString(text, Qt::ISODateWithMs);
-        return {handedOver, !handedOver.isValid()};
-    }
+    const platform::DateText::TextReading read = platform::DateText::readText(text);
+    if (read.atOffset.isValid())
+        return {platform::DateText::held(read.atOffset), false};
+    if (!read.day.isValid())
+        return {{}, true};
+    return {read.time.isValid() ? platform::DateText::resolveOne(
+                                      read.day, read.time, platform::DateText::Resolution::relativeToBefore())
+                                : platform::LocalDay::first(read.day),
+            false};
 }
 
 QString storedText(const QVariant& stored)
@@ -250,26 +254,33 @@ Times read(HMTimeSliceRecord& slice)
     return read(slice.field(kStart), slice.field(kStop), slice.field(kElapsed));
 }
 
-QList<QDateTime> passes(const QVariant& stored)
+QList<QDateTime> readAs(const QVariant& stored, const platform::DateText::Resolution& how)
 {
-    const QDateTime read = readDate(stored).when;
-    if (!read.isValid())
+    namespace DateText = platform::DateText;
+    if (stored.typeId() == QMetaType::QDateTime) {
+        // A moment handed over is read again only where the rule may place it elsewhere: by the
+        // wall time it shows on the local clock.
+        const QDateTime shown = DateText::held(stored.toDateTime());
+        return shown.isValid() ? DateText::resolve(shown.date(), shown.time(), how) : QList<QDateTime>();
+    }
+    if (isNone(stored))
         return {};
-    if (stored.typeId() == QMetaType::QDateTime || platform::DateText::sqlDateTime(read) != textOf(stored))
-        return {read};
-    return platform::DateText::localMoments(read.date(), read.time());
+    const DateText::TextReading read = DateText::readText(textOf(stored));
+    if (read.atOffset.isValid())
+        return {DateText::held(read.atOffset)};
+    if (!read.day.isValid())
+        return {};
+    if (!read.time.isValid())
+        return {platform::LocalDay::first(read.day)};
+    return DateText::resolve(read.day, read.time, how);
 }
 
-QDateTime enteredBy(const QVariant& stored, const QDateTime& now)
+QList<QDateTime> passes(const QVariant& stored)
 {
-    const QList<QDateTime> named = passes(QVariant(storedText(stored)));
-    if (named.isEmpty())
-        return {};
-    for (auto pass = named.crbegin(); pass != named.crend(); ++pass) {
-        if (*pass <= now)
-            return *pass;
-    }
-    return named.constFirst();
+    // A moment handed over is its own moment.
+    if (stored.typeId() == QMetaType::QDateTime)
+        return stored.toDateTime().isValid() ? QList<QDateTime>{stored.toDateTime()} : QList<QDateTime>();
+    return readAs(stored, platform::DateText::Resolution::everyPass());
 }
 
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
@@ -279,25 +290,10 @@ Moments moments(const QVariant& start, const QVariant& stop, const QVariant& ela
 
 QList<Moments> readings(const QVariant& start, const QVariant& stop, const QVariant& elapsed)
 {
-    const QList<QDateTime> starts = passes(start);
-    const QList<QDateTime> stops = passes(stop);
-    QList<Moments> all;
-    for (const QDateTime& from : starts.isEmpty() ? QList<QDateTime>{QDateTime()} : starts) {
-        for (const QDateTime& to : stops.isEmpty() ? QList<QDateTime>{QDateTime()} : stops)
-            all.append({from, to});
-    }
-    if (all.size() < 2 || isNone(elapsed))
-        return all;
-    const std::optional<double> seconds = NumberText::plainNumber(textOf(elapsed));
-    if (!seconds)
-        return all;
-    QList<Moments> told;
-    for (const Moments& each : std::as_const(all)) {
-        if (each.start.isValid() && each.stop.isValid() &&
-            double(each.stop.toSecsSinceEpoch() - each.start.toSecsSinceEpoch()) == *seconds)
-            told.append(each);
-    }
-    return told.isEmpty() ? all : told;
+    std::optional<double> seconds;
+    if (!isNone(elapsed))
+        seconds = NumberText::plainNumber(textOf(elapsed));
+    return platform::DateText::resolveSpan(passes(start), passes(stop), seconds);
 }
 
 Moments moments(HMTimeSliceRecord& slice)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DateText.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -61,25 +63,21 @@ struct Times {
 Times read(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 Times read(HMTimeSliceRecord& slice);
 
-// Every moment a stored date names, earliest first: both passes of a stored text the clocks
-// show twice; none for none and for what cannot be read.
+// The moments a stored date names by the rule (see platform::DateText::Resolution): a text that
+// carries its offset names that moment alone, a held date the moments its wall time on the local
+// clock names. None for none and for what cannot be read.
+QList<QDateTime> readAs(const QVariant& stored, const platform::DateText::Resolution& how);
+// Every moment a stored date names, earliest first: both passes of a stored text the clocks show
+// twice, in whatever form it was stored; a held date is its own moment. None for none and for
+// what cannot be read.
 QList<QDateTime> passes(const QVariant& stored);
-
-// The moment a wall time entered for what runs names (a start typed, arrowed or written while the
-// slice runs): of the moments its text names, the latest that is not after now, since what runs
-// began at a moment already passed; the earliest where every one lies after now. A held date
-// names the moments of its wall text too. Invalid for none and for what cannot be read.
-QDateTime enteredBy(const QVariant& stored, const QDateTime& now);
 
 // The moments a slice's start and stop name. A stored time the clocks show twice is taken in the
 // pass that the slice's stored elapsed time tells (from 02:30 in the first pass to 02:10 in the
 // second is 2400 seconds), else in its first; a held date is its own moment. Invalid for none
 // and for what cannot be read. Where the two times are changed, the elapsed time is worked out
 // from these, never again from wall texts that read two ways.
-struct Moments {
-    QDateTime start;
-    QDateTime stop;
-};
+using Moments = platform::DateText::Span;
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
 Moments moments(HMTimeSliceRecord& slice);
 // Every reading of a slice's start and stop that its row allows, the one moments takes first:

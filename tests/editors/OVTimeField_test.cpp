@@ -8,14 +8,17 @@
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "records/OVModel.h"
+#include "support/LocalZone.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -83,12 +86,14 @@ TEST_P(OVTimeFieldTest, ArrowsStepTheSelectedPart)
         int part, h, m, step;
         QTime twelveHour, twentyFour;
     };
+    // Off the day's ends a time does not go: it would be another day's.
     const Case cases[] = {
-        {2, 11, 59, 1, QTime(12, 0), QTime(12, 0)}, {2, 0, 0, -1, QTime(23, 59), QTime(0, 59)},
+        {2, 11, 59, 1, QTime(12, 0), QTime(12, 0)}, {2, 0, 0, -1, QTime(0, 0), QTime(0, 0)},
         {2, 12, 59, 1, QTime(13, 0), QTime(13, 0)}, {1, 11, 0, 1, QTime(12, 0), QTime(12, 0)},
         {1, 12, 0, -1, QTime(11, 0), QTime(11, 0)}, {1, 12, 0, 1, QTime(13, 0), QTime(13, 0)},
-        {1, 13, 0, -1, QTime(12, 0), QTime(12, 0)}, {2, 23, 59, 1, QTime(0, 0), QTime(23, 0)},
-        {1, 23, 0, 1, QTime(0, 0), QTime(23, 0)},   {0, 9, 5, 1, QTime(9, 6), QTime(9, 6)},
+        {1, 13, 0, -1, QTime(12, 0), QTime(12, 0)}, {2, 23, 59, 1, QTime(23, 59), QTime(23, 59)},
+        {1, 23, 0, 1, QTime(23, 0), QTime(23, 0)},  {1, 0, 30, -1, QTime(0, 30), QTime(0, 30)},
+        {0, 9, 5, 1, QTime(9, 6), QTime(9, 6)},
     };
     for (const Case& c : cases) {
         show(c.h, c.m);
@@ -98,6 +103,77 @@ TEST_P(OVTimeFieldTest, ArrowsStepTheSelectedPart)
         EXPECT_EQ(field->OVValue().toDateTime().date(), QDate(2026, 3, 2));
     }
     EXPECT_EQ(field->selectedPart, 2);
+}
+
+// Where the clocks change, an arrow moves the time by a minute or an hour of real time, as a
+// clock on the wall does: in Berlin the minute before 03:00 on the spring night is 01:59, and the
+// one before 02:00 on the autumn night the 02:59 of the first pass; an hour back from 02:10 in the
+// second pass is 02:10 in the first. In the repeated hour the field names its clock.
+TEST_P(OVTimeFieldTest, ArrowsStepRealTimeAcrossAChangeOfTheClocks)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const auto utc = [](int month, int day, int h, int m) {
+        return QDateTime(QDate(2026, month, day), QTime(h, m), Qt::UTC).toSecsSinceEpoch();
+    };
+    const struct {
+        const char* what;
+        qint64 shown;
+        int part;
+        int step;
+        qint64 expected;
+        const char* clock;
+    } cases[] = {
+        {"spring, the minute before 03:00", utc(3, 29, 1, 0), 2, -1, utc(3, 29, 0, 59), ""},
+        {"spring, the minute after 01:59", utc(3, 29, 0, 59), 2, 1, utc(3, 29, 1, 0), ""},
+        {"spring, an hour back from 03:30", utc(3, 29, 1, 30), 1, -1, utc(3, 29, 0, 30), ""},
+        {"autumn, the minute before 02:00 the second time", utc(10, 25, 1, 0), 2, -1, utc(10, 25, 0, 59),
+         "CEST"},
+        {"autumn, the minute after 02:59 the first time", utc(10, 25, 0, 59), 2, 1, utc(10, 25, 1, 0), "CET"},
+        {"autumn, an hour back in the second pass", utc(10, 25, 1, 10), 1, -1, utc(10, 25, 0, 10), "CEST"},
+        {"autumn, an hour on in the first pass", utc(10, 25, 0, 10), 1, 1, utc(10, 25, 1, 10), "CET"},
+        {"autumn, after the repeated hour", utc(10, 25, 2, 0), 2, 1, utc(10, 25, 2, 1), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setOVValue(QDateTime::fromSecsSinceEpoch(c.shown, Qt::UTC));
+        field->selectPart(c.part);
+        field->arrow(c.step);
+        EXPECT_EQ(field->OVValue().toDateTime().toSecsSinceEpoch(), c.expected);
+        EXPECT_EQ(field->clock()->text(), QString::fromLatin1(c.clock));
+    }
+}
+
+// A time typed in the repeated hour is read on the clock of the time it replaces, unless the
+// field's latest time is before that: then the latest reading not after it.
+TEST_P(OVTimeFieldTest, ATimeTypedInTheRepeatedHourKeepsTheClockOfTheTimeItReplaces)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const auto utc = [](int h, int m) {
+        return QDateTime(QDate(2026, 10, 25), QTime(h, m), Qt::UTC).toSecsSinceEpoch();
+    };
+    const struct {
+        const char* what;
+        qint64 shown;
+        std::optional<qint64> latest;
+        qint64 expected;
+    } cases[] = {
+        {"shown in the second pass", utc(1, 40), std::nullopt, utc(1, 9)},
+        {"shown in the first pass", utc(0, 40), std::nullopt, utc(0, 9)},
+        {"shown in the second pass, which is later than the latest time", utc(1, 40), utc(1, 5), utc(0, 9)},
+        {"shown in the second pass, before the latest time", utc(1, 40), utc(1, 20), utc(1, 9)},
+    };
+    focusField();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->latestTime = [&c] {
+            return c.latest ? QDateTime::fromSecsSinceEpoch(*c.latest, Qt::UTC) : QDateTime();
+        };
+        field->setOVValue(QDateTime::fromSecsSinceEpoch(c.shown, Qt::UTC));
+        field->selectPart(2);
+        field->firstDigit = -1;
+        type(QStringLiteral("09"));
+        EXPECT_EQ(field->OVValue().toDateTime().toSecsSinceEpoch(), c.expected);
+    }
 }
 
 TEST_P(OVTimeFieldTest, DigitsAndTab)

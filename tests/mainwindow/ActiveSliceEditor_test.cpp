@@ -119,8 +119,10 @@ TEST_F(ActiveSliceEditorTest, ControlsFollowTheEditorPlacedNarrowerThanItsDesign
     EXPECT_EQ(child("ElapsedTimeDisplay1")->geometry(), QRect(0, 0, 471, 22));
     EXPECT_EQ(child("sliceinstructions")->geometry(), QRect(319 - 142, 2, 294, 24));
     EXPECT_EQ(child("buttons")->geometry(), QRect(359 - 142, 13, 315, 48));
-    EXPECT_EQ(child("controls")->geometry(), QRect(0, 22, 340, 35));
-    EXPECT_EQ(child("startTime")->geometry(), QRect(84, 5, 84, 25));
+    // The time fields hold the name of their clock beside their arrows.
+    EXPECT_EQ(child("controls")->geometry(), QRect(0, 22, 419, 35));
+    EXPECT_EQ(child("startTime")->geometry(), QRect(84, 5, 124, 25));
+    EXPECT_EQ(child("stopTime")->geometry(), QRect(280, 5, 124, 25));
     EXPECT_EQ(child("donebutton")->geometry(), QRect(112, 15, 141, 20));
     EXPECT_EQ(child("dial")->geometry(), QRect(8, 19, 14, 14));
     EXPECT_EQ(qobject_cast<QFrame*>(child("Placard1"))->frameShape(), QFrame::Box);

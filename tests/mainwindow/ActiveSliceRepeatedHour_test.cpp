@@ -10,18 +10,22 @@
 #include "editors/OVTimeField.h"
 #include "mainwindow/CustomMainToolbar.h"
 #include "platform/Attention.h"
+#include "platform/DateText.h"
 #include "reports/HMReportQuery.h"
 #include "support/LocalZone.h"
 #include "support/RepeatedHours.h"
 #include "support/RepeatedWallPass.h"
+#include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
 #include <optional>
 
 using testsupport::RepeatedHour;
@@ -64,6 +68,12 @@ protected:
         MainWindowTest::TearDown();
     }
     void tickUntil(qint64 moment) { clock->advance((moment - now().toSecsSinceEpoch()) * 1000); }
+    // An interruption started as the user starts one, with the toolbar's button.
+    void interruptWithTheButton()
+    {
+        static_cast<CustomMainToolbar*>(window->toolbar())->item(QStringLiteral("interruption"))->trigger();
+        settle();
+    }
 
     // The minutes of the Start Time (or End Time) chosen with a click, as the user chooses them.
     OVTimeField& chosenMinutes(const char* name = "startTime")
@@ -166,10 +176,7 @@ TEST_P(ActiveSliceRepeatedHourTest, AStartEnteredInTheSecondPassCountsTheSeconds
             tickUntil(emailAt + 31);
             ASSERT_FALSE(session->ActiveSliceIsEditable());
             tickUntil(clickedAt);
-            static_cast<CustomMainToolbar*>(window->toolbar())
-                ->item(QStringLiteral("interruption"))
-                ->trigger();
-            settle();
+            interruptWithTheButton();
             ASSERT_TRUE(session->isInterrupted());
         }
         const int edited = session->ActiveSlice()->id();
@@ -212,6 +219,107 @@ TEST_P(ActiveSliceRepeatedHourTest, AStartEnteredInTheSecondPassCountsTheSeconds
         // Today's report counts the true seconds: no slice left out for a negative time.
         EXPECT_EQ(HMReportQuery(*list().Report()).select().total,
                   stop - (c.interruption ? emailAt : entered));
+    }
+}
+
+// A start corrected in the second pass of the repeated hour for what began in the first (a slice
+// or an interruption, typed or arrowed): the correction keeps the clock of the start it replaces,
+// which the field names, and nothing that ran in the first pass is lost, on the screen, in the
+// alive mark, in the file after a quit or the repair of a kill, and in today's report. Arrowed
+// back from the second pass, a start reaches the first.
+TEST_P(ActiveSliceRepeatedHourTest, AStartCorrectedAfterTheClocksGoBackKeepsThePassItReplaces)
+{
+    const RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    ASSERT_EQ(hour.repeated(), 3600);
+    const testsupport::ChosenWallPass secondPass(testsupport::WallPass::Second);
+    const qint64 c = hour.change; // hh:00 of the second pass; the first pass is an hour earlier
+    const qint64 minute = 60;
+
+    struct Case {
+        const char* what;
+        bool interruption;
+        // The Email slice's start; the interruption's, where there is one.
+        qint64 emailAt;
+        qint64 interruptedAt;
+        qint64 correctedAt;
+        // Typed minutes, or the down arrow clicked so many times (on the hours with a negative
+        // count).
+        const char* typed;
+        int arrows;
+        qint64 entered;
+        bool killed;
+    };
+    const qint64 slice = c - 50 * minute + 1;
+    const qint64 email = c - 45 * minute + 6;
+    const qint64 left = c - 40 * minute + 2;
+    const Case cases[] = {
+        {"a slice, arrowed, quit", false, slice, 0, c + 40 * minute, "", 1, c - 51 * minute, false},
+        {"a slice, typed, killed", false, slice, 0, c + 40 * minute, "09", 0, c - 51 * minute, true},
+        {"an interruption, typed, quit", true, email, left, c + 30 * minute, "18", 0, c - 42 * minute, false},
+        {"an interruption, arrowed, killed", true, email, left, c + 30 * minute, "", 1, c - 41 * minute,
+         true},
+        {"a slice of the second pass, arrowed back into the first", false, c + minute, 0, c + 40 * minute, "",
+         2, c - minute, false},
+        // The same wall time in the first pass: the file's text stays, the moment does not.
+        {"a slice of the second pass, an hour back by the arrows", false, c + 10 * minute, 0, c + 40 * minute,
+         "", -1, c - 50 * minute, true},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string(hour.zone.constData()) + " " + wallText(c).toStdString() + ", " + t.what);
+        TearDown();
+        SetUp();
+        launchAt(t.emailAt);
+        clickPill(QStringLiteral("Email"));
+        if (t.interruption) {
+            tickUntil(t.interruptedAt);
+            interruptWithTheButton();
+            ASSERT_TRUE(session->isInterrupted());
+        }
+        const int edited = session->ActiveSlice()->id();
+        const qint64 began = t.interruption ? t.interruptedAt : t.emailAt;
+        tickUntil(t.correctedAt);
+        if (!t.interruption) {
+            ASSERT_FALSE(session->ActiveSliceIsEditable());
+            EXPECT_TRUE(choose("EditSlice"));
+            settle();
+            ASSERT_TRUE(session->ActiveSliceIsEditable());
+        }
+        OVTimeField& start = chosenMinutes();
+        EXPECT_EQ(start.OVValue().toDateTime().toSecsSinceEpoch(), began);
+        if (*t.typed)
+            QTest::keyClicks(start.timefield, QLatin1String(t.typed));
+        if (t.arrows < 0)
+            QTest::keyClick(start.timefield, Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int i = 0; i < std::abs(t.arrows); ++i)
+            QTest::mouseClick(start.downArrow(), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(start.OVValue().toDateTime().toSecsSinceEpoch(), t.entered);
+        EXPECT_EQ(start.clock()->text(),
+                  platform::DateText::zoneAbbreviation(QDateTime::fromSecsSinceEpoch(t.entered, Qt::UTC)));
+        EXPECT_FALSE(start.clock()->text().isEmpty());
+        push("donebutton");
+        EXPECT_EQ(session->ActiveSliceStart().toSecsSinceEpoch(), t.interruption ? t.correctedAt : t.entered);
+        if (!t.interruption) {
+            EXPECT_EQ(HMAliveMark::startsIn(mark->path()).value(edited).toSecsSinceEpoch(), t.entered);
+        }
+
+        const qint64 ended = t.correctedAt + 77;
+        tickUntil(ended);
+        endAndRelaunch(t.killed);
+
+        const qint64 stop = t.killed ? lastAlive : ended;
+        QStringList expected;
+        if (t.interruption) {
+            // Finished: the Email slice ends where the interruption began, and goes on anew.
+            expected << rowOf(t.emailAt, t.entered) << rowOf(t.entered, t.correctedAt)
+                     << rowOf(t.correctedAt, stop);
+        } else {
+            expected << rowOf(t.entered, stop);
+        }
+        EXPECT_EQ(storedRows(), expected);
+        EXPECT_EQ(HMReportQuery(*list().Report()).select().total,
+                  stop - (t.interruption ? t.emailAt : t.entered));
     }
 }
 
@@ -273,6 +381,51 @@ TEST_P(ActiveSliceRepeatedHourTest, AnOldSlicesTimeTypedMovesByWhatTheClockShows
         push("donebutton");
         EXPECT_EQ(storedRows(), QStringList{rowOf(t.newStart, t.newStop)});
     }
+}
+
+namespace {
+
+class SpringGapTest : public ActiveSliceRepeatedHourTest {};
+
+} // namespace
+
+// Berlin's clocks skip from 02:00 to 03:00 on 29 March 2026: a minute back from 03:00 is 01:59 in
+// the start of what runs and in a past slice's end, not 03:59 on the clock put forward.
+TEST_F(SpringGapTest, AnArrowBackFromThreeIsTheMinuteBeforeTheClocksJumped)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const auto utc = [](int h, int m, int s = 0) {
+        return QDateTime(QDate(2026, 3, 29), QTime(h, m, s), Qt::UTC).toSecsSinceEpoch();
+    };
+    // What runs, begun at 03:00 and corrected at 04:30.
+    launchAt(utc(1, 0));
+    clickPill(QStringLiteral("Email"));
+    tickUntil(utc(2, 30));
+    EXPECT_TRUE(choose("EditSlice"));
+    settle();
+    QTest::mouseClick(chosenMinutes().downArrow(), Qt::LeftButton);
+    settle();
+    push("donebutton");
+    EXPECT_EQ(session->ActiveSliceStart().toSecsSinceEpoch(), utc(0, 59));
+    tickUntil(utc(2, 31, 17));
+    endAndRelaunch(false);
+    EXPECT_EQ(storedRows(), QStringList{rowOf(utc(0, 59), utc(2, 31, 17))});
+
+    // A past slice from 01:55 to 03:00, five minutes, its end a minute back.
+    fileExecute(QStringLiteral("delete from time_slices"));
+    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                               "('2026-03-29 01:55:00', '2026-03-29 03:00:00', 300)"));
+    const int id = fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+    delete window.data();
+    settle();
+    openWindow();
+    selectSlice(id);
+    push("ListButtonCanvas3");
+    ASSERT_TRUE(session->ActiveSliceIsOld());
+    QTest::mouseClick(chosenMinutes("stopTime").downArrow(), Qt::LeftButton);
+    settle();
+    push("donebutton");
+    EXPECT_EQ(storedRows(), QStringList{rowOf(utc(0, 55), utc(0, 59))});
 }
 
 INSTANTIATE_TEST_SUITE_P(ZoneDays, ActiveSliceRepeatedHourTest, testing::ValuesIn(kZoneDays),

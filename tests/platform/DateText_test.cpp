@@ -310,6 +310,201 @@ TEST_F(DateTextTest, AMomentInAnHourRepeatedWithOneDstFlagKeepsItsInstant)
     }
 }
 
+namespace {
+
+QDateTime utcAt(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+}
+
+QStringList utcTexts(const QList<QDateTime>& moments)
+{
+    QStringList texts;
+    for (const QDateTime& moment : moments)
+        texts << moment.toUTC().toString(QStringLiteral("MM-dd HH:mm"));
+    return texts;
+}
+
+} // namespace
+
+// One rule names the moment of every wall reading: Berlin's autumn night shows 02:30 twice
+// (00:30 and 01:30 UTC), its spring night skips it (01:30 UTC on the clock before the jump, 00:30
+// on the one after), Moscow's night of 2014 showed 01:30 twice with one DST flag; a June noon is
+// one moment whatever the rule.
+TEST_F(DateTextTest, AWallTimeNamesTheMomentsItsRuleTells)
+{
+    using R = DateText::Resolution;
+    const QDate autumn(2026, 10, 25);
+    const QDate spring(2026, 3, 29);
+    const QTime half(2, 30);
+    const QDateTime secondPass = utcAt(2026, 10, 25, 1, 40); // 02:40 on the clock gone back
+    const QDateTime firstPass = utcAt(2026, 10, 25, 0, 40);  // 02:40 before
+    const struct {
+        const char* what;
+        const char* zone;
+        QDate day;
+        QTime time;
+        R rule;
+        QStringList expected;
+    } cases[] = {
+        {"every pass", "Europe/Berlin", autumn, half, R::everyPass(), {"10-25 00:30", "10-25 01:30"}},
+        {"before the change", "Europe/Berlin", autumn, half, R::relativeToBefore(), {"10-25 00:30"}},
+        {"at the second pass's offset",
+         "Europe/Berlin",
+         autumn,
+         half,
+         R::relativeTo(secondPass),
+         {"10-25 01:30"}},
+        {"at the first pass's offset",
+         "Europe/Berlin",
+         autumn,
+         half,
+         R::relativeTo(firstPass),
+         {"10-25 00:30"}},
+        {"its offset's pass after the bound",
+         "Europe/Berlin",
+         autumn,
+         half,
+         R::relativeTo(secondPass, utcAt(2026, 10, 25, 1, 0)),
+         {"10-25 00:30"}},
+        {"the latest not after the bound",
+         "Europe/Berlin",
+         autumn,
+         half,
+         R::relativeTo(QDateTime(), utcAt(2026, 10, 25, 1, 35)),
+         {"10-25 01:30"}},
+        {"every pass after the bound",
+         "Europe/Berlin",
+         autumn,
+         half,
+         R::relativeTo(QDateTime(), utcAt(2026, 10, 25, 0, 10)),
+         {"10-25 00:30"}},
+        {"skipped, every pass", "Europe/Berlin", spring, half, R::everyPass(), {"03-29 01:30"}},
+        {"skipped, before the change", "Europe/Berlin", spring, half, R::relativeToBefore(), {"03-29 01:30"}},
+        {"skipped, on the clock put forward",
+         "Europe/Berlin",
+         spring,
+         half,
+         R::relativeTo(utcAt(2026, 3, 29, 1, 15)),
+         {"03-29 00:30"}},
+        {"skipped, on the clock not yet put forward",
+         "Europe/Berlin",
+         spring,
+         half,
+         R::relativeTo(utcAt(2026, 3, 29, 0, 45)),
+         {"03-29 01:30"}},
+        {"one DST flag, every pass",
+         "Europe/Moscow",
+         QDate(2014, 10, 26),
+         QTime(1, 30),
+         R::everyPass(),
+         {"10-25 21:30", "10-25 22:30"}},
+        {"one DST flag, at the second pass's offset",
+         "Europe/Moscow",
+         QDate(2014, 10, 26),
+         QTime(1, 30),
+         R::relativeTo(utcAt(2014, 10, 25, 22, 45)),
+         {"10-25 22:30"}},
+        {"a calm day",
+         "Europe/Berlin",
+         QDate(2026, 6, 10),
+         QTime(12, 0),
+         R::relativeTo(secondPass),
+         {"06-10 10:00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + ", " + c.what);
+        const testsupport::LocalZone zone(c.zone);
+        const QList<QDateTime> moments = DateText::resolve(c.day, c.time, c.rule);
+        EXPECT_EQ(utcTexts(moments), c.expected);
+        // Each is held: it shows the wall time it was read from, unless the clocks skip that.
+        for (const QDateTime& moment : moments) {
+            if (c.day != spring) {
+                EXPECT_EQ(DateText::sqlDateTime(moment).mid(11, 5), c.time.toString(QStringLiteral("HH:mm")));
+            }
+        }
+        EXPECT_EQ(DateText::resolveOne(c.day, c.time, c.rule), moments.value(0));
+    }
+    EXPECT_TRUE(DateText::resolve(QDate(), half, R::everyPass()).isEmpty());
+}
+
+// The readings of a span whose ends read two ways are the pairs its stored length tells; every
+// pair where none does or nothing tells.
+TEST_F(DateTextTest, ASpansLengthTellsThePassesOfItsEnds)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const QList<QDateTime> starts =
+        DateText::resolve(QDate(2026, 10, 25), QTime(2, 30), DateText::Resolution::everyPass());
+    const QList<QDateTime> stops =
+        DateText::resolve(QDate(2026, 10, 25), QTime(2, 10), DateText::Resolution::everyPass());
+    ASSERT_EQ(starts.size(), 2);
+    ASSERT_EQ(stops.size(), 2);
+    const auto spans = [&](std::optional<double> seconds) {
+        QStringList texts;
+        for (const DateText::Span& span : DateText::resolveSpan(starts, stops, seconds))
+            texts << utcTexts({span.start, span.stop}).join(QStringLiteral(" to "));
+        return texts;
+    };
+    EXPECT_EQ(spans(2400), QStringList{"10-25 00:30 to 10-25 01:10"});
+    EXPECT_EQ(spans(77).size(), 4);
+    EXPECT_EQ(spans(std::nullopt).size(), 4);
+    EXPECT_EQ(DateText::resolveSpan({}, stops, 60).size(), 2) << "a start that is none";
+}
+
+// The forms other programs store: a text with its own offset is that moment; one without names a
+// wall reading, read like the stored form.
+TEST_F(DateTextTest, TextsOfTheIsoFormsNameAMomentOrAWallReading)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const struct {
+        const char* text;
+        const char* atOffsetUtc; // empty: a wall reading
+        const char* wall;        // empty: none
+    } cases[] = {
+        {"2026-12-17T09:00:00Z", "12-17 09:00", ""},
+        {"2026-12-17T11:00:00+02:00", "12-17 09:00", ""},
+        {"2026-12-17 11:00:00+0200", "12-17 09:00", ""},
+        {"2026-12-17T04:00:00-05", "12-17 09:00", ""},
+        {"2026-12-17T09:00:00", "", "2026-12-17 09:00:00.000"},
+        {"2026-12-17t09:05", "", "2026-12-17 09:05:00.000"},
+        {"2026-12-17T09:00:00.250", "", "2026-12-17 09:00:00.250"},
+        {"2026-12-17 09:00:00", "", "2026-12-17 09:00:00.000"},
+        {"2026-12-17", "", "2026-12-17"},
+        {"2026-12-17T25:00:00", "", ""},
+        {"now", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const DateText::TextReading read = DateText::readText(QString::fromLatin1(c.text));
+        EXPECT_EQ(read.atOffset.isValid() ? utcTexts({read.atOffset}).constFirst() : QString(),
+                  QString::fromLatin1(c.atOffsetUtc));
+        QString wall;
+        if (read.day.isValid())
+            wall =
+                read.day.toString(Qt::ISODate) +
+                (read.time.isValid() ? u' ' + read.time.toString(QStringLiteral("HH:mm:ss.zzz")) : QString());
+        EXPECT_EQ(wall, QString::fromLatin1(c.wall));
+    }
+}
+
+// Only in an hour the clocks repeat does a wall time need the clock's name to tell its moment; a
+// moment read at another offset shows on the local clock.
+TEST_F(DateTextTest, TheClockOfAMomentIsNamedAndShownLocally)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const QDateTime first = utcAt(2026, 10, 25, 0, 30);
+    const QDateTime second = utcAt(2026, 10, 25, 1, 30);
+    EXPECT_TRUE(DateText::inRepeatedHour(first));
+    EXPECT_TRUE(DateText::inRepeatedHour(second));
+    EXPECT_FALSE(DateText::inRepeatedHour(utcAt(2026, 10, 25, 2, 30)));
+    EXPECT_FALSE(DateText::inRepeatedHour(utcAt(2026, 3, 29, 1, 30)));
+    EXPECT_EQ(DateText::zoneAbbreviation(first), QStringLiteral("CEST"));
+    EXPECT_EQ(DateText::zoneAbbreviation(second), QStringLiteral("CET"));
+    EXPECT_EQ(DateText::shortTime(utcAt(2026, 12, 17, 9, 0)).simplified(), QStringLiteral("10:00 AM"));
+    EXPECT_EQ(DateText::shortDate(utcAt(2026, 12, 17, 23, 30)), QStringLiteral("12/18/26"));
+}
+
 TEST_F(DateTextTest, DayOfWeekCountsFromSundayAndTotalSecondsMeasureDifferences)
 {
     EXPECT_EQ(DateText::dayOfWeek(QDateTime(QDate(2009, 3, 1), QTime(12, 0))), 1); // Sunday

@@ -230,18 +230,4 @@ TEST_F(RecordsTest, StoredFormsAreTheFileFormat)
     EXPECT_EQ(reread->field(kColor).toDouble(), 0.1 + 0.2);
 }
 
-TEST_F(RecordsTest, TranslateTypeConvertsByTypeText)
-{
-    auto tag = tags->getNewRecord();
-    EXPECT_EQ(tag->translateType(QStringLiteral("7"), QStringLiteral("VARCHAR(20)")),
-              QVariant(QStringLiteral("7")));
-    EXPECT_EQ(tag->translateType(QStringLiteral("1"), QStringLiteral("tinyint(1)")), QVariant(true));
-    EXPECT_EQ(tag->translateType(QStringLiteral("7"), QStringLiteral("integer")), QVariant(7));
-    EXPECT_EQ(tag->translateType(QStringLiteral("2009-01-01 14:00:00"), QStringLiteral("datetime")),
-              QVariant(QDateTime(QDate(2009, 1, 1), QTime(14, 0))));
-    EXPECT_EQ(tag->translateType(QStringLiteral("2.5"), QStringLiteral("double")), QVariant(2.5));
-    EXPECT_EQ(databaseErrorOf([&] { tag->translateType(QStringLiteral("x"), QStringLiteral("string")); }),
-              QStringLiteral("unknown column type \"string\" cannot be converted to native type."));
-}
-
 } // namespace

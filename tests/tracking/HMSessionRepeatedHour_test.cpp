@@ -6,10 +6,12 @@
 // where summer time ends. The zone-days are read from this machine's zone files.
 #include "SessionTestSupport.h"
 #include "core/OVException.h"
+#include "platform/DateText.h"
 #include "platform/LocalizedText.h"
 #include "support/LocalZone.h"
 #include "support/RepeatedHours.h"
 #include "support/RepeatedWallPass.h"
+#include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
 #include "tracking/HMSleepMonitor.h"
 #include "tracking/HMSliceCopy.h"
@@ -76,6 +78,8 @@ protected:
         const char* what;
         // Ends tracking at stop, passing through a moment of the second pass on the way.
         std::function<void(qint64 through, qint64 stop)> end;
+        // The run ends: a quit, or a kill and the repair at the next launch.
+        bool endsTheRun = false;
     };
 
     QList<Road> roads()
@@ -106,7 +110,8 @@ protected:
              [this](qint64, qint64 stop) {
                  sleepUntil(stop);
                  session->StopTracking();
-             }},
+             },
+             true},
             {"the repair of a kill",
              [this](qint64, qint64 stop) {
                  // The alive mark is the first timer to fire on waking; the split's tick waits
@@ -117,7 +122,8 @@ protected:
                  startSession();
                  mark = sessiontest::markOfACopyLaunchedNow(tracker);
                  HMEndedCopies(tracker, mark->path()).putInOrder();
-             }},
+             },
+             true},
         };
     }
 
@@ -189,39 +195,124 @@ class EnteredStartTest : public RepeatedHourTest {};
 
 } // namespace
 
-// A start written for what runs as the wall time the user entered (by the slice editor, by a
-// list), in the second pass: the slice began at the latest moment that time names by then, and
-// counts the seconds that passed from there, on a quit and on the repair of a kill after a launch
-// later than that start.
-TEST_P(EnteredStartTest, AStartWrittenForWhatRunsIsTheLatestMomentItsTimeNamesByThen)
+// A start entered for what runs, written as its wall time (by a list) or handed over as the
+// moment an editor chose, while the clocks show their repeated hour the second time: the slice
+// began at the moment of that wall time on the clock of the start it replaces (the pass it began
+// in), or at the moment handed over, and counts the seconds that passed from there on a quit and
+// on the repair of a kill after a launch later than that start, in the file and in the alive mark.
+TEST_P(EnteredStartTest, AStartEnteredForWhatRunsKeepsThePassOfTheStartItReplaces)
 {
     const testsupport::RepeatedHour& hour = GetParam();
     const testsupport::LocalZone zone(hour.zone.constData());
-    const qint64 clickedAt = hour.change + std::min<qint64>(hour.repeated(), 3600) * 2 / 3;
-    const qint64 entered = clickedAt - 60;
-    ASSERT_GE(entered, hour.change) << "in the second pass";
-    const qint64 stop = clickedAt + 77;
+    const qint64 correctedAt = hour.change + std::min<qint64>(hour.repeated(), 3600) * 2 / 3;
+    const qint64 inFirstPass = correctedAt - hour.repeated();
+    ASSERT_GE(inFirstPass - 60, hour.change - hour.repeated()) << "in the first pass";
+    ASSERT_GE(correctedAt - 180, hour.change) << "in the second pass";
+    const qint64 stop = correctedAt + 77;
+    const struct {
+        const char* what;
+        qint64 began;
+        qint64 entered;
+        bool handedOver;
+    } cases[] = {
+        {"begun in the second pass, its wall time written", correctedAt - 120, correctedAt - 180, false},
+        {"begun in the second pass, a moment handed over", correctedAt - 120, correctedAt - 180, true},
+        {"begun in the first pass, its wall time written", inFirstPass, inFirstPass - 60, false},
+        {"begun in the first pass, a moment handed over", inFirstPass, inFirstPass - 60, true},
+        {"begun in the second pass, a moment of the first handed over", correctedAt - 120, hour.change - 60,
+         true},
+    };
     const testsupport::ChosenWallPass firstPass(testsupport::WallPass::First);
-    for (const Road& road : roads()) {
-        if (!QByteArrayList{"a quit", "the repair of a kill"}.contains(road.what))
+    for (const auto& c : cases) {
+        // A slice that ran over a midnight was split there: another slice runs when it is corrected.
+        if (nextDayBegins(c.began) <= correctedAt)
             continue;
-        SCOPED_TRACE(std::string(hour.zone.constData()) + " " + wallText(hour.change).toStdString() + ", " +
-                     road.what);
-        TearDown();
-        SetUp();
-        launchAt(clickedAt);
-        session->setTagStatus(tag(QStringLiteral("Email")), true);
-        const int id = session->ActiveSlice()->id();
-        const auto copy = storedSlice(id);
-        copy->setField(QStringLiteral("start_time"), wallText(entered));
-        copy->save();
-        EXPECT_EQ(session->ActiveSliceStart().toSecsSinceEpoch(), entered);
+        for (const Road& road : roads()) {
+            if (!road.endsTheRun)
+                continue;
+            SCOPED_TRACE(std::string(hour.zone.constData()) + " " + wallText(hour.change).toStdString() +
+                         ", " + c.what + ", " + road.what);
+            TearDown();
+            SetUp();
+            launchAt(c.began);
+            session->setTagStatus(tag(QStringLiteral("Email")), true);
+            const int id = session->ActiveSlice()->id();
+            tickUntil(correctedAt);
+            if (c.handedOver) {
+                const auto slice = session->ActiveSlice();
+                slice->setStart_time(platform::DateText::held(at(c.entered)));
+                slice->save();
+            } else {
+                const auto copy = storedSlice(id);
+                copy->setField(QStringLiteral("start_time"), wallText(c.entered));
+                copy->save();
+            }
+            EXPECT_EQ(session->ActiveSliceStart().toSecsSinceEpoch(), c.entered);
+            tickUntil(correctedAt + 10);
+            EXPECT_EQ(HMAliveMark::startsIn(mark->path()).value(id).toSecsSinceEpoch(), c.entered);
 
-        road.end(stop, stop);
+            road.end(stop, stop);
 
-        EXPECT_EQ(storedRows(), QStringList(Part{entered, stop}.row()));
+            EXPECT_EQ(storedRows(), QStringList(Part{c.entered, stop}.row()));
+        }
     }
 }
+
+namespace {
+
+class KnownSpanTest : public RepeatedHourTest {};
+
+} // namespace
+
+// Two slices tracked at the same wall times, one in each pass of the repeated hour: the file
+// cannot tell which is which, but the session that tracked them knows, and the removal of either
+// comes back at once. After a relaunch the file alone decides, and the undo says the times read
+// two ways.
+TEST_P(KnownSpanTest, AnUndoReadsTheMomentsTheSessionTrackedBeforeTheFilesReadings)
+{
+    const testsupport::RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    const qint64 from = std::min<qint64>(hour.repeated(), 3600) / 6;
+    const qint64 to = from * 4;
+    const qint64 inFirst = hour.change - hour.repeated();
+    launchAt(inFirst + from);
+    QList<int> ids;
+    for (const auto& [pass, label] : {std::pair{inFirst, "Email"}, std::pair{hour.change, "Meetings"}}) {
+        tickUntil(pass + from);
+        session->setTagStatus(tag(QString::fromLatin1(label)), true);
+        ids << session->ActiveSlice()->id();
+        tickUntil(pass + to);
+        session->StopActiveSlice();
+    }
+    ASSERT_EQ(storedRows(), (QStringList{Part{inFirst + from, inFirst + to}.row(),
+                                         Part{hour.change + from, hour.change + to}.row()}));
+    for (const int id : ids) {
+        SCOPED_TRACE(id);
+        const HMSliceCopy copy = session->RemoveStoredSlice(id);
+        EXPECT_TRUE(session->PutBackRemoved(copy));
+    }
+
+    endTheRun();
+    startSession();
+    const HMSliceCopy copy = session->RemoveStoredSlice(ids.constFirst());
+    try {
+        session->PutBackRemoved(copy);
+        ADD_FAILURE() << "the file alone cannot tell the passes apart";
+    } catch (const OVNotNow& refusal) {
+        const auto named = [](int id, const char* tags, qint64 start, qint64 stop) {
+            return platform::fillBlanks(
+                HMSession::kSliceNamed(),
+                {QString::number(id), QString::fromLatin1(tags), wallText(start), wallText(stop)});
+        };
+        EXPECT_EQ(refusal.message(),
+                  platform::fillBlanks(HMSession::kSpanMayBeTracked(),
+                                       {named(ids[0], "Email", inFirst + from, inFirst + to),
+                                        named(ids[1], "Meetings", hour.change + from, hour.change + to)}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoneDays, KnownSpanTest, testing::ValuesIn(testsupport::summerTimeEnds2026()),
+                         testsupport::zoneDayName);
 
 namespace {
 

@@ -215,7 +215,8 @@ TEST_F(SliceSearchesTest, TheSlicesNearASpanAreThoseEveryRowPutsOverIt)
     ASSERT_EQ(every.size(), times.size() * times.size());
 
     const auto at = [](int month, int day, QTime time) {
-        return platform::DateText::localMoment(QDate(2026, month, day), time);
+        return platform::DateText::resolveOne(QDate(2026, month, day), time,
+                                              platform::DateText::Resolution::relativeToBefore());
     };
     const struct {
         QDateTime start;
@@ -266,7 +267,10 @@ TEST_F(SliceSearchesTest, ARemovalComesBackOverNoSliceStoredInAnotherForm)
     for (const char* name : {"UTC", "Europe/Berlin"}) {
         const testsupport::LocalZone zone(name);
         const auto utc = [](QTime time) {
-            return platform::DateText::localMoment(QDate(2025, 6, 10), time).toUTC().toString(Qt::ISODate);
+            return platform::DateText::resolveOne(QDate(2025, 6, 10), time,
+                                                  platform::DateText::Resolution::relativeToBefore())
+                .toUTC()
+                .toString(Qt::ISODate);
         };
         const QList<std::pair<QString, QString>> forms = {
             {QStringLiteral("2025-06-10T07:00:00"), QStringLiteral("2025-06-10T09:00:00")},

@@ -158,11 +158,11 @@ TEST_F(HMTimeSlicesTest, ATimeSetToWhatTheSliceHoldsWritesNothing)
         trackingtest::EventRecorder writes;
         OVEventGlobals::ListenTo(&writes, Models::TimeSlicesModel().get());
         const auto slice = reread(id);
-        const SliceTimes::Times times = SliceTimes::read(*slice);
-        // As its text, then as the moment it reads as, where that is the same text.
+        const SliceTimes::Moments held = SliceTimes::moments(*slice);
+        // As its text, then as the moment the slice holds, where that is the same text.
         for (const auto& [column, text, moment] :
-             {std::tuple{QStringLiteral("start_time"), r.start, times.start.when},
-              std::tuple{QStringLiteral("stop_time"), r.stop, times.stop.when}}) {
+             {std::tuple{QStringLiteral("start_time"), r.start, held.start},
+              std::tuple{QStringLiteral("stop_time"), r.stop, held.stop}}) {
             slice->setField(column, QString::fromLatin1(text));
             if (platform::DateText::isStoredForm(QString::fromLatin1(text)))
                 slice->setField(column, moment);
@@ -189,7 +189,8 @@ TEST_F(HMTimeSlicesTest, AChangedTimeCountsFromTheSlicesOwnMoments)
     EXPECT_EQ(held.start.offsetFromUtc(), 7200);
     EXPECT_EQ(held.stop.offsetFromUtc(), 3600);
     // 02:20 in the first pass: ten minutes longer.
-    slice->setStart_time(platform::DateText::localMoment(QDate(2026, 10, 25), QTime(2, 20)));
+    slice->setStart_time(platform::DateText::resolveOne(QDate(2026, 10, 25), QTime(2, 20),
+                                                        platform::DateText::Resolution::relativeToBefore()));
     slice->save();
     EXPECT_EQ(
         fileRows(QStringLiteral("select start_time, stop_time, elapsed_time from time_slices where id = %1")

@@ -110,6 +110,9 @@ TEST_F(SliceTimesTest, StoredDatesReadAsNoneADateOrUnreadable)
         {QStringLiteral("2026-03-02"), "2026-03-02 00:00:00"},
         {QStringLiteral("2026-03-29 02:30:00"), "2026-03-29 03:30:00", "2026-03-29 02:30:00"},
         {QStringLiteral("2026-03-02T08:00:00.000"), "2026-03-02 08:00:00"},
+        // Another program's times in UTC or at an offset: on the local clock.
+        {QStringLiteral("2026-03-02T08:00:00Z"), "2026-03-02 09:00:00"},
+        {QStringLiteral("2026-03-02T10:00:00+03:00"), "2026-03-02 08:00:00"},
         {QDateTime(QDate(2026, 3, 2), QTime(8, 0)), "2026-03-02 08:00:00"},
         {QStringLiteral("garbage"), "?"},
         {QStringLiteral("2026-13-02 08:00:00"), "?"},
@@ -132,6 +135,32 @@ TEST_F(SliceTimesTest, StoredDatesReadAsNoneADateOrUnreadable)
         ASSERT_TRUE(rows && !rows->eof()) << sql->errorMessage().toStdString();
         EXPECT_EQ(rows->text(0),
                   !read.when.isValid() ? QString() : QString::fromLatin1(c.lastUse ? c.lastUse : c.read));
+    }
+}
+
+// A stored time the clocks showed twice names both passes in whatever form it was stored,
+// unless it says its offset; each is read once, as the moment it is, wherever it is read.
+TEST_F(SliceTimesTest, ATimeOfTheRepeatedHourNamesBothPassesInEveryFormWithoutAnOffset)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const struct {
+        const char* stored;
+        int passes;
+    } cases[] = {
+        {"2026-10-25 02:30:00", 2}, {"2026-10-25T02:30:00", 2},       {"2026-10-25T02:30:00.500", 2},
+        {"2026-10-25 02:30", 2},    {"2026-10-25T02:30:00+01:00", 1}, {"2026-10-25T00:30:00Z", 1},
+        {"2026-10-25T03:30:00", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QVariant stored = QString::fromLatin1(c.stored);
+        const QList<QDateTime> passes = SliceTimes::passes(stored);
+        ASSERT_EQ(passes.size(), c.passes);
+        // Read alone, it is the first of them.
+        EXPECT_EQ(SliceTimes::readDate(stored).when, passes.constFirst());
+        if (c.passes == 2) {
+            EXPECT_EQ(passes[1].toSecsSinceEpoch() - passes[0].toSecsSinceEpoch(), 3600);
+        }
     }
 }
 
