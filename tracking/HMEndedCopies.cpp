@@ -122,8 +122,7 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
     bool anyMark = false;
     // Ids only grow: a mark naming one the file never reached is damaged, and tells nothing.
     std::optional<qint64> lastSliceNow;
-    const auto lastSliceBefore = [&lastSliceNow](const QString& mark) -> qint64 {
-        const qint64 id = HMAliveMark::lastSliceBefore(mark);
+    const auto believed = [&lastSliceNow](qint64 id) -> qint64 {
         if (id < 0)
             return -1;
         if (!lastSliceNow)
@@ -140,8 +139,8 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
             continue;
         }
         anyMark = true;
-        const HMSessionHooks::RunningStarts itsStarts = HMAliveMark::startsIn(mark);
-        const std::optional<qint64> itsDrop = HMAliveMark::dropsIfEmptyIn(mark);
+        // Read before the claim, which may fail and leave the mark as readable as it was.
+        const HMAliveMark::Reading said = HMAliveMark::read(mark);
         auto held = std::make_unique<platform::LockFile>(mark);
         const auto [found, unusableCause] = claim(*held);
         if (found == platform::LockFile::Found::Created) {
@@ -152,9 +151,9 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
         // tells a copy that may still run.
         const bool unusable = found == platform::LockFile::Found::Unusable;
         if (found == platform::LockFile::Found::Held || (unusable && HMAliveMark::copyMayRun(mark))) {
-            const QList<qint64> noted = itsStarts.keys();
-            running.append(
-                {mark, unusableCause, lastSliceBefore(mark), QSet<qint64>(noted.cbegin(), noted.cend())});
+            const QList<qint64> noted = said.starts.keys();
+            running.append({mark, unusableCause, believed(said.lastSliceBefore),
+                            QSet<qint64>(noted.cbegin(), noted.cend())});
             continue;
         }
         // One that cannot be opened or claimed left slices like any other ended copy, and what
@@ -162,25 +161,22 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
         if (unusable)
             unopened.push_back({mark, unusableCause});
         // Copies found ended together died together (a power cut): the latest mark serves.
-        const QDateTime itsMark = HMAliveMark::lastMark(mark);
-        if (!run.lastAlive.isValid() || itsMark > run.lastAlive)
-            run.lastAlive = itsMark;
-        if (const QDateTime itsFileTime = HMAliveMark::fileTime(mark);
-            !run.lastFileTime.isValid() || itsFileTime > run.lastFileTime)
-            run.lastFileTime = itsFileTime;
+        if (!run.lastAlive.isValid() || said.lastAlive > run.lastAlive)
+            run.lastAlive = said.lastAlive;
+        if (!run.lastFileTime.isValid() || said.fileTime > run.lastFileTime)
+            run.lastFileTime = said.fileTime;
         // The earliest launch among them: their slices together are those made after it.
-        if (const qint64 itsLastSlice = lastSliceBefore(mark); itsLastSlice >= 0) {
+        if (const qint64 itsLastSlice = believed(said.lastSliceBefore); itsLastSlice >= 0) {
             if (run.lastSliceBefore < 0 || itsLastSlice < run.lastSliceBefore)
                 run.lastSliceBefore = itsLastSlice;
-        } else if (const QDateTime itsLaunch = HMAliveMark::launchOf(mark);
-                   !run.launched.isValid() || itsLaunch < run.launched) {
-            run.launched = itsLaunch;
+        } else if (!run.launched.isValid() || said.launched < run.launched) {
+            run.launched = said.launched;
         }
-        run.startedAt.insert(itsStarts);
-        if (!itsDrop)
+        run.startedAt.insert(said.starts);
+        if (!said.dropsIfEmpty)
             run.dropsIfEmpty.reset();
-        else if (run.dropsIfEmpty && *itsDrop >= 0)
-            run.dropsIfEmpty->insert(*itsDrop);
+        else if (run.dropsIfEmpty && *said.dropsIfEmpty >= 0)
+            run.dropsIfEmpty->insert(*said.dropsIfEmpty);
         if (found == platform::LockFile::Found::Abandoned)
             ended.push_back(std::move(held));
     }
