@@ -16,9 +16,12 @@ class Timer;
 // power cut), found by their alive marks (HMAliveMark) that nobody holds any more, whether
 // they ended before this copy's launch or while it ran beside them.
 //
-// Each slice those copies left without a stop ends at their last mark (HMSession::
-// StopSlicesLeftRunning), and their marks go. Looked at when asked (at launch) and every few
-// seconds after, on the clock's timer.
+// Each of those copies ends the slices it left without a stop at its own last mark (HMSession::
+// StopSlicesLeftRunning), and its mark goes: no slice is lengthened by another copy's mark, nor
+// ended by another copy's slice as if an interruption had begun there. A copy's slices are those
+// its mark notes, and those made after its launch that no copy noted; one that more than one
+// ended copy may have made so ends at the earliest last mark among them. Looked at when asked
+// (at launch) and every few seconds after, on the clock's timer.
 //
 // A copy that may still run stops nothing but the look at what it may track: its running
 // slices look just like an ended one's in the file. The slices a mark notes are its copy's; any
