@@ -1,8 +1,10 @@
 #include "tracking/HMEndedCopies.h"
 
 #include "core/OVLog.h"
+#include "platform/DateText.h"
 #include "platform/LockFile.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
 #include "platform/SafeFileAside.h"
 #include "platform/SafeFileHandle.h"
 #include "platform/Timer.h"
@@ -15,6 +17,7 @@
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <algorithm>
@@ -169,6 +172,10 @@ std::pair<platform::LockFile::Found, QString> claim(platform::LockFile& mark)
     }
 }
 
+// The repair owed to an earlier version's run holds when that run was last alive, in seconds
+// since the epoch; a note this long holds no such moment.
+constexpr qint64 kLargestOwedNote = 64;
+
 } // namespace
 
 HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
@@ -285,20 +292,81 @@ void HMEndedCopies::watch()
 void HMEndedCopies::lookAtLaunch(bool lastRunEndedBadly)
 {
     if (lastRunEndedBadly)
-        myEarlierRunOwed = HMAliveMark::lastMark(myTrackerPath);
+        myTrackerTime = HMAliveMark::lastMark(myTrackerPath);
     lookAgain();
 }
 
 void HMEndedCopies::lookAgain()
 {
     myLook.run(Models::DatabaseIfOpen(), [this] {
-        // Only where no other copy left a mark: the tracker of a copy that made marks holds only
-        // its launch, which would cut its slices short, and a copy that still runs tracks on.
-        if (putInOrder() == Look::NoOtherCopy && myEarlierRunOwed) {
-            HMLeftRunningSlices::Run earlierVersion;
-            earlierVersion.lastAlive = *myEarlierRunOwed;
-            Models::Session()->StopSlicesLeftRunning(earlierVersion);
-        }
-        myEarlierRunOwed.reset();
+        const bool noOtherCopy = putInOrder() == Look::NoOtherCopy;
+        // Only where no other copy left a mark was the last run one of an earlier version: the
+        // tracker of a copy that made marks holds only its launch, which would cut its slices
+        // short.
+        if (const auto trackerTime = std::exchange(myTrackerTime, std::nullopt); trackerTime && noOtherCopy)
+            owe(*trackerTime);
+        // And a copy that still runs tracks on: what is owed waits until none does.
+        if (noOtherCopy)
+            makeOwedRepair();
     });
+}
+
+QString HMEndedCopies::owedNotePath() const
+{
+    return myTrackerPath + QStringLiteral(".repair-owed");
+}
+
+void HMEndedCopies::owe(const QDateTime& lastAlive)
+{
+    myEarlierRunOwed = lastAlive;
+    // A tracker whose time cannot be read tells no moment to note: its run's slices end now.
+    if (!lastAlive.isValid())
+        return;
+    // Before the repair is tried: a quit, or a kill, while the file refuses it must not lose it.
+    const QString note = owedNotePath();
+    try {
+        platform::SafeFile::write(note, QByteArray::number(lastAlive.toSecsSinceEpoch()) + '\n');
+    } catch (const platform::IOException& failure) {
+        tellOnce(note,
+                 QStringLiteral("The repair owed to slices an earlier version left running could not be "
+                                "noted for a later launch (%1): should this run end before it is made, "
+                                "they stay running.")
+                     .arg(failure.message()),
+                 OVLogLevel::Warning);
+    }
+}
+
+std::optional<QDateTime> HMEndedCopies::owed()
+{
+    const QString note = owedNotePath();
+    const QFileInfo there(note);
+    if (!there.exists() && !there.isSymLink())
+        return myEarlierRunOwed;
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(note, kLargestOwedNote);
+    bool number = false;
+    const qint64 seconds = read.cause.isEmpty() && read.whole ? read.bytes.trimmed().toLongLong(&number) : 0;
+    const QDateTime lastAlive = number ? platform::DateText::heldMoment(seconds * 1000) : QDateTime();
+    if (lastAlive.isValid())
+        return lastAlive;
+    keepAside(note, !read.cause.isEmpty() ? read.cause
+                    : read.whole          ? QStringLiteral("it holds no moment")
+                                          : platform::SafeFile::tooLarge(kLargestOwedNote));
+    return myEarlierRunOwed;
+}
+
+void HMEndedCopies::makeOwedRepair()
+{
+    const std::optional<QDateTime> lastAlive = owed();
+    if (!lastAlive)
+        return;
+    HMLeftRunningSlices::Run earlierVersion;
+    earlierVersion.lastAlive = *lastAlive;
+    Models::Session()->StopSlicesLeftRunning(earlierVersion);
+    myEarlierRunOwed.reset();
+    const QString note = owedNotePath();
+    try {
+        platform::SafeFile::remove(note);
+    } catch (const platform::IOException& failure) {
+        tellOnce(note, failure.message(), OVLogLevel::Warning);
+    }
 }

@@ -59,7 +59,8 @@ public:
     Look putInOrder();
     // The launch's look, made at once. Where no other copy left a mark and the last run on the
     // folder was not quit, that run was of an earlier version, which made none: its slices end
-    // at the tracker's time. What the file refuses now waits for the next look of watch.
+    // at the tracker's time. What the file refuses now waits for the next look of watch, and
+    // that repair, once owed, for a look that finds no other copy, in this run or a later one.
     void lookAtLaunch(bool lastRunEndedBadly);
     // Looks again every few seconds from now.
     void watch();
@@ -71,6 +72,15 @@ private:
     // owed. Refused at once while another program holds the data file; a refusal is told once
     // until a look succeeds again.
     void lookAgain();
+    // Holds the repair owed to the run of an earlier version last alive then, in a note beside
+    // the tracker that the next launch reads where this run cannot make it.
+    void owe(const QDateTime& lastAlive);
+    // The repair owed to an earlier version's run, as the note or this run holds it: when that
+    // run was last alive.
+    std::optional<QDateTime> owed();
+    // Makes the repair owed, if any, and lets go of it.
+    void makeOwedRepair();
+    QString owedNotePath() const;
     // Renames the mark aside, for the cause given, and tells the user.
     void keepAside(const QString& mark, const QString& cause);
     // Logs the message unless it was the last one logged about that mark.
@@ -80,7 +90,11 @@ private:
     QString myOwnMark;
     QHash<QString, QString> myTold;
     std::unique_ptr<platform::Timer> myTimer;
-    // When the run of an earlier version whose slices are still to be ended was last alive.
+    // The tracker's time, where the launch found the last run not quit: owed to that run when
+    // the first look that goes through finds no other copy's mark.
+    std::optional<QDateTime> myTrackerTime;
+    // When the run of an earlier version whose slices are still to be ended was last alive,
+    // also where the note could not be written.
     std::optional<QDateTime> myEarlierRunOwed;
     OVUnattendedWrite myLook{QStringLiteral("HMEndedCopies.lookAgain")};
 };

@@ -7,6 +7,7 @@
 #include "support/AnotherUser.h"
 #include "support/HeldDataFile.h"
 #include "support/NamedPipe.h"
+#include "support/TestHome.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
 
@@ -444,4 +445,60 @@ TEST_F(EndedCopiesTest, AnEarlierVersionsInterruptionIsReadAmongItsOwnSlicesOnly
               QStringList({QStringLiteral("2026-03-02 09:01:00"), QStringLiteral("60")}));
     EXPECT_EQ(row(interruption).stop, sqlTime(lastAlive));
     EXPECT_EQ(row(itsSlice).stop, QStringLiteral("NULL"));
+}
+
+// A run of an earlier version, which made no mark, is killed tracking Alpha, its tracker last
+// touched 30 s in. Every look of the next copy is refused (another program holds the data file)
+// until that copy quits, or is killed. The repair it owed is made once the file is free, at the
+// earlier run's last moment: by the launch after the quit, which finds no bad quit, or after the
+// kill by the look that follows the one that put the killed copy's mark in order.
+TEST_F(EndedCopiesTest, TheRepairOwedToAnEarlierVersionsRunOutlivesTheCopyThatCouldNotMakeIt)
+{
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "killed");
+        nextCase();
+        mark->retire();
+        HMSessionHooks::installAliveMark(nullptr);
+        HMSessionHooks::installRunningStarts(nullptr);
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int left = session->ActiveSlice()->id();
+        advanceSeconds(30);
+        const QDateTime lastAlive = now();
+        testsupport::writeFile(tracker, {});
+        QFile touched(tracker);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(lastAlive, QFileDevice::FileModificationTime));
+        touched.close();
+        kill(mark);
+
+        clock->advance(qint64(3600) * 1000);
+        startSession();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+        {
+            const testsupport::HeldDataFile holder(path);
+            HMEndedCopies looking(tracker, mark->path());
+            looking.lookAtLaunch(true);
+            looking.watch();
+            advanceSeconds(3 * HMEndedCopies::kLookSeconds);
+            if (quit) {
+                session->StopTracking();
+                mark->retire();
+                ASSERT_TRUE(QFile::remove(tracker));
+            }
+            kill(mark);
+        }
+        ASSERT_EQ(row(left).stop, QStringLiteral("NULL"));
+
+        clock->advance(qint64(3600) * 1000);
+        startSession();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+        HMEndedCopies looking(tracker, mark->path());
+        looking.lookAtLaunch(!quit);
+        looking.watch();
+        advanceSeconds(HMEndedCopies::kLookSeconds);
+
+        EXPECT_EQ(row(left).stop, sqlTime(lastAlive));
+        EXPECT_EQ(row(left).elapsed, QStringLiteral("30"));
+        EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+    }
 }
