@@ -94,6 +94,58 @@ QList<QByteArray> wholeLines(const QString& markPath)
     return lines;
 }
 
+// The moment the copy wrote into its mark's first line, where it did: the file's time may have
+// been moved since by anyone. Invalid for a mark of an earlier version, one this copy may not
+// open, or a tracker.
+QDateTime aliveMomentIn(const QList<QByteArray>& lines)
+{
+    if (lines.isEmpty() || lines[0].size() != kAlive.size() + kAliveDigits || !lines[0].startsWith(kAlive))
+        return {};
+    bool number = false;
+    const qint64 seconds = lines[0].mid(kAlive.size()).toLongLong(&number);
+    return number ? platform::DateText::heldMoment(seconds * 1000) : QDateTime();
+}
+
+std::optional<qint64> dropsIfEmptyAmong(const QList<QByteArray>& lines)
+{
+    for (const QByteArray& line : lines) {
+        if (!line.startsWith(kDropsIfEmpty))
+            continue;
+        bool number = false;
+        const qint64 id = line.mid(kDropsIfEmpty.size()).toLongLong(&number);
+        if (number && id >= -1)
+            return id;
+    }
+    return std::nullopt;
+}
+
+// The copy began no slice before its launch, on its own clock, but the user may have moved a
+// start back before it. A moment told at its offset is kept all the same: it alone tells the
+// pass of a start moved back into an hour the clocks repeat, and a damaged one does not show
+// the stored start's text, which it is checked against where it is believed. One told without
+// (an earlier version's line) is taken for a damaged line, which would give the slice time it
+// never ran.
+HMSessionHooks::RunningStarts startsAmong(const QList<QByteArray>& lines, const QDateTime& launched)
+{
+    HMSessionHooks::RunningStarts starts;
+    const QRegularExpression pattern(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})(?: (-?\\d{1,5}))?$"));
+    for (const QByteArray& line : lines) {
+        const auto match = pattern.match(QString::fromLatin1(line));
+        if (!match.hasMatch())
+            continue;
+        const qint64 seconds = match.captured(2).toLongLong();
+        const int offset = match.captured(3).toInt();
+        // Told at the offset it was shown at; an earlier version noted none.
+        const bool atOffset =
+            match.hasCaptured(3) && std::abs(offset) <= HMSessionHooks::kLargestOffsetSeconds;
+        const QDateTime began = atOffset ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
+                                         : platform::DateText::heldMoment(seconds * 1000);
+        if (began.isValid() && (atOffset || !launched.isValid() || began >= launched))
+            starts.insert(match.captured(1).toLongLong(), began);
+    }
+    return starts;
+}
+
 } // namespace
 
 HMAliveMark::HMAliveMark(const QString& trackerPath)
@@ -222,60 +274,29 @@ bool HMAliveMark::copyMayRun(const QString& markPath)
                                                    platform::FolderItem(markPath).statusChangeDate());
 }
 
-std::optional<qint64> HMAliveMark::dropsIfEmptyIn(const QString& markPath)
-{
-    for (const QByteArray& line : wholeLines(markPath)) {
-        if (!line.startsWith(kDropsIfEmpty))
-            continue;
-        bool number = false;
-        const qint64 id = line.mid(kDropsIfEmpty.size()).toLongLong(&number);
-        if (number && id >= -1)
-            return id;
-    }
-    return std::nullopt;
-}
-
 HMSessionHooks::RunningStarts HMAliveMark::startsIn(const QString& markPath)
 {
-    HMSessionHooks::RunningStarts starts;
-    const QRegularExpression pattern(QStringLiteral("^(\\d{1,18}) (-?\\d{1,12})(?: (-?\\d{1,5}))?$"));
-    // The copy began no slice before its launch, on its own clock, but the user may have moved a
-    // start back before it. A moment told at its offset is kept all the same: it alone tells the
-    // pass of a start moved back into an hour the clocks repeat, and a damaged one does not show
-    // the stored start's text, which it is checked against where it is believed. One told
-    // without (an earlier version's line) is taken for a damaged line, which would give the
-    // slice time it never ran.
-    const QDateTime launched = launchOf(markPath);
-    for (const QByteArray& line : wholeLines(markPath)) {
-        const auto match = pattern.match(QString::fromLatin1(line));
-        if (!match.hasMatch())
-            continue;
-        const qint64 seconds = match.captured(2).toLongLong();
-        const int offset = match.captured(3).toInt();
-        // Told at the offset it was shown at; an earlier version noted none.
-        const bool atOffset =
-            match.hasCaptured(3) && std::abs(offset) <= HMSessionHooks::kLargestOffsetSeconds;
-        const QDateTime began = atOffset ? QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, offset)
-                                         : platform::DateText::heldMoment(seconds * 1000);
-        if (began.isValid() && (atOffset || !launched.isValid() || began >= launched))
-            starts.insert(match.captured(1).toLongLong(), began);
-    }
-    return starts;
+    return startsAmong(wholeLines(markPath), launchOf(markPath));
 }
 
 QDateTime HMAliveMark::lastMark(const QString& path)
 {
-    // The moment the copy wrote into its mark, where it did: the file's time may have been
-    // moved since by anyone.
-    const QList<QByteArray> lines = wholeLines(path);
-    if (!lines.isEmpty() && lines[0].size() == kAlive.size() + kAliveDigits && lines[0].startsWith(kAlive)) {
-        bool number = false;
-        const qint64 seconds = lines[0].mid(kAlive.size()).toLongLong(&number);
-        if (number)
-            return platform::DateText::heldMoment(seconds * 1000);
-    }
-    // A mark of an earlier version, one this copy may not open, or a tracker: its file's time.
-    return fileTime(path);
+    const QDateTime alive = aliveMomentIn(wholeLines(path));
+    return alive.isValid() ? alive : fileTime(path);
+}
+
+HMAliveMark::Reading HMAliveMark::read(const QString& markPath)
+{
+    const QList<QByteArray> lines = wholeLines(markPath);
+    Reading said;
+    said.launched = launchOf(markPath);
+    said.lastSliceBefore = lastSliceBefore(markPath);
+    said.fileTime = fileTime(markPath);
+    const QDateTime alive = aliveMomentIn(lines);
+    said.lastAlive = alive.isValid() ? alive : said.fileTime;
+    said.starts = startsAmong(lines, said.launched);
+    said.dropsIfEmpty = dropsIfEmptyAmong(lines);
+    return said;
 }
 
 QDateTime HMAliveMark::fileTime(const QString& path)

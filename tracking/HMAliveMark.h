@@ -77,9 +77,19 @@ public:
     // the line tells without its offset (an earlier version's). A moment is told at the offset
     // its copy showed it at (UTC+offset), where the line says.
     static HMSessionHooks::RunningStarts startsIn(const QString& markPath);
-    // The slice the mark's copy would have deleted at a quit had it been empty: -1 for none;
-    // nothing when the mark does not tell (an earlier version's, or one that cannot be read).
-    static std::optional<qint64> dropsIfEmptyIn(const QString& markPath);
+
+    // All that a mark tells, its file read once: what the readers above tell one by one.
+    struct Reading {
+        QDateTime launched;
+        qint64 lastSliceBefore = -1;
+        QDateTime lastAlive;
+        QDateTime fileTime;
+        HMSessionHooks::RunningStarts starts;
+        // The slice the mark's copy would have deleted at a quit had it been empty: -1 for none;
+        // nothing when the mark does not tell (an earlier version's, or one that cannot be read).
+        std::optional<qint64> dropsIfEmpty;
+    };
+    static Reading read(const QString& markPath);
 
 private:
     void reportFailure(const QString& cause);

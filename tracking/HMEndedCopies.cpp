@@ -1,11 +1,14 @@
 #include "tracking/HMEndedCopies.h"
 
 #include "core/OVLog.h"
+#include "platform/DateText.h"
 #include "platform/LockFile.h"
 #include "platform/RuntimeException.h"
+#include "platform/SafeFile.h"
 #include "platform/SafeFileAside.h"
 #include "platform/SafeFileHandle.h"
 #include "platform/Timer.h"
+#include "records/OVUnitOfWork.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMLeftRunningSlices.h"
 #include "tracking/HMSession.h"
@@ -14,6 +17,7 @@
 #include "tracking/HMTimeSlicesTable.h"
 #include "tracking/Models.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QSet>
 #include <algorithm>
@@ -22,13 +26,6 @@
 #include <vector>
 
 namespace {
-
-// A mark this copy may not open (another user's, or of mode 000), of a copy that no longer
-// runs.
-struct Unopened {
-    QString path;
-    QString cause;
-};
 
 // A copy that may still run, as its mark tells.
 struct Running {
@@ -41,11 +38,28 @@ struct Running {
     QSet<qint64> noted;
 };
 
+// A copy that ended without quitting, as its mark tells.
+struct Ended {
+    QString mark;
+    HMLeftRunningSlices::Run run;
+    // Its mark, held while its slices are put in order, so that no other copy looking at the
+    // same time does it twice; let go without being used, it stays as it was found. None for a
+    // mark this copy may not open or claim, which unusableCause tells.
+    std::unique_ptr<platform::LockFile> held;
+    QString unusableCause;
+};
+
+bool notedByAny(const std::vector<Ended>& ended, qint64 id)
+{
+    return std::any_of(ended.cbegin(), ended.cend(),
+                       [id](const Ended& copy) { return copy.run.startedAt.contains(id); });
+}
+
 // Which slices left without a stop may be those of the copies that still run: the ones they
 // noted, and those made after one of them launched that no copy noted.
 class RunningElsewhere final {
 public:
-    RunningElsewhere(const QList<Running>& running, const HMLeftRunningSlices::Run& ended)
+    RunningElsewhere(const QList<Running>& running, const std::vector<Ended>& ended)
         : myRunning(running), myEnded(ended)
     {
     }
@@ -58,24 +72,25 @@ public:
     // Either a running copy's or an ended one's: nothing tells which.
     bool unclear(qint64 id) const
     {
-        return !myEnded.startedAt.contains(id) && !noted(id) &&
+        return !notedByAny(myEnded, id) && !noted(id) &&
                std::any_of(myRunning.cbegin(), myRunning.cend(), [id](const Running& copy) {
                    return copy.lastSliceBefore < 0 || id > copy.lastSliceBefore;
                });
     }
     bool operator()(int id) const { return noted(id) || unclear(id); }
-    // Whether a slice left running may be the ended copies' and a running copy's alike. The ids
-    // tell the ended copies' slices, where every mark names the last one before its launch.
-    bool anyUnclear() const
+    // Whether a slice left running may be an ended copy's and a running copy's alike. The ids
+    // tell an ended copy's slices, where its mark names the last one before its launch.
+    bool anyUnclear(const QList<std::shared_ptr<HMTimeSliceRecord>>& leftRunning) const
     {
         if (myRunning.isEmpty())
             return false;
         const auto session = Models::Session();
         const auto endedMayHaveMade = [this](qint64 id) {
-            return myEnded.launched.isValid() || myEnded.lastSliceBefore < 0 || id > myEnded.lastSliceBefore;
+            return std::any_of(myEnded.cbegin(), myEnded.cend(), [id](const Ended& copy) {
+                return copy.run.lastSliceBefore < 0 || id > copy.run.lastSliceBefore;
+            });
         };
-        const auto slices = Models::TimeSlicesModel()->Table()->SlicesWithoutStop();
-        return std::any_of(slices.cbegin(), slices.cend(), [&](const auto& slice) {
+        return std::any_of(leftRunning.cbegin(), leftRunning.cend(), [&](const auto& slice) {
             const int id = slice->id();
             return !session->holds(id) && unclear(id) && endedMayHaveMade(id);
         });
@@ -83,8 +98,66 @@ public:
 
 private:
     const QList<Running>& myRunning;
-    const HMLeftRunningSlices::Run& myEnded;
+    const std::vector<Ended>& myEnded;
 };
+
+// Which ended copy ends each slice left running, by slice id; nobody's (the count of copies) for
+// one that none of them may have made. A slice is the copy's that noted it, else one made after
+// its launch. A mark of this version notes every slice its copy tracks, so a copy whose mark
+// tells and did not note it made it only where it died between making and noting it: a copy
+// whose mark cannot tell (an earlier version's, a damaged one, one that cannot be opened) is
+// believed first. Where more than one may have made it, it ends at the earliest of their last
+// moments alive: never lengthened by the moments of a copy that may not have tracked it.
+QHash<qint64, size_t> shareOut(std::vector<Ended>& ended,
+                               const QList<std::shared_ptr<HMTimeSliceRecord>>& leftRunning,
+                               const RunningElsewhere& elsewhere)
+{
+    std::vector<HMLeftRunningSlices> judged;
+    judged.reserve(ended.size());
+    for (const Ended& copy : ended)
+        judged.emplace_back(copy.run);
+    const auto session = Models::Session();
+    QHash<qint64, size_t> owners;
+    for (const auto& slice : leftRunning) {
+        const qint64 id = slice->id();
+        if (session->holds(int(id)) || elsewhere(int(id)))
+            continue;
+        const bool noted = notedByAny(ended, id);
+        std::vector<size_t> mayBe;
+        std::vector<size_t> toldOtherwise;
+        for (size_t copy = 0; copy < ended.size(); ++copy) {
+            const HMLeftRunningSlices::Run& run = ended[copy].run;
+            if ((noted && !run.startedAt.contains(id)) || !judged[copy].mayHaveMade(*slice))
+                continue;
+            (noted || !run.dropsIfEmpty ? mayBe : toldOtherwise).push_back(copy);
+        }
+        const std::vector<size_t>& candidates = mayBe.empty() ? toldOtherwise : mayBe;
+        const auto owner =
+            std::min_element(candidates.cbegin(), candidates.cend(), [&judged](size_t a, size_t b) {
+                return judged[a].lastKnownAlive() < judged[b].lastKnownAlive();
+            });
+        owners.insert(id, owner == candidates.cend() ? ended.size() : *owner);
+        if (candidates.size() > 1)
+            ended[*owner].run.mayBeAnothers.insert(id);
+    }
+    return owners;
+}
+
+// What an ended copy left, as its mark tells; lastSliceBefore as far as it can be believed.
+HMLeftRunningSlices::Run runOf(const HMAliveMark::Reading& said, qint64 lastSliceBefore)
+{
+    HMLeftRunningSlices::Run run;
+    run.lastAlive = said.lastAlive;
+    run.lastFileTime = said.fileTime;
+    run.lastSliceBefore = lastSliceBefore;
+    // Its launch tells its slices only where no slice id does.
+    if (lastSliceBefore < 0)
+        run.launched = said.launched;
+    run.startedAt = said.starts;
+    if (said.dropsIfEmpty)
+        run.dropsIfEmpty = *said.dropsIfEmpty >= 0 ? QSet<qint64>{*said.dropsIfEmpty} : QSet<qint64>();
+    return run;
+}
 
 // What a claim of the mark found, and why it could not be used. A mark whose claim fails (a
 // failed rename, an immutable file, a full disk) is one that cannot be looked at, like one that
@@ -99,6 +172,10 @@ std::pair<platform::LockFile::Found, QString> claim(platform::LockFile& mark)
     }
 }
 
+// The repair owed to an earlier version's run holds when that run was last alive, in seconds
+// since the epoch; a note this long holds no such moment.
+constexpr qint64 kLargestOwedNote = 64;
+
 } // namespace
 
 HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
@@ -110,20 +187,12 @@ HMEndedCopies::~HMEndedCopies() = default;
 
 HMEndedCopies::Look HMEndedCopies::putInOrder()
 {
-    // Each ended copy's mark is held while its slices are put in order, so that no other
-    // copy looking at the same time does it twice; one let go without being used stays as it
-    // was found.
-    std::vector<std::unique_ptr<platform::LockFile>> ended;
-    std::vector<Unopened> unopened;
+    std::vector<Ended> ended;
     QList<Running> running;
-    // What the ended copies together left: known only where every mark tells it.
-    HMLeftRunningSlices::Run run;
-    run.dropsIfEmpty = QSet<qint64>();
     bool anyMark = false;
     // Ids only grow: a mark naming one the file never reached is damaged, and tells nothing.
     std::optional<qint64> lastSliceNow;
-    const auto lastSliceBefore = [&lastSliceNow](const QString& mark) -> qint64 {
-        const qint64 id = HMAliveMark::lastSliceBefore(mark);
+    const auto believed = [&lastSliceNow](qint64 id) -> qint64 {
         if (id < 0)
             return -1;
         if (!lastSliceNow)
@@ -140,8 +209,8 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
             continue;
         }
         anyMark = true;
-        const HMSessionHooks::RunningStarts itsStarts = HMAliveMark::startsIn(mark);
-        const std::optional<qint64> itsDrop = HMAliveMark::dropsIfEmptyIn(mark);
+        // Read before the claim, which may fail and leave the mark as readable as it was.
+        const HMAliveMark::Reading said = HMAliveMark::read(mark);
         auto held = std::make_unique<platform::LockFile>(mark);
         const auto [found, unusableCause] = claim(*held);
         if (found == platform::LockFile::Found::Created) {
@@ -152,42 +221,21 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
         // tells a copy that may still run.
         const bool unusable = found == platform::LockFile::Found::Unusable;
         if (found == platform::LockFile::Found::Held || (unusable && HMAliveMark::copyMayRun(mark))) {
-            const QList<qint64> noted = itsStarts.keys();
-            running.append(
-                {mark, unusableCause, lastSliceBefore(mark), QSet<qint64>(noted.cbegin(), noted.cend())});
+            const QList<qint64> noted = said.starts.keys();
+            running.append({mark, unusableCause, believed(said.lastSliceBefore),
+                            QSet<qint64>(noted.cbegin(), noted.cend())});
             continue;
         }
         // One that cannot be opened or claimed left slices like any other ended copy, and what
         // its name and times tell serves without its content.
-        if (unusable)
-            unopened.push_back({mark, unusableCause});
-        // Copies found ended together died together (a power cut): the latest mark serves.
-        const QDateTime itsMark = HMAliveMark::lastMark(mark);
-        if (!run.lastAlive.isValid() || itsMark > run.lastAlive)
-            run.lastAlive = itsMark;
-        if (const QDateTime itsFileTime = HMAliveMark::fileTime(mark);
-            !run.lastFileTime.isValid() || itsFileTime > run.lastFileTime)
-            run.lastFileTime = itsFileTime;
-        // The earliest launch among them: their slices together are those made after it.
-        if (const qint64 itsLastSlice = lastSliceBefore(mark); itsLastSlice >= 0) {
-            if (run.lastSliceBefore < 0 || itsLastSlice < run.lastSliceBefore)
-                run.lastSliceBefore = itsLastSlice;
-        } else if (const QDateTime itsLaunch = HMAliveMark::launchOf(mark);
-                   !run.launched.isValid() || itsLaunch < run.launched) {
-            run.launched = itsLaunch;
-        }
-        run.startedAt.insert(itsStarts);
-        if (!itsDrop)
-            run.dropsIfEmpty.reset();
-        else if (run.dropsIfEmpty && *itsDrop >= 0)
-            run.dropsIfEmpty->insert(*itsDrop);
-        if (found == platform::LockFile::Found::Abandoned)
-            ended.push_back(std::move(held));
+        ended.push_back({mark, runOf(said, believed(said.lastSliceBefore)),
+                         unusable ? nullptr : std::move(held), unusableCause});
     }
-    if (ended.empty() && unopened.empty())
+    if (ended.empty())
         return anyMark ? Look::InOrder : Look::NoOtherCopy;
-    const RunningElsewhere elsewhere(running, run);
-    if (elsewhere.anyUnclear()) {
+    const auto leftRunning = Models::TimeSlicesModel()->Table()->SlicesWithoutStop();
+    const RunningElsewhere elsewhere(running, ended);
+    if (elsewhere.anyUnclear(leftRunning)) {
         for (const Running& copy : std::as_const(running)) {
             if (!copy.cause.isEmpty())
                 tellOnce(copy.mark,
@@ -200,12 +248,22 @@ HMEndedCopies::Look HMEndedCopies::putInOrder()
         }
         return Look::Waiting;
     }
-    Models::Session()->StopSlicesLeftRunning(run, elsewhere);
-    for (const auto& mark : ended)
-        mark->releaseAndRemoveIfLast();
-    // This copy may not remove them; out of the way, they are not put in order again.
-    for (const Unopened& mark : unopened)
-        keepAside(mark.path, mark.cause);
+    const QHash<qint64, size_t> owners = shareOut(ended, leftRunning, elsewhere);
+    // One action, however many copies ended.
+    OVUnitOfWork unit(Models::Database().get());
+    for (size_t copy = 0; copy < ended.size(); ++copy) {
+        Models::Session()->StopSlicesLeftRunning(ended[copy].run, [&](int id) {
+            const auto owner = owners.constFind(id);
+            return elsewhere(id) || (owner != owners.cend() && *owner != copy);
+        });
+    }
+    unit.commit();
+    for (const Ended& copy : ended) {
+        if (copy.held)
+            copy.held->releaseAndRemoveIfLast();
+        else // this copy may not remove it; out of the way, it is not put in order again
+            keepAside(copy.mark, copy.unusableCause);
+    }
     return Look::InOrder;
 }
 
@@ -234,20 +292,81 @@ void HMEndedCopies::watch()
 void HMEndedCopies::lookAtLaunch(bool lastRunEndedBadly)
 {
     if (lastRunEndedBadly)
-        myEarlierRunOwed = HMAliveMark::lastMark(myTrackerPath);
+        myTrackerTime = HMAliveMark::lastMark(myTrackerPath);
     lookAgain();
 }
 
 void HMEndedCopies::lookAgain()
 {
     myLook.run(Models::DatabaseIfOpen(), [this] {
-        // Only where no other copy left a mark: the tracker of a copy that made marks holds only
-        // its launch, which would cut its slices short, and a copy that still runs tracks on.
-        if (putInOrder() == Look::NoOtherCopy && myEarlierRunOwed) {
-            HMLeftRunningSlices::Run earlierVersion;
-            earlierVersion.lastAlive = *myEarlierRunOwed;
-            Models::Session()->StopSlicesLeftRunning(earlierVersion);
-        }
-        myEarlierRunOwed.reset();
+        const bool noOtherCopy = putInOrder() == Look::NoOtherCopy;
+        // Only where no other copy left a mark was the last run one of an earlier version: the
+        // tracker of a copy that made marks holds only its launch, which would cut its slices
+        // short.
+        if (const auto trackerTime = std::exchange(myTrackerTime, std::nullopt); trackerTime && noOtherCopy)
+            owe(*trackerTime);
+        // And a copy that still runs tracks on: what is owed waits until none does.
+        if (noOtherCopy)
+            makeOwedRepair();
     });
+}
+
+QString HMEndedCopies::owedNotePath() const
+{
+    return myTrackerPath + QStringLiteral(".repair-owed");
+}
+
+void HMEndedCopies::owe(const QDateTime& lastAlive)
+{
+    myEarlierRunOwed = lastAlive;
+    // A tracker whose time cannot be read tells no moment to note: its run's slices end now.
+    if (!lastAlive.isValid())
+        return;
+    // Before the repair is tried: a quit, or a kill, while the file refuses it must not lose it.
+    const QString note = owedNotePath();
+    try {
+        platform::SafeFile::write(note, QByteArray::number(lastAlive.toSecsSinceEpoch()) + '\n');
+    } catch (const platform::IOException& failure) {
+        tellOnce(note,
+                 QStringLiteral("The repair owed to slices an earlier version left running could not be "
+                                "noted for a later launch (%1): should this run end before it is made, "
+                                "they stay running.")
+                     .arg(failure.message()),
+                 OVLogLevel::Warning);
+    }
+}
+
+std::optional<QDateTime> HMEndedCopies::owed()
+{
+    const QString note = owedNotePath();
+    const QFileInfo there(note);
+    if (!there.exists() && !there.isSymLink())
+        return myEarlierRunOwed;
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(note, kLargestOwedNote);
+    bool number = false;
+    const qint64 seconds = read.cause.isEmpty() && read.whole ? read.bytes.trimmed().toLongLong(&number) : 0;
+    const QDateTime lastAlive = number ? platform::DateText::heldMoment(seconds * 1000) : QDateTime();
+    if (lastAlive.isValid())
+        return lastAlive;
+    keepAside(note, !read.cause.isEmpty() ? read.cause
+                    : read.whole          ? QStringLiteral("it holds no moment")
+                                          : platform::SafeFile::tooLarge(kLargestOwedNote));
+    return myEarlierRunOwed;
+}
+
+void HMEndedCopies::makeOwedRepair()
+{
+    const std::optional<QDateTime> lastAlive = owed();
+    if (!lastAlive)
+        return;
+    HMLeftRunningSlices::Run earlierVersion;
+    earlierVersion.lastAlive = *lastAlive;
+    Models::Session()->StopSlicesLeftRunning(earlierVersion);
+    myEarlierRunOwed.reset();
+    const QString note = owedNotePath();
+    try {
+        platform::SafeFile::remove(note);
+    } catch (const platform::IOException& failure) {
+        tellOnce(note, failure.message(), OVLogLevel::Warning);
+    }
 }

@@ -16,9 +16,12 @@ class Timer;
 // power cut), found by their alive marks (HMAliveMark) that nobody holds any more, whether
 // they ended before this copy's launch or while it ran beside them.
 //
-// Each slice those copies left without a stop ends at their last mark (HMSession::
-// StopSlicesLeftRunning), and their marks go. Looked at when asked (at launch) and every few
-// seconds after, on the clock's timer.
+// Each of those copies ends the slices it left without a stop at its own last mark (HMSession::
+// StopSlicesLeftRunning), and its mark goes: no slice is lengthened by another copy's mark, nor
+// ended by another copy's slice as if an interruption had begun there. A copy's slices are those
+// its mark notes, and those made after its launch that no copy noted; one that more than one
+// ended copy may have made so ends at the earliest last mark among them. Looked at when asked
+// (at launch) and every few seconds after, on the clock's timer.
 //
 // A copy that may still run stops nothing but the look at what it may track: its running
 // slices look just like an ended one's in the file. The slices a mark notes are its copy's; any
@@ -56,7 +59,8 @@ public:
     Look putInOrder();
     // The launch's look, made at once. Where no other copy left a mark and the last run on the
     // folder was not quit, that run was of an earlier version, which made none: its slices end
-    // at the tracker's time. What the file refuses now waits for the next look of watch.
+    // at the tracker's time. What the file refuses now waits for the next look of watch, and
+    // that repair, once owed, for a look that finds no other copy, in this run or a later one.
     void lookAtLaunch(bool lastRunEndedBadly);
     // Looks again every few seconds from now.
     void watch();
@@ -68,6 +72,15 @@ private:
     // owed. Refused at once while another program holds the data file; a refusal is told once
     // until a look succeeds again.
     void lookAgain();
+    // Holds the repair owed to the run of an earlier version last alive then, in a note beside
+    // the tracker that the next launch reads where this run cannot make it.
+    void owe(const QDateTime& lastAlive);
+    // The repair owed to an earlier version's run, as the note or this run holds it: when that
+    // run was last alive.
+    std::optional<QDateTime> owed();
+    // Makes the repair owed, if any, and lets go of it.
+    void makeOwedRepair();
+    QString owedNotePath() const;
     // Renames the mark aside, for the cause given, and tells the user.
     void keepAside(const QString& mark, const QString& cause);
     // Logs the message unless it was the last one logged about that mark.
@@ -77,7 +90,11 @@ private:
     QString myOwnMark;
     QHash<QString, QString> myTold;
     std::unique_ptr<platform::Timer> myTimer;
-    // When the run of an earlier version whose slices are still to be ended was last alive.
+    // The tracker's time, where the launch found the last run not quit: owed to that run when
+    // the first look that goes through finds no other copy's mark.
+    std::optional<QDateTime> myTrackerTime;
+    // When the run of an earlier version whose slices are still to be ended was last alive,
+    // also where the note could not be written.
     std::optional<QDateTime> myEarlierRunOwed;
     OVUnattendedWrite myLook{QStringLiteral("HMEndedCopies.lookAgain")};
 };

@@ -47,7 +47,6 @@ QString describe(HMTimeSliceRecord& slice)
 
 HMLeftRunningSlices::HMLeftRunningSlices(Run run) : myRun(std::move(run))
 {
-    myRunKnown = myRun.lastSliceBefore >= 0 || myRun.launched.isValid();
     // No stop lies after this launch's now: a mark's time set ahead (a damaged file, or a
     // clock put forward during the run) is no time the slice ran. Nor after the time the run
     // last gave its mark's file: a line that says later was not written by the run.
@@ -63,11 +62,8 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
 {
     QList<LeftRunning> leftRunning;
     for (auto& slice : Models::TimeSlicesModel()->Table()->SlicesWithoutStop()) {
-        if (held(slice->id()))
-            continue;
-        const QVariant stored = slice->storedStart();
-        if (isTheRuns(*slice, SliceTimes::readDate(stored).when))
-            leftRunning.append({slice, believedStart(slice->id(), stored)});
+        if (!held(slice->id()) && mayHaveMade(*slice))
+            leftRunning.append({slice, believedStart(slice->id(), slice->storedStart())});
     }
     const QDateTime& lastAlive = myRun.lastAlive;
     if (!leftRunning.isEmpty() && lastAlive.isValid() && myLatest < lastAlive)
@@ -94,7 +90,7 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
         // ends where the interruption began, where the run still ran.
         if (i + 1 < leftRunning.size()) {
             const QDateTime began =
-                interruptionBegan(leftRunning[i].slice->id(), leftRunning[i + 1].slice->id());
+                interruptionBegan(leftRunning[i].slice->id(), leftRunning[i + 1].slice->id(), held);
             if (began.isValid() && began <= myLatest) {
                 stop = began;
                 ending = Ending::InterruptionBegan;
@@ -104,7 +100,7 @@ void HMLeftRunningSlices::stop(const std::function<bool(int id)>& held)
     }
 }
 
-bool HMLeftRunningSlices::isTheRuns(HMTimeSliceRecord& slice, const QDateTime& start) const
+bool HMLeftRunningSlices::mayHaveMade(HMTimeSliceRecord& slice) const
 {
     // A slice older than the run would get a made-up stop. The ids the file had at the
     // launch tell the run's slices whatever the clock did meanwhile; a start time only
@@ -114,10 +110,12 @@ bool HMLeftRunningSlices::isTheRuns(HMTimeSliceRecord& slice, const QDateTime& s
     const QDateTime& launched = myRun.launched;
     if (lastSliceBefore >= 0 && slice.id() > lastSliceBefore)
         return true;
+    const QDateTime start = SliceTimes::readDate(slice.storedStart()).when;
     if (!start.isValid())
         return lastSliceBefore < 0 || launched.isValid();
-    return myRunKnown ? launched.isValid() && start >= launched
-                      : !Models::TimeSlicesModel()->Table()->StoppedSliceStartedAfter(start);
+    const bool runKnown = lastSliceBefore >= 0 || launched.isValid();
+    return runKnown ? launched.isValid() && start >= launched
+                    : !Models::TimeSlicesModel()->Table()->StoppedSliceStartedAfter(start);
 }
 
 QDateTime HMLeftRunningSlices::believedStart(qint64 id, const QVariant& storedValue) const
@@ -135,7 +133,8 @@ QDateTime HMLeftRunningSlices::believedStart(qint64 id, const QVariant& storedVa
     return shownThen ? *known : stored;
 }
 
-QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) const
+QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID,
+                                                 const std::function<bool(int id)>& held) const
 {
     QDateTime earliest;
     const auto consider = [&earliest](const QDateTime& began) {
@@ -158,12 +157,14 @@ QDateTime HMLeftRunningSlices::interruptionBegan(int suspendedID, int nextID) co
     }
     // An earlier version noted no such moment: its first slice, and the later ones its parts
     // stopped, were made one after the other from where it began; a slice that tracks nothing
-    // (left by a cancelled interruption for its note) tells nothing.
+    // (left by a cancelled interruption for its note) tells nothing, nor does one that runs for
+    // this copy or another.
     QList<qint64> stored;
     for (const auto& slice : Models::TimeSlicesModel()->Table()->SlicesBetween(suspendedID, nextID)) {
         stored.append(slice->id());
         const SliceTimes::Count counted = SliceTimes::count(*slice);
-        if (!counted.running && counted.fault == SliceTimes::Fault::None && counted.seconds == 0)
+        if (counted.running ? held(slice->id())
+                            : counted.fault == SliceTimes::Fault::None && counted.seconds == 0)
             continue;
         consider(believedStart(slice->id(), slice->storedStart()));
     }
@@ -226,6 +227,11 @@ void HMLeftRunningSlices::stopSlice(std::shared_ptr<HMTimeSliceRecord> slice, QD
             ? QStringLiteral("The time slice %1, started %2, was suspended by an interruption when the "
                              "program last ended without quitting; it now ends at %3, where the "
                              "interruption began.")
+        : myRun.mayBeAnothers.contains(slice->id())
+            ? QStringLiteral("The time slice %1, started %2, was still running when copies of the "
+                             "program last ended without quitting, and which of them tracked it cannot "
+                             "be told; it now ends at %3, the earliest moment one of them was last "
+                             "known to run.")
             : QStringLiteral("The time slice %1, started %2, was still running when the program last "
                              "ended without quitting; it now ends at %3, when the program was last "
                              "known to run.");

@@ -54,13 +54,24 @@ public:
         // noteRunningStarts); nothing when the run did not tell (an earlier version, which
         // noted no interruption's beginning either): then every empty one is.
         std::optional<QSet<qint64>> dropsIfEmpty;
+        // The slices it ends that another run which ended too may as well have made, which
+        // nothing tells apart: it ends them as the one of those runs last known to run the
+        // earliest, and their status entries say so.
+        QSet<qint64> mayBeAnothers;
     };
 
     explicit HMLeftRunningSlices(Run run);
 
     // Ends the run's slices, inside the caller's unit of work; those that held names (the
-    // slices the session holds now) stay as they are.
+    // slices the session holds now, and those of other copies) stay as they are, and tell
+    // nothing of where an interruption of the run began.
     void stop(const std::function<bool(int id)>& held);
+
+    // Whether the slice may be the run's, by the ids or the launch (see above).
+    bool mayHaveMade(HMTimeSliceRecord& slice) const;
+    // Until when the run was last known to run: its last mark, but never after the time it
+    // last gave its mark's file, nor after now; now when no mark can be read.
+    const QDateTime& lastKnownAlive() const { return myLatest; }
 
 private:
     // A slice the run left running, with the moment it began; invalid when its stored start
@@ -73,16 +84,15 @@ private:
     // Why a slice left running ends where it does, as its status entry tells.
     enum class Ending { LastKnownToRun, InterruptionBegan };
 
-    // Whether the slice, begun at the moment start (invalid: unreadable), is the run's.
-    bool isTheRuns(HMTimeSliceRecord& slice, const QDateTime& start) const;
     // The moment the slice began: the one its run noted, unless the run's clock did not show
     // the stored start at that moment (its start was changed after the note, or the mark is
     // damaged; a mark of an earlier version tells no offset: then unless no clock could have
     // shown it) or the run was not yet known to run then; else its stored start read here.
     QDateTime believedStart(qint64 id, const QVariant& storedValue) const;
     // Where the interruption that suspended the slice of that id began, the next slice the run
-    // left running being of nextID (see above); invalid when nothing tells.
-    QDateTime interruptionBegan(int suspendedID, int nextID) const;
+    // left running being of nextID (see above), the running slices that held names being none
+    // of its; invalid when nothing tells.
+    QDateTime interruptionBegan(int suspendedID, int nextID, const std::function<bool(int id)>& held) const;
     // Stores the stop of a slice the run left running, which began at the moment start, or
     // deletes it when it is empty. A day change it ran across unsplit is split as the run
     // would have split it: each day's time in a slice of its own with the same tags.
@@ -96,8 +106,6 @@ private:
                                       const QDateTime& stop);
 
     Run myRun;
-    // Whether the ids or the launch tell the run's slices.
-    bool myRunKnown = false;
     // No stop lies after this: the mark's file time, but never after this launch's now.
     QDateTime myBound;
     // Where the run was last known alive: the last mark, but never after the bound.

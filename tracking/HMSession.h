@@ -220,8 +220,8 @@ public:
     // (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
     // Ends what a run that was killed or crashed left running (HMLeftRunningSlices), as one
-    // unit; the slices this session holds stay as they are, and so do those another copy that
-    // still runs may track (runsElsewhere).
+    // unit; the slices this session holds stay as they are, and so do those of another copy,
+    // which still runs or ended too (runsElsewhere).
     void StopSlicesLeftRunning(const HMLeftRunningSlices::Run& run,
                                const std::function<bool(int id)>& runsElsewhere = {});
 

@@ -823,6 +823,45 @@ INSTANTIATE_TEST_SUITE_P(KilledRun, ALaunchAfterAKillWhileAnotherProgramHoldsThe
                              return std::string(info.param ? "with_its_mark" : "of_an_earlier_version");
                          });
 
+// A run of an earlier version, which made no mark, tracks Meetings from 19:35:02 and is killed,
+// its tracker last touched at 19:35:47. The next launch comes while another program holds the
+// data file, which it holds still when that copy is quit. The repair that launch owed is made by
+// the launch after the release, which finds no run that ended badly.
+TEST_F(AppTest, ARepairOwedToAnEarlierVersionsRunIsMadeByTheLaunchAfterAQuit)
+{
+    const QDateTime lastAlive(QDate(2026, 12, 14), QTime(19, 35, 47));
+    clock->setWallClock(QDateTime(QDate(2026, 12, 14), QTime(19, 35, 2)));
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    leaveTracker();
+    Models::Session()->setTagStatus(HMTag::create(QStringLiteral("Meetings")), true);
+    clock->advance(48000);
+    Models::releaseAll();
+    QFile tracker(trackerFile());
+    ASSERT_TRUE(tracker.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(tracker.setFileTime(lastAlive, QFileDevice::FileModificationTime));
+    tracker.close();
+    const QString select = QStringLiteral("select stop_time, elapsed_time from time_slices");
+    {
+        const testsupport::HeldDataFile holder(dataFile());
+        launch();
+        clock->advance(3 * qint64(HMEndedCopies::kLookSeconds) * 1000);
+        EXPECT_TRUE(app->quit());
+    }
+    EXPECT_FALSE(QFile::exists(trackerFile()));
+    EXPECT_EQ(testsupport::fileRows(dataFile(), select),
+              (QList<QStringList>{{QStringLiteral("NULL"), QStringLiteral("NULL")}}));
+
+    TearDown();
+    SetUp();
+    DesktopAppGlobals::framework().setName(QStringLiteral("Hourmark"));
+    launch();
+
+    EXPECT_EQ(log.containing(QStringLiteral("was not quit properly")).size(), 1)
+        << "by the first launch only";
+    EXPECT_EQ(testsupport::fileRows(dataFile(), select),
+              (QList<QStringList>{{QStringLiteral("2026-12-14 19:35:47"), QStringLiteral("45")}}));
+}
+
 // ---- the last window, the folders, the watcher ------------------------------------------
 
 // With the menu bar in the windows, a program without a document window cannot be reached:

@@ -5,7 +5,9 @@
 #include "core/OVLog.h"
 #include "platform/SafeFileHandle.h"
 #include "support/AnotherUser.h"
+#include "support/HeldDataFile.h"
 #include "support/NamedPipe.h"
+#include "support/TestHome.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
 
@@ -45,6 +47,21 @@ protected:
         mark.reset();
         clock->advance(qint64(2) * 3600 * 1000);
         return left;
+    }
+
+    // A case of a table starts afresh: the copy quits, and a new one launches on a new file.
+    void nextCase()
+    {
+        mark->retire();
+        TearDown();
+        SetUp();
+    }
+
+    // The copy's session goes with its models, as a kill ends it: its mark stays, unheld.
+    void kill(std::shared_ptr<HMAliveMark>& itsMark)
+    {
+        endTheRun();
+        itsMark.reset();
     }
 
     // A new copy on the data; answers what its look found.
@@ -258,6 +275,230 @@ TEST_F(EndedCopiesTest, ACopyThatStillRunsLeavesTheEndedCopysSliceToBePutInOrder
         EXPECT_EQ(row(itsSlice).stop, QStringLiteral("NULL"));
         EXPECT_EQ(HMAliveMark::marksBeside(tracker).size(), 2);
         EXPECT_TRUE(QFile::exists(running->path()));
+        running->retire(); // it quits: the next case meets none of this one's copies
         running.reset();
+    }
+}
+
+// Copy A is killed tracking Alpha, last alive 10 s in. Copy B launches ten minutes or a night
+// later while another program holds the data file, so that its look is refused, and is killed
+// too, the file still held. After the release the next launch ends Alpha where A was last
+// alive: B's moments are none of A's.
+TEST_F(EndedCopiesTest, ACopyKilledBeforeItsLookWentThroughLendsNoTimeToAnotherCopysSlice)
+{
+    for (const int gapSeconds : {10 * 60, 8 * 3600}) {
+        SCOPED_TRACE(gapSeconds);
+        nextCase();
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int left = session->ActiveSlice()->id();
+        advanceSeconds(12);
+        const QDateTime lastAlive = HMAliveMark::lastMark(mark->path());
+        ASSERT_EQ(lastAlive, now().addSecs(-2));
+        kill(mark);
+
+        advanceSeconds(gapSeconds);
+        startSession();
+        auto markOfB = sessiontest::markOfACopyLaunchedNow(tracker);
+        {
+            const testsupport::HeldDataFile holder(path);
+            HMEndedCopies looking(tracker, markOfB->path());
+            looking.lookAtLaunch(true);
+            looking.watch();
+            advanceSeconds(7);
+            kill(markOfB);
+        }
+        ASSERT_EQ(row(left).stop, QStringLiteral("NULL"));
+
+        advanceSeconds(60);
+        EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
+
+        EXPECT_EQ(row(left).stop, sqlTime(lastAlive));
+        EXPECT_EQ(row(left).elapsed, QStringLiteral("10"));
+        EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+    }
+}
+
+// Copies A and B share the data file; A tracks Alpha from 09:00:00, B Beta from 09:00:40, and
+// both die two hours on (a power cut), B last alive two seconds before A. Each slice ends where
+// its own copy was last alive, as still running: B's slice began while A's ran, it suspended
+// nothing. A mark beside them whose claim fails (a folder in the way of its copy, a full disk),
+// or a folder named like a mark, changes nothing of that.
+TEST_F(EndedCopiesTest, CopiesKilledTogetherEachEndTheirOwnSliceAtTheirOwnLastMark)
+{
+    enum class Beside { Nothing, BsClaimFails, AFolderNamedLikeAMark };
+    for (const Beside beside : {Beside::Nothing, Beside::BsClaimFails, Beside::AFolderNamedLikeAMark}) {
+        SCOPED_TRACE(int(beside));
+        nextCase();
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int ofA = session->ActiveSlice()->id();
+        advanceSeconds(40);
+        auto markOfB = std::make_shared<HMAliveMark>(tracker);
+        const auto slice = HMTimeSliceRecord::create(now());
+        slice->setTagStatus(tag(QStringLiteral("Beta")), true);
+        const int ofB = slice->id();
+        markOfB->holdStarts({{ofB, now()}}, -1);
+        advanceSeconds(2 * 3600 - 2);
+        (*markOfB)();
+        const QDateTime bLastAlive = now();
+        advanceSeconds(2); // A marks itself alive every 5 s
+        const QDateTime aLastAlive = HMAliveMark::lastMark(mark->path());
+        ASSERT_EQ(aLastAlive, now());
+        QString ofBPath = markOfB->path();
+        kill(mark);
+        markOfB.reset();
+        if (beside == Beside::BsClaimFails) {
+            ofBPath = madeBy(ofBPath, anEndedProcess());
+            ASSERT_TRUE(QDir().mkpath(ofBPath + QStringLiteral(".new-%1/something").arg(::getpid())));
+        } else if (beside == Beside::AFolderNamedLikeAMark) {
+            ASSERT_TRUE(QDir().mkpath(markName("1772442000-4244-0000000c-s0")));
+        }
+
+        clock->advance(qint64(3600) * 1000);
+        trackingtest::LogRecorder log;
+        log.setLevel(OVLogLevel::Status);
+        EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
+
+        EXPECT_EQ(QStringList({row(ofA).start, row(ofA).stop, row(ofA).elapsed}),
+                  QStringList(
+                      {QStringLiteral("2026-03-02 09:00:00"), sqlTime(aLastAlive), QStringLiteral("7240")}));
+        EXPECT_EQ(QStringList({row(ofB).start, row(ofB).stop, row(ofB).elapsed}),
+                  QStringList(
+                      {QStringLiteral("2026-03-02 09:00:40"), sqlTime(bLastAlive), QStringLiteral("7198")}));
+        EXPECT_TRUE(log.messages.filter(QStringLiteral("suspended by an interruption")).isEmpty())
+            << log.messages.join(u'\n').toStdString();
+        EXPECT_EQ(log.messages.filter(QStringLiteral("was still running")).size(), 2);
+        EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+    }
+}
+
+// Copies A and B launch together; A tracks Alpha. Both are killed, and their marks are found
+// damaged (empty, as a full disk may leave them), A last alive ten minutes in, B five: either
+// may have made the slice. It ends at the earlier of their last marks, never lengthened by the
+// moments of a copy that may not have tracked it, and its status entry says so.
+TEST_F(EndedCopiesTest, ASliceEitherOfTwoEndedCopiesMayHaveMadeEndsAtTheEarlierOfTheirLastMarks)
+{
+    auto markOfB = std::make_shared<HMAliveMark>(tracker);
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const int left = session->ActiveSlice()->id();
+    const QDateTime started = now();
+    advanceSeconds(600);
+    const QString ofA = mark->path();
+    const QString ofB = markOfB->path();
+    kill(mark);
+    markOfB.reset();
+    for (const auto& [damaged, lastAlive] :
+         {std::pair{ofA, started.addSecs(600)}, {ofB, started.addSecs(300)}}) {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(file.setFileTime(lastAlive, QFileDevice::FileModificationTime));
+    }
+
+    clock->advance(qint64(3600) * 1000);
+    trackingtest::LogRecorder log;
+    log.setLevel(OVLogLevel::Status);
+    EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
+
+    EXPECT_EQ(QStringList({row(left).stop, row(left).elapsed}),
+              QStringList({sqlTime(started.addSecs(300)), QStringLiteral("300")}));
+    const QStringList told = log.messages.filter(QStringLiteral("time slice %1 (Alpha)").arg(left));
+    ASSERT_EQ(told.size(), 1) << log.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("which of them tracked it cannot be told")))
+        << told[0].toStdString();
+    EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+}
+
+// A copy of an earlier version, whose mark notes no interruption's beginning, is killed during an
+// interruption; a copy that still runs beside it began a slice while the suspended one ran. The
+// suspended slice ends where the killed copy's own interruption began: the other copy's slice
+// began no interruption of it.
+TEST_F(EndedCopiesTest, AnEarlierVersionsInterruptionIsReadAmongItsOwnSlicesOnly)
+{
+    tag(QStringLiteral("Interruption"));
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    const int suspended = session->ActiveSlice()->id();
+    advanceSeconds(40);
+    const auto running = std::make_shared<HMAliveMark>(tracker);
+    const int itsSlice = HMTimeSliceRecord::create(now())->id();
+    running->holdStarts({{itsSlice, now()}}, -1);
+    advanceSeconds(20);
+    session->StartInterruption();
+    const int interruption = session->ActiveSlice()->id();
+    advanceSeconds(62);
+    const QString path = mark->path();
+    const QDateTime lastAlive = HMAliveMark::lastMark(path);
+    const auto starts = HMAliveMark::startsIn(path);
+    kill(mark);
+    // As an earlier version wrote it: the running slices' starts alone, without their offsets.
+    QFile earlier(path);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const int id : {suspended, interruption})
+        earlier.write(QByteArray::number(id) + ' ' + QByteArray::number(starts.value(id).toSecsSinceEpoch()) +
+                      '\n');
+    ASSERT_TRUE(earlier.flush());
+    ASSERT_TRUE(earlier.setFileTime(lastAlive, QFileDevice::FileModificationTime));
+    earlier.close();
+
+    clock->advance(qint64(3600) * 1000);
+    EXPECT_EQ(launchAgain(), HMEndedCopies::Look::InOrder);
+
+    EXPECT_EQ(QStringList({row(suspended).stop, row(suspended).elapsed}),
+              QStringList({QStringLiteral("2026-03-02 09:01:00"), QStringLiteral("60")}));
+    EXPECT_EQ(row(interruption).stop, sqlTime(lastAlive));
+    EXPECT_EQ(row(itsSlice).stop, QStringLiteral("NULL"));
+}
+
+// A run of an earlier version, which made no mark, is killed tracking Alpha, its tracker last
+// touched 30 s in. Every look of the next copy is refused (another program holds the data file)
+// until that copy quits, or is killed. The repair it owed is made once the file is free, at the
+// earlier run's last moment: by the launch after the quit, which finds no bad quit, or after the
+// kill by the look that follows the one that put the killed copy's mark in order.
+TEST_F(EndedCopiesTest, TheRepairOwedToAnEarlierVersionsRunOutlivesTheCopyThatCouldNotMakeIt)
+{
+    for (const bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "killed");
+        nextCase();
+        mark->retire();
+        HMSessionHooks::installAliveMark(nullptr);
+        HMSessionHooks::installRunningStarts(nullptr);
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int left = session->ActiveSlice()->id();
+        advanceSeconds(30);
+        const QDateTime lastAlive = now();
+        testsupport::writeFile(tracker, {});
+        QFile touched(tracker);
+        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touched.setFileTime(lastAlive, QFileDevice::FileModificationTime));
+        touched.close();
+        kill(mark);
+
+        clock->advance(qint64(3600) * 1000);
+        startSession();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+        {
+            const testsupport::HeldDataFile holder(path);
+            HMEndedCopies looking(tracker, mark->path());
+            looking.lookAtLaunch(true);
+            looking.watch();
+            advanceSeconds(3 * HMEndedCopies::kLookSeconds);
+            if (quit) {
+                session->StopTracking();
+                mark->retire();
+                ASSERT_TRUE(QFile::remove(tracker));
+            }
+            kill(mark);
+        }
+        ASSERT_EQ(row(left).stop, QStringLiteral("NULL"));
+
+        clock->advance(qint64(3600) * 1000);
+        startSession();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+        HMEndedCopies looking(tracker, mark->path());
+        looking.lookAtLaunch(!quit);
+        looking.watch();
+        advanceSeconds(HMEndedCopies::kLookSeconds);
+
+        EXPECT_EQ(row(left).stop, sqlTime(lastAlive));
+        EXPECT_EQ(row(left).elapsed, QStringLiteral("30"));
+        EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
     }
 }
