@@ -93,6 +93,8 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
     EXPECT_EQ(contents(dataFile()), starter);
     EXPECT_TRUE(QFileInfo(dataFile()).isWritable());
 
+    EXPECT_EQ(calls, (QStringList{"main window", "tour"})) << "the network waits for the next turn";
+    clock->runPending();
     EXPECT_EQ(calls, (QStringList{"main window", "tour", "version schedule", "incompatibility schedule",
                                   "version check 0", "incompatibilities 0"}));
     EXPECT_TRUE(QFile::exists(trackerFile()));
@@ -583,6 +585,7 @@ TEST_F(AppTest, TheErrorWindowTakesItsStoredLevelOnceTheSettingsAreRead)
 TEST_F(AppTest, ADocumentGivenAtLaunchOnlyShowsTheMainWindowAndTheNetworkStartsOnce)
 {
     launch({QStringLiteral("/tmp/a.hmrk"), QStringLiteral("/tmp/b.hmrk")});
+    clock->advance(1000);
     EXPECT_EQ(calls.count(QStringLiteral("main window")), 2);
     EXPECT_EQ(calls.count(QStringLiteral("version schedule")), 1);
     EXPECT_EQ(calls.count(QStringLiteral("version check 0")), 1);
