@@ -11,7 +11,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -181,6 +184,18 @@ struct Findings {
         return found == texts.end() ? QByteArray() : found->second;
     }
 };
+
+// Every file below from, at the same place below to: a fresh copy of a home for one run.
+inline void copyHome(const QString& from, const QString& to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
+            throw std::runtime_error("cannot copy " + file.toStdString());
+    }
+}
 
 // Runs this program again with the arguments, its folders in that home, and answers what it
 // printed. Its standard error passes through; a crash or a failing exit raises.

@@ -5,12 +5,15 @@
 #include "platform/Attention.h"
 #include "platform/DateText.h"
 #include "platform/LocalDay.h"
+#include "platform/MenuKeyboardReturn.h"
 #include "platform/RuntimeException.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <utility>
 
+using platform::isMenuFocus;
 using platform::DateText::abbreviatedDate;
 using platform::DateText::shortDate;
 
@@ -91,16 +94,28 @@ void OVDateComboBox::focusInEvent(QFocusEvent* event)
     OVComboBox::focusInEvent(event);
     // Back from a menu, or with the window that went to the background: what the user selected
     // of the date stays selected, for the next key to replace.
-    const bool back = event->reason() == Qt::PopupFocusReason ||
+    const bool back = isMenuFocus(event->reason()) ||
                       (event->reason() == Qt::ActiveWindowFocusReason && m_keptInBackground);
     m_keptInBackground = false;
-    if (!back)
-        lineEdit()->selectAll();
+    const std::optional<KeptSelection> kept = std::exchange(m_keptSelection, std::nullopt);
+    QLineEdit& text = *lineEdit();
+    // A date written anew meanwhile (the typing taken as the keyboard left) has other parts.
+    if (!back || (kept && kept->text != text.text()))
+        text.selectAll();
+    else if (kept && kept->start >= 0)
+        text.setSelection(kept->start, kept->length);
 }
 
 void OVDateComboBox::focusOutEvent(QFocusEvent* event)
 {
     m_keptInBackground = event->reason() == Qt::ActiveWindowFocusReason;
+    // The line edit drops its selection when the menu bar takes the keyboard: the field keeps
+    // it for the return.
+    const QLineEdit& text = *lineEdit();
+    if (m_keptInBackground || isMenuFocus(event->reason()))
+        m_keptSelection = KeptSelection{text.text(), text.selectionStart(), int(text.selectedText().size())};
+    else
+        m_keptSelection.reset();
     OVComboBox::focusOutEvent(event);
 }
 

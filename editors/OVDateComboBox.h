@@ -3,6 +3,7 @@
 #include "editors/OVComboBox.h"
 
 #include <QDateTime>
+#include <optional>
 
 // A date entry field bound like the other editors: the user types a date or picks one from
 // a pop-up month calendar, and the value it commits is a date (nil when empty). Typed dates
@@ -38,7 +39,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // What of the date was selected as the keyboard left for a menu or with the window.
+    struct KeptSelection {
+        QString text;
+        int start = -1;
+        int length = 0;
+    };
+
     QDateTime myOldValue;
     // The keyboard left with the window going to the background.
     bool m_keptInBackground = false;
+    std::optional<KeptSelection> m_keptSelection;
 };

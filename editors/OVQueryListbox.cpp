@@ -953,13 +953,18 @@ void OVQueryListbox::openSelectedRowEvent()
 {
     if (OpenSelectedRowEvent())
         return;
+    // An edit may change the list before the next one (a slice stopped empty goes): the
+    // selected records are all read first.
+    QList<std::shared_ptr<OVRecord>> selected;
     const int count = listCount();
     for (int row = 0; row < count; ++row) {
-        if (isRowSelected(row)) {
-            if (const std::shared_ptr<OVRecord> record = recordOfRow(row))
-                record->edit();
-        }
+        if (!isRowSelected(row))
+            continue;
+        if (std::shared_ptr<OVRecord> record = recordOfRow(row))
+            selected.append(std::move(record));
     }
+    for (const std::shared_ptr<OVRecord>& record : std::as_const(selected))
+        record->edit();
 }
 
 void OVQueryListbox::smartAddRowEvent(const QVariant& /*value*/)

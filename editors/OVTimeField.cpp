@@ -9,6 +9,7 @@
 #include "platform/ChangeEvents.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/DateText.h"
+#include "platform/MenuKeyboardReturn.h"
 
 #include <QClipboard>
 #include <QFocusEvent>
@@ -21,6 +22,8 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QToolButton>
+
+using platform::isMenuFocus;
 
 namespace {
 
@@ -49,13 +52,6 @@ bool isModifierKey(int key)
 std::unique_ptr<OVTimeFormats> twentyFourHours()
 {
     return std::make_unique<OVTimeFormats>(QStringLiteral("02:00"), QStringLiteral("14:00"));
-}
-
-// Whether the keyboard leaves or comes back for a menu: one opened with the mouse, or the menu
-// bar taken from the keyboard (Alt), which hands it back with the same reason.
-bool isMenuFocus(Qt::FocusReason reason)
-{
-    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
 }
 
 } // namespace

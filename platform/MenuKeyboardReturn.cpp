@@ -9,6 +9,11 @@
 
 namespace platform {
 
+bool isMenuFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
+}
+
 MenuKeyboardReturn::MenuKeyboardReturn(QMenuBar& bar) : QObject(&bar), m_bar(bar)
 {
     bar.installEventFilter(this);

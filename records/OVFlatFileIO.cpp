@@ -409,9 +409,19 @@ bool OVFlatFileIO::save()
         // save writes the whole cache.
         if (myModel)
             myModel->setModified(true);
-        OVLog::process(std::current_exception(), QStringLiteral("OVFlatFileIO.save"), false);
+        if (isNewFailure(std::current_exception()))
+            OVLog::process(std::current_exception(), QStringLiteral("OVFlatFileIO.save"), false);
         return false;
     }
+}
+
+// Every change and the quit save the file again: while the same cause keeps failing them, the
+// user has heard of it once, and hears again only of another cause, or after a save landed.
+bool OVFlatFileIO::isNewFailure(const std::exception_ptr& failure)
+{
+    const QString cause = OVException::messageOf(failure);
+    const std::lock_guard<std::mutex> lock(myCriticalSection);
+    return std::exchange(myToldFailure, cause) != std::optional(cause);
 }
 
 void OVFlatFileIO::saveOrRaise()
@@ -431,6 +441,7 @@ void OVFlatFileIO::writeToFile()
         } catch (const platform::IOException& error) {
             raiseSaveError(error.message());
         }
+        myToldFailure.reset();
     } catch (...) {
         OVLog::reraise(std::current_exception(), QStringLiteral("OVFlatFileIO.writeToFile"));
     }

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <exception>
 #include <mutex>
+#include <optional>
 
 // Keeps a model's keys and values in one settings file: for each key a key line and a value
 // line, both in the newline encoding so that each takes exactly one line, as UTF-8, in the
@@ -80,7 +82,11 @@ private:
     // wasRead: the file's bytes could be read, so it may stay where it is while a copy of it
     // is kept aside.
     void keepAside(const QString& problem, bool wasRead);
+    // Every road of a save goes through here; one that lands ends the failure told.
     void writeToFile();
+    // Answers whether the failure of a save is to be told: not when the last one told had the
+    // same cause and no save has landed since.
+    bool isNewFailure(const std::exception_ptr& failure);
     // The model's entries, safely; raises platform::IOException. Answers whether a file holds
     // them now: a model without entries leaves none.
     bool writeModel();
@@ -92,6 +98,8 @@ private:
     double myMaxSaveFrequency = 0;
     // The file could not be read nor moved aside; a save would destroy what it holds.
     bool myKeptFromSaving = false;
+    // The cause of the last failed save told, until a save lands.
+    std::optional<QString> myToldFailure;
     // The keys whose entries were left out for their length, each told once.
     QStringList myRefusedKeys;
     // The keys the last read loaded, compared as the model compares them.

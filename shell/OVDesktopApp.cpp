@@ -8,6 +8,7 @@
 #include "core/OVLogEventHandler.h"
 #include "core/OVSystemConsolePrinter.h"
 #include "core/OVUninstaller.h"
+#include "platform/AfterFirstPaint.h"
 #include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Keyboard.h"
@@ -234,15 +235,23 @@ void OVDesktopApp::onOpenDocument(const QString& path)
     StartNetworkServices();
 }
 
+// The first checks set up a secure connection, a third of what the launch costs up to the
+// painted window: they wait until the window the document opened in front has painted.
 void OVDesktopApp::StartNetworkServices()
 {
     if (myNetworkServicesStarted)
         return;
-    call(myServices.startVersionSchedule);
-    call(myServices.startIncompatibilitySchedule);
-    call(myServices.checkVersion, false);
-    call(myServices.showIncompatibilities, false);
     myNetworkServicesStarted = true;
+    myNetworkServicesStart =
+        std::make_unique<platform::AfterFirstPaint>(platform::WindowList::front(), [this] {
+            // A quit that came first releases the schedules as the loop ends: none may start after.
+            if (isQuitting())
+                return;
+            call(myServices.startVersionSchedule);
+            call(myServices.startIncompatibilitySchedule);
+            call(myServices.checkVersion, false);
+            call(myServices.showIncompatibilities, false);
+        });
 }
 
 void OVDesktopApp::OpeningIsComplete()

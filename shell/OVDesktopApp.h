@@ -9,6 +9,10 @@
 #include <memory>
 #include <utility>
 
+namespace platform {
+class AfterFirstPaint;
+}
+
 class OVCrashWatcher;
 class OVLogEventHandler;
 class PostLaunchTimer;
@@ -139,5 +143,6 @@ private:
     QList<std::pair<std::exception_ptr, QString>> myEarlyFailures;
     bool myLaunchComplete = false;
     bool myNetworkServicesStarted = false;
+    std::unique_ptr<platform::AfterFirstPaint> myNetworkServicesStart;
     std::unique_ptr<PostLaunchTimer> myPostLaunch;
 };

@@ -9,6 +9,7 @@
 #include "platform/Keyboard.h"
 #include "platform/LocalizedText.h"
 #include "platform/MenuBar.h"
+#include "platform/MenuKeyboardReturn.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeException.h"
 #include "platform/SQLiteRecordSet.h"
@@ -1219,8 +1220,7 @@ void HMTagCanvas::focusOutEvent(QFocusEvent* event)
     // front, which turns the board off): the keyboard comes back to the board with the window,
     // and the deselection's writes would wait on a file another program holds, for nothing the
     // user did.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::MenuBarFocusReason || myClosed ||
-        !isActiveWindow())
+    if (platform::isMenuFocus(event->reason()) || myClosed || !isActiveWindow())
         return;
     deselectAll();
 }

@@ -24,19 +24,13 @@
 // 170 MB at 1M slices, and two copies of a home at a time) go to the temporary folder: TMPDIR
 // when set.
 
-#include "app/Launch.h"
-
 #include "bench/BenchBoard.h"
 #include "bench/BenchInstructions.h"
+#include "bench/BenchLaunch.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchTiming.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/Clock.h"
-#include "platform/VirtualClock.h"
-#include "records/OVModel.h"
-#include "records/OVModelGlobals.h"
 #include "shell/App.h"
-#include "shell/AppServices.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
@@ -44,20 +38,16 @@
 #include "tracking/Models.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace {
 
 using benchinstructions::InstructionCounter;
+using benchlaunch::Program;
 using benchprocess::Findings;
 using benchprocess::printFigures;
 using benchtiming::Clock;
@@ -70,55 +60,11 @@ constexpr qint64 kLaunchAfterSeconds = 3600;
 
 // ---- the measuring processes ------------------------------------------------------------
 
-// The program as main launches it, on the virtual clock, without the network; the loop is
-// turned here.
-class Program final {
-public:
-    explicit Program(const QDateTime& now) : clock(std::make_shared<platform::VirtualClock>(now))
-    {
-        platform::Clock::install(clock);
-        launch.emplace();
-        AppServices& services = launch->app().services();
-        services.networkConnected = [] { return false; };
-        services.startVersionSchedule = nullptr;
-        services.startIncompatibilitySchedule = nullptr;
-    }
-    ~Program()
-    {
-        launch.reset();
-        platform::Clock::install(nullptr);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    App& app() const { return launch->app(); }
-
-    void settle() const { benchprocess::turnLoop(*clock); }
-
-    std::shared_ptr<platform::VirtualClock> clock;
-
-private:
-    std::optional<Launch> launch;
-};
-
-// The first launch on the file, quit as a user quits: the settings it writes are those of
-// every later launch, the tour counted as seen.
-void firstLaunch()
-{
-    Program program(kNow);
-    program.app().launch({});
-    program.settle();
-    OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("RidezuTourShown"), true);
-    if (!program.app().quit(0))
-        throw std::runtime_error("the first launch did not quit");
-    program.settle();
-}
-
 // A launch, a tag switched on, the run marked alive, and the end of the process without a
 // quit: nothing is stopped, the tracker and the mark stay.
 [[noreturn]] void killedLaunch()
 {
-    Program program(kNow);
+    const Program program(kNow);
     program.app().launch({});
     program.settle();
     Models::Session()->setTagStatus(Models::TagsModel()->Table()->Record_(QStringLiteral("Alpha")), true);
@@ -131,7 +77,7 @@ void firstLaunch()
 // The measured launch. Under callgrind it is counted there, and nothing is printed.
 void measuredLaunch(bool underCallgrind)
 {
-    Program program(kNow.addSecs(kLaunchAfterSeconds));
+    const Program program(kNow.addSecs(kLaunchAfterSeconds));
     const auto launch = [&program] {
         program.app().launch({});
         program.settle();
@@ -153,49 +99,23 @@ void measuredLaunch(bool underCallgrind)
     }
     if (!MainWindow::existing())
         throw std::runtime_error("the launch opened no main window");
-    if (!program.app().quit(0))
-        throw std::runtime_error("the launch did not quit");
-    program.settle();
+    program.quit();
 }
 
 // ---- the homes ----------------------------------------------------------------------------
 
-// Every file below from, at the same place below to.
-void copyHome(const QString& from, const QString& to)
-{
-    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            throw std::runtime_error("cannot copy " + file.toStdString());
-    }
-}
-
 Findings launchOnCopy(const QString& home)
 {
-    QTemporaryDir copy;
-    if (!copy.isValid())
-        throw std::runtime_error("cannot make a home for a launch");
-    copyHome(home, copy.path());
-    return benchprocess::runMeasuring(copy.path(), {QStringLiteral("--launch")});
+    return benchlaunch::runOnCopy(home, {QStringLiteral("--launch")});
 }
 
 // The instructions of one launch on a fresh copy of the home, counted by callgrind in a
 // process run under it; nothing where valgrind cannot run.
 std::optional<double> countedLaunch(const QString& home)
 {
-    QTemporaryDir copy;
-    if (!copy.isValid())
-        throw std::runtime_error("cannot make a home for a launch");
-    copyHome(home, copy.path());
-    const QString outFiles = copy.filePath(QStringLiteral("callgrind.out"));
-    const QStringList callgrind = benchinstructions::callgrindCommand(outFiles);
-    if (callgrind.isEmpty())
+    const auto counts = benchlaunch::countedOnCopy(home, {QStringLiteral("--count-launch")});
+    if (counts.empty())
         return std::nullopt;
-    benchinstructions::runUnder(callgrind, benchprocess::kHandedHome, copy.path(),
-                                {QStringLiteral("--count-launch")}, QCoreApplication::applicationFilePath());
-    const auto counts = benchinstructions::callgrindCounts(outFiles);
     const auto found = counts.find("launch");
     if (found == counts.end())
         throw std::runtime_error("callgrind counted no launch");
@@ -219,7 +139,7 @@ int parent(int rounds, int slices)
     std::printf("making a file of %d slices\n", slices);
     benchboard::makeDataFile(clean.path(), kNow, slices, kBoardTags);
     benchprocess::runMeasuring(clean.path(), {QStringLiteral("--quit")});
-    copyHome(clean.path(), killed.path());
+    benchprocess::copyHome(clean.path(), killed.path());
     benchprocess::runMeasuring(killed.path(), {QStringLiteral("--kill")});
 
     Findings cleanLaunches;
@@ -265,7 +185,7 @@ int main(int argc, char* argv[])
     try {
         const QString mode = arguments.value(0);
         if (mode == QStringLiteral("--quit")) {
-            firstLaunch();
+            benchlaunch::firstLaunch(kNow);
             return 0;
         }
         if (mode == QStringLiteral("--kill"))

@@ -4,6 +4,7 @@
 #include "app/Launch.h"
 #include "core/AppIdentity.h"
 #include "core/OVFolders.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/DBusBuses.h"
 #include "platform/FolderItem.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -148,6 +150,45 @@ TEST_F(LaunchTest, AFailureToSetUpTheCrashReportingReachesTheLog)
         log.contains(QStringLiteral("Hourmark cannot record a crash for the next launch to report: ")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(logs.path())) << log.toStdString();
+}
+
+// The first online checks set up secure connections, which cost a third of the launch up to
+// the painted window: they start on the turn of the loop after the window's first paint, and
+// once per run.
+TEST_F(LaunchTest, TheOnlineChecksStartOnceTheWindowHasPainted)
+{
+    Launch launched;
+    QStringList calls;
+    const auto note = [&calls](const char* what) {
+        const MainWindow* main = MainWindow::existing();
+        const bool painted = main && main->windowHandle() && main->windowHandle()->isExposed();
+        calls << QLatin1String(what) +
+                     (painted ? QStringLiteral(", painted") : QStringLiteral(", unpainted"));
+    };
+    AppServices& services = launched.app().services();
+    services.networkConnected = [] { return false; };
+    services.startVersionSchedule = [&] { note("version schedule"); };
+    services.startIncompatibilitySchedule = [&] { note("incompatibility schedule"); };
+    services.checkVersion = [&](bool) { note("version check"); };
+    services.showIncompatibilities = [&](bool) { note("incompatibilities"); };
+    launched.app().launch({});
+    const QPointer<MainWindow> main = MainWindow::existing();
+    ASSERT_TRUE(main && main->isVisible());
+    EXPECT_EQ(calls, QStringList{});
+    clock->runPending();
+    EXPECT_EQ(calls, QStringList{}) << "a turn before the window painted";
+
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(main && main->windowHandle()->isExposed());
+    EXPECT_EQ(calls, QStringList{}) << "the paint's own turn";
+    clock->runPending();
+    const QStringList once = {"version schedule, painted", "incompatibility schedule, painted",
+                              "version check, painted", "incompatibilities, painted"};
+    EXPECT_EQ(calls, once);
+    clock->advance(60 * 1000);
+    EXPECT_EQ(calls, once);
+    testsupport::deleteEveryWindow();
 }
 
 } // namespace

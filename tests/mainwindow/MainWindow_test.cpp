@@ -162,6 +162,37 @@ TEST_F(MainWindowTest, AForcedQuitStopsTheTaggedSliceWithoutAsking)
     EXPECT_EQ(row(id).stop, sessiontest::sqlTime(now()));
 }
 
+// The pencil on a past row of today's list while an empty slice runs: the question stops the
+// empty slice, whose row goes, and the past slice opens; nothing is told of a row that went.
+TEST_F(MainWindowTest, ThePencilsQuestionThatTakesAnEmptySlicesRowOpensThePastSlice)
+{
+    openWindow();
+    const int past = stoppedTaggedSlice();
+    advanceSeconds(60);
+    stoppedTaggedSlice(QStringLiteral("Meetings"));
+    advanceSeconds(60);
+    session->StartNewSlice();
+    const int empty = session->ActiveSlice()->id();
+    settle();
+    ASSERT_EQ(listIDs().size(), 3);
+    ASSERT_TRUE(listIDs().contains(QString::number(empty)));
+    trackingtest::LogRecorder log;
+
+    selectSlice(past);
+    push("ListButtonCanvas3");
+    settle();
+
+    ASSERT_EQ(hooks.questions.size(), 1) << "answered OK";
+    EXPECT_EQ(hooks.questions.front().message, HMTimeSliceRecord::kStopExistingSlice());
+    EXPECT_EQ(row(empty).id, -1) << "an empty slice goes when it stops";
+    EXPECT_EQ(listIDs().size(), 2);
+    ASSERT_NE(session->ActiveSlice(), nullptr);
+    EXPECT_EQ(session->ActiveSlice()->id(), past);
+    EXPECT_TRUE(session->ActiveSliceIsOld());
+    EXPECT_EQ(app.unhandled, QStringList{});
+    EXPECT_EQ(log.messages, QStringList{});
+}
+
 // File > Uninstall with a slice running, each message answered OK, and the main window's
 // question before closing answered as the case says.
 class UninstallTest : public MainWindowTest {

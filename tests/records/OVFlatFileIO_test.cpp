@@ -605,6 +605,39 @@ TEST_P(InterruptedSave, LeavesTheOldFileWholeAndTheChangeInMemory)
     EXPECT_EQ(testsupport::readFile(path), QByteArray("first\n1\nsecond\n2\nthird\n3\n"));
 }
 
+// Every change saves the whole file again: while the saves keep failing for one cause, the user
+// hears of it once. Another cause is told, and so is the first one again once a save has landed.
+TEST_F(FlatFileTest, SavesFailingForOneCauseAreToldOnceUntilASaveLands)
+{
+    auto model = open(path);
+    std::optional<Step> failing = Step::Write;
+    platform::SafeFile::setFaultHook([&failing](Step step, const QString&) { return step == failing; });
+    auto change = [&model, n = 0]() mutable { model->setOVValue(QStringLiteral("k"), ++n); };
+    const auto told = [this] { return log.messages.size(); };
+
+    change();
+    change();
+    change();
+    EXPECT_EQ(told(), 1);
+    failing = Step::Commit;
+    change();
+    change();
+    EXPECT_EQ(told(), 2) << "another cause";
+    failing.reset();
+    change();
+    EXPECT_FALSE(model->modified());
+    failing = Step::Commit;
+    change();
+    change();
+    platform::SafeFile::setFaultHook(nullptr);
+    EXPECT_EQ(told(), 3) << "the cause again, after a save that landed";
+    ASSERT_EQ(log.messages.size(), 3);
+    EXPECT_TRUE(log.messages[0].contains(QStringLiteral("could not write a temporary file")));
+    EXPECT_TRUE(log.messages[1].contains(QStringLiteral("could not put the new file in place")));
+    EXPECT_EQ(log.messages[2], log.messages[1]);
+    EXPECT_TRUE(model->modified());
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, InterruptedSave, ::testing::Values(Step::Open, Step::Write, Step::Commit),
                          [](const auto& info) {
                              switch (info.param) {

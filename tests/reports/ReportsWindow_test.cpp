@@ -34,6 +34,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -289,11 +291,13 @@ TEST_F(ReportsWindowTest, ADaySkippedWholeTypedAsTheRangeStaysThatDayAndHoldsNot
     EXPECT_EQ(window.displayView()->timeSheetList().listCount(), 0);
 }
 
-// The part of a date the user selected stays selected while another window or a sheet is in
-// front: back in the window, what is typed replaces that part alone, also where the weekday the
-// field shows is then another day's.
+// The part of a date the user selected stays selected while another window, a sheet or a menu
+// is in front: back in the window, what is typed replaces that part alone, also where the
+// weekday the field shows is then another day's.
 TEST_F(ReportsWindowTest, ADatesSelectedPartStaysSelectedAcrossWhatComesInFront)
 {
+    guitest::RecordingApplication app;
+    app.setMenuBar(OVBasicMenuBar::instance());
     QStringList log;
     const QList<std::pair<const char*, std::function<void(ReportsWindow&)>>> inFront = {
         {"another window",
@@ -312,6 +316,16 @@ TEST_F(ReportsWindowTest, ADatesSelectedPartStaysSelectedAcrossWhatComesInFront)
              sheet->setMessage(QStringLiteral("Nothing to print."));
              sheet->ShowSheet(&window);
              platform::Dialogs::setModalAnswerer(nullptr);
+         }},
+        // The bar keeps the keyboard for a moment after Escape, and hands it back.
+        {"the File menu opened with the mouse and closed with Escape",
+         [](ReportsWindow& window) {
+             QMenuBar& bar = *window.menuBar();
+             QAction* file = bar.actions().value(0);
+             ASSERT_NE(file, nullptr);
+             QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(file).center());
+             ASSERT_TRUE(file->menu() && file->menu()->isVisible());
+             QTest::keyClick(file->menu(), Qt::Key_Escape);
          }},
     };
     const auto custom = report(HMReportRecord::kDateCustom, {}, QStringLiteral("Weekly summary"));
@@ -353,6 +367,7 @@ TEST_F(ReportsWindowTest, ADatesSelectedPartStaysSelectedAcrossWhatComesInFront)
         window.close();
         guitest::settle();
     }
+    OVBasicMenuBar::releaseInstance();
 }
 
 // A name typed and "remove" pressed at once: the typing goes into the row before the row goes,

@@ -93,6 +93,8 @@ TEST_F(AppTest, AFirstLaunchWritesTheDefaultsCopiesTheStarterDatabaseAndShowsThe
     EXPECT_EQ(contents(dataFile()), starter);
     EXPECT_TRUE(QFileInfo(dataFile()).isWritable());
 
+    EXPECT_EQ(calls, (QStringList{"main window", "tour"})) << "the network waits for the next turn";
+    clock->runPending();
     EXPECT_EQ(calls, (QStringList{"main window", "tour", "version schedule", "incompatibility schedule",
                                   "version check 0", "incompatibilities 0"}));
     EXPECT_TRUE(QFile::exists(trackerFile()));
@@ -421,19 +423,38 @@ TEST_F(AppTest, ASettingsFileWhoseSaveFailedIsSavedAgainAtQuit)
               QStringLiteral("18"));
 }
 
-TEST_F(AppTest, ASettingsSaveThatFailsAgainAtQuitIsLogged)
+// Told once at the change, the failure is told again at quit only for a cause of its own.
+TEST_F(AppTest, ASettingsSaveThatFailsAgainAtQuitForAnotherCauseIsLogged)
 {
     launch();
-    platform::SafeFile::setFaultHook([](platform::SafeFile::Step, const QString& path) {
-        return path.endsWith(QStringLiteral("/Display Settings.xpref"));
+    using platform::SafeFile::Step;
+    Step failing = Step::Write;
+    platform::SafeFile::setFaultHook([&failing](Step step, const QString& path) {
+        return step == failing && path.endsWith(QStringLiteral("/Display Settings.xpref"));
     });
     OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("NotesHeight"), 40);
+    OVModelGlobals::displayPrefsModel()->setOVValue(QStringLiteral("NotesHeight"), 41);
+    failing = Step::Commit;
     EXPECT_TRUE(app->quit());
     platform::SafeFile::setFaultHook(nullptr);
     EXPECT_EQ(log.containing(QStringLiteral("Trouble saving to file Display Settings.xpref")).size(), 2)
-        << "once at the change, once at quit";
+        << "once for the changes, once at quit";
     EXPECT_EQ(stored(QStringLiteral("Display Settings"))->OVValue(QStringLiteral("NotesHeight")).toString(),
               QStringLiteral("27"));
+}
+
+// On a full disk, each of the launch's changes to the display settings (here a first launch's
+// defaults, one save each) fails alike: the user hears of it once.
+TEST_F(AppTest, ASettingsFileThatNoSaveOfTheLaunchCanWriteIsToldOnce)
+{
+    platform::SafeFile::setFaultHook([](platform::SafeFile::Step step, const QString& path) {
+        return step == platform::SafeFile::Step::Write &&
+               path.endsWith(QStringLiteral("/Display Settings.xpref"));
+    });
+    launch();
+    clock->advance(1000);
+    platform::SafeFile::setFaultHook(nullptr);
+    EXPECT_EQ(log.containing(QStringLiteral("Trouble saving to file Display Settings.xpref")).size(), 1);
 }
 
 // A data file that cannot be opened stops the launch before the main window, with a message
@@ -564,6 +585,7 @@ TEST_F(AppTest, TheErrorWindowTakesItsStoredLevelOnceTheSettingsAreRead)
 TEST_F(AppTest, ADocumentGivenAtLaunchOnlyShowsTheMainWindowAndTheNetworkStartsOnce)
 {
     launch({QStringLiteral("/tmp/a.hmrk"), QStringLiteral("/tmp/b.hmrk")});
+    clock->advance(1000);
     EXPECT_EQ(calls.count(QStringLiteral("main window")), 2);
     EXPECT_EQ(calls.count(QStringLiteral("version schedule")), 1);
     EXPECT_EQ(calls.count(QStringLiteral("version check 0")), 1);
