@@ -508,7 +508,9 @@ void OVTimeField::mouseDown(int x)
     else if (colon <= x && x < space)
         part = 2;
     else if (space <= x && x <= width)
-        part = 3;
+        // A 24-hour clock has no third part: what it shows past the minutes (the seconds, where the
+        // system's format shows them) is no part of its own.
+        part = twelveHour() ? 3 : 2;
     selectPart(part);
 }
 

@@ -176,6 +176,19 @@ TEST_P(OVTimeFieldTest, ATimeTypedInTheRepeatedHourKeepsTheClockOfTheTimeItRepla
     }
 }
 
+// A click at the right end of the text chooses its last part: AM/PM on a 12-hour clock, and the
+// minutes on a 24-hour one, where a format that shows seconds puts them there.
+TEST_P(OVTimeFieldTest, AClickAtTheEndChoosesTheLastPart)
+{
+    show(9, 5);
+    QLineEdit& text = *field->timefield;
+    QTest::mouseClick(&text, Qt::LeftButton, Qt::NoModifier, QPoint(text.width() - 3, text.height() / 2));
+    EXPECT_EQ(field->selectedPart, twelve() ? 3 : 2);
+    field->setOVValue(QDateTime(QDate(2026, 3, 2), QTime(9, 5, 42)));
+    field->arrow(1);
+    EXPECT_EQ(shown(), twelve() ? QTime(21, 5) : QTime(9, 6));
+}
+
 TEST_P(OVTimeFieldTest, DigitsAndTab)
 {
     struct Case {
