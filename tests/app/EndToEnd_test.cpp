@@ -776,11 +776,10 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
         const QFileInfo wal(path + QStringLiteral("-wal"));
         const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size())));
         ASSERT_TRUE(full.applied());
-        testsupport::ExpectedUnhandledExceptions refused;
         clock->advance(1000); // the typing pause
         settle();
-        EXPECT_EQ(refused.count(), 1);
     }
+    // Told by the save itself, as any change the file refuses: nothing escapes the typing.
     EXPECT_EQ(shownErrors(), 2);
     // Only the first letter, stored the moment it was typed, before the disk was full.
     EXPECT_EQ(rows(QStringLiteral("select notes from time_slice_notes")), (QList<QStringList>{{"l"}}));
