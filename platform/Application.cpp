@@ -407,8 +407,10 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
 {
     // The user's own click or key: from now on the user puts the windows where they go.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-        event->spontaneous())
+        event->spontaneous()) {
+        m_lastActWasAKey = event->type() == QEvent::KeyPress;
         AlertWindows::userActed();
+    }
     if (event->type() == QEvent::Hide && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow())
         handOnActivation(*static_cast<QWidget*>(watched));

@@ -60,6 +60,9 @@ public:
     // True from the start of a forced quit to the end of the program.
     bool isForcedQuit() const { return m_forced; }
     int exitCode() const { return m_exitCode; }
+    // Whether the user's last act in the program's windows was a key rather than a click: they
+    // are typing, and a message the program raises by itself leaves them the keyboard.
+    bool lastActWasAKey() const { return m_lastActWasAKey; }
     // With auto-quit on, closing the last document window quits the application.
     bool autoQuit() const { return m_autoQuit; }
     void setAutoQuit(bool on) { m_autoQuit = on; }
@@ -125,6 +128,7 @@ private:
     bool m_askingToQuit = false;
     bool m_quitting = false;
     bool m_forced = false;
+    bool m_lastActWasAKey = false;
     int m_exitCode = 0;
 };
 
