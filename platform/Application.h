@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,11 @@ protected:
     virtual void onOpenDocument(const QString& path) { Q_UNUSED(path); }
     virtual void onActivate() {}
     virtual void onClose() {}
+    // Runs a forced quit's work: the windows' CancelClose and Close, then Close. Nobody waits on
+    // such a quit, so an application runs it where what it writes on the way cannot wait on
+    // another program either (its data file refusing at once what another program holds up).
+    // Runs it as it is unless overridden.
+    virtual void runForcedQuit(const std::function<void()>& quit) { quit(); }
     // An exception escaped an event, a timer or a menu command. True: it was dealt with and
     // the program goes on. False, the default, ends the program with exit code 1.
     virtual bool onUnhandledException(std::exception_ptr error)

@@ -27,6 +27,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
+#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMReportListbox.h"
@@ -39,6 +40,7 @@
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldDataFile.h"
 #include "support/TestHome.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
@@ -49,6 +51,7 @@
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
 #include "tracking/Models.h"
+#include "tracking/TrackingFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -492,6 +495,49 @@ TEST_F(EndToEndTest, AnEmptySliceIsDroppedHoweverTheProgramEnds)
         EXPECT_TRUE(empty().isEmpty());
         EXPECT_EQ(slices(), tracked) << "the tracked slices are kept, stopped";
     }
+}
+
+// A termination signal while another program holds the data file (a backup, a shell in a
+// transaction): the quit waits for none of its writes, however long the busy timeout, and tells
+// the refusal once, in the words of any change the file refuses. The slice stays running in the
+// file, its alive mark with it, and the next launch, the file let go, ends it where this run
+// was last known to run.
+TEST_F(EndToEndTest, ATerminationSignalWhileAnotherProgramHoldsTheFileNeitherWaitsNorTellsTwice)
+{
+    using testsupport::HeldDataFile;
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing")});
+    ASSERT_FALSE(HasFatalFailure());
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(60 * 1000);
+    settle();
+    const QString path = Models::dataFilePath();
+    trackingtest::LogRecorder log;
+    {
+        Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+        HeldDataFile holder(path);
+        const qint64 taken = HeldDataFile::msTaken([this] {
+            app->onTerminationSignal(SIGTERM);
+            settle();
+        });
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+        // The tags dragged on the board are not saved either, and are told so apart.
+        QStringList told = log.messages.filter(QStringLiteral("could not be saved"));
+        EXPECT_EQ(told.count(
+                      QStringLiteral("The change could not be saved in the data file %1: database is locked.")
+                          .arg(path)),
+                  1)
+            << log.messages.join(u'\n').toStdString();
+        EXPECT_EQ(told.removeDuplicates(), 0) << log.messages.join(u'\n').toStdString();
+        EXPECT_FALSE(log.anyContains(QStringLiteral("Unknown error")));
+        quitAndRelease();
+    }
+    EXPECT_EQ(slices(), QStringList{"1 Writing 1"}) << "still running in the file";
+
+    launch();
+    EXPECT_EQ(rows(QStringLiteral("select stop_time, elapsed_time from time_slices")),
+              (QList<QStringList>{{"2026-12-14 09:01:00", "60"}}));
 }
 
 // The Reports window opened from the menu, with a report added and shown in each mode, closes
