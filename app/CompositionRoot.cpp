@@ -7,7 +7,6 @@
 #include "appwindows/OVTips.h"
 #include "appwindows/PreferencesWin.h"
 #include "appwindows/RidezuTourWindow.h"
-#include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/TagsFloater.h"
@@ -15,6 +14,7 @@
 #include "online/OnlineHooks.h"
 #include "online/VersionGlobals.h"
 #include "platform/Application.h"
+#include "records/OVDatabaseException.h"
 #include "records/OVModel.h"
 #include "reports/ReportsWindow.h"
 #include "sheets/WindowHider.h"
@@ -80,13 +80,21 @@ void CompositionRoot::installServices(AppServices& services)
     services.session.hasActiveSlice = [] { return Models::Session()->ActiveSlice() != nullptr; };
     services.session.startInterruption = [] { Models::Session()->StartInterruption(); };
     services.session.finishInterruption = [] { Models::Session()->FinishInterruption(); };
-    // A quit leaves no slice running. A failure is logged: the quit goes on.
+    // A quit leaves no slice running. A failure is told as any change the file refuses: the
+    // quit goes on, and the next launch ends the slice.
     services.session.stopTracking = [] {
+        const auto session = Models::SessionIfMade();
+        if (!session)
+            return;
+        const platform::Application* app = platform::Application::instance();
+        if (app && app->isForcedQuit()) {
+            session->StopTrackingAtForcedQuit();
+            return;
+        }
         try {
-            if (const auto session = Models::SessionIfMade())
-                session->StopTracking();
+            session->StopTracking();
         } catch (const std::exception&) {
-            OVLog::process(std::current_exception(), QStringLiteral("HMSession.StopTracking"), false);
+            OVDatabaseException::report(std::current_exception(), QStringLiteral("HMSession.StopTracking"));
         }
     };
 

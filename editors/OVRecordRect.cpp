@@ -11,6 +11,7 @@
 #include "platform/ControlLifecycle.h"
 #include "platform/RuntimeException.h"
 #include "platform/TextFieldCommands.h"
+#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVRecordIO.h"
 #include "records/OVTable.h"
@@ -286,12 +287,20 @@ QVariant OVRecordRect::field(const QString& name)
 void OVRecordRect::setField(const QString& name, const QVariant& value)
 {
     record()->setField(name, value);
-    if (requireModel()->savemode() == 1) {
-        setModified(true);
+    setModified(true);
+    saveTyping();
+}
+
+bool OVRecordRect::saveTyping()
+{
+    if (!mymodified || !myRecord || requireModel()->savemode() != 1)
+        return true;
+    const std::shared_ptr<OVDatabase> database = myRecord->table ? myRecord->table->db : nullptr;
+    if (!database) {
         save();
-    } else {
-        setModified(true);
+        return true;
     }
+    return database->saveTyping([this] { save(); });
 }
 
 void OVRecordRect::setModified(bool value)

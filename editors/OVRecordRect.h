@@ -69,6 +69,11 @@ public:
     void setRecordID(int id);
     // Saves the record unless the owner vetoes, then the related rows.
     virtual void save();
+    // The save of what the editors committed under save mode 1, which the user typed: made as
+    // OVDatabase::saveTyping makes it, so that a refusal leaves the change in the record and the
+    // editors, to be saved with the next commit or when the owner asks again (its Done, its
+    // close). True when nothing typed is left unsaved.
+    bool saveTyping();
     // Deletes the record; the table's "RecordDeleted" then reaches the rect.
     void deleteRecord();
     bool modified() const { return mymodified; }

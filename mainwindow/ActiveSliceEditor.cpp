@@ -445,6 +445,10 @@ void ActiveSliceEditor::ActiveSliceIsEditable(bool editable)
     const auto old = [&session] { return session->ActiveSliceIsOld(); };
     const auto interrupted = [&session] { return session->PreInterruptionSlice() != nullptr; };
 
+    // A time the file refused as it was typed is tried once more as the editing ends; refused
+    // again, the fields keep it.
+    if (!editable)
+        myControls->saveTyping();
     myElapsed->setVisible(!editable);
     const int windowHeight = parentWidget() ? parentWidget()->height() : y() + height();
     if (!editable) {
@@ -506,6 +510,12 @@ void ActiveSliceEditor::storeOtherPanes()
 void ActiveSliceEditor::Done()
 {
     storeOtherPanes();
+    // A time the file refused as it was typed is in the fields alone: the session would end
+    // the editing on the times it holds, so the editor stays open until the file takes it.
+    if (!myControls->saveTyping()) {
+        refuse();
+        return;
+    }
     const auto session = Models::Session();
     if (session->ActiveSliceIsOld())
         // An old slice keeps its own stored stop.

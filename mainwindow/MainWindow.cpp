@@ -509,7 +509,10 @@ bool MainWindow::askBeforeClosing(bool appQuitting)
     // finished first, then whatever runs is stopped; an interruption left with no slice of
     // its own (a failed start) still ends, where finishing it alone would fail.
     session = Models::Session();
-    session->StopTracking();
+    if (forced())
+        session->StopTrackingAtForcedQuit();
+    else
+        session->StopTracking();
     return false;
 }
 

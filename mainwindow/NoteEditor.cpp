@@ -9,6 +9,7 @@
 #include "platform/ControlLifecycle.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
+#include "platform/RuntimeException.h"
 #include "platform/ShownText.h"
 #include "platform/TextFieldCommands.h"
 #include "records/OVDatabase.h"
@@ -347,7 +348,10 @@ void NoteEditor::commitUserChange()
     NotesRecord->setNotes(text);
     mySaving = true;
     const auto saved = qScopeGuard([this] { mySaving = false; });
-    NotesRecord->save();
+    // Refused, the text stays in the field, and unlike what the file holds: the next pause,
+    // Done or the close saves it again.
+    if (!platform::deref(Models::Database().get(), "database").saveTyping([this] { NotesRecord->save(); }))
+        return;
     myRefused = {};
     keepIfRolledBack(myShownSliceID, text);
     myStoredText = text;

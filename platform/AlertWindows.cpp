@@ -1,9 +1,13 @@
 #include "platform/AlertWindows.h"
 
+#include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "platform/WindowList.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <algorithm>
@@ -28,8 +32,74 @@ QList<QWidget*> waitingAlerts()
     return found;
 }
 
+// Gives the keyboard back to the window the user types in, should the window system give it to
+// a message shown without it all the same (the offscreen platform activates every window it
+// shows; so do window managers that ignore the request). Only until the user acts: after
+// that, the message has the keyboard because the user gave it to it.
+class KeyboardStaysWithTyping final : public QObject {
+public:
+    KeyboardStaysWithTyping(QWidget& alert, QWidget& typedInto) : QObject(&alert), myTypedInto(&typedInto)
+    {
+        setObjectName(kName);
+        alert.installEventFilter(this);
+    }
+
+    // The one a message holds; nil when none.
+    static KeyboardStaysWithTyping* of(const QWidget& alert)
+    {
+        return dynamic_cast<KeyboardStaysWithTyping*>(
+            alert.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && myTypedInto) {
+            myTypedInto->activateWindow();
+            setObjectName(QString());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static constexpr QLatin1String kName{"hmKeyboardStaysWithTyping"};
+    QPointer<QWidget> myTypedInto;
+};
+
+// The window the user types in: their last act was a key, and the keyboard is still in one of
+// the program's windows other than the message. Nil for a modal message, which takes every
+// key anyway.
+QWidget* typedInto(const QWidget& alert)
+{
+    const Application* app = Application::instance();
+    QWidget* holder = QApplication::activeWindow();
+    if (!app || !app->lastActWasAKey() || !holder || holder == &alert || alert.isModal())
+        return nullptr;
+    return holder;
+}
+
+void comeForwardWithoutTheKeyboard(QWidget& alert, QWidget& typing)
+{
+    alert.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    if (alert.isMinimized())
+        alert.showNormal();
+    else
+        alert.show();
+    alert.raise();
+    if (auto* ours = qobject_cast<Window*>(&alert); ours && ours->isOpen())
+        WindowList::moveToFront(*ours);
+    if (!KeyboardStaysWithTyping::of(alert))
+        new KeyboardStaysWithTyping(alert, typing);
+}
+
 void bringForward(QWidget& alert)
 {
+    if (QWidget* typing = typedInto(alert)) {
+        comeForwardWithoutTheKeyboard(alert, *typing);
+        return;
+    }
+    alert.setAttribute(Qt::WA_ShowWithoutActivating, false);
     if (auto* ours = qobject_cast<Window*>(&alert)) {
         ours->bringToFront();
         return;
@@ -69,6 +139,7 @@ void userActed()
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (isWaiting(*window))
             window->setProperty(kWaitingSince, QVariant());
+        delete KeyboardStaysWithTyping::of(*window);
     }
 }
 

@@ -11,18 +11,24 @@ namespace platform {
 // them, or with none running would not. Once the user acts (a click or a key in any of the
 // program's windows), windows come and go as the user puts them; a message that closes hands
 // the keyboard to the window below it, as every window does.
+//
+// While the user types (their last act was a key, and one of the program's windows other
+// than the message still has the keyboard), a message that is not modal comes in front
+// without taking the keyboard, as a notification does: the keys typed next go on to the field
+// they were going to, not to the message's buttons. A click gives it the keyboard as to any
+// window.
 namespace AlertWindows {
 
-// Shows the message, raises it above the program's windows and gives it the keyboard; it
-// waits in front until the user acts.
+// Shows the message, raises it above the program's windows and gives it the keyboard, unless
+// the user types; it waits in front until the user acts.
 void present(QWidget& alert);
 // The same for a message that shows itself (a modal one, which its own showing brings
 // forward): it waits in front from now on.
 void waitInFront(QWidget& alert);
 // Whether the message still waits in front for the user.
 bool isWaiting(const QWidget& alert);
-// Raises the messages still waiting above every other window, the latest with the keyboard.
-// The program calls it after it brings a window forward by itself.
+// Raises the messages still waiting above every other window, the latest with the keyboard
+// unless the user types. The program calls it after it brings a window forward by itself.
 void keepInFront();
 // The user acted: no message waits in front any more.
 void userActed();

@@ -217,17 +217,19 @@ void Application::forceQuit(int exitCode)
         return;
     m_forced = true;
     m_askingToQuit = true;
-    const QList<QPointer<Window>> windows = windowsInQuitOrder();
-    for (const QPointer<Window>& window : windows) {
-        // A second signal may have ended everything while a window put its work in order.
-        if (m_quitting)
-            return;
-        if (window && window->isOpen())
-            window->closeForQuit();
-    }
-    m_askingToQuit = false;
-    if (!m_quitting)
-        finishQuit(exitCode);
+    runForcedQuit([this, exitCode] {
+        const QList<QPointer<Window>> windows = windowsInQuitOrder();
+        for (const QPointer<Window>& window : windows) {
+            // A second signal may have ended everything while a window put its work in order.
+            if (m_quitting)
+                return;
+            if (window && window->isOpen())
+                window->closeForQuit();
+        }
+        m_askingToQuit = false;
+        if (!m_quitting)
+            finishQuit(exitCode);
+    });
 }
 
 void Application::onTerminationSignal(int signal)
@@ -238,7 +240,7 @@ void Application::onTerminationSignal(int signal)
     if (m_askingToQuit) {
         // The quit under way waits on a question that nobody may be there to answer.
         m_forced = true;
-        finishQuit(0);
+        runForcedQuit([this] { finishQuit(0); });
         return;
     }
     forceQuit(0);
@@ -407,8 +409,10 @@ bool Application::eventFilter(QObject* watched, QEvent* event)
 {
     // The user's own click or key: from now on the user puts the windows where they go.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-        event->spontaneous())
+        event->spontaneous()) {
+        m_lastActWasAKey = event->type() == QEvent::KeyPress;
         AlertWindows::userActed();
+    }
     if (event->type() == QEvent::Hide && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow())
         handOnActivation(*static_cast<QWidget*>(watched));

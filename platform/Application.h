@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     // True from the start of a forced quit to the end of the program.
     bool isForcedQuit() const { return m_forced; }
     int exitCode() const { return m_exitCode; }
+    // Whether the user's last act in the program's windows was a key rather than a click: they
+    // are typing, and a message the program raises by itself leaves them the keyboard.
+    bool lastActWasAKey() const { return m_lastActWasAKey; }
     // With auto-quit on, closing the last document window quits the application.
     bool autoQuit() const { return m_autoQuit; }
     void setAutoQuit(bool on) { m_autoQuit = on; }
@@ -96,6 +100,11 @@ protected:
     virtual void onOpenDocument(const QString& path) { Q_UNUSED(path); }
     virtual void onActivate() {}
     virtual void onClose() {}
+    // Runs a forced quit's work: the windows' CancelClose and Close, then Close. Nobody waits on
+    // such a quit, so an application runs it where what it writes on the way cannot wait on
+    // another program either (its data file refusing at once what another program holds up).
+    // Runs it as it is unless overridden.
+    virtual void runForcedQuit(const std::function<void()>& quit) { quit(); }
     // An exception escaped an event, a timer or a menu command. True: it was dealt with and
     // the program goes on. False, the default, ends the program with exit code 1.
     virtual bool onUnhandledException(std::exception_ptr error)
@@ -125,6 +134,7 @@ private:
     bool m_askingToQuit = false;
     bool m_quitting = false;
     bool m_forced = false;
+    bool m_lastActWasAKey = false;
     int m_exitCode = 0;
 };
 

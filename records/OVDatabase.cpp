@@ -632,3 +632,8 @@ QString OVDatabase::filePath() const
 {
     return connSettings.databaseFile.isEmpty() ? connSettings.database : connSettings.databaseFile;
 }
+
+bool OVDatabase::saveTyping(const std::function<void()>& save)
+{
+    return myTypedSaves.run(shared_from_this(), save);
+}

@@ -4,6 +4,7 @@
 #include "platform/TextDictionary.h"
 #include "records/OVDatabaseConnectionSettings.h"
 #include "records/OVTable.h"
+#include "records/OVUnattendedWrite.h"
 
 #include <QList>
 #include <QString>
@@ -129,6 +130,14 @@ public:
     // The data file's path.
     QString filePath() const;
 
+    // Runs a save of what the user typed in a field (a note, a time) and answers whether it was
+    // made. The first the file refuses waits out another program's lock and is told as any
+    // change of the user's, in the words of any refused change. The text stays in its field
+    // whatever happens, to be saved again at the next pause, at Done or as the field closes: so
+    // until one is made, the saves after a refusal are refused at once, the window never
+    // standing still for the lock at every pause, and go to the debug log only. Raises nothing.
+    bool saveTyping(const std::function<void()>& save);
+
 protected:
     // For a binding's constructor: connects with the settings or raises
     // "couldn't connect from DB constructor".
@@ -177,4 +186,6 @@ private:
     bool myHoldingWrites = false;
     QStringList myMissingTables;
     QList<std::pair<QString, OVTable::Index>> myHeldIndexes;
+    OVUnattendedWrite myTypedSaves{QStringLiteral("OVDatabase.saveTyping"),
+                                   OVUnattendedWrite::FirstTry::Waits};
 };

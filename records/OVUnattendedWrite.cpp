@@ -7,6 +7,7 @@
 #include "records/OVDatabaseException.h"
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 OVUnattendedWrite::NoWait::NoWait(const OVDatabase* database)
@@ -24,14 +25,17 @@ OVUnattendedWrite::NoWait::~NoWait()
         myConnection->setBusyTimeout(myWaited);
 }
 
-OVUnattendedWrite::OVUnattendedWrite(QString location) : myLocation(std::move(location))
+OVUnattendedWrite::OVUnattendedWrite(QString location, FirstTry firstTry)
+    : myLocation(std::move(location)), myFirstTry(firstTry)
 {
 }
 
 bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const std::function<void()>& write)
 {
     try {
-        const NoWait noWait(database.get());
+        std::optional<NoWait> noWait;
+        if (myRefused || myFirstTry == FirstTry::RefusedAtOnce)
+            noWait.emplace(database.get());
         write();
     } catch (...) {
         // The user heard of the first refusal; a retry that finds the file held again says so

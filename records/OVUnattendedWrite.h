@@ -17,6 +17,11 @@ class SQLiteDatabase;
 // log only.
 class OVUnattendedWrite final {
 public:
+    // How a write meets another program's lock while none has been refused since the last one
+    // was made: refused at once, or after the busy timeout, as a change the user waits for is.
+    // Once one is refused, the writes after it are refused at once until one is made.
+    enum class FirstTry { RefusedAtOnce, Waits };
+
     // While it lives, the database's connection refuses at once what another program's lock
     // holds up; afterwards it waits as long as before. Nothing on a database that is missing or
     // has no connection.
@@ -33,13 +38,14 @@ public:
     };
 
     // Tells a refusal as having happened at the location.
-    explicit OVUnattendedWrite(QString location);
+    explicit OVUnattendedWrite(QString location, FirstTry firstTry = FirstTry::RefusedAtOnce);
 
-    // Runs the write under a NoWait on the database; answers whether it ran through. Raises
-    // nothing: a refusal is told, or logged, as above.
+    // Runs the write, under a NoWait on the database as the first try says; answers whether it
+    // ran through. Raises nothing: a refusal is told, or logged, as above.
     bool run(const std::shared_ptr<OVDatabase>& database, const std::function<void()>& write);
 
 private:
     QString myLocation;
+    FirstTry myFirstTry = FirstTry::RefusedAtOnce;
     bool myRefused = false;
 };

@@ -15,6 +15,7 @@
 #include "records/OVFlatFileIO.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
+#include "records/OVUnattendedWrite.h"
 #include "shell/BasicCrashWatcher.h"
 #include "shell/BasicUninstaller.h"
 #include "shell/BuildSettings.h"
@@ -302,6 +303,15 @@ void App::Close()
     saveIfModified(*OVModelGlobals::errorSkipModel());
     if (const auto settings = DesktopAppGlobals::framework().settingsModel(false))
         saveIfModified(*settings);
+}
+
+// A termination signal or the desktop session's end waits on nothing: while another program
+// holds the data file, each write of the quit is refused at once instead of after the busy
+// timeout. What it could not stop keeps its mark, for the next launch to end.
+void App::runForcedQuit(const std::function<void()>& quit)
+{
+    const OVUnattendedWrite::NoWait noWait(Models::DatabaseIfOpen().get());
+    quit();
 }
 
 // A slice that quitting could not stop (a full disk) keeps the mark, so that the next launch

@@ -53,6 +53,7 @@ protected:
     QString Name() override { return kName(); }
     void Open() override;
     void Close() override;
+    void runForcedQuit(const std::function<void()>& quit) override;
     void SetupUpgrades() override;
     void SettingsEnableMenuItems() override;
     void SettingsNewDocument() override;

@@ -390,9 +390,13 @@ void HMTagCanvas::close()
 
 void HMTagCanvas::storeItems()
 {
+    // A board whose places are all stored begins no transaction: closing it while another
+    // program holds the file has nothing to wait for, and nothing to tell.
     QList<std::shared_ptr<HMTagInfo>> items;
-    for (const auto& [id, item] : myTagToViewItemDictionary)
-        items.append(item);
+    for (const auto& [id, item] : myTagToViewItemDictionary) {
+        if (item->hasChangesToSave())
+            items.append(item);
+    }
     if (items.isEmpty())
         return;
     std::exception_ptr failure;

@@ -177,12 +177,17 @@ void HMTagInfo::setSelected(bool value)
     discardPicture();
 }
 
+bool HMTagInfo::hasChangesToSave()
+{
+    return Tag_() && (!exists() || (changedFields && !changedFields->isEmpty()));
+}
+
 void HMTagInfo::saveChanges()
 {
     // The rubber band deselects every item outside it at each mouse move, and closing the
     // board goes through every item: a row that already holds what the item holds is not
     // written again.
-    if (Tag_() && (!exists() || (changedFields && !changedFields->isEmpty())))
+    if (hasChangesToSave())
         save();
 }
 

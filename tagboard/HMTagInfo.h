@@ -60,8 +60,10 @@ public:
     bool Visible();
     void setVisible(bool value);
 
-    // Writes the row of an item that has a tag when the row is new or has changes not yet
-    // saved; an item whose row already holds what it holds writes nothing.
+    // Whether the item has a tag and its row is new or has changes not yet saved.
+    bool hasChangesToSave();
+    // Writes the row of an item that has changes to save; an item whose row already holds
+    // what it holds writes nothing.
     void saveChanges();
     // Reads the stored row again, forgetting the changes not yet saved.
     void rereadRow();

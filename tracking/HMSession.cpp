@@ -1117,6 +1117,11 @@ void HMSession::StopTracking()
     });
 }
 
+void HMSession::StopTrackingAtForcedQuit()
+{
+    myForcedQuitStop.run(Models::DatabaseIfOpen(), [this] { StopTracking(); });
+}
+
 void HMSession::endActiveSliceInUnit()
 {
     // The slice's window ends as its closing ends it: a slice the window started and left

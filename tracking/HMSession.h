@@ -219,6 +219,12 @@ public:
     // window closes (a slice it started that is still empty goes) and what is left is stopped
     // (an old slice keeps its own stop). Does nothing when idle.
     void StopTracking();
+    // The same for a quit that nobody may wait on (a termination signal, the desktop session
+    // ending), however often the quit asks: refused at once while another program holds the
+    // file, the first refusal told in the words of any change the file refuses and the later
+    // ones only logged. What could not stop stays running in the file, and its alive mark with
+    // it, for the next launch to end where this run was last known to run. Raises nothing.
+    void StopTrackingAtForcedQuit();
     // Ends what a run that was killed or crashed left running (HMLeftRunningSlices), as one
     // unit; the slices this session holds stay as they are, and so do those of another copy,
     // which still runs or ended too (runsElsewhere).
@@ -400,6 +406,8 @@ private:
     // its next timer tries again.
     OVUnattendedWrite myMidnightSplit{QStringLiteral("HMSession.itsMidnight")};
     OVUnattendedWrite myWindowClose{QStringLiteral("HMSession.closeWindow")};
+    // The stop of a forced quit, which the main window and the application's Close both ask for.
+    OVUnattendedWrite myForcedQuitStop{QStringLiteral("HMSession.StopTracking")};
 
     std::shared_ptr<HMTimeSliceRecord> myActiveSlice;
     bool myActiveSliceIsEditable = false;

@@ -27,6 +27,7 @@
 #include "platform/VirtualClock.h"
 #include "platform/Window.h"
 #include "platform/WindowList.h"
+#include "records/OVDatabase.h"
 #include "records/OVModel.h"
 #include "records/OVModelGlobals.h"
 #include "reports/HMReportListbox.h"
@@ -39,6 +40,7 @@
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/FileRows.h"
 #include "support/FileSizeLimit.h"
+#include "support/HeldDataFile.h"
 #include "support/TestHome.h"
 #include "tagboard/HMTagCanvas.h"
 #include "tagboard/HMTagInfo.h"
@@ -49,6 +51,7 @@
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
 #include "tracking/Models.h"
+#include "tracking/TrackingFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -494,6 +497,49 @@ TEST_F(EndToEndTest, AnEmptySliceIsDroppedHoweverTheProgramEnds)
     }
 }
 
+// A termination signal while another program holds the data file (a backup, a shell in a
+// transaction): the quit waits for none of its writes, however long the busy timeout, and tells
+// the refusal once, in the words of any change the file refuses. The slice stays running in the
+// file, its alive mark with it, and the next launch, the file let go, ends it where this run
+// was last known to run.
+TEST_F(EndToEndTest, ATerminationSignalWhileAnotherProgramHoldsTheFileNeitherWaitsNorTellsTwice)
+{
+    using testsupport::HeldDataFile;
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing")});
+    ASSERT_FALSE(HasFatalFailure());
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(60 * 1000);
+    settle();
+    const QString path = Models::dataFilePath();
+    trackingtest::LogRecorder log;
+    {
+        Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+        HeldDataFile holder(path);
+        const qint64 taken = HeldDataFile::msTaken([this] {
+            app->onTerminationSignal(SIGTERM);
+            settle();
+        });
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+        // The tags dragged on the board are not saved either, and are told so apart.
+        QStringList told = log.messages.filter(QStringLiteral("could not be saved"));
+        EXPECT_EQ(told.count(
+                      QStringLiteral("The change could not be saved in the data file %1: database is locked.")
+                          .arg(path)),
+                  1)
+            << log.messages.join(u'\n').toStdString();
+        EXPECT_EQ(told.removeDuplicates(), 0) << log.messages.join(u'\n').toStdString();
+        EXPECT_FALSE(log.anyContains(QStringLiteral("Unknown error")));
+        quitAndRelease();
+    }
+    EXPECT_EQ(slices(), QStringList{"1 Writing 1"}) << "still running in the file";
+
+    launch();
+    EXPECT_EQ(rows(QStringLiteral("select stop_time, elapsed_time from time_slices")),
+              (QList<QStringList>{{"2026-12-14 09:01:00", "60"}}));
+}
+
 // The Reports window opened from the menu, with a report added and shown in each mode, closes
 // with its key as any window does; nothing escapes its views and nothing lands in the log.
 TEST_F(EndToEndTest, TheReportsWindowClosesWithAReportShown)
@@ -776,11 +822,10 @@ TEST_F(EndToEndTest, ChangesTheDataFileRefusesReachTheUserAndTheListShowsTheFile
         const QFileInfo wal(path + QStringLiteral("-wal"));
         const testsupport::FileSizeLimit full(rlim_t(std::max(data.size(), wal.size())));
         ASSERT_TRUE(full.applied());
-        testsupport::ExpectedUnhandledExceptions refused;
         clock->advance(1000); // the typing pause
         settle();
-        EXPECT_EQ(refused.count(), 1);
     }
+    // Told by the save itself, as any change the file refuses: nothing escapes the typing.
     EXPECT_EQ(shownErrors(), 2);
     // Only the first letter, stored the moment it was typed, before the disk was full.
     EXPECT_EQ(rows(QStringLiteral("select notes from time_slice_notes")), (QList<QStringList>{{"l"}}));

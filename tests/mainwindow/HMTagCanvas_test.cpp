@@ -1181,6 +1181,27 @@ TEST_F(TagCanvasTest, PillsOfGoneTagsGoWithoutWaitingForAnotherProgramsLock)
     EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1);
 }
 
+// A board whose places are all stored writes nothing as its window closes: while another
+// program holds the file, the close neither waits for it nor tells of a change nobody made.
+TEST_F(TagCanvasTest, ABoardWithNothingToSaveClosesWithoutWaitingForAnotherProgramsLock)
+{
+    using testsupport::HeldDataFile;
+    storedTag(QStringLiteral("Alpha"), 40, 30, 0);
+    storedTag(QStringLiteral("Beta"), 40, 60, 1);
+    openWindow();
+    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    HeldDataFile holder(path);
+    trackingtest::LogRecorder log;
+
+    EXPECT_LT(HeldDataFile::msTaken([this] {
+                  EXPECT_TRUE(window->close());
+                  QApplication::processEvents();
+              }),
+              HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_TRUE(log.messages.filter(QStringLiteral("could not be saved")).isEmpty())
+        << log.messages.join(u'\n').toStdString();
+}
+
 // The window goes while the file refuses what the board still holds: the label being edited,
 // a pill raised by a press whose release never came (the window closed by a key meanwhile).
 // Each refusal reaches the user as a click's does, with the file, the engine's cause and what

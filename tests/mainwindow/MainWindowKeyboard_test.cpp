@@ -8,12 +8,17 @@
 #include "core/OVLogEntry.h"
 #include "editors/OVTimeField.h"
 #include "mainwindow/TagsFloater.h"
+#include "records/OVDatabase.h"
 #include "reports/ReportsWindow.h"
 #include "sheets/OVErrorWindow.h"
+#include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVSheet.h"
 #include "sheets/SaveChangesSheet.h"
+#include "support/HeldDataFile.h"
 
+#include <QCheckBox>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QWindow>
 #include <functional>
@@ -226,6 +231,43 @@ INSTANTIATE_TEST_SUITE_P(
                     tags.close();
                 }}),
     [](const ::testing::TestParamInfo<KeyRoad>& info) { return std::string(info.param.name); });
+
+// An error the program raises by itself while the user types (here the note's first save, which
+// another program holding the data file refuses) comes in front without the keyboard, as a
+// notification does: the keys typed next, as the window system hands them to the window that
+// has the keyboard, go on into the note, and none to the message's buttons (a space would tick
+// "Don't show this message again"). A click gives the message the keyboard, and Escape puts it
+// away.
+TEST_F(MainWindowKeyboardTest, AnErrorThatComesWhileTheUserTypesLeavesThemTheKeyboard)
+{
+    click("Email");
+    OVTextField& notes = window->noteEditor()->notesInterface();
+    notes.setFocus(Qt::MouseFocusReason);
+    settle();
+    const OVErrorWindowPopper shows;
+    Models::Database()->connection()->setBusyTimeout(0);
+    testsupport::HeldDataFile holder(path);
+    const auto typeWhereTheKeyboardIs = [this](const QString& text) {
+        for (const QChar key : text) {
+            QTest::keyClick(QGuiApplication::focusWindow(), key.toLatin1());
+            settle();
+        }
+    };
+
+    typeWhereTheKeyboardIs(QStringLiteral("a"));
+    OVErrorWindow* error = OVErrorWindow::existing();
+    ASSERT_NE(error, nullptr) << "the refusal is told";
+    EXPECT_TRUE(error->isVisible());
+    typeWhereTheKeyboardIs(QStringLiteral(" b"));
+    EXPECT_EQ(notes.text(), QStringLiteral("a b"));
+    EXPECT_FALSE(error->dontShow()->isChecked());
+    EXPECT_EQ(QApplication::activeWindow(), window.data());
+
+    guitest::activate(*error);
+    QTest::keyClick(error->windowHandle(), Qt::Key_Escape);
+    guitest::settle();
+    EXPECT_EQ(OVErrorWindow::existing(), nullptr);
+}
 
 // A time field's part the user chose, with its selection, stays chosen while another window or
 // a sheet is in front: back in the main window, a digit typed changes that part alone, in the

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "TimeFieldClicks.h"
 #include "core/CommonStrings.h"
 #include "core/OVFolders.h"
 #include "core/QuittingNow.h"
@@ -499,6 +500,154 @@ TEST_F(MainWindowTest, AMidnightSplitTheFileRefusesIsToldOnce)
         if (locked) {
             EXPECT_LT(taken, testsupport::HeldDataFile::kBusyTimeoutMs / 2);
         }
+    }
+}
+
+// Typing while another program holds the data file (a backup, a shell in a transaction): the
+// first save the file refuses is told, in the words of any change it refuses; the saves after
+// it (each digit of a time, each pause of a note) neither wait for the file, however long the
+// busy timeout, nor tell again, and what was typed stays in its field. A time the file has not
+// taken keeps its editor open at Done (or Save); once the other program lets go, Done, or the
+// editor's window closing by itself, puts it in the file.
+TEST_F(MainWindowTest, TypingWhileAnotherProgramHoldsTheFileIsToldOnceAndSavedOnceItLetsGo)
+{
+    using testsupport::HeldDataFile;
+    const auto timeField = [this](const char* name) -> OVTimeField& {
+        return dynamic_cast<OVTimeField&>(control(name));
+    };
+    const auto notes = [this]() -> OVTextField& { return window->noteEditor()->notesInterface(); };
+    // Email from 12:00 to 12:30, open in the editor of old slices.
+    const auto oldSlice = [this] {
+        clickPill(QStringLiteral("Email"));
+        const int id = session->ActiveSlice()->id();
+        advanceSeconds(1800);
+        session->StopActiveSlice();
+        clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(13, 25, 3)));
+        selectSlice(id);
+        push("ListButtonCanvas3");
+        return id;
+    };
+    // Email clicked at 13:25:03.
+    const auto newSlice = [this] {
+        clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(13, 25, 3)));
+        clickPill(QStringLiteral("Email"));
+        return session->ActiveSlice()->id();
+    };
+    struct Road {
+        const char* name;
+        // Opens the slice and puts the keyboard where the user types; answers the slice.
+        std::function<int()> open;
+        // The keys whose save the file refuses first, then those typed after it.
+        const char* first;
+        const char* more;
+        // What the field shows of the typing, and the file holds once it lets go.
+        std::function<QString()> shown;
+        const char* typed;
+        std::function<QString(int id)> stored;
+        const char* saved;
+        // Whether Done waits for the file to take what was typed.
+        bool doneWaits;
+        // How the editing ends once the file lets go; none is Done.
+        std::function<void()> end;
+    };
+    QList<Road> roads{
+        {"a note",
+         [&] {
+             const int id = newSlice();
+             notes().setFocus(Qt::MouseFocusReason);
+             return id;
+         },
+         "a",
+         "bc",
+         [&] { return notes().text(); },
+         "abc",
+         [this](int id) {
+             return fileColumn(
+                        QStringLiteral("select notes from time_slice_notes where time_slice_id = %1").arg(id))
+                 .value(0);
+         },
+         "abc",
+         false,
+         {}},
+        {"a start's minutes",
+         [&] {
+             const int id = newSlice();
+             timefieldtest::clickMinutes(timeField("startTime"));
+             return id;
+         },
+         "1",
+         "8",
+         [&] { return timeField("startTime").timefield->text(); },
+         "13:18",
+         [this](int id) { return row(id).start; },
+         "2026-03-02 13:18:00",
+         true,
+         {}},
+        {"an old slice's end minutes",
+         [&] {
+             const int id = oldSlice();
+             timefieldtest::clickMinutes(timeField("stopTime"));
+             return id;
+         },
+         "4",
+         "5",
+         [&] { return timeField("stopTime").timefield->text(); },
+         "12:45",
+         [this](int id) { return row(id).stop; },
+         "2026-03-02 12:45:00",
+         true,
+         {}},
+    };
+    Road leftToClose = roads[1];
+    leftToClose.name = "a start's minutes, the window left to close by itself";
+    leftToClose.end = [this] { advanceSeconds(31); };
+    roads.append(leftToClose);
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TearDown();
+        SetUp();
+        clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(12, 0)));
+        boardTag(QStringLiteral("Email"), 10, 10);
+        openWindow();
+        const int id = road.open();
+        const auto type = [this](const char* keys) {
+            for (const char* key = keys; *key; ++key)
+                QTest::keyClick(window->windowHandle(), *key);
+            settle();
+        };
+        trackingtest::LogRecorder log;
+        const auto told = [&log] { return log.messages.filter(QStringLiteral("could not be saved")).size(); };
+        // The first save waits as long as the lock allows, here not at all.
+        Models::Database()->connection()->setBusyTimeout(0);
+        HeldDataFile holder(path);
+        type(road.first);
+        ASSERT_EQ(told(), 1) << log.messages.join(u'\n').toStdString();
+
+        Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+        const qint64 taken = HeldDataFile::msTaken([&] {
+            type(road.more);
+            advanceSeconds(1); // the typing pause
+            settle();
+        });
+        EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+        EXPECT_EQ(told(), 1) << log.messages.join(u'\n').toStdString();
+        EXPECT_TRUE(app.unhandled.isEmpty()) << app.unhandled.join(u'\n').toStdString();
+        EXPECT_TRUE(road.shown().startsWith(QLatin1String(road.typed))) << road.shown().toStdString();
+
+        if (road.doneWaits) {
+            push("donebutton");
+            EXPECT_TRUE(session->ActiveSliceIsEditable());
+            EXPECT_TRUE(road.shown().startsWith(QLatin1String(road.typed))) << road.shown().toStdString();
+        }
+
+        holder.letGo();
+        if (road.end)
+            road.end();
+        else
+            push("donebutton");
+        EXPECT_FALSE(session->ActiveSliceIsEditable());
+        EXPECT_EQ(road.stored(id), QLatin1String(road.saved));
+        EXPECT_EQ(told(), 1);
     }
 }
 
