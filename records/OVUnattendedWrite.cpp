@@ -34,15 +34,18 @@ bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const s
         const NoWait noWait(database.get());
         write();
     } catch (...) {
-        // The user heard of the first refusal; a retry that finds the file held again says so
-        // only where a developer looks.
-        if (std::exchange(myRefused, true))
-            OVLog::AddDebugEntry(myLocation + QStringLiteral(" was refused again: ") +
-                                 OVException::messageOf(std::current_exception()));
-        else
+        // A retry that finds the file held again says so only where a developer looks; a cause
+        // the user has not heard of yet (the disk filled once the lock went) is theirs to know.
+        const std::exception_ptr shown = OVDatabaseException::shownToUser(std::current_exception());
+        const QString told = OVException::messageOf(shown);
+        if (myTold.contains(told)) {
+            OVLog::AddDebugEntry(myLocation + QStringLiteral(" was refused again: ") + told);
+        } else {
+            myTold.append(told);
             OVDatabaseException::report(std::current_exception(), myLocation);
+        }
         return false;
     }
-    myRefused = false;
+    myTold.clear();
     return true;
 }

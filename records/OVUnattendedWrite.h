@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -12,9 +13,9 @@ class SQLiteDatabase;
 // A write to the data file that nobody is waiting for as it is made: a timer's, a retry's, the
 // launch's. While another program holds the file (a backup, a shell in a transaction) it is
 // refused at once rather than waiting out the busy timeout on the thread that runs the windows,
-// and whoever started it tries again at its next turn. The first refusal is told in the words
-// of any change the file refuses; the ones after it, until the write is made, go to the debug
-// log only.
+// and whoever started it tries again at its next turn. Each cause of a refusal (the lock, a
+// full disk, an I/O error) is told once in the words of any change the file refuses; a refusal
+// for a cause told already, until the write is made, goes to the debug log only.
 class OVUnattendedWrite final {
 public:
     // While it lives, the database's connection refuses at once what another program's lock
@@ -41,5 +42,6 @@ public:
 
 private:
     QString myLocation;
-    bool myRefused = false;
+    // What the user was told since the write was last made, each in the words they saw.
+    QStringList myTold;
 };
