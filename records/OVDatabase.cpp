@@ -11,12 +11,14 @@
 #include "records/OVNullEncoder.h"
 #include "records/OVRecord.h"
 #include "records/OVTable.h"
+#include "records/OVUnattendedWrite.h"
 #include "records/OutputModule.h"
 #include "records/SQLNames.h"
 
 #include <QDateTime>
 #include <QMetaType>
 #include <charconv>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -89,6 +91,12 @@ bool OVDatabase::ConnectDB()
     connection.host = connSettings.hostname;
     connection.databaseName = connSettings.database;
     connection.password = connSettings.password;
+    // The launch opens the data file this way: another program holding it (one in the exclusive
+    // locking mode refuses even the first read of the layout) is told at once, not after the busy
+    // timeout.
+    std::optional<OVUnattendedWrite::NoWait> noWait;
+    if (connSettings.checkTablesFirst)
+        noWait.emplace(this);
     SetupConnectionSettings(connection, connSettings);
     myConnected = Connect();
     myNewFile = myConnected && holdsNoTable();
@@ -108,10 +116,27 @@ bool OVDatabase::holdsNoTable()
     return !tables || tables->eof();
 }
 
+// The switch writes the file's header, which a program merely reading the file in the rollback
+// journal's mode holds: the file is used as it is this time, and switched at the next opening.
 void OVDatabase::useWriteAheadLog()
 {
-    if (!engine().useWriteAheadLog())
+    if (engine().useWriteAheadLog())
+        return;
+    if (!refusedByLock())
         raiseOnEngineError();
+    OVLog::AddLogEntry(
+        OVLog::fillintheBlanks(
+            platform::localized("OVDatabase.kJournalKept",
+                                "The data file \\1 keeps its journal as it is until its next "
+                                "opening: the switch to write-ahead logging was refused (\\2)."),
+            {filePath(), engine().errorMessage()}),
+        OVLogLevel::Warning);
+}
+
+bool OVDatabase::refusedByLock() const
+{
+    const int code = engine().errorCode();
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 void OVDatabase::confirmTables()

@@ -50,7 +50,9 @@ public:
     // For a file connected with checkTablesFirst that had tables: raises OVDatabaseException
     // (its cause naming the missing tables) when a table added since the connection is not in
     // the file, which is then left as it is. Otherwise the file is written to from now on:
-    // its journal switches to write-ahead logging and the indexes held back are made.
+    // its journal switches to write-ahead logging and the indexes held back are made. A switch
+    // another program's lock refuses (one merely reading a file in the rollback journal's mode)
+    // is told in the log and left to the next opening: the file opens all the same.
     void confirmTables();
     // The engine connection; null before the first ConnectDB.
     std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
@@ -167,6 +169,8 @@ private:
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();
     void useWriteAheadLog();
+    // Whether the engine's last failure was another connection's lock.
+    bool refusedByLock() const;
 
     bool myConnected = false;
     int myTransactionDepth = 0;
