@@ -69,6 +69,17 @@ QString joined(const QStringList& names, const QString& separator)
     return names.join(separator);
 }
 
+// What an index orders by: its leading key, then its columns, each a plain identifier.
+QStringList keyOf(const OVTable::Index& index)
+{
+    QStringList key;
+    if (!index.leadingKey.isEmpty())
+        key.append(index.leadingKey);
+    for (const QString& column : index.columns)
+        key.append(SQLNames::check(column));
+    return key;
+}
+
 } // namespace
 
 OVDatabase::OVDatabase() = default;
@@ -155,7 +166,7 @@ void OVDatabase::confirmTables()
     useWriteAheadLog();
     myHoldingWrites = false;
     for (const auto& [tableName, index] : std::exchange(myHeldIndexes, {})) {
-        CreateIndex(index.name, tableName, index.columns, index.condition);
+        CreateIndex(tableName, index);
         logIndexFailure(tableName, index);
     }
 }
@@ -246,7 +257,7 @@ void OVDatabase::logIndexFailure(const QString& tableName, const OVTable::Index&
 {
     if (engine().error()) {
         OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
-                               .arg(tableName, index.columns.join(QLatin1Char(',')), engine().errorMessage()),
+                               .arg(tableName, keyOf(index).join(QLatin1Char(',')), engine().errorMessage()),
                            OVLogLevel::Warning);
     }
 }
@@ -337,14 +348,19 @@ void OVDatabase::RemoveTable(OVTable& table)
     dbSQLExecute(QStringLiteral("DROP TABLE ") + SQLNames::check(table.tableName()));
 }
 
-void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
-                             const QString& condition)
+void OVDatabase::CreateIndex(const QString& tableName, const OVTable::Index& index)
 {
     const QString name =
-        QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(indexName));
+        QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(index.name));
+    const QString definition =
+        QStringLiteral("%1 ON %2(%3)")
+            .arg(name, SQLNames::check(tableName), keyOf(index).join(QLatin1Char(','))) +
+        (index.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.condition);
     // In a file that holds rows already (one an earlier version made) the index is built over
     // all of them, a second or more at a million slices, before any window shows.
-    if (!myNewFile && lacksIndex(name)) {
+    const Cursor stored = myNewFile ? nullptr : storedIndex(name);
+    const bool missing = stored && stored->eof();
+    if (missing) {
         OVLog::AddLogEntry(
             OVLog::fillintheBlanks(platform::localized("OVDatabase.kMakingIndex",
                                                        "The data file \\1 has no index \\2 yet: it is made "
@@ -352,18 +368,32 @@ void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName,
                                    {filePath(), name}),
             OVLogLevel::Status);
     }
-    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                     .arg(name, tableName, joined(columns, QStringLiteral(","))) +
-                 (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition));
+    // The engine keeps the text it was made with, the words IF NOT EXISTS left out. One made
+    // another way (a condition that reads the clock, an earlier version's key) is no index this
+    // version's queries read by, and the engine would keep it as it is.
+    if (stored && !missing && stored->text(0) != QStringLiteral("CREATE INDEX ") + definition) {
+        OVLog::AddLogEntry(OVLog::fillintheBlanks(
+                               platform::localized("OVDatabase.kRemakingIndex",
+                                                   "The data file \\1 has the index \\2 of an earlier "
+                                                   "version: it is made anew now, which takes a while in a "
+                                                   "large file."),
+                               {filePath(), name}),
+                           OVLogLevel::Status);
+        dbSQLExecute(QStringLiteral("DROP INDEX ") + name);
+        if (engine().error())
+            return;
+    }
+    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + definition);
 }
 
-bool OVDatabase::lacksIndex(const QString& name)
+// The text the file made the index with; no row where it has none, and null when the file
+// cannot be read.
+OVDatabase::Cursor OVDatabase::storedIndex(const QString& name)
 {
     platform::TextDictionary conditions;
     conditions.setValue(QStringLiteral("type"), QStringLiteral("index"));
     conditions.setValue(QStringLiteral("name"), name);
-    const Cursor found = SelectOne(QStringLiteral("sqlite_master"), {QStringLiteral("name")}, conditions);
-    return found && found->eof();
+    return SelectOne(QStringLiteral("sqlite_master"), {QStringLiteral("sql")}, conditions);
 }
 
 // ---- rows ----

@@ -66,12 +66,12 @@ public:
     virtual bool TableExists(const QString& name);
     virtual Cursor FieldSchema(const QString& tableName);
     virtual void RemoveTable(OVTable& table);
-    // CREATE INDEX IF NOT EXISTS <table>_<indexName>_index ON <table>(<columns>), followed by
-    // WHERE and the condition when there is one; opening a file that has the index already is
-    // no error. In a file that was not new when connected, a missing index is told in the log
-    // (a status entry naming the file and the index) before it is made.
-    virtual void CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
-                             const QString& condition = QString());
+    // CREATE INDEX IF NOT EXISTS <table>_<name>_index ON <table>(<leading key>,<columns>),
+    // followed by WHERE and the condition when there is one; opening a file that has the index
+    // already is no error. In a file that was not new when connected, a missing index is told in
+    // the log (a status entry naming the file and the index) before it is made, and one an
+    // earlier version made otherwise (another key or condition) is told, dropped and made anew.
+    virtual void CreateIndex(const QString& tableName, const OVTable::Index& index);
 
     // Rows. InsertRecord answers the new row's key. UpdateRecord raises when no row has the
     // record's key, so a save that stored nothing never passes for one that did.
@@ -163,8 +163,7 @@ protected:
 
 private:
     void createDeclaredIndexes(OVTable& table);
-    // Whether the file answers that it holds no index of that name.
-    bool lacksIndex(const QString& name);
+    Cursor storedIndex(const QString& name);
     void logIndexFailure(const QString& tableName, const OVTable::Index& index);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();

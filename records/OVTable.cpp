@@ -235,15 +235,14 @@ void OVTable::onTableCreationMethod()
 
 void OVTable::createIndex(const QStringList& columns)
 {
-    createDeclaredIndex({columns.join(QLatin1Char('_')), columns, QString()});
+    createDeclaredIndex({columns.join(QLatin1Char('_')), columns, QString(), QString()});
 }
 
 void OVTable::createDeclaredIndex(const Index& index)
 {
     for (const QString& column : index.columns)
         checkColumn(column);
-    platform::deref(db.get(), "database")
-        .CreateIndex(index.name, tableName(), index.columns, index.condition);
+    platform::deref(db.get(), "database").CreateIndex(tableName(), index);
 }
 
 void OVTable::empty()
