@@ -165,10 +165,17 @@ void OVDatabase::confirmTables()
     }
     useWriteAheadLog();
     myHoldingWrites = false;
-    for (const auto& [tableName, index] : std::exchange(myHeldIndexes, {})) {
-        CreateIndex(tableName, index);
-        logIndexFailure(tableName, index);
-    }
+    for (const auto& [tableName, index] : std::exchange(myHeldIndexes, {}))
+        makeIndex(tableName, index, false);
+}
+
+void OVDatabase::makeOwedIndexes()
+{
+    if (myHoldingWrites || myTransactionDepth > 0 || !db || !db->isConnected())
+        return;
+    // Told when the opening tried: a turn that finds the file held again says nothing.
+    for (const auto& [tableName, index] : std::exchange(myOwedIndexes, {}))
+        makeIndex(tableName, index, true);
 }
 
 void OVDatabase::connectOrFail(const OVDatabaseConnectionSettings& settings)
@@ -247,19 +254,36 @@ void OVDatabase::createDeclaredIndexes(OVTable& table)
 {
     for (const OVTable::Index& index : table.declaredIndexes()) {
         table.createDeclaredIndex(index);
-        logIndexFailure(table.tableName(), index);
+        noteIndexFailure(table.tableName(), index, false);
     }
+}
+
+void OVDatabase::makeIndex(const QString& tableName, const OVTable::Index& index, bool owed)
+{
+    buildIndex(tableName, index, !owed);
+    noteIndexFailure(tableName, index, owed);
+}
+
+void OVDatabase::noteIndexFailure(const QString& tableName, const OVTable::Index& index, bool owedAlready)
+{
+    if (!engine().error())
+        return;
+    const bool locked = refusedByLock();
+    if (!locked || !owedAlready)
+        logIndexFailure(tableName, index);
+    // Another program held the file for a while: the index is made once it lets go, at a turn
+    // that does not wait for it.
+    if (locked)
+        myOwedIndexes.append({tableName, index});
 }
 
 // An index only makes queries fast, so a file in which one cannot be made (an older table
 // without the column, say) still opens; the failure goes to the log.
 void OVDatabase::logIndexFailure(const QString& tableName, const OVTable::Index& index)
 {
-    if (engine().error()) {
-        OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
-                               .arg(tableName, keyOf(index).join(QLatin1Char(',')), engine().errorMessage()),
-                           OVLogLevel::Warning);
-    }
+    OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
+                           .arg(tableName, keyOf(index).join(QLatin1Char(',')), engine().errorMessage()),
+                       OVLogLevel::Warning);
 }
 
 void OVDatabase::CreateTable(OVTable& table)
@@ -350,6 +374,11 @@ void OVDatabase::RemoveTable(OVTable& table)
 
 void OVDatabase::CreateIndex(const QString& tableName, const OVTable::Index& index)
 {
+    buildIndex(tableName, index, true);
+}
+
+void OVDatabase::buildIndex(const QString& tableName, const OVTable::Index& index, bool tellMaking)
+{
     const QString name =
         QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(index.name));
     const QString definition =
@@ -360,7 +389,7 @@ void OVDatabase::CreateIndex(const QString& tableName, const OVTable::Index& ind
     // all of them, a second or more at a million slices, before any window shows.
     const Cursor stored = myNewFile ? nullptr : storedIndex(name);
     const bool missing = stored && stored->eof();
-    if (missing) {
+    if (missing && tellMaking) {
         OVLog::AddLogEntry(
             OVLog::fillintheBlanks(platform::localized("OVDatabase.kMakingIndex",
                                                        "The data file \\1 has no index \\2 yet: it is made "

@@ -54,6 +54,11 @@ public:
     // another program's lock refuses (one merely reading a file in the rollback journal's mode)
     // is told in the log and left to the next opening: the file opens all the same.
     void confirmTables();
+    // Makes the indexes another program's lock refused since the connection, where the file
+    // lets it now; those it refuses again stay owed, quietly, and any other failure is told as
+    // the first was. Nothing while a transaction is open, whose rollback would undo them. For an
+    // unattended turn (OVUnattendedWrite), which holds the connection from waiting on the lock.
+    void makeOwedIndexes();
     // The engine connection; null before the first ConnectDB.
     std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
 
@@ -163,7 +168,13 @@ protected:
 
 private:
     void createDeclaredIndexes(OVTable& table);
+    // Makes the index, held back or owed; a failure is noted.
+    void makeIndex(const QString& tableName, const OVTable::Index& index, bool owed);
+    void buildIndex(const QString& tableName, const OVTable::Index& index, bool tellMaking);
     Cursor storedIndex(const QString& name);
+    // An index's failure is logged, but for another program's lock when the index is owed
+    // already; one the lock refused is owed.
+    void noteIndexFailure(const QString& tableName, const OVTable::Index& index, bool owedAlready);
     void logIndexFailure(const QString& tableName, const OVTable::Index& index);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();
@@ -179,5 +190,8 @@ private:
     // An existing file opened with checkTablesFirst, until confirmTables: nothing is written.
     bool myHoldingWrites = false;
     QStringList myMissingTables;
+    // Table name and index: held back until confirmTables; then those another program's lock
+    // refused, owed until an unattended turn makes them.
     QList<std::pair<QString, OVTable::Index>> myHeldIndexes;
+    QList<std::pair<QString, OVTable::Index>> myOwedIndexes;
 };

@@ -32,6 +32,10 @@ bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const s
 {
     try {
         const NoWait noWait(database.get());
+        // What the opening could not make while another program held the file is made at the
+        // first turn the file lets it, not at the next launch.
+        if (database)
+            database->makeOwedIndexes();
         write();
     } catch (...) {
         // A retry that finds the file held again says so only where a developer looks; a cause

@@ -36,8 +36,9 @@ public:
     // Tells a refusal as having happened at the location.
     explicit OVUnattendedWrite(QString location);
 
-    // Runs the write under a NoWait on the database; answers whether it ran through. Raises
-    // nothing: a refusal is told, or logged, as above.
+    // Runs the write under a NoWait on the database, after the indexes the database owes
+    // (OVDatabase::makeOwedIndexes); answers whether the write ran through. Raises nothing: a
+    // refusal is told, or logged, as above.
     bool run(const std::shared_ptr<OVDatabase>& database, const std::function<void()>& write);
 
 private:

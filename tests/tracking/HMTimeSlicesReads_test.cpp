@@ -6,6 +6,8 @@
 #include "platform/DateText.h"
 #include "platform/SQLiteRecordSet.h"
 #include "records/OVDatabase.h"
+#include "support/DataFileTables.h"
+#include "support/HeldDataFile.h"
 #include "support/LocalZone.h"
 #include "support/PlanAsRun.h"
 #include "tracking/HMEndedCopies.h"
@@ -163,6 +165,35 @@ TEST_F(SliceReadsTest, TheIndexOfOtherFormsIsMadeInAFileOfAnEarlierVersionWhatev
         EXPECT_EQ(fullReads(), QStringList());
         statements.clear();
     }
+}
+
+// Another program held the file when the opening found the index missing: the index is made at
+// the first look at the ended copies after the file lets go, and no look waits for the file
+// while it is held.
+TEST_F(SliceReadsTest, AnIndexTheOpeningCouldNotMakeIsMadeAtALaterLookOnceTheFileLetsGo)
+{
+    using testsupport::HeldDataFile;
+    const QString index = QStringLiteral("time_slices_other_forms_index");
+    endTheRun();
+    fileExecute(QStringLiteral("drop index ") + index);
+    HeldDataFile holder(path);
+    trackingtest::LogRecorder log;
+    ASSERT_TRUE(Models::Database()) << Models::dataFileProblem().toStdString();
+    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    ASSERT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    HMEndedCopies looking(tracker, mark->path());
+    looking.watch();
+
+    const qint64 taken = HeldDataFile::msTaken([this] { advanceSeconds(2 * HMEndedCopies::kLookSeconds); });
+
+    EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_FALSE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
+    holder.letGo();
+    advanceSeconds(HMEndedCopies::kLookSeconds);
+    EXPECT_TRUE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
+    EXPECT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
 }
 
 // Rows of every kind a file may hold, side by side with every other as start and stop: stored
