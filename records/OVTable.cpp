@@ -101,7 +101,8 @@ void OVTable::deleteRecord(int id)
 {
     try {
         OVDatabase& database = platform::deref(db.get(), "database");
-        database.dbSQLExecute(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+        // The key quoted, so that one prepared statement serves every row (OVDatabase::UpdateRecord).
+        database.dbSQLExecute(QStringLiteral("DELETE FROM %1 WHERE %2 = '%3'")
                                   .arg(tableName(), primaryKeyName(), database.asString(id)));
         database.raiseOnEngineError();
     } catch (const std::exception&) {

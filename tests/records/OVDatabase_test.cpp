@@ -84,9 +84,9 @@ TEST_F(RecordsTest, StatementsAreTheDocumentedTexts)
     tag->deleteRecord();
     EXPECT_EQ(sql, (QStringList{
                        QStringLiteral("INSERT INTO tags (label, color) VALUES ('O''Neil', 'NULL')"),
-                       QStringLiteral("UPDATE tags SET label = 'Design', color = 'NULL' WHERE id = 1"),
+                       QStringLiteral("UPDATE tags SET label = 'Design', color = 'NULL' WHERE id = '1'"),
                        QStringLiteral("SELECT label, color FROM tags WHERE id = '1' LIMIT 1"),
-                       QStringLiteral("DELETE FROM tags WHERE id = 1"),
+                       QStringLiteral("DELETE FROM tags WHERE id = '1'"),
                    }));
 }
 
