@@ -11,12 +11,14 @@
 #include "records/OVNullEncoder.h"
 #include "records/OVRecord.h"
 #include "records/OVTable.h"
+#include "records/OVUnattendedWrite.h"
 #include "records/OutputModule.h"
 #include "records/SQLNames.h"
 
 #include <QDateTime>
 #include <QMetaType>
 #include <charconv>
+#include <optional>
 #include <sqlite3.h>
 #include <utility>
 
@@ -67,6 +69,17 @@ QString joined(const QStringList& names, const QString& separator)
     return names.join(separator);
 }
 
+// What an index orders by: its leading key, then its columns, each a plain identifier.
+QStringList keyOf(const OVTable::Index& index)
+{
+    QStringList key;
+    if (!index.leadingKey.isEmpty())
+        key.append(index.leadingKey);
+    for (const QString& column : index.columns)
+        key.append(SQLNames::check(column));
+    return key;
+}
+
 } // namespace
 
 OVDatabase::OVDatabase() = default;
@@ -89,6 +102,12 @@ bool OVDatabase::ConnectDB()
     connection.host = connSettings.hostname;
     connection.databaseName = connSettings.database;
     connection.password = connSettings.password;
+    // The launch opens the data file this way: another program holding it (one in the exclusive
+    // locking mode refuses even the first read of the layout) is told at once, not after the busy
+    // timeout.
+    std::optional<OVUnattendedWrite::NoWait> noWait;
+    if (connSettings.checkTablesFirst)
+        noWait.emplace(this);
     SetupConnectionSettings(connection, connSettings);
     myConnected = Connect();
     myNewFile = myConnected && holdsNoTable();
@@ -108,10 +127,27 @@ bool OVDatabase::holdsNoTable()
     return !tables || tables->eof();
 }
 
+// The switch writes the file's header, which a program merely reading the file in the rollback
+// journal's mode holds: the file is used as it is this time, and switched at the next opening.
 void OVDatabase::useWriteAheadLog()
 {
-    if (!engine().useWriteAheadLog())
+    if (engine().useWriteAheadLog())
+        return;
+    if (!refusedByLock())
         raiseOnEngineError();
+    OVLog::AddLogEntry(
+        OVLog::fillintheBlanks(
+            platform::localized("OVDatabase.kJournalKept",
+                                "The data file \\1 keeps its journal as it is until its next "
+                                "opening: the switch to write-ahead logging was refused (\\2)."),
+            {filePath(), engine().errorMessage()}),
+        OVLogLevel::Warning);
+}
+
+bool OVDatabase::refusedByLock() const
+{
+    const int code = engine().errorCode();
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 void OVDatabase::confirmTables()
@@ -129,10 +165,17 @@ void OVDatabase::confirmTables()
     }
     useWriteAheadLog();
     myHoldingWrites = false;
-    for (const auto& [tableName, index] : std::exchange(myHeldIndexes, {})) {
-        CreateIndex(index.name, tableName, index.columns, index.condition);
-        logIndexFailure(tableName, index);
-    }
+    for (const auto& [tableName, index] : std::exchange(myHeldIndexes, {}))
+        makeIndex(tableName, index, false);
+}
+
+void OVDatabase::makeOwedIndexes()
+{
+    if (myHoldingWrites || myTransactionDepth > 0 || !db || !db->isConnected())
+        return;
+    // Told when the opening tried: a turn that finds the file held again says nothing.
+    for (const auto& [tableName, index] : std::exchange(myOwedIndexes, {}))
+        makeIndex(tableName, index, true);
 }
 
 void OVDatabase::connectOrFail(const OVDatabaseConnectionSettings& settings)
@@ -211,19 +254,36 @@ void OVDatabase::createDeclaredIndexes(OVTable& table)
 {
     for (const OVTable::Index& index : table.declaredIndexes()) {
         table.createDeclaredIndex(index);
-        logIndexFailure(table.tableName(), index);
+        noteIndexFailure(table.tableName(), index, false);
     }
+}
+
+void OVDatabase::makeIndex(const QString& tableName, const OVTable::Index& index, bool owed)
+{
+    buildIndex(tableName, index, !owed);
+    noteIndexFailure(tableName, index, owed);
+}
+
+void OVDatabase::noteIndexFailure(const QString& tableName, const OVTable::Index& index, bool owedAlready)
+{
+    if (!engine().error())
+        return;
+    const bool locked = refusedByLock();
+    if (!locked || !owedAlready)
+        logIndexFailure(tableName, index);
+    // Another program held the file for a while: the index is made once it lets go, at a turn
+    // that does not wait for it.
+    if (locked)
+        myOwedIndexes.append({tableName, index});
 }
 
 // An index only makes queries fast, so a file in which one cannot be made (an older table
 // without the column, say) still opens; the failure goes to the log.
 void OVDatabase::logIndexFailure(const QString& tableName, const OVTable::Index& index)
 {
-    if (engine().error()) {
-        OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
-                               .arg(tableName, index.columns.join(QLatin1Char(',')), engine().errorMessage()),
-                           OVLogLevel::Warning);
-    }
+    OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
+                           .arg(tableName, keyOf(index).join(QLatin1Char(',')), engine().errorMessage()),
+                       OVLogLevel::Warning);
 }
 
 void OVDatabase::CreateTable(OVTable& table)
@@ -312,14 +372,24 @@ void OVDatabase::RemoveTable(OVTable& table)
     dbSQLExecute(QStringLiteral("DROP TABLE ") + SQLNames::check(table.tableName()));
 }
 
-void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
-                             const QString& condition)
+void OVDatabase::CreateIndex(const QString& tableName, const OVTable::Index& index)
+{
+    buildIndex(tableName, index, true);
+}
+
+void OVDatabase::buildIndex(const QString& tableName, const OVTable::Index& index, bool tellMaking)
 {
     const QString name =
-        QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(indexName));
+        QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(index.name));
+    const QString definition =
+        QStringLiteral("%1 ON %2(%3)")
+            .arg(name, SQLNames::check(tableName), keyOf(index).join(QLatin1Char(','))) +
+        (index.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.condition);
     // In a file that holds rows already (one an earlier version made) the index is built over
     // all of them, a second or more at a million slices, before any window shows.
-    if (!myNewFile && lacksIndex(name)) {
+    const Cursor stored = myNewFile ? nullptr : storedIndex(name);
+    const bool missing = stored && stored->eof();
+    if (missing && tellMaking) {
         OVLog::AddLogEntry(
             OVLog::fillintheBlanks(platform::localized("OVDatabase.kMakingIndex",
                                                        "The data file \\1 has no index \\2 yet: it is made "
@@ -327,18 +397,32 @@ void OVDatabase::CreateIndex(const QString& indexName, const QString& tableName,
                                    {filePath(), name}),
             OVLogLevel::Status);
     }
-    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                     .arg(name, tableName, joined(columns, QStringLiteral(","))) +
-                 (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition));
+    // The engine keeps the text it was made with, the words IF NOT EXISTS left out. One made
+    // another way (a condition that reads the clock, an earlier version's key) is no index this
+    // version's queries read by, and the engine would keep it as it is.
+    if (stored && !missing && stored->text(0) != QStringLiteral("CREATE INDEX ") + definition) {
+        OVLog::AddLogEntry(OVLog::fillintheBlanks(
+                               platform::localized("OVDatabase.kRemakingIndex",
+                                                   "The data file \\1 has the index \\2 of an earlier "
+                                                   "version: it is made anew now, which takes a while in a "
+                                                   "large file."),
+                               {filePath(), name}),
+                           OVLogLevel::Status);
+        dbSQLExecute(QStringLiteral("DROP INDEX ") + name);
+        if (engine().error())
+            return;
+    }
+    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + definition);
 }
 
-bool OVDatabase::lacksIndex(const QString& name)
+// The text the file made the index with; no row where it has none, and null when the file
+// cannot be read.
+OVDatabase::Cursor OVDatabase::storedIndex(const QString& name)
 {
     platform::TextDictionary conditions;
     conditions.setValue(QStringLiteral("type"), QStringLiteral("index"));
     conditions.setValue(QStringLiteral("name"), name);
-    const Cursor found = SelectOne(QStringLiteral("sqlite_master"), {QStringLiteral("name")}, conditions);
-    return found && found->eof();
+    return SelectOne(QStringLiteral("sqlite_master"), {QStringLiteral("sql")}, conditions);
 }
 
 // ---- rows ----
@@ -400,8 +484,10 @@ void OVDatabase::UpdateRecord(OVTable& table, OVRecord& record)
         QStringList assignments;
         for (qsizetype i = 0; i < names.size(); ++i)
             assignments.append(names[i] + QLatin1String(" = ") + literals[i]);
+        // The key quoted, as every value is, so that one prepared statement serves every row: a
+        // statement on a table with large indexes takes far longer to prepare than to run.
         const QString sql =
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4")
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = '%4'")
                 .arg(SQLNames::check(table.tableName()), assignments.join(QLatin1String(", ")),
                      SQLNames::check(table.primaryKeyName()), asString(key));
         engineWithinAction().sqlExecute(sql);

@@ -51,8 +51,15 @@ public:
     // For a file connected with checkTablesFirst that had tables: raises OVDatabaseException
     // (its cause naming the missing tables) when a table added since the connection is not in
     // the file, which is then left as it is. Otherwise the file is written to from now on:
-    // its journal switches to write-ahead logging and the indexes held back are made.
+    // its journal switches to write-ahead logging and the indexes held back are made. A switch
+    // another program's lock refuses (one merely reading a file in the rollback journal's mode)
+    // is told in the log and left to the next opening: the file opens all the same.
     void confirmTables();
+    // Makes the indexes another program's lock refused since the connection, where the file
+    // lets it now; those it refuses again stay owed, quietly, and any other failure is told as
+    // the first was. Nothing while a transaction is open, whose rollback would undo them. For an
+    // unattended turn (OVUnattendedWrite), which holds the connection from waiting on the lock.
+    void makeOwedIndexes();
     // The engine connection; null before the first ConnectDB.
     std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
 
@@ -65,12 +72,12 @@ public:
     virtual bool TableExists(const QString& name);
     virtual Cursor FieldSchema(const QString& tableName);
     virtual void RemoveTable(OVTable& table);
-    // CREATE INDEX IF NOT EXISTS <table>_<indexName>_index ON <table>(<columns>), followed by
-    // WHERE and the condition when there is one; opening a file that has the index already is
-    // no error. In a file that was not new when connected, a missing index is told in the log
-    // (a status entry naming the file and the index) before it is made.
-    virtual void CreateIndex(const QString& indexName, const QString& tableName, const QStringList& columns,
-                             const QString& condition = QString());
+    // CREATE INDEX IF NOT EXISTS <table>_<name>_index ON <table>(<leading key>,<columns>),
+    // followed by WHERE and the condition when there is one; opening a file that has the index
+    // already is no error. In a file that was not new when connected, a missing index is told in
+    // the log (a status entry naming the file and the index) before it is made, and one an
+    // earlier version made otherwise (another key or condition) is told, dropped and made anew.
+    virtual void CreateIndex(const QString& tableName, const OVTable::Index& index);
 
     // Rows. InsertRecord answers the new row's key. UpdateRecord raises when no row has the
     // record's key, so a save that stored nothing never passes for one that did.
@@ -170,12 +177,19 @@ protected:
 
 private:
     void createDeclaredIndexes(OVTable& table);
-    // Whether the file answers that it holds no index of that name.
-    bool lacksIndex(const QString& name);
+    // Makes the index, held back or owed; a failure is noted.
+    void makeIndex(const QString& tableName, const OVTable::Index& index, bool owed);
+    void buildIndex(const QString& tableName, const OVTable::Index& index, bool tellMaking);
+    Cursor storedIndex(const QString& name);
+    // An index's failure is logged, but for another program's lock when the index is owed
+    // already; one the lock refused is owed.
+    void noteIndexFailure(const QString& tableName, const OVTable::Index& index, bool owedAlready);
     void logIndexFailure(const QString& tableName, const OVTable::Index& index);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();
     void useWriteAheadLog();
+    // Whether the engine's last failure was another connection's lock.
+    bool refusedByLock() const;
 
     bool myConnected = false;
     int myTransactionDepth = 0;
@@ -185,7 +199,10 @@ private:
     // An existing file opened with checkTablesFirst, until confirmTables: nothing is written.
     bool myHoldingWrites = false;
     QStringList myMissingTables;
+    // Table name and index: held back until confirmTables; then those another program's lock
+    // refused, owed until an unattended turn makes them.
     QList<std::pair<QString, OVTable::Index>> myHeldIndexes;
+    QList<std::pair<QString, OVTable::Index>> myOwedIndexes;
     OVUnattendedWrite myTypedSaves{QStringLiteral("OVDatabase.saveTyping"),
                                    OVUnattendedWrite::FirstTry::Waits};
 };

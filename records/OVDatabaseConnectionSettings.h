@@ -17,6 +17,7 @@ public:
     int port = 0;
     QString username;
     // An existing file is opened with its journal as it is, and nothing is written to it until
-    // OVDatabase::confirmTables has found every table added since.
+    // OVDatabase::confirmTables has found every table added since. The connection's first reads
+    // refuse at once what another program's lock holds up, as the rest of the launch's opening.
     bool checkTablesFirst = false;
 };

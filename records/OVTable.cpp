@@ -101,7 +101,8 @@ void OVTable::deleteRecord(int id)
 {
     try {
         OVDatabase& database = platform::deref(db.get(), "database");
-        database.dbSQLExecute(QStringLiteral("DELETE FROM %1 WHERE %2 = %3")
+        // The key quoted, so that one prepared statement serves every row (OVDatabase::UpdateRecord).
+        database.dbSQLExecute(QStringLiteral("DELETE FROM %1 WHERE %2 = '%3'")
                                   .arg(tableName(), primaryKeyName(), database.asString(id)));
         database.raiseOnEngineError();
     } catch (const std::exception&) {
@@ -235,15 +236,14 @@ void OVTable::onTableCreationMethod()
 
 void OVTable::createIndex(const QStringList& columns)
 {
-    createDeclaredIndex({columns.join(QLatin1Char('_')), columns, QString()});
+    createDeclaredIndex({columns.join(QLatin1Char('_')), columns, QString(), QString()});
 }
 
 void OVTable::createDeclaredIndex(const Index& index)
 {
     for (const QString& column : index.columns)
         checkColumn(column);
-    platform::deref(db.get(), "database")
-        .CreateIndex(index.name, tableName(), index.columns, index.condition);
+    platform::deref(db.get(), "database").CreateIndex(tableName(), index);
 }
 
 void OVTable::empty()

@@ -42,6 +42,9 @@ public:
         QString name;
         QStringList columns;
         QString condition;
+        // An expression the index orders by before the columns, SQL text of the table class's
+        // own like the condition; empty for none.
+        QString leadingKey;
     };
     const QList<Index>& declaredIndexes();
     // Whether the name is a declared column or the key column, in any letter case.
@@ -111,14 +114,17 @@ protected:
     }
     void declareIndex(const QStringList& columns)
     {
-        myIndexes.append({columns.join(QLatin1Char('_')), columns, QString()});
+        myIndexes.append({columns.join(QLatin1Char('_')), columns, QString(), QString()});
     }
     // An index of only the rows the condition holds for, named apart from one on all the rows of
     // the same columns. A query reads by it only where its WHERE holds the condition word for
-    // word, as one of the terms joined by AND.
-    void declarePartialIndex(const QString& name, const QStringList& columns, const QString& condition)
+    // word, as one of the terms joined by AND; by the leading key, where it compares the same
+    // expression, which must then hold no quoted text (the connection binds those as parameters,
+    // which the engine never matches with an index's expression).
+    void declarePartialIndex(const QString& name, const QStringList& columns, const QString& condition,
+                             const QString& leadingKey = QString())
     {
-        myIndexes.append({name, columns, condition});
+        myIndexes.append({name, columns, condition, leadingKey});
     }
 
 private:

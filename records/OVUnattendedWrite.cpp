@@ -34,19 +34,27 @@ bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const s
 {
     try {
         std::optional<NoWait> noWait;
-        if (myRefused || myFirstTry == FirstTry::RefusedAtOnce)
+        if (!myTold.isEmpty() || myFirstTry == FirstTry::RefusedAtOnce)
             noWait.emplace(database.get());
+        // What the opening could not make while another program held the file is made at the
+        // first unattended turn the file lets it, not at the next launch; a save the user waits
+        // for builds no index.
+        if (database && myFirstTry == FirstTry::RefusedAtOnce)
+            database->makeOwedIndexes();
         write();
     } catch (...) {
-        // The user heard of the first refusal; a retry that finds the file held again says so
-        // only where a developer looks.
-        if (std::exchange(myRefused, true))
-            OVLog::AddDebugEntry(myLocation + QStringLiteral(" was refused again: ") +
-                                 OVException::messageOf(std::current_exception()));
-        else
+        // A retry that finds the file held again says so only where a developer looks; a cause
+        // the user has not heard of yet (the disk filled once the lock went) is theirs to know.
+        const std::exception_ptr shown = OVDatabaseException::shownToUser(std::current_exception());
+        const QString told = OVException::messageOf(shown);
+        if (myTold.contains(told)) {
+            OVLog::AddDebugEntry(myLocation + QStringLiteral(" was refused again: ") + told);
+        } else {
+            myTold.append(told);
             OVDatabaseException::report(std::current_exception(), myLocation);
+        }
         return false;
     }
-    myRefused = false;
+    myTold.clear();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -12,9 +13,9 @@ class SQLiteDatabase;
 // A write to the data file that nobody is waiting for as it is made: a timer's, a retry's, the
 // launch's. While another program holds the file (a backup, a shell in a transaction) it is
 // refused at once rather than waiting out the busy timeout on the thread that runs the windows,
-// and whoever started it tries again at its next turn. The first refusal is told in the words
-// of any change the file refuses; the ones after it, until the write is made, go to the debug
-// log only.
+// and whoever started it tries again at its next turn. Each cause of a refusal (the lock, a
+// full disk, an I/O error) is told once in the words of any change the file refuses; a refusal
+// for a cause told already, until the write is made, goes to the debug log only.
 class OVUnattendedWrite final {
 public:
     // How a write meets another program's lock while none has been refused since the last one
@@ -40,12 +41,15 @@ public:
     // Tells a refusal as having happened at the location.
     explicit OVUnattendedWrite(QString location, FirstTry firstTry = FirstTry::RefusedAtOnce);
 
-    // Runs the write, under a NoWait on the database as the first try says; answers whether it
-    // ran through. Raises nothing: a refusal is told, or logged, as above.
+    // Runs the write, under a NoWait on the database as the first try says; one refused at once
+    // first makes the indexes the database owes (OVDatabase::makeOwedIndexes). Answers whether
+    // the write ran through. Raises nothing: a refusal is told, or logged, as above.
     bool run(const std::shared_ptr<OVDatabase>& database, const std::function<void()>& write);
 
 private:
     QString myLocation;
     FirstTry myFirstTry = FirstTry::RefusedAtOnce;
-    bool myRefused = false;
+    // What the user was told since the write was last made, each in the words they saw: a
+    // refusal since then makes the next try refused at once.
+    QStringList myTold;
 };

@@ -40,11 +40,45 @@ const char* const kPastItsDay = "(stop_time is null or stop_time = 'NULL' or typ
 // the blank, and an offset moves a moment by up to a day or so): a search by a text misses them.
 // The program never writes them, so that its own files hold none, and only rows another program
 // wrote are found here. The engine's datetime() gives back a text of that shape as it stands and
-// any other otherwise. The same text is the index's condition and a term of the query that reads
-// it, with no quoted text among a function's arguments: the connection binds quoted texts as
-// parameters, which the engine matches with the index's texts only elsewhere.
-const char* const kOtherForm = "(datetime(start_time) is not start_time or not (stop_time is null or "
-                               "stop_time = 'NULL' or datetime(stop_time) is stop_time))";
+// any other otherwise; it is asked only of texts as long as that shape, so that it never reads
+// the word "now" as the clock's time, which the engine refuses in an index. The same text is the
+// index's condition and a term of the query that reads it, with no quoted text among a
+// function's arguments or a case's: the connection binds quoted texts as parameters, which the
+// engine matches with the index's texts only elsewhere.
+const char* const kOtherForm =
+    "(case when length(start_time) = 19 then datetime(start_time) end is not start_time or not (stop_time is "
+    "null or stop_time = 'NULL' or case when length(stop_time) = 19 then datetime(stop_time) end is "
+    "stop_time))";
+
+// The date a stop's text surely names (YYYYMMDD), give or take the offsets, or "~", after every
+// date, for any other stop: a word, the text NULL or SQL NULL, which leave a slice tracking, and
+// any text the program might read otherwise or not at all. A stop is surely read where its date
+// has the stored form's dashes and is a day of the calendar after the year 0, and the text ends
+// there or goes on with a blank or a 'T', an hour before 24 and nothing but what the engine's
+// times and offsets are made of (digits, ':', '.', 'Z' or 'z', '+', '-'), which the engine's
+// julianday() reads too: the program reads each of those texts. The other forms' index orders its
+// rows by it, so that the search reads only those that stop after a date. The engine compares an
+// index's expression as written, so it holds no quoted text (the connection would bind it), and
+// nothing in it reads the clock.
+const char* const kStopDay =
+    "coalesce(case when unicode(substr(stop_time, 5, 1)) = 45 and unicode(substr(stop_time, 8, 1)) = 45 "
+    "then case when cast(substr(stop_time, 1, 4) as integer) > 0 and date(julianday(substr(stop_time, 1, "
+    "10))) is substr(stop_time, 1, 10) and (length(stop_time) = 10 or (length(stop_time) <= 32 and "
+    "unicode(substr(stop_time, 11, 1)) in (32, 84) and unicode(substr(stop_time, 12, 1)) between 48 and 57 "
+    "and unicode(substr(stop_time, 13, 1)) between 48 and 57 and cast(substr(stop_time, 12, 2) as integer) "
+    "< 24 and length(rtrim(substr(stop_time, 12), char(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 46, 90, "
+    "122, 43, 45))) = 0 and julianday(stop_time) is not null)) then substr(stop_time, 1, 4) || "
+    "substr(stop_time, 6, 2) || substr(stop_time, 9, 2) end end, char(126))";
+
+// The date a start's text names if it names any (YYYYMMDD): where the program reads a date, its
+// digits stand in these places, whatever marks stand between them.
+const char* const kStartDay =
+    "substr(start_time, 1, 4) || substr(start_time, 6, 2) || substr(start_time, 9, 2)";
+
+// How many days a text's date lies from the local date of the moment it names, at most: an
+// offset of up to a day, the local zone's of up to fourteen hours, 24:00 of the next day, and a
+// zone that moved its clocks by a day (over the date line) between the two.
+constexpr int kOtherFormDays = 3;
 
 // The date a stored time's text begins with, in SQL, as the condition above cuts it.
 QString dateOf(const QString& literal)
@@ -72,9 +106,10 @@ void HMTimeSlicesTable::makeFieldSettings()
     // window's question for old slices read the slices that run or ran past a midnight here.
     declarePartialIndex(QStringLiteral("past_its_day"), {QStringLiteral("start_time")},
                         QLatin1String(kPastItsDay));
-    // The search for what tracks a removed slice's time reads the rows of other forms here.
+    // The search for what tracks a removed slice's time reads the rows of other forms here, by
+    // the date their stop names.
     declarePartialIndex(QStringLiteral("other_forms"), {QStringLiteral("start_time")},
-                        QLatin1String(kOtherForm));
+                        QLatin1String(kOtherForm), QLatin1String(kStopDay));
 }
 
 std::shared_ptr<OVRecord> HMTimeSlicesTable::getNewRecordEvent()
@@ -198,18 +233,29 @@ HMTimeSlicesTable::TimesNear(const QDateTime& start, const QDateTime& stop, qint
         HMTableQueries::quoted(database, platform::DateText::addSeconds(start, -marginSeconds));
     const QString to = HMTableQueries::quoted(database, platform::DateText::addSeconds(stop, marginSeconds));
     // Those stopped on the date they started, by their start from from's date on; then the
-    // others; then those of other forms. The one text of the slices' starts orders all three,
-    // so the engine merges them.
+    // others; then those of other forms, by their stop's date and then their start's, each a
+    // few days wide. The one text of the slices' starts orders the first two, so the engine
+    // merges them; the few rows of the third are sorted. Unlikely: the engine, which cannot
+    // count the rows near the span, would read every row in the order of their starts rather
+    // than sort them.
     const QString overlaps = QStringLiteral("start_time < %1 and stop_time > %2").arg(to, from);
-    const auto rows =
-        rowsOrRaise(*this, QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices "
-                                          "where start_time >= %1 and %2 union "
-                                          "select id, start_time, stop_time, elapsed_time from time_slices "
-                                          "where %3 and (%4 or %2) union "
-                                          "select id, start_time, stop_time, elapsed_time from time_slices "
-                                          "where %5 order by start_time, id")
-                               .arg(dateOf(from), overlaps, QLatin1String(kPastItsDay),
-                                    QLatin1String(kNoStop), QLatin1String(kOtherForm)));
+    const auto dayText = [&database](const QDateTime& moment, int days) {
+        return HMTableQueries::quoted(
+            database,
+            platform::DateText::held(moment).date().addDays(days).toString(QStringLiteral("yyyyMMdd")));
+    };
+    const auto rows = rowsOrRaise(
+        *this, QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices "
+                              "where start_time >= %1 and %2 union "
+                              "select id, start_time, stop_time, elapsed_time from time_slices "
+                              "where %3 and (%4 or %2) union "
+                              "select id, start_time, stop_time, elapsed_time from time_slices "
+                              "where %5 and unlikely(%6 >= %7) and %8 <= %9 order by start_time, id")
+                   .arg(dateOf(from), overlaps, QLatin1String(kPastItsDay), QLatin1String(kNoStop),
+                        QLatin1String(kOtherForm), QLatin1String(kStopDay),
+                        dayText(platform::DateText::addSeconds(start, -marginSeconds), -kOtherFormDays),
+                        QLatin1String(kStartDay),
+                        dayText(platform::DateText::addSeconds(stop, marginSeconds), kOtherFormDays)));
     QList<StoredTimes> found;
     if (!rows)
         return found;

@@ -54,11 +54,13 @@ public:
     };
     // The slices whose stored times may lie within the span from start to stop: those whose
     // stored start and stop texts fall within the margin either side of it, every slice
-    // without a stop, and every slice whose times are of another form than the stored one,
-    // earliest start first, for the caller to read exactly. A stored text orders as its moment
-    // only within the offset's move (the clocks may show an hour twice): a margin of that many
-    // seconds finds them all, a day's wherever the clocks go, and none is needed over days on
-    // which the local clock keeps one offset.
+    // without a stop, and those whose times are of another form than the stored one, where the
+    // start's text may name a moment before the stop and the stop's one after the start, give
+    // or take a few days for their offsets (a stop the program may not read leaves a slice
+    // tracking); earliest start first, for the caller to read exactly. A stored text orders as
+    // its moment only within the offset's move (the clocks may show an hour twice): a margin of
+    // that many seconds finds them all, a day's wherever the clocks go, and none is needed over
+    // days on which the local clock keeps one offset.
     QList<StoredTimes> TimesNear(const QDateTime& start, const QDateTime& stop, qint64 marginSeconds = 86400);
     // The greatest slice id stored now; 0 without slices. Ids only grow (the key is
     // AUTOINCREMENT), so every slice made later has a greater one, whatever the clock says.

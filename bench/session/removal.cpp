@@ -14,7 +14,10 @@
 // is; the typed slice goes and the undo goes through, untimed. A third file, of 100,000 slices
 // made and read in Europe/Berlin, has its removals within a day either side of the clocks'
 // change of 26 October 2025 (none in the hour they repeat), where the undo reads the slices
-// near the span by their moments, not their texts. The files take turns in ten rounds. For each file it
+// near the span by their moments, not their texts. A fourth file, of 100,000 slices, holds those
+// older than a week as another program writes them (the ISO form, its 'T' between date and time),
+// and has its removals of the day before only: the undo reads the slices of other forms near the
+// span, none of these. The files take turns in ten rounds. For each file it
 // prints the median and 99th percentile of each step in milliseconds and the median of its instructions, with
 // the undo's ratio to the removal: of the medians, and the median of each undo's ratio to the removal it
 // follows. The instructions are counted in user space by the processor where the kernel lets a process count
@@ -72,8 +75,12 @@ struct Spec {
     const char* zone = nullptr;
     // The change of the clocks the removals lie near, in seconds since the epoch.
     qint64 change = 0;
+    // Whether the slices older than a week are stored in the ISO form, as another program
+    // writes them.
+    bool olderInIsoForm = false;
 };
-const Spec kFiles[] = {{100000}, {1000000}, {100000, "Europe/Berlin", 1'761'440'400}};
+const Spec kFiles[] = {
+    {100000}, {1000000}, {100000, "Europe/Berlin", 1'761'440'400}, {100000, nullptr, 0, true}};
 
 // The file's name beside the data file's, and its name in the figures.
 QString restingName(const Spec& spec)
@@ -81,7 +88,8 @@ QString restingName(const Spec& spec)
     return QString::number(spec.stored) +
            (spec.zone ? QLatin1Char('.') +
                             QString::fromLatin1(spec.zone).replace(QLatin1Char('/'), QLatin1Char('_'))
-                      : QString());
+                      : QString()) +
+           (spec.olderInIsoForm ? QStringLiteral(".iso") : QString());
 }
 
 enum class Kind { Removal, Undo, Refused };
@@ -122,7 +130,16 @@ private:
     static QString madeIn(const Spec& spec)
     {
         const auto zone = zoneOf(spec);
-        return benchhistory::restingHistory(kNow, spec.stored, false, restingName(spec));
+        const QString resting = benchhistory::restingHistory(kNow, spec.stored, false, restingName(spec));
+        if (spec.olderInIsoForm) {
+            constexpr int kWeek = 7 * 144;
+            RawFile(resting).run(
+                QStringLiteral("update time_slices set start_time = replace(start_time, ' ', 'T'), "
+                               "stop_time = replace(stop_time, ' ', 'T') where id <= %1")
+                    .arg(spec.stored - kWeek)
+                    .toUtf8());
+        }
+        return resting;
     }
 
     // The slice of the removal: every other one of the day before, the others spread over the
@@ -136,8 +153,8 @@ private:
             const qint64 at = index % 2 == 0 ? spec.change - away : spec.change + away;
             return stored + 1 - int((kNow.toSecsSinceEpoch() - at) / 600);
         }
-        if (index % 2 == 0)
-            return stored - kPerDay + 1 + (index / 2 + round * 7) % kPerDay;
+        if (index % 2 == 0 || spec.olderInIsoForm)
+            return stored - kPerDay + 1 + (index / 2 + index % 2 * 71 + round * 7) % kPerDay;
         const long spread = long(stored) * (index / 2 + 1) / (removals / 2 + 1);
         return int(std::clamp<long>(spread + round, 1, stored - kPerDay));
     }
@@ -304,6 +321,8 @@ int main(int argc, char* argv[])
         for (const Spec& spec : kFiles) {
             if (spec.zone)
                 std::printf("%d slices, %s, near the change of the clocks:\n", spec.stored, spec.zone);
+            else if (spec.olderInIsoForm)
+                std::printf("%d slices, those older than a week in the ISO form:\n", spec.stored);
             else
                 std::printf("%d slices:\n", spec.stored);
             for (const Kind kind : {Kind::Removal, Kind::Undo, Kind::Refused})

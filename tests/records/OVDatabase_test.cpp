@@ -84,9 +84,9 @@ TEST_F(RecordsTest, StatementsAreTheDocumentedTexts)
     tag->deleteRecord();
     EXPECT_EQ(sql, (QStringList{
                        QStringLiteral("INSERT INTO tags (label, color) VALUES ('O''Neil', 'NULL')"),
-                       QStringLiteral("UPDATE tags SET label = 'Design', color = 'NULL' WHERE id = 1"),
+                       QStringLiteral("UPDATE tags SET label = 'Design', color = 'NULL' WHERE id = '1'"),
                        QStringLiteral("SELECT label, color FROM tags WHERE id = '1' LIMIT 1"),
-                       QStringLiteral("DELETE FROM tags WHERE id = 1"),
+                       QStringLiteral("DELETE FROM tags WHERE id = '1'"),
                    }));
 }
 
@@ -216,7 +216,7 @@ TEST_F(RecordsTest, ReopeningSendsNoCreateAndMendsMissingIndexes)
     TagsTable::make(reopened);
     EXPECT_EQ(sql,
               (QStringList{QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
-                           QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = "
+                           QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = "
                                           "'tags_color_index' LIMIT 1"),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS tags_color_index ON tags(color)")}));
     EXPECT_FALSE(reopened->dbError());
@@ -226,6 +226,48 @@ TEST_F(RecordsTest, ReopeningSendsNoCreateAndMendsMissingIndexes)
         (QList<QStringList>{{QStringLiteral("tags_color_index")}}));
     EXPECT_TRUE(reopened->TableExists(QStringLiteral("TAGS")));
     EXPECT_FALSE(reopened->TableExists(QStringLiteral("tag")));
+}
+
+// An index the file holds under its name but made another way (an earlier version's key or
+// condition) is no index the queries of this version read by: it is told, dropped and made as
+// declared. One made as declared is left as it is.
+TEST_F(RecordsTest, AnIndexMadeOtherwiseIsMadeAnewAndOneMadeAsDeclaredIsKept)
+{
+    const QString declared = QStringLiteral("CREATE INDEX tags_color_index ON tags(color)");
+    const QString indexSql = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'tags_color_index'");
+    ASSERT_EQ(fileRows(indexSql), QList<QStringList>{{declared}});
+    const struct {
+        const char* what;
+        QString otherwise; // how the file holds the index before the opening; empty: as declared
+    } cases[] = {
+        {"as declared", QString()},
+        {"with a condition",
+         QStringLiteral("CREATE INDEX tags_color_index ON tags(color) WHERE color <> 'red'")},
+        {"on other columns", QStringLiteral("CREATE INDEX tags_color_index ON tags(label, color)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.otherwise.isEmpty())
+            database->dbSQLExecute(QStringLiteral("DROP INDEX tags_color_index; ") + c.otherwise);
+        recordstest::LogRecorder log;
+        auto reopened = openDatabase();
+        sql.clear();
+        TagsTable::make(reopened);
+
+        EXPECT_EQ(fileRows(indexSql), QList<QStringList>{{declared}});
+        EXPECT_EQ(sql.contains(QStringLiteral("DROP INDEX tags_color_index")), !c.otherwise.isEmpty())
+            << sql.join(u'\n').toStdString();
+        const QStringList told = log.messages.filter(QStringLiteral("tags_color_index"));
+        if (c.otherwise.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(told,
+                      QStringList{QStringLiteral("The data file %1 has the index tags_color_index of an "
+                                                 "earlier version: it is made anew now, which takes a "
+                                                 "while in a large file.")
+                                      .arg(path)});
+        }
+    }
 }
 
 TEST_F(RecordsTest, InsertErrorsCarryTheEngineCodeAndLocationAndReleaseTheLock)

@@ -37,8 +37,8 @@ TEST_F(RecordsTest, DeleteRecordByKeyIgnoresAMissingRow)
     sql.clear();
     tags->deleteRecord(5);
     tags->deleteRecord(1);
-    EXPECT_EQ(sql, (QStringList{QStringLiteral("DELETE FROM tags WHERE id = 5"),
-                                QStringLiteral("DELETE FROM tags WHERE id = 1")}));
+    EXPECT_EQ(sql, (QStringList{QStringLiteral("DELETE FROM tags WHERE id = '5'"),
+                                QStringLiteral("DELETE FROM tags WHERE id = '1'")}));
     EXPECT_TRUE(fileRows(QStringLiteral("select * from tags")).isEmpty());
 }
 

@@ -6,6 +6,8 @@
 #include "platform/DateText.h"
 #include "platform/SQLiteRecordSet.h"
 #include "records/OVDatabase.h"
+#include "support/DataFileTables.h"
+#include "support/HeldDataFile.h"
 #include "support/LocalZone.h"
 #include "support/PlanAsRun.h"
 #include "tracking/HMEndedCopies.h"
@@ -117,6 +119,83 @@ TEST_F(SliceReadsTest, AFileWithoutTheIndexGetsItWhenItIsOpened)
     EXPECT_EQ(fullReads(), QStringList());
 }
 
+// The index of the rows of other forms is made in a file of an earlier version whatever its rows
+// hold, the word "now" among them, which the engine reads as the clock's time and refuses in an
+// index; and a file whose index an earlier version made on such a reading gets this version's.
+// Either way the undo's search then reads by it.
+TEST_F(SliceReadsTest, TheIndexOfOtherFormsIsMadeInAFileOfAnEarlierVersionWhateverItHolds)
+{
+    const QString index = QStringLiteral("time_slices_other_forms_index");
+    const QString indexSql = QStringLiteral("select sql from sqlite_master where name = '%1'").arg(index);
+    const QStringList made = fileColumn(indexSql);
+    const struct {
+        const char* what;
+        QString earlier;
+    } files[] = {
+        // The index an earlier version made can hold no such slice.
+        {"with the index on the clock's reading",
+         QStringLiteral(
+             "drop index %1; create index %1 on time_slices(start_time) where (datetime(start_time) "
+             "is not start_time or not (stop_time is null or stop_time = 'NULL' or "
+             "datetime(stop_time) is stop_time))")
+             .arg(index)},
+        {"without the index, a slice started at the word now",
+         QStringLiteral("drop index %1; insert into time_slices (start_time, stop_time, elapsed_time) values "
+                        "('now', 'now', '0')")
+             .arg(index)},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        advanceSeconds(600);
+        session->StopActiveSlice();
+        const int removed = slices().last().id;
+        endTheRun();
+        fileExecute(file.earlier);
+        trackingtest::LogRecorder log;
+
+        startSession();
+        Models::Database();
+
+        EXPECT_EQ(fileColumn(indexSql), made);
+        EXPECT_FALSE(log.anyContains(QStringLiteral("Could not create the index")))
+            << log.messages.join(u'\n').toStdString();
+        startCapture();
+        ASSERT_TRUE(session->PutBackRemoved(session->RemoveStoredSlice(removed)));
+        EXPECT_EQ(fullReads(), QStringList());
+        statements.clear();
+    }
+}
+
+// Another program held the file when the opening found the index missing: the index is made at
+// the first look at the ended copies after the file lets go, and no look waits for the file
+// while it is held.
+TEST_F(SliceReadsTest, AnIndexTheOpeningCouldNotMakeIsMadeAtALaterLookOnceTheFileLetsGo)
+{
+    using testsupport::HeldDataFile;
+    const QString index = QStringLiteral("time_slices_other_forms_index");
+    endTheRun();
+    fileExecute(QStringLiteral("drop index ") + index);
+    HeldDataFile holder(path);
+    trackingtest::LogRecorder log;
+    ASSERT_TRUE(Models::Database()) << Models::dataFileProblem().toStdString();
+    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    ASSERT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    HMEndedCopies looking(tracker, mark->path());
+    looking.watch();
+
+    const qint64 taken = HeldDataFile::msTaken([this] { advanceSeconds(2 * HMEndedCopies::kLookSeconds); });
+
+    EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_FALSE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
+    holder.letGo();
+    advanceSeconds(HMEndedCopies::kLookSeconds);
+    EXPECT_TRUE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
+    EXPECT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+}
+
 // Rows of every kind a file may hold, side by side with every other as start and stop: stored
 // times either side of the probes, a midnight between them, days apart, a stop before its
 // start, the text NULL and SQL NULL, other forms of a date, a word and a number.
@@ -186,19 +265,33 @@ TEST_F(SliceSearchesTest, TheSlicesWithoutStopAreThoseEveryRowShows)
 // search near a span finds each slice that a reading of every row puts over the span in some
 // pass (or that has no stop it can read, and so tracks until now), with no margin over days the
 // clocks keep one offset and with the offset's move near a change, and reads the rows of the
-// stored form only within that margin.
+// stored form only within that margin, and those of the other forms another program writes
+// (the ISO form with its 'T', fractions of a second, 'Z' or an offset, a date alone) only within
+// a few days of it.
 TEST_F(SliceSearchesTest, TheSlicesNearASpanAreThoseEveryRowPutsOverIt)
 {
     const testsupport::LocalZone berlin("Europe/Berlin");
-    const QStringList otherForms = {
+    const QStringList datedForms = {
         QStringLiteral("'2026-03-02T09:10:00.500'"), QStringLiteral("'2026-03-02T08:20:00Z'"),
         // 11:10 in Berlin, on the day before the date it begins with.
         QStringLiteral("'2026-03-03T00:10:00+14:00'"), QStringLiteral("'2026-03-02 09:20:00.250'"),
-        QStringLiteral("'2026-03-02t09:05'"), QStringLiteral("'2026-03-01 24:00:00'"), QStringLiteral("''"),
-        QStringLiteral("'null'"),
-        // Either side of the hour the clocks skip, and a time within it.
-        QStringLiteral("'2026-03-29 01:30:00'"), QStringLiteral("'2026-03-29 02:30:00'"),
-        QStringLiteral("'2026-03-29 03:30:00'")};
+        // Months before and after every span.
+        QStringLiteral("'2025-06-10T07:00:00'"), QStringLiteral("'2025-06-10'"),
+        QStringLiteral("'2026-06-01T09:00:00-05:00'"), QStringLiteral("'2026-06-01 09:00'")};
+    const QStringList otherForms =
+        datedForms +
+        QStringList{QStringLiteral("'2026-03-02t09:05'"), QStringLiteral("'2026-03-01 24:00:00'"),
+                    QStringLiteral("''"), QStringLiteral("'null'"),
+                    // Either side of the hour the clocks skip, and a time within it.
+                    QStringLiteral("'2026-03-29 01:30:00'"), QStringLiteral("'2026-03-29 02:30:00'"),
+                    QStringLiteral("'2026-03-29 03:30:00'"),
+                    // Read by the program but not by the engine's date functions, or the other way round.
+                    QStringLiteral("'2026/03/02 09:00'"), QStringLiteral("'2026-03-02 09:00 Z'"),
+                    QStringLiteral("'2026-03-02T24:00'"), QStringLiteral("'2026-02-30T10:00:00'"),
+                    QStringLiteral("'0000-03-02'")};
+    QSet<QString> dated;
+    for (const QString& form : datedForms)
+        dated.insert(form.mid(1, form.size() - 2));
     const QStringList times = kTimes + otherForms;
     storeEveryPair(times);
     const auto table = Models::TimeSlicesModel()->Table();
@@ -254,6 +347,17 @@ TEST_F(SliceSearchesTest, TheSlicesNearASpanAreThoseEveryRowPutsOverIt)
                 EXPECT_TRUE(!storedForm || !found.contains(slice.id) ||
                             (slice.start.toString() < to && stop > from))
                     << "read beyond the margin " << slice.start.toString().toStdString() << " to "
+                    << stop.toStdString();
+                const auto readDated = [&dated](const QString& text, const QList<QDateTime>& read) {
+                    return !read.isEmpty() &&
+                           (platform::DateText::isStoredForm(text) || dated.contains(text));
+                };
+                constexpr qint64 kWeek = 7 * 86400;
+                EXPECT_TRUE(!readDated(slice.start.toString(), starts) || !readDated(stop, stops) ||
+                            !found.contains(slice.id) ||
+                            (starts.first() < platform::DateText::addSeconds(span.stop, kWeek) &&
+                             stops.last() > platform::DateText::addSeconds(span.start, -kWeek)))
+                    << "read a week away " << slice.start.toString().toStdString() << " to "
                     << stop.toStdString();
             }
         }

@@ -453,6 +453,50 @@ TEST_F(MidnightTest, ASplitRefusedWhileAnotherProgramHoldsTheFileIsToldOnceAndNe
     EXPECT_EQ(told(), 1);
 }
 
+// Another program holds the file across midnight, then lets go of a disk that has filled: the
+// split's retries meet a cause the user has not heard of, which is told once as the first was;
+// each cause once, however often the retries meet it, and the split is made once the disk has
+// room.
+TEST_F(MidnightTest, ANewCauseOfARefusedSplitIsToldOnceAsTheFirstWas)
+{
+    using testsupport::HeldDataFile;
+    tag(QStringLiteral("Interruption"));
+    session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+    clock->advance(now().msecsTo(QDateTime(QDate(2026, 3, 2), QTime(23, 59, 50))));
+    HeldDataFile holder(path);
+    trackingtest::LogRecorder log;
+    const auto told = [&log](const char* cause) {
+        return log.messages
+            .filter(QStringLiteral("could not be saved in the data file %1: %2.")
+                        .arg(Models::dataFilePath(), QLatin1String(cause)))
+            .size();
+    };
+
+    passMidnight();
+    advanceSeconds(6);
+    EXPECT_EQ(told("database is locked"), 1) << log.messages.join(u'\n').toStdString();
+
+    const QStringList triggers{QStringLiteral("insert"), QStringLiteral("update")};
+    holder.letGo();
+    for (const QString& refused : triggers)
+        fileExecute(QStringLiteral("create trigger refuse_%1 before %1 on time_slices "
+                                   "begin select raise(abort, 'disk full'); end")
+                        .arg(refused));
+    advanceSeconds(9);
+    EXPECT_EQ(told("disk full"), 1) << log.messages.join(u'\n').toStdString();
+    EXPECT_EQ(told("database is locked"), 1);
+    EXPECT_EQ(slices().size(), 1);
+
+    for (const QString& refused : triggers)
+        fileExecute(QStringLiteral("drop trigger refuse_%1").arg(refused));
+    advanceSeconds(3);
+    const auto rows = slices();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].stop, QStringLiteral("2026-03-02 23:59:59"));
+    EXPECT_EQ(rows[1].start, QStringLiteral("2026-03-03 00:00:00"));
+    EXPECT_EQ(told("disk full"), 1);
+}
+
 // After a long sleep or a clock set years on, each day slept through is a slice of its own with
 // the tags, made in the one action that catches up, and the days touch.
 TEST_F(MidnightTest, ACatchUpOfManyDaysStoresEachWholeDayInOneAction)

@@ -4,6 +4,9 @@
 #include "support/HeldDataFile.h"
 #include "tracking/HMTagsModel.h"
 
+#include <memory>
+#include <sqlite3.h>
+
 namespace {
 
 class ModelsTest : public trackingtest::TrackingTest {};
@@ -101,6 +104,84 @@ TEST_F(ModelsTest, AnIndexAFileOfAnEarlierVersionLacksIsToldBeforeItIsMadeAndNev
 
     ASSERT_TRUE(reopen());
     EXPECT_EQ(log.entries.size(), 1) << log.messages();
+}
+
+// Whether the file's header says it keeps a write-ahead log (its format version 2) rather than
+// the rollback journal (1); read without a connection, which might switch it.
+bool keepsWriteAheadLog(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.errorString().toStdString();
+    return file.read(20).mid(18) == QByteArray("\x02\x02", 2);
+}
+
+// A file of an earlier version keeps the rollback journal until it is opened. Another program
+// that merely reads it then holds back its switch to write-ahead logging, which writes the file's
+// header: the file opens all the same, at once, the refusal told in the log, and the next
+// opening switches it.
+TEST_F(ModelsTest, AJournalSwitchAReaderHoldsBackIsToldAndMadeAtTheNextOpening)
+{
+    using testsupport::HeldDataFile;
+    Models::TagsModel();
+    Models::releaseAll();
+    fileExecute(QStringLiteral("pragma journal_mode=delete"));
+    ASSERT_FALSE(keepsWriteAheadLog(path));
+    {
+        platform::SQLiteDatabase reader;
+        reader.setDatabaseFile(path);
+        ASSERT_TRUE(reader.connect(platform::SQLiteDatabase::Journal::AsItIs));
+        reader.sqlExecute(QStringLiteral("begin; select count(*) from tags"));
+        ASSERT_FALSE(reader.error()) << reader.errorMessage().toStdString();
+        trackingtest::LogRecorder log;
+        std::shared_ptr<OVDatabase> opened;
+
+        const qint64 taken = HeldDataFile::msTaken([&] { opened = Models::Database(); });
+
+        EXPECT_TRUE(opened) << Models::dataFileProblem().toStdString();
+        EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout() / 2);
+        EXPECT_EQ(
+            log.messages.filter(QStringLiteral("journal")),
+            QStringList{QStringLiteral("The data file %1 keeps its journal as it is until its next opening: "
+                                       "the switch to write-ahead logging was refused (database is locked).")
+                            .arg(path)});
+        reader.sqlExecute(QStringLiteral("rollback"));
+    }
+    Models::releaseAll();
+    EXPECT_FALSE(keepsWriteAheadLog(path));
+
+    trackingtest::LogRecorder log;
+    ASSERT_TRUE(Models::Database());
+    EXPECT_TRUE(keepsWriteAheadLog(path));
+    EXPECT_TRUE(log.messages.filter(QStringLiteral("journal")).isEmpty());
+}
+
+// Another program holding the file in the exclusive locking mode refuses even the read of its
+// tables that the connection begins with: the launch says so at once, as for any file held,
+// rather than after the busy timeout.
+TEST_F(ModelsTest, AFileHeldInTheExclusiveLockingModeIsRefusedAtOnce)
+{
+    using testsupport::HeldDataFile;
+    Models::TagsModel();
+    Models::releaseAll();
+    // As a shell does it: the mode set before its first read.
+    sqlite3* opening = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &opening, SQLITE_OPEN_READWRITE, nullptr);
+    std::unique_ptr<sqlite3, decltype(&sqlite3_close)> holder(opening, &sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(holder.get(), "pragma locking_mode=exclusive; select count(*) from tags", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(holder.get());
+    std::shared_ptr<OVDatabase> opened;
+
+    const qint64 taken = HeldDataFile::msTaken([&] { opened = Models::Database(); });
+
+    EXPECT_FALSE(opened);
+    EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout() / 2);
+    EXPECT_EQ(Models::dataFileProblem(),
+              QStringLiteral("The data file %1 could not be opened: database is locked.").arg(path));
+
+    holder.reset();
+    EXPECT_TRUE(Models::Database()) << Models::dataFileProblem().toStdString();
 }
 
 } // namespace
