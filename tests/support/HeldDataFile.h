@@ -12,9 +12,10 @@ namespace testsupport {
 // of its own that has begun one (BEGIN IMMEDIATE) and holds it until it lets go.
 class HeldDataFile final {
 public:
-    // A busy timeout that a statement waiting it out shows plainly in the time a step takes, and
-    // short enough that a step that waits fails the test in seconds rather than hanging it.
-    static constexpr int kBusyTimeoutMs = 6000;
+    // A busy timeout that a statement waiting it out shows plainly in the time a step takes, however
+    // loaded the machine: a step that merely runs slowly stays far below half of it, and one that
+    // waits fails the test within a minute rather than hanging it.
+    static constexpr int kBusyTimeoutMs = 60000;
 
     explicit HeldDataFile(const QString& path)
     {

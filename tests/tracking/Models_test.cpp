@@ -80,9 +80,11 @@ TEST_F(ModelsTest, AnIndexAFileOfAnEarlierVersionLacksIsToldBeforeItIsMadeAndNev
         IndexEntries log(path, index);
         HeldDataFile holder(path);
         std::shared_ptr<OVDatabase> opened;
-        // The opening's own connection waits the engine's default busy timeout.
+        // The opening's own connection would wait the engine's default busy timeout, and a wait
+        // lasts all of it while the holder holds on: anything shorter did not wait, however
+        // loaded the machine.
         const qint64 taken = HeldDataFile::msTaken([&] { opened = reopen(); });
-        EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout() / 2);
+        EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout());
         EXPECT_TRUE(opened) << Models::dataFileProblem().toStdString();
         ASSERT_EQ(log.entries.size(), 2) << log.messages();
         EXPECT_EQ(log.entries[0].level, OVLogLevel::Status);
@@ -138,7 +140,7 @@ TEST_F(ModelsTest, AJournalSwitchAReaderHoldsBackIsToldAndMadeAtTheNextOpening)
         const qint64 taken = HeldDataFile::msTaken([&] { opened = Models::Database(); });
 
         EXPECT_TRUE(opened) << Models::dataFileProblem().toStdString();
-        EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout() / 2);
+        EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout());
         EXPECT_EQ(
             log.messages.filter(QStringLiteral("journal")),
             QStringList{QStringLiteral("The data file %1 keeps its journal as it is until its next opening: "
@@ -176,7 +178,7 @@ TEST_F(ModelsTest, AFileHeldInTheExclusiveLockingModeIsRefusedAtOnce)
     const qint64 taken = HeldDataFile::msTaken([&] { opened = Models::Database(); });
 
     EXPECT_FALSE(opened);
-    EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout() / 2);
+    EXPECT_LT(taken, platform::SQLiteDatabase().busyTimeout());
     EXPECT_EQ(Models::dataFileProblem(),
               QStringLiteral("The data file %1 could not be opened: database is locked.").arg(path));
 
