@@ -338,9 +338,17 @@ void ActiveSliceEditor::Close()
 
 void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice)
 {
-    if (id(slice) == id(mySlice))
+    if (slice == mySlice)
         return;
+    const bool sameSlice = id(slice) == id(mySlice);
     mySlice = slice;
+    if (sameSlice) {
+        // The session's own copy of the slice shown, made anew from its row where the file
+        // refused a change: the fields write to that copy and hand it the moments they choose,
+        // never to the one that still holds what the file refused (a stop, for what runs on).
+        myControls->setRecord(slice);
+        return;
+    }
     const SliceTimes::Moments opened = slice ? SliceTimes::moments(*slice) : SliceTimes::Moments();
     myOpenedStart = opened.start;
     myOpenedStop = opened.stop;

@@ -47,8 +47,8 @@ public:
     void Close();
 
     std::shared_ptr<HMTimeSliceRecord> slice() const { return mySlice; }
-    // A slice with the id of the one held changes nothing: the held record and the shown
-    // times stay.
+    // Another copy of the slice held (the session's, read anew from its row) is held in its
+    // place, the shown times staying where the row has them.
     void setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice);
 
     // Finishes what is shown: saves an old slice at its own stop, finishes an interruption,

@@ -268,20 +268,20 @@ TEST_F(ActiveSliceEditorTest, EveryEventStopsTheDisplayAndOnlyTheEditableFlagSta
     second.Close();
 }
 
-TEST_F(ActiveSliceEditorTest, TheSliceIsReplacedOnlyByAnotherId)
+TEST_F(ActiveSliceEditorTest, AnotherCopyOfTheSliceIsHeldInItsPlaceWithTheShownTime)
 {
     const auto running = startTagged();
     EXPECT_EQ(editor->slice(), running);
     const QDateTime loaded = shown(startField());
 
-    // A fresh copy of the same row keeps the held record and the shown time; the mark is
-    // computed again all the same.
+    // A fresh copy of the same row is held in place of the first, with the shown time; the mark
+    // is computed again all the same.
     window->setModified(false);
     auto copy = storedSlice(running->id());
     OVEvent changed(HMSession::kActiveSliceChanged);
     changed.addNamedParameter(QStringLiteral("value"), OVRecordIO::toVariant(copy));
     editor->handleOVEvent(changed, session.get());
-    EXPECT_EQ(editor->slice(), running);
+    EXPECT_EQ(editor->slice(), copy);
     EXPECT_EQ(shown(startField()), loaded);
     EXPECT_TRUE(modified());
 
@@ -289,7 +289,7 @@ TEST_F(ActiveSliceEditorTest, TheSliceIsReplacedOnlyByAnotherId)
     OVEvent wrong(HMSession::kActiveSliceChanged);
     wrong.addNamedParameter(QStringLiteral("value"), OVRecordIO::toVariant(tag(QStringLiteral("Alpha"))));
     EXPECT_THROW(editor->handleOVEvent(wrong, session.get()), platform::IllegalCastException);
-    EXPECT_EQ(editor->slice(), running);
+    EXPECT_EQ(editor->slice(), copy);
 
     // No slice: the fields are emptied and cannot be edited.
     session->StopActiveSlice();
@@ -298,6 +298,32 @@ TEST_F(ActiveSliceEditorTest, TheSliceIsReplacedOnlyByAnotherId)
     EXPECT_FALSE(startField().OVValue().isValid());
     editor->setSlice(nullptr);
     EXPECT_EQ(editor->slice(), nullptr);
+}
+
+// A switch whose stop of the running slice the file refused is undone: the session holds its
+// slice anew as the row has it, running. A start corrected afterwards (Edit Current Slice) moves
+// the start alone, in the file and in the session, and the slice runs on. The editor wrote it to
+// the copy the refused switch had stopped, which stored that stop with it.
+TEST_F(ActiveSliceEditorTest, AStartCorrectedAfterARefusedSwitchMovesTheStartAlone)
+{
+    const int id = startTagged()->id();
+    const QDateTime began = session->ActiveSliceStart();
+    advanceSeconds(40); // past the window: a switch stops the slice and starts another
+    fileExecute(QStringLiteral(
+        "create trigger refuse before update on time_slices begin select raise(abort, 'disk full'); end"));
+    EXPECT_ANY_THROW(session->setTagStatus(tag(QStringLiteral("Beta")), true));
+    fileExecute(QStringLiteral("drop trigger refuse"));
+    ASSERT_EQ(row(id).stop, QStringLiteral("NULL"));
+
+    session->setActiveSliceIsEditable(true);
+    const QDateTime corrected = began.addSecs(-60 - began.time().second());
+    propose(startField(), corrected.time().hour(), corrected.time().minute());
+
+    EXPECT_EQ(row(id).start, sessiontest::sqlTime(corrected));
+    EXPECT_EQ(row(id).stop, QStringLiteral("NULL"));
+    EXPECT_EQ(row(id).elapsed, QStringLiteral("NULL"));
+    EXPECT_EQ(session->ActiveSliceStart(), corrected);
+    EXPECT_TRUE(session->Runs(id));
 }
 
 TEST_F(ActiveSliceEditorTest, EditorTimerRestartedRestartsTheDialUnlessAnOldSliceIsEdited)

@@ -58,6 +58,33 @@ inline qint64 offsetAt(qint64 moment)
     return local.tm_gmtoff;
 }
 
+// The wall-clock reading of a moment, in seconds counted as if the clock were UTC's.
+inline qint64 wallOf(qint64 moment)
+{
+    return moment + offsetAt(moment);
+}
+
+// Every moment a wall-clock reading names, earliest first: two in the hour the clocks repeat,
+// none where they skip it. With skipped, where they skip it, the moments the clock before the
+// jump and the clock after it give instead.
+inline QList<qint64> passesOfWall(qint64 wall, bool skipped = false)
+{
+    // The zones walked change their offset at most once in two days.
+    QList<qint64> passes;
+    QList<qint64> either;
+    for (const qint64 near : {wall - 86400, wall + 86400}) {
+        const qint64 candidate = wall - offsetAt(near);
+        if (!either.contains(candidate))
+            either.append(candidate);
+        if (wallOf(candidate) == wall && !passes.contains(candidate))
+            passes.append(candidate);
+    }
+    if (passes.isEmpty() && skipped)
+        passes = either;
+    std::sort(passes.begin(), passes.end());
+    return passes;
+}
+
 // Every moment a stored wall time names, earliest first: two in the hour the clocks repeat,
 // none where they skip it or the text is no time.
 inline QList<qint64> passesOf(const QString& text)
@@ -66,16 +93,25 @@ inline QList<qint64> passesOf(const QString& text)
     if (!wall.isValid())
         return {};
     wall.setTimeZone(QTimeZone::utc());
-    const qint64 seconds = wall.toSecsSinceEpoch();
-    // The zones walked change their offset at most once in two days.
-    QList<qint64> passes;
-    for (const qint64 near : {seconds - 86400, seconds + 86400}) {
-        const qint64 candidate = seconds - offsetAt(near);
-        if (offsetAt(candidate) + candidate == seconds && !passes.contains(candidate))
-            passes.append(candidate);
+    return passesOfWall(wall.toSecsSinceEpoch());
+}
+
+// The moment a wall-clock reading typed in place of another moment names, by the rule of every
+// typed time: on the clock of the moment it replaces, where that names one not after the bound;
+// else the latest it names not after the bound; else the earliest. A reading the clocks skip is
+// read on the clock before the jump or the one after it alike.
+inline qint64 typedMoment(qint64 wall, qint64 replaced, std::optional<qint64> notAfter)
+{
+    const QList<qint64> named = passesOfWall(wall, true);
+    const auto allowed = [&notAfter](qint64 moment) { return !notAfter || moment <= *notAfter; };
+    const qint64 onItsClock = wall - offsetAt(replaced);
+    if (named.contains(onItsClock) && allowed(onItsClock))
+        return onItsClock;
+    for (auto moment = named.crbegin(); moment != named.crend(); ++moment) {
+        if (allowed(*moment))
+            return *moment;
     }
-    std::sort(passes.begin(), passes.end());
-    return passes;
+    return named.constFirst();
 }
 
 // The wall time of a moment as the file stores it.
@@ -142,7 +178,10 @@ inline QList<Slice> storedSlices(const QString& path)
 }
 
 // Reads the file and the session, keeping the moments the session held for the slices that ran
-// so that a slice read later in the repeated hour is put in the pass it ran in.
+// so that a slice read later in the repeated hour is put in the pass it ran in. A time the walk
+// entered is known by the walk itself: the moment the rules give it, not the one the program
+// made of it, is where the slice starts (and stops) while its row holds what was entered, and the
+// session must hold a running start there.
 class Reader {
 public:
     Reading read(const QString& path, HMSession& session, qint64 now)
@@ -161,7 +200,7 @@ public:
         reading.slices = storedSlices(path);
         for (Slice& slice : reading.slices) {
             if (slice.id == reading.running)
-                myHeld.insert(slice.id, {slice.startText, session.ActiveSliceStart().toSecsSinceEpoch()});
+                holds(slice, session.ActiveSliceStart().toSecsSinceEpoch());
             place(slice);
         }
         return reading;
@@ -177,24 +216,61 @@ public:
         return slices;
     }
 
+    // A start the walk entered for a slice, or one it knows the program put back: while the
+    // slice's row holds the text, it starts at the moment.
+    void enteredStart(int id, const QString& text, qint64 moment) { myStarts[id].insert(text, moment); }
+
+    // Times the walk entered for a stopped slice, as its row must hold them, with its moments.
+    void enteredTimes(const Slice& slice)
+    {
+        myEntered.insert(slice.id, slice);
+        enteredStart(slice.id, slice.startText, slice.start);
+    }
+
+    // The moment the slice's start is known to name while its row holds the text; none where the
+    // file alone must tell.
+    std::optional<qint64> knownStart(int id, const QString& text) const
+    {
+        const auto starts = myStarts.constFind(id);
+        if (starts == myStarts.cend() || !starts->contains(text))
+            return std::nullopt;
+        return starts->value(text);
+    }
+
 private:
-    struct Held {
-        QString text;
-        qint64 moment = 0;
-    };
+    // What the session holds for the start of a slice that runs: the first moment seen for a
+    // text is kept, and one the session holds later for the same text is a fault.
+    void holds(Slice& slice, qint64 held)
+    {
+        QHash<QString, qint64>& starts = myStarts[slice.id];
+        const auto known = starts.constFind(slice.startText);
+        if (known == starts.cend())
+            starts.insert(slice.startText, held);
+        else if (*known != held)
+            slice.fault = QStringLiteral("the session counts it from %1 where its start %2 names %3")
+                              .arg(shownOf(held), slice.startText, shownOf(*known));
+    }
 
     void place(Slice& slice) const
     {
+        const auto entered = myEntered.constFind(slice.id);
+        if (entered != myEntered.cend() && entered->startText == slice.startText &&
+            entered->stopText == slice.stopText && entered->elapsed == slice.elapsed) {
+            slice.start = entered->start;
+            slice.stop = entered->stop;
+            return;
+        }
         QList<qint64> starts = passesOf(slice.startText);
-        const auto held = myHeld.constFind(slice.id);
-        if (held != myHeld.cend() && held->text == slice.startText) {
-            if (!starts.contains(held->moment)) {
-                slice.fault =
-                    QStringLiteral("the session counts it from %1, which its stored start %2 does not name")
-                        .arg(shownOf(held->moment), slice.startText);
-                starts.prepend(held->moment);
+        if (const std::optional<qint64> known = knownStart(slice.id, slice.startText)) {
+            if (!starts.contains(*known)) {
+                if (slice.fault.isEmpty())
+                    slice.fault =
+                        QStringLiteral(
+                            "the session counts it from %1, which its stored start %2 does not name")
+                            .arg(shownOf(*known), slice.startText);
+                starts.prepend(*known);
             } else {
-                starts = {held->moment};
+                starts = {*known};
             }
         }
         if (starts.isEmpty())
@@ -220,8 +296,29 @@ private:
         slice.stop = stops.isEmpty() ? slice.start : stops.first();
     }
 
-    QHash<int, Held> myHeld;
+    // Each slice's starts, by the text its row holds.
+    QHash<int, QHash<QString, qint64>> myStarts;
+    QHash<int, Slice> myEntered;
 };
+
+// Every reading of a stopped slice's times that its row allows, as the program reads a row it
+// knows nothing more of: of the passes of its stored times, the pairs its stored elapsed time
+// tells; every pair where it tells none.
+inline QList<Span> readingsOf(const Slice& slice)
+{
+    QList<Span> told;
+    QList<Span> all;
+    bool counted = false;
+    const qint64 elapsed = slice.elapsed.toLongLong(&counted);
+    for (const qint64 from : passesOf(slice.startText)) {
+        for (const qint64 to : passesOf(slice.stopText)) {
+            all.append({from, to, {}});
+            if (counted && to - from == elapsed)
+                told.append({from, to, {}});
+        }
+    }
+    return told.isEmpty() ? all : told;
+}
 
 inline QList<Slice> readSlices(const QString& path)
 {

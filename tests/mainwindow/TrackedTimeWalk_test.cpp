@@ -1,44 +1,67 @@
 // Random walks through a few days of work, checked after every step: clicks on the board, the
 // keyboard's toggle, the Recent menu, All Off, "+" and "-", Done and Cancel, interruptions by
-// hand and by the screen saver, past slices opened and their times typed, notes, midnight, the
-// clocks' changes, sleep, refused writes, the main window closed and opened again, a quit and a
-// relaunch, a kill and the recovery that follows, Undo and Redo singly and in runs, at random
-// moments, in UTC and in zones whose clocks change while the walk runs. After each step:
+// hand and by the screen saver, past slices opened and their times typed or arrowed, the start of
+// what runs corrected (in the new slice's window, the interruption's, or Edit Current Slice's,
+// and as a list writes it), notes, midnight, the clocks' changes, sleep, refused writes, the main
+// window closed and opened again, a quit and a relaunch, a kill and the recovery that follows,
+// Undo and Redo singly and in runs, at random moments, in UTC and in zones whose clocks change
+// while the walk runs. After each step:
 //
 //   (a) the slices without a stop are exactly those the session runs and suspends;
 //   (b) no two tracked spans overlap (a suspended slice counts up to where its interruption
 //       began);
 //   (c) no tracked second is lost, but the seconds of the one stored slice the step removed,
 //       of the slice the 30-second window started and dropped, the second the midnight split
-//       leaves between a day's last second and the next day's first, and after a kill the
-//       seconds after the run's last alive mark; what ran before a wait runs through it;
+//       leaves between a day's last second and the next day's first, after a kill the seconds
+//       after the run's last alive mark, the seconds a start entered later for what runs gives
+//       up, and the seconds a start entered for what runs added that the Cancel of the window it
+//       was entered in takes back; what ran before a wait runs through it;
 //   (d) every stopped slice's elapsed time is its stop minus its start;
 //   (e) no link, note, board place or report requirement points at a row that is gone;
 //   (f) after a run of k undos then k redos (k from 1 to 5) every second is tracked under the
 //       same tags as before, the notes are the same and the same tags run;
 //   (g) no second untracked before a step becomes tracked, but by the undo of a removal that
-//       brings back exactly that slice's span, or by a time the walk typed;
+//       brings back exactly that slice's span, by a time the walk entered, or by the Cancel that
+//       puts back the earlier start a window opened with;
 //   (h) a stopped slice never runs again and never grows, but by a time the walk typed in the
 //       old-slice editor;
 //   (i) no note is lost or changed, but with the slice the step removed or its window dropped,
 //       by the note the step typed, or by the Cancel of a window opened on a slice that already
 //       ran (the midnight split opens one on the new day's slice), which puts back the notes the
 //       slice held when the window opened;
-//   (j) no stopped slice runs across a local midnight.
+//   (j) no stopped slice runs across a local midnight;
+//   (k) a time the walk entered is where the rules put it, in the file and, for what runs, in
+//       the session: typed, the wall time on the clock of the time it replaces (for what runs,
+//       never after now, else the latest pass not after now); arrowed, a minute or an hour of
+//       real time a click; handed over as a moment, that moment;
+//   (l) the undo of a removal is refused only where another slice tracks a second of the
+//       removed slice's span, each read as the session knows it (what runs, and what it tracked
+//       and stopped in this run while the row holds what it wrote), else in every reading its
+//       row allows.
+//
+// The walk knows every moment it entered, and what the session held for what ran: a slice lying
+// wholly inside one pass of a repeated hour, which the file alone cannot place, is read in the
+// pass the walk knows. The old-slice editor opens such a slice as its first pass (the file holds
+// no offset to tell): one the walk knows ran in the second is left as it is.
 //
 // The suite walks fixed seeds, each a test of its own, through the session and through the
 // main window, the seed choosing the zone and the change of its clocks the walk crosses, and
 // the pass the C library gives a wall time shown twice with one DST flag, which a local date of
-// Qt 6.4 relies on. HM_WALK_SEEDS=first:count, HM_WALK_STEPS=n walk more by hand (in place of
+// Qt 6.4 relies on. Seeds from 1,000,000 on walk a night of a change (an autumn's and a spring's,
+// and one whose clocks go back with one DST flag) from shortly before it, minutes at a time,
+// entering times more often, so that slices run across the change and are corrected in either
+// pass. HM_WALK_SEEDS=first:count, HM_WALK_STEPS=n walk more by hand (in place of
 // the fixed seeds), HM_WALK_WINDOW=0 or 1 keeps to one of the two roads and HM_WALK_TRACE=1
 // shows the file after every step of a walk that broke a rule.
 #include "MainWindowFixture.h"
+#include "TimeFieldClicks.h"
 #include "TrackedTime.h"
 #include "controls/OVTimeFormats.h"
 #include "core/CommonStrings.h"
 #include "editors/OVTimeField.h"
 #include "mainwindow/CustomMainToolbar.h"
 #include "mainwindow/RecentTagMenu.h"
+#include "platform/DateText.h"
 #include "reports/HMRemoveSliceAction.h"
 #include "support/ExpectedUnhandledExceptions.h"
 #include "support/LocalZone.h"
@@ -56,6 +79,7 @@
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <iostream>
@@ -98,11 +122,15 @@ enum class Step {
     CloseAndReopen,
     Relaunch,
     Kill,
+    CorrectStart,
 };
 
-// How often each step comes, in the order above.
+// How often each step comes, in the order above. A night walks on for minutes where a day walks
+// on for hours, leaves its night for the next midnight less often, and enters times more often.
 const std::vector<int> kWeights{22, 3, 2, 2, 14, 4, 2, 1, 6, 7, 4, 3, 4, 2,
-                                3,  2, 3, 4, 2,  8, 5, 5, 2, 1, 2, 1, 1};
+                                3,  2, 3, 4, 2,  8, 5, 5, 2, 1, 2, 1, 1, 2};
+const std::vector<int> kNightWeights{12, 2, 2, 4, 10, 8, 1, 3, 4, 5, 4, 3, 4, 6,
+                                     1,  5, 4, 2, 1,  8, 5, 4, 2, 1, 2, 1, 1, 8};
 
 // Where a walk begins: a zone, and a moment of its clocks the walk crosses (a change of its
 // offset, or for UTC a year's end), as seconds since the epoch.
@@ -133,6 +161,16 @@ const std::vector<Place> kPlaces{
     {"Europe/Moscow", utc(2014, 10, 25, 22)},
 };
 
+// The nights the seeds from kFirstNightSeed on walk: Berlin's autumn and spring, New York's
+// autumn (its clocks go back at 06:00 UTC), and Moscow's hour repeated with one DST flag.
+constexpr unsigned kFirstNightSeed = 1'000'000;
+const std::vector<Place> kNights{
+    {"Europe/Berlin", utc(2026, 10, 25, 1)},
+    {"Europe/Berlin", utc(2026, 3, 29, 1)},
+    {"America/New_York", utc(2026, 11, 1, 6)},
+    {"Europe/Moscow", utc(2014, 10, 25, 22)},
+};
+
 struct Figures {
     int walks = 0;
     int steps = 0;
@@ -143,6 +181,11 @@ struct Figures {
     int runs = 0;
     int kills = 0;
     int relaunches = 0;
+    // Times entered, those within an hour of a change of the clocks, and starts of what runs
+    // corrected on another clock than the one they began on.
+    int entered = 0;
+    int enteredNearAChange = 0;
+    int correctedAcrossAChange = 0;
 };
 
 // What one undo or redo came to.
@@ -203,7 +246,7 @@ public:
     {
         if (!action)
             return;
-        const bool removal = action->Description() == HMRemoveSliceAction::kDescription();
+        const bool removal = dynamic_cast<const HMRemoveSliceAction*>(action.get()) != nullptr;
         // A removal is watched for the slice the step named; one the walk did not ask for names
         // none, and its redo excuses no loss.
         OVUserActionHistory::add(std::make_shared<WatchedAction>(
@@ -214,10 +257,35 @@ private:
     Watch& myWatch;
 };
 
-// A window open on a slice that ran before it opened, and the notes the slice held then.
+// A window open on a slice that ran before it opened, and the notes and the start the slice held
+// then.
 struct OpenedOn {
     int id = -1;
     QString notes;
+    QString startText;
+    qint64 start = 0;
+};
+
+// How the walk enters a time in a field, and the moment the rules give it.
+struct Entry {
+    bool operator==(const Entry&) const = default;
+    // Typed, as the field takes a time typed (the wall time on the field's day), or by so many
+    // clicks on the arrows of the hours and of the minutes (down where negative).
+    bool typed = false;
+    int hour = 0;
+    int minute = 0;
+    int hourClicks = 0;
+    int minuteClicks = 0;
+    qint64 moment = 0;
+};
+
+// Times the step entered for a slice, as the rules give them: the start of what runs, or the
+// times of a stopped slice.
+struct Entered {
+    int id = -1;
+    bool running = false;
+    qint64 start = 0;
+    qint64 stop = 0;
 };
 
 // What the walk knows before a step, for the rules that compare.
@@ -267,9 +335,22 @@ private:
     void allOff();
     void removeRow();
     void typeTime();
+    void correctStart();
+    void cancel();
+    // An entry that moves the shown moment within from and to (whole minutes, on the shown
+    // moment's day), typed or arrowed; none where none does. A typed time is bound by notAfter
+    // where it names several, and names a moment the clocks show unless skipped is allowed. The
+    // field takes each time an arrow's click shows only where accepts says so.
+    std::optional<Entry> planEntry(qint64 shown, qint64 from, qint64 to, bool typed,
+                                   std::optional<qint64> notAfter, const std::function<bool(qint64)>& accepts,
+                                   bool skipped = true);
+    void notePutBack(const std::optional<OpenedOn>& opened, const Reading& before);
+    void enterInField(OVTimeField& field, const Entry& entry);
+    QString describe(const Entry& entry) const;
     void closeAndReopen();
     void relaunch(bool killed);
     void screenSaver();
+    void noteInterruptionBegun();
     void interrupt();
     void openPast(int id);
     void perform(const std::shared_ptr<ovUserAction>& action);
@@ -286,6 +367,10 @@ private:
     QString newlyTracked(const Before& was, const Reading& is) const;
     QString stoppedSliceChanged(const Reading& is);
     QString noteLost(const Before& was, const Reading& is) const;
+    QString enteredTimeMissed(const Reading& is);
+    QString undoRefusedWithoutCause(const Reading& is, Step step) const;
+    bool knownToTheSession(const trackedtime::Slice& slice) const;
+    void noteTrackedThisRun(const Before& was, const Reading& is, Step step);
     // Keeps what the slice held when a window opened on it that it did not start.
     void noteWindowOpening(const Reading& is);
     static QString acrossMidnight(const Reading& is);
@@ -305,6 +390,10 @@ private:
     std::optional<testsupport::LocalZone> zone;
     std::optional<testsupport::ChosenWallPass> myPass;
     Place myPlace = kPlaces[0];
+    // A night of a change walked minutes at a time.
+    bool myNight = false;
+    // The first slice of the interruption that runs.
+    std::optional<int> myInterruptionFirst;
     qint64 myStart = utc(2026, 3, 2, 9);
     std::mt19937 myRandom;
     bool myViaWindow = false;
@@ -319,17 +408,25 @@ private:
     QString myCloseAnswer;
 
     // What the step did that the rules excuse: the slice it removed, the slices whose times it
-    // typed, and for a kill the run's last alive mark.
+    // typed, the seconds its entries added, the seconds a later start or a Cancel gave up of what
+    // runs, and for a kill the run's last alive mark.
     QList<int> myRemoved;
     QList<int> myTyped;
+    QList<Span> myEnteredSpans;
+    QList<Span> myGivenUp;
+    // What the step entered, for (k).
+    QList<Entered> myEntries;
     // The slice whose note the step typed; -1 for none.
     int myNoted = -1;
     std::optional<OpenedOn> myOpenedOn;
     std::optional<qint64> myLastAlive;
     // The step only let time pass: what ran before it runs through it.
     bool myWaited = false;
-    // Each removed slice's span as it went, for its put-back.
+    // Each removed slice's span as it went, for its put-back, and its row then.
     QHash<int, Span> myRemovedSpans;
+    QHash<int, trackedtime::Slice> myRemovedRows;
+    // The slices the session tracked and stopped in this run, as their rows held them then.
+    QHash<int, trackedtime::Slice> myTrackedThisRun;
     // Each stopped slice's span after the last step, kept after the slice is removed.
     QHash<int, Span> myStopped;
 };
@@ -338,7 +435,8 @@ QString TrackedTimeWalkTest::walk(unsigned seed, int steps, bool viaWindow)
 {
     begin(seed, viaWindow);
     ++figures.walks;
-    std::discrete_distribution<int> chooser(kWeights.cbegin(), kWeights.cend());
+    const std::vector<int>& weights = myNight ? kNightWeights : kWeights;
+    std::discrete_distribution<int> chooser(weights.cbegin(), weights.cend());
     for (int i = 0; i < steps && myBroken.isEmpty(); ++i) {
         takeStep(Step(chooser(myRandom)));
         ++figures.steps;
@@ -354,9 +452,17 @@ QString TrackedTimeWalkTest::walk(unsigned seed, int steps, bool viaWindow)
 void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
 {
     myRandom.seed(seed);
-    // The seed names the place, and the walk begins some hours before the moment it crosses.
-    myPlace = kPlaces[seed % kPlaces.size()];
-    myStart = myPlace.crossed - 3600 * (2 + pick(22)) - 60 * pick(60);
+    // The seed names the place, and the walk begins some hours before the moment it crosses; a
+    // night some minutes before.
+    myNight = seed >= kFirstNightSeed;
+    if (myNight) {
+        myPlace = kNights[seed % kNights.size()];
+        const int minutes = 10 + pick(80);
+        myStart = myPlace.crossed - 60 * minutes - pick(60);
+    } else {
+        myPlace = kPlaces[seed % kPlaces.size()];
+        myStart = myPlace.crossed - 3600 * (2 + pick(22)) - 60 * pick(60);
+    }
     TearDown();
     SetUp();
     myPass.emplace(pick(2) == 0 ? testsupport::WallPass::First : testsupport::WallPass::Second);
@@ -364,12 +470,29 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
     myViaWindow = viaWindow;
     myWatch = Watch();
     myWatch.beforeRemoval = [this](int id) {
-        if (const auto span = spanOf(read(), id))
+        const Reading now = read();
+        if (const auto span = spanOf(now, id))
             myRemovedSpans.insert(id, *span);
+        if (const trackedtime::Slice* row = now.slice(id)) {
+            myRemovedRows.insert(id, *row);
+            // The slice an interruption suspended is stopped where the interruption began before
+            // it goes, as the session stops what it tracked.
+            if (id == now.suspended) {
+                trackedtime::Slice stopped = *row;
+                stopped.stop = now.suspendedEnd;
+                stopped.stopText = trackedtime::textOf(now.suspendedEnd);
+                stopped.elapsed = QString::number(now.suspendedEnd - row->start);
+                myRemovedRows.insert(id, stopped);
+                myTrackedThisRun.insert(id, stopped);
+            }
+        }
     };
     myLog.clear();
     myBroken.clear();
     myRemovedSpans.clear();
+    myRemovedRows.clear();
+    myTrackedThisRun.clear();
+    myInterruptionFirst.reset();
     myOpenedOn.reset();
     myStopped.clear();
     myReader = trackedtime::Reader();
@@ -441,8 +564,10 @@ void TrackedTimeWalkTest::walkSeeds(const std::vector<unsigned>& seeds, bool via
     std::cout << figures.walks << " walks, " << figures.steps << " steps, " << figures.undone << " undone, "
               << figures.redone << " redone, " << figures.runs << " runs of undos then redos, "
               << figures.nothingToDo << " found nothing to do, " << figures.refused << " refused, "
-              << figures.relaunches << " relaunches, " << figures.kills << " kills, " << failed
-              << " broke a rule\n";
+              << figures.relaunches << " relaunches, " << figures.kills << " kills, " << figures.entered
+              << " times entered (" << figures.enteredNearAChange
+              << " within an hour of a change of the clocks, " << figures.correctedAcrossAChange
+              << " starts of what runs on another clock than they began on), " << failed << " broke a rule\n";
 }
 
 // The recovery a launch runs for a run that ended without quitting, over what that run's alive
@@ -468,6 +593,9 @@ void TrackedTimeWalkTest::takeStep(Step step)
                session->isInterrupted()};
     myRemoved.clear();
     myTyped.clear();
+    myEnteredSpans.clear();
+    myGivenUp.clear();
+    myEntries.clear();
     myNoted = -1;
     myLastAlive.reset();
     myWaited = false;
@@ -475,8 +603,13 @@ void TrackedTimeWalkTest::takeStep(Step step)
     // The user acts on the window in front: one a sheet left inactive comes forward first.
     if (myViaWindow)
         activate();
+    const qint64 offsetBefore = trackedtime::offsetAt(nowSeconds());
     try {
         act(step);
+        // On a night, the user whose clocks changed while time passed corrects the start of what
+        // runs, begun on the clock before.
+        if (myNight && myWaited && trackedtime::offsetAt(nowSeconds()) != offsetBefore)
+            correctStart();
     } catch (const std::exception& error) {
         // A refusal is an answer the user sees; what matters here is what the file holds.
         log(QStringLiteral("  refused: ") + QString::fromUtf8(error.what()).left(160));
@@ -492,12 +625,36 @@ void TrackedTimeWalkTest::takeStep(Step step)
     for (const QString& rule :
          {trackedtime::unstoppedRule(is), trackedtime::overlapRule(is), trackedtime::elapsedRule(is),
           trackedtime::danglingRule(path), lostTime(was, is), newlyTracked(was, is), stoppedSliceChanged(is),
-          noteLost(was, is), acrossMidnight(is)}) {
+          noteLost(was, is), acrossMidnight(is), enteredTimeMissed(is), undoRefusedWithoutCause(is, step)}) {
         if (!rule.isEmpty())
             broken << rule;
     }
     myBroken = broken.join(QStringLiteral("\n  "));
     noteWindowOpening(is);
+    noteTrackedThisRun(was, is, step);
+    if (!session->isInterrupted())
+        myInterruptionFirst.reset();
+}
+
+void TrackedTimeWalkTest::noteTrackedThisRun(const Before& was, const Reading& is, Step step)
+{
+    // A new run knows nothing the last one tracked.
+    if (step == Step::Relaunch || step == Step::Kill) {
+        myTrackedThisRun.clear();
+        return;
+    }
+    for (const int id : {was.reading.running, was.reading.suspended}) {
+        const trackedtime::Slice* slice = is.slice(id);
+        if (slice && slice->stop && id != is.running && id != is.suspended)
+            myTrackedThisRun.insert(id, *slice);
+    }
+}
+
+bool TrackedTimeWalkTest::knownToTheSession(const trackedtime::Slice& slice) const
+{
+    const auto tracked = myTrackedThisRun.constFind(slice.id);
+    return tracked != myTrackedThisRun.cend() && tracked->startText == slice.startText &&
+           tracked->stopText == slice.stopText && tracked->elapsed == slice.elapsed;
 }
 
 void TrackedTimeWalkTest::noteWindowOpening(const Reading& is)
@@ -511,7 +668,8 @@ void TrackedTimeWalkTest::noteWindowOpening(const Reading& is)
     if (myOpenedOn && myOpenedOn->id == active->id())
         return;
     const trackedtime::Slice* slice = is.slice(active->id());
-    myOpenedOn = OpenedOn{active->id(), slice ? slice->notes : QString()};
+    myOpenedOn = slice ? OpenedOn{active->id(), slice->notes, slice->startText, slice->start}
+                       : OpenedOn{active->id(), {}, {}, 0};
 }
 
 void TrackedTimeWalkTest::trace()
@@ -556,6 +714,7 @@ QString TrackedTimeWalkTest::lostTime(const Before& was, const Reading& is) cons
     // After a kill the recovery cannot know that the run ran on after its last alive mark.
     if (myLastAlive)
         excused.append({*myLastAlive, is.now, {}});
+    excused += myGivenUp;
     lost = trackedtime::uncovered(lost, excused);
     // The split at midnight ends a day at its last second and begins the next at its first:
     // the second between is counted in neither, wherever the zone's day begins.
@@ -577,11 +736,7 @@ QString TrackedTimeWalkTest::newlyTracked(const Before& was, const Reading& is) 
         if (span.from < was.reading.now)
             before.append({span.from, std::min(span.to, was.reading.now), {}});
     }
-    QList<Span> excused;
-    for (const int id : myTyped) {
-        if (const auto span = spanOf(is, id))
-            excused.append(*span);
-    }
+    QList<Span> excused = myEnteredSpans;
     for (const Turned& turned : myWatch.turns) {
         if (!turned.undo || turned.removal < 0 || turned.result != Turned::Result::Done)
             continue;
@@ -661,6 +816,72 @@ QString TrackedTimeWalkTest::noteLost(const Before& was, const Reading& is) cons
     return {};
 }
 
+// (k)
+QString TrackedTimeWalkTest::enteredTimeMissed(const Reading& is)
+{
+    for (const Entered& entered : myEntries) {
+        const trackedtime::Slice* slice = is.slice(entered.id);
+        const QString held =
+            slice ? QStringLiteral("%1 to %2 (%3 s)").arg(slice->startText, slice->stopText, slice->elapsed)
+                  : QStringLiteral("no row");
+        if (entered.running) {
+            const qint64 counted =
+                is.running == entered.id ? session->ActiveSliceStart().toSecsSinceEpoch() : entered.start;
+            if (!slice || slice->startText != trackedtime::textOf(entered.start) || counted != entered.start)
+                return QStringLiteral(
+                           "(k) slice %1: its start was entered as %2; the file holds %3, the session "
+                           "counts from %4")
+                    .arg(QString::number(entered.id), trackedtime::shownOf(entered.start), held,
+                         trackedtime::shownOf(counted));
+        } else if (!slice || slice->startText != trackedtime::textOf(entered.start) ||
+                   slice->stopText != trackedtime::textOf(entered.stop) ||
+                   slice->elapsed != QString::number(entered.stop - entered.start)) {
+            return QStringLiteral("(k) slice %1 was entered as %2 to %3; the file holds %4")
+                .arg(QString::number(entered.id), trackedtime::shownOf(entered.start),
+                     trackedtime::shownOf(entered.stop), held);
+        }
+    }
+    return {};
+}
+
+// (l) Only an undo's refusal is weighed here; what an undo brings back is (g)'s.
+QString TrackedTimeWalkTest::undoRefusedWithoutCause(const Reading& is, Step step) const
+{
+    // A run of turns changes what the next turn meets, and a file that refuses every write
+    // refuses an undo for that.
+    if (step != Step::Undo)
+        return {};
+    const auto counts = [](const Span& span) { return span.from < span.to; };
+    for (const Turned& turned : myWatch.turns) {
+        if (!turned.undo || turned.removal < 0 || turned.result != Turned::Result::Refused)
+            continue;
+        const trackedtime::Slice removed = myRemovedRows.value(turned.removal);
+        const QList<Span> spans = knownToTheSession(removed)
+                                      ? QList<Span>{myRemovedSpans.value(turned.removal)}
+                                      : trackedtime::readingsOf(removed);
+        for (const trackedtime::Slice& other : is.slices) {
+            if (other.id == turned.removal)
+                continue;
+            const bool known = other.id == is.running || other.id == is.suspended || knownToTheSession(other);
+            const auto span = spanOf(is, other.id);
+            const QList<Span> readings = known && span ? QList<Span>{*span} : trackedtime::readingsOf(other);
+            for (const Span& reading : readings) {
+                for (const Span& removedSpan : spans) {
+                    if (counts(reading) && counts(removedSpan) && reading.from < removedSpan.to &&
+                        removedSpan.from < reading.to)
+                        return {};
+                }
+            }
+        }
+        return QStringLiteral("(l) the undo of the removal of slice %1 (%2 to %3) was refused, though no "
+                              "slice tracks a second of it")
+            .arg(QString::number(turned.removal),
+                 trackedtime::shownOf(myRemovedSpans.value(turned.removal).from),
+                 trackedtime::shownOf(myRemovedSpans.value(turned.removal).to));
+    }
+    return {};
+}
+
 // (j)
 QString TrackedTimeWalkTest::acrossMidnight(const Reading& is)
 {
@@ -707,7 +928,7 @@ void TrackedTimeWalkTest::act(Step step)
         return;
     }
     case Step::WaitLong: {
-        const int minutes = 1 + pick(300);
+        const int minutes = 1 + pick(myNight ? 40 : 300);
         log(QStringLiteral("wait %1 min").arg(minutes));
         myWaited = true;
         advanceSeconds(minutes * 60);
@@ -733,8 +954,9 @@ void TrackedTimeWalkTest::act(Step step)
         return;
     }
     case Step::ClockChange: {
-        // On to some minutes before the change of the clocks the walk crosses, while it lies ahead.
-        const qint64 to = myPlace.crossed - 60 * pick(90);
+        // On to some minutes before the change of the clocks the walk crosses, while it lies ahead;
+        // on a night, as often some minutes after it, so that what runs runs across it.
+        const qint64 to = myPlace.crossed + 60 * (myNight ? 90 - pick(180) : -pick(90));
         if (to <= nowSeconds())
             return;
         log(QStringLiteral("on to %1").arg(trackedtime::shownOf(to)));
@@ -765,20 +987,7 @@ void TrackedTimeWalkTest::act(Step step)
             session->setActiveSliceIsEditable(false);
         return;
     case Step::Cancel:
-        if (!session->ActiveSlice() || session->ActiveSliceIsOld() || !session->ActiveSliceIsEditable())
-            return;
-        log(QStringLiteral("Cancel"));
-        if (myViaWindow && pick(2) == 0) {
-            push("cancelButton");
-        } else if (myViaWindow) {
-            auto& notes = window->noteEditor()->notesInterface();
-            notes.setFocus(Qt::OtherFocusReason);
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &notes,
-                            Qt::Key_Escape);
-        } else if (session->isInterrupted())
-            session->CancelInterruption();
-        else
-            session->CancelActiveSlice();
+        cancel();
         return;
     case Step::Interrupt:
         interrupt();
@@ -797,6 +1006,9 @@ void TrackedTimeWalkTest::act(Step step)
     }
     case Step::TypeTime:
         typeTime();
+        return;
+    case Step::CorrectStart:
+        correctStart();
         return;
     case Step::Save:
         if (!session->ActiveSliceIsOld())
@@ -828,7 +1040,7 @@ void TrackedTimeWalkTest::act(Step step)
         return;
     }
     case Step::Sleep: {
-        const int minutes = 1 + pick(600);
+        const int minutes = 1 + pick(myNight ? 60 : 600);
         log(QStringLiteral("sleep %1 min").arg(minutes));
         session->SleepMonitor().prepareForSleep(true);
         clock->sleep(qint64(minutes) * 60 * 1000);
@@ -883,6 +1095,45 @@ void TrackedTimeWalkTest::act(Step step)
         return;
     }
     }
+}
+
+// Cancel, with the button or with Escape. A window opened on a slice that already ran puts back
+// what the slice held when it opened, its start with it: a start entered since goes back.
+void TrackedTimeWalkTest::cancel()
+{
+    if (!session->ActiveSlice() || session->ActiveSliceIsOld() || !session->ActiveSliceIsEditable())
+        return;
+    log(QStringLiteral("Cancel"));
+    const std::optional<OpenedOn> opened = myOpenedOn;
+    const Reading before = read();
+    if (myViaWindow && pick(2) == 0) {
+        push("cancelButton");
+    } else if (myViaWindow) {
+        auto& notes = window->noteEditor()->notesInterface();
+        notes.setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &notes, Qt::Key_Escape);
+    } else if (session->isInterrupted()) {
+        session->CancelInterruption();
+    } else {
+        session->CancelActiveSlice();
+    }
+    notePutBack(opened, before);
+}
+
+// A window opened on a slice that already ran, cancelled, puts back what the slice held when it
+// opened, its start with it: a start entered since goes back.
+void TrackedTimeWalkTest::notePutBack(const std::optional<OpenedOn>& opened, const Reading& before)
+{
+    const auto active = session->ActiveSlice();
+    if (!opened || !active || active->id() != opened->id || session->ActiveSliceIsEditable() ||
+        session->ActiveSliceIsOld())
+        return;
+    myReader.enteredStart(opened->id, opened->startText, opened->start);
+    const trackedtime::Slice* was = before.slice(opened->id);
+    if (was && was->start < opened->start)
+        myGivenUp.append({was->start, opened->start, {}});
+    else if (was && opened->start < was->start)
+        myEnteredSpans.append({opened->start, was->start, {}});
 }
 
 // A click on a window that a sheet left inactive makes it active first, as the window does for
@@ -986,6 +1237,7 @@ void TrackedTimeWalkTest::interrupt()
 {
     if (session->CanInterrupt()) {
         log(QStringLiteral("interruption"));
+        const auto began = qScopeGuard([this] { noteInterruptionBegun(); });
         auto* toolbar = myViaWindow ? qobject_cast<CustomMainToolbar*>(window->toolbar()) : nullptr;
         if (!toolbar) {
             session->StartInterruption();
@@ -1022,6 +1274,14 @@ void TrackedTimeWalkTest::openPast(int id)
     }
 }
 
+// The slice an interruption begins with: the one it suspends ends where that one starts, while
+// that one is there.
+void TrackedTimeWalkTest::noteInterruptionBegun()
+{
+    if (session->isInterrupted() && session->ActiveSlice() && !myInterruptionFirst)
+        myInterruptionFirst = session->ActiveSlice()->id();
+}
+
 void TrackedTimeWalkTest::screenSaver()
 {
     const int minutes = 1 + pick(90);
@@ -1029,6 +1289,7 @@ void TrackedTimeWalkTest::screenSaver()
     myWaited = true;
     session->ScreenSaverMonitor().activeChanged(true);
     settle();
+    noteInterruptionBegun();
     advanceSeconds(minutes * 60);
     session->ScreenSaverMonitor().activeChanged(false);
 }
@@ -1046,7 +1307,10 @@ void TrackedTimeWalkTest::removeRow()
         return;
     const int id = ids[pick(ids.size())];
     log(QStringLiteral("- on slice %1").arg(id));
-    // What runs is cancelled, not removed.
+    // What runs is cancelled, not removed: a window opened on it puts back what it held then.
+    const std::optional<OpenedOn> opened = session->Runs(id) ? myOpenedOn : std::nullopt;
+    const Reading before = read();
+    const auto putBack = qScopeGuard([this, &opened, &before] { notePutBack(opened, before); });
     if (!session->Runs(id)) {
         myRemoved.append(id);
         myWatch.beforeRemoval(id);
@@ -1078,9 +1342,31 @@ void TrackedTimeWalkTest::removeRow()
     myWatch.removing = -1;
 }
 
-// A past slice's start or stop typed anew in the old-slice editor, moved out into time no other
-// slice tracks, to the minute, as the editor takes it: never across a day, and never near an
-// hour the clocks show twice or skip.
+// The free time next to a moment of a slice, up to the nearest span of another slice (one that
+// counts nothing still stands at its moment) and within reach: before it, or after it up to
+// now. The slice the step ignores is no neighbour.
+std::pair<qint64, qint64> freeTimeBy(const Reading& now, int id, qint64 moment, bool after, int ignoring)
+{
+    constexpr qint64 kReach = 6 * 3600;
+    qint64 from = after ? moment + 1 : moment - kReach;
+    qint64 to = after ? std::min(now.now, moment + kReach) : moment - 1;
+    for (const trackedtime::Slice& other : now.slices) {
+        if (other.id == id || other.id == ignoring)
+            continue;
+        const qint64 end =
+            other.id == now.suspended ? std::min(now.suspendedEnd, now.now) : other.stop.value_or(now.now);
+        const Span span{other.start, std::max(end, other.start), {}};
+        if (after && (span.from >= moment || span.to > moment))
+            to = std::min(to, std::max(span.from, moment));
+        if (!after && (span.to <= moment || span.from < moment))
+            from = std::max(from, std::min(span.to, moment));
+    }
+    return {from, to};
+}
+
+// A past slice's start or stop entered anew in the old-slice editor, typed or arrowed, moved out
+// into time no other slice tracks and kept on its day, as the editor takes it: anywhere the
+// clocks show, in the hours they repeat and next to those they skip too.
 void TrackedTimeWalkTest::typeTime()
 {
     const QList<int> stopped = sliceIDs(true);
@@ -1088,68 +1374,261 @@ void TrackedTimeWalkTest::typeTime()
         return;
     const int id = stopped[pick(stopped.size())];
     const bool stop = pick(2) == 0;
-    Reading now = read();
-    const trackedtime::Slice& slice = *now.slice(id);
-    // A slice whose times the file cannot place in one pass of a repeated hour (one that counts
-    // nothing there) gets its new length from the first pass, whichever it ran in: the file
-    // holds no offset to tell.
-    if (trackedtime::passesOf(slice.startText).size() > 1 || trackedtime::passesOf(slice.stopText).size() > 1)
+    const bool typed = pick(2) == 0;
+    const auto shownAsKnown = [this, id] {
+        const Reading now = read();
+        const trackedtime::Slice* slice = now.slice(id);
+        if (!slice || !slice->stop || !slice->fault.isEmpty())
+            return false;
+        const QList<Span> readings = trackedtime::readingsOf(*slice);
+        return !readings.isEmpty() && readings.first().from == slice->start &&
+               readings.first().to == *slice->stop;
+    };
+    // The editor opens a slice as its row alone reads: one lying wholly inside one pass of a
+    // repeated hour as the first pass, whichever it ran in. The user would see another time than
+    // the one they mean.
+    if (!shownAsKnown())
         return;
-    // The free time on that side of the slice, up to the neighbour that tracks it or now.
-    constexpr qint64 kReach = 6 * 3600;
-    qint64 from = stop ? *slice.stop + 1 : slice.start - kReach;
-    qint64 to = stop ? std::min(now.now, *slice.stop + kReach) : slice.start - 1;
-    // A slice that counts nothing still stands at its moment: the typed time stops there too.
-    for (const trackedtime::Slice& other : now.slices) {
-        const auto span = spanOf(now, other.id);
-        if (other.id == id || !span)
-            continue;
-        if (stop && (span->from >= *slice.stop || span->to > *slice.stop))
-            to = std::min(to, std::max(span->from, *slice.stop));
-        if (!stop && (span->to <= slice.start || span->from < slice.start))
-            from = std::max(from, std::min(span->to, slice.start));
-    }
-    const QString day = trackedtime::textOf(stop ? *slice.stop : slice.start).left(10);
-    QList<qint64> minutes;
-    for (qint64 minute = (from + 59) / 60 * 60; minute <= to; minute += 60) {
-        const QString text = trackedtime::textOf(minute);
-        if (text.left(10) == day && trackedtime::passesOf(text).size() == 1 &&
-            trackedtime::passesOf(trackedtime::textOf(minute - 3600)).size() == 1 &&
-            trackedtime::passesOf(trackedtime::textOf(minute + 3600)).size() == 1)
-            minutes.append(minute);
-    }
-    if (minutes.isEmpty())
-        return;
-    const qint64 typed = minutes[pick(minutes.size())];
-    log(QStringLiteral("slice %1: type %2 %3")
-            .arg(id)
-            .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), trackedtime::shownOf(typed)));
-    myTyped.append(id);
-    if (!session->ActiveSlice() || session->ActiveSlice()->id() != id)
+    if (!session->ActiveSlice() || session->ActiveSlice()->id() != id) {
+        log(QStringLiteral("open past slice %1").arg(id));
         openPast(id);
+    }
     if (!session->ActiveSliceIsOld() || session->ActiveSlice()->id() != id)
         return;
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(typed);
+    const Reading now = read();
+    const trackedtime::Slice& slice = *now.slice(id);
+    const qint64 replaced = stop ? *slice.stop : slice.start;
+    auto [from, to] = freeTimeBy(now, id, replaced, stop, -1);
+    // The editor keeps a slice a minute long at least.
+    if (stop)
+        from = std::max(from, slice.start + 60);
+    else
+        to = std::min(to, *slice.stop - 60);
+    // So does each time an arrow's click shows on the way.
+    const std::optional<Entry> entry =
+        planEntry(replaced, from, to, typed, std::nullopt, [&slice, stop](qint64 moment) {
+            return stop ? moment >= slice.start + 60 : moment <= *slice.stop - 60;
+        });
+    if (!entry)
+        return;
+    log(QStringLiteral("slice %1: %2 %3, %4")
+            .arg(id)
+            .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), describe(*entry),
+                 trackedtime::shownOf(entry->moment)));
+    myTyped.append(id);
     if (myViaWindow) {
         auto* field =
             window->findChild<OVTimeField*>(stop ? QStringLiteral("stopTime") : QStringLiteral("startTime"));
         if (!field)
             return;
-        const int hour = when.time().hour();
-        const OVTimeFormats& formats = *field->formats();
-        if (formats.militaryTime)
-            field->setDate(hour, when.time().minute(), QString());
+        enterInField(*field, *entry);
+    } else {
+        // What the editor hands over: the moment it chose.
+        const auto record = storedSlice(id);
+        const QDateTime when = platform::DateText::heldMoment(entry->moment * 1000);
+        if (stop)
+            record->setStop_time(when);
         else
-            field->setDate(hour % 12 == 0 ? 12 : hour % 12, when.time().minute(),
-                           hour < 12 ? formats.AMString : formats.PMString);
+            record->setStart_time(when);
+        record->save();
+    }
+    trackedtime::Slice entered = slice;
+    if (stop)
+        entered.stop = entry->moment;
+    else
+        entered.start = entry->moment;
+    entered.startText = trackedtime::textOf(entered.start);
+    entered.stopText = trackedtime::textOf(*entered.stop);
+    entered.elapsed = QString::number(*entered.stop - entered.start);
+    myReader.enteredTimes(entered);
+    myEntries.append({id, false, entered.start, *entered.stop});
+    myEnteredSpans.append(stop ? Span{*slice.stop, entry->moment, {}} : Span{entry->moment, slice.start, {}});
+}
+
+// The start of what runs corrected: in the window open on it (the new slice's, the
+// interruption's, or the one Edit Current Slice opens), typed or arrowed, or written as a list
+// writes it, as a wall time. Moved back into time no other slice tracks, or on into the time it
+// ran (which it gives up, or which the slice an interruption suspended tracks on to), on its day,
+// never before the slice an interruption suspended began.
+void TrackedTimeWalkTest::correctStart()
+{
+    const auto active = session->ActiveSlice();
+    if (!active || session->ActiveSliceIsOld())
+        return;
+    const int id = active->id();
+    const bool asList = !myViaWindow && pick(2) == 0;
+    const bool typed = asList || pick(2) == 0;
+    if (!asList && !session->ActiveSliceIsEditable()) {
+        // Edit Current Slice is offered for what runs outside an interruption.
+        if (session->isInterrupted())
+            return;
+        log(QStringLiteral("Edit Current Slice"));
+        if (myViaWindow) {
+            activate();
+            choose("EditSlice");
+        } else {
+            session->setActiveSliceIsEditable(true);
+        }
+        settle();
+        if (!session->ActiveSliceIsEditable() || !session->ActiveSlice() ||
+            session->ActiveSlice()->id() != id)
+            return;
+        // A Cancel puts back the start it holds now.
+        noteWindowOpening(read());
+    }
+    const Reading now = read();
+    const trackedtime::Slice* slice = now.slice(id);
+    if (!slice || now.running != id)
+        return;
+    // The slice an interruption suspended ends where the interruption's first slice begins: it
+    // gives way to that slice's start.
+    const bool firstPart = now.suspended >= 0 && myInterruptionFirst == id;
+    qint64 from = freeTimeBy(now, id, slice->start, false, firstPart ? now.suspended : -1).first;
+    // The window takes no start after now, nor one before the slice an interruption suspended.
+    const trackedtime::Slice* suspended = now.slice(now.suspended);
+    const qint64 earliest = suspended ? suspended->start : 0;
+    from = std::max(from, earliest);
+    const std::optional<Entry> entry = planEntry(
+        slice->start, from, now.now, typed, now.now,
+        [earliest, &now](qint64 moment) { return moment >= earliest && moment <= now.now; }, !asList);
+    if (!entry)
+        return;
+    log(QStringLiteral("start of slice %1: %2%3, %4")
+            .arg(id)
+            .arg(describe(*entry), asList ? QStringLiteral(" as a list writes it") : QString(),
+                 trackedtime::shownOf(entry->moment)));
+    if (myViaWindow) {
+        activate();
+        auto* field = window->findChild<OVTimeField*>(QStringLiteral("startTime"));
+        if (!field)
+            return;
+        enterInField(*field, *entry);
+    } else if (asList) {
+        const auto copy = storedSlice(id);
+        copy->setField(QStringLiteral("start_time"), trackedtime::textOf(entry->moment).left(11) +
+                                                         QStringLiteral("%1:%2:00")
+                                                             .arg(entry->hour, 2, 10, QLatin1Char('0'))
+                                                             .arg(entry->minute, 2, 10, QLatin1Char('0')));
+        copy->save();
+    } else {
+        // What the editor hands over: the moment it chose.
+        active->setStart_time(platform::DateText::heldMoment(entry->moment * 1000));
+        active->save();
+    }
+    myReader.enteredStart(id, trackedtime::textOf(entry->moment), entry->moment);
+    myEntries.append({id, true, entry->moment, 0});
+    if (trackedtime::offsetAt(slice->start) != trackedtime::offsetAt(now.now))
+        ++figures.correctedAcrossAChange;
+    if (entry->moment < slice->start)
+        myEnteredSpans.append({entry->moment, slice->start, {}});
+    else if (firstPart)
+        myEnteredSpans.append({slice->start, entry->moment, {}});
+    else
+        myGivenUp.append({slice->start, entry->moment, {}});
+}
+
+std::optional<Entry> TrackedTimeWalkTest::planEntry(qint64 shown, qint64 from, qint64 to, bool typed,
+                                                    std::optional<qint64> notAfter,
+                                                    const std::function<bool(qint64)>& accepts, bool skipped)
+{
+    // The field's day, as its clock shows it: no entry leaves it.
+    const qint64 dayWall = trackedtime::wallOf(shown) - trackedtime::wallOf(shown) % 86400;
+    const auto onTheDay = [dayWall](qint64 moment) {
+        const qint64 wall = trackedtime::wallOf(moment);
+        return wall >= dayWall && wall < dayWall + 86400;
+    };
+    QList<Entry> entries;
+    if (typed) {
+        for (qint64 wall = dayWall; wall < dayWall + 86400; wall += 60) {
+            if (!skipped && trackedtime::passesOfWall(wall).isEmpty())
+                continue;
+            const qint64 moment = trackedtime::typedMoment(wall, shown, notAfter);
+            if (moment >= from && moment <= to && moment != shown && onTheDay(moment))
+                entries.append(
+                    {true, int((wall - dayWall) / 3600), int((wall - dayWall) / 60 % 60), 0, 0, moment});
+        }
+    } else {
+        // The arrows step from the minute shown, its seconds dropped; a few hours' clicks at most,
+        // the minutes' clicks the fewer way (an hour too far, then minutes back, where that is
+        // fewer), each time a click shows taken by the window and on the field's day.
+        constexpr qint64 kClicksReach = 3 * 3600;
+        const qint64 base = shown - shown % 60;
+        const auto takesEach = [&](const Entry& entry) {
+            qint64 shownThen = base;
+            for (const auto& [clicks, step] :
+                 {std::pair{entry.hourClicks, 3600}, std::pair{entry.minuteClicks, 60}}) {
+                for (int i = 0; i < std::abs(clicks); ++i) {
+                    shownThen += clicks > 0 ? step : -step;
+                    if (!onTheDay(shownThen) || !accepts(shownThen))
+                        return false;
+                }
+            }
+            return true;
+        };
+        const qint64 first = std::max(from, base - kClicksReach);
+        for (qint64 moment = first + (60 - first % 60) % 60; moment <= std::min(to, base + kClicksReach);
+             moment += 60) {
+            if (moment == base || !onTheDay(moment))
+                continue;
+            const qint64 minutes = (moment - base) / 60;
+            const qint64 nearestHours = (minutes + (minutes < 0 ? -30 : 30)) / 60;
+            for (const qint64 hours : {nearestHours, minutes / 60}) {
+                const Entry entry{false, 0, 0, int(hours), int(minutes - 60 * hours), moment};
+                if (takesEach(entry)) {
+                    entries.append(entry);
+                    break;
+                }
+            }
+        }
+    }
+    if (entries.isEmpty())
+        return std::nullopt;
+    // As often as not, where there is one, an entry within an hour of a change of the clocks.
+    QList<Entry> nearAChange;
+    for (const Entry& entry : entries) {
+        if (trackedtime::offsetAt(entry.moment - 3600) != trackedtime::offsetAt(entry.moment + 3600))
+            nearAChange.append(entry);
+    }
+    const QList<Entry>& chosen = !nearAChange.isEmpty() && pick(2) == 0 ? nearAChange : entries;
+    const Entry entry = chosen[pick(chosen.size())];
+    ++figures.entered;
+    if (nearAChange.contains(entry))
+        ++figures.enteredNearAChange;
+    return entry;
+}
+
+// A time typed as the field takes a time typed, or the arrows clicked as the user clicks them:
+// the minutes chosen with a click, the hours with Shift-Tab from there.
+void TrackedTimeWalkTest::enterInField(OVTimeField& field, const Entry& entry)
+{
+    if (entry.typed) {
+        const OVTimeFormats& formats = *field.formats();
+        if (formats.militaryTime)
+            field.setDate(entry.hour, entry.minute, QString());
+        else
+            field.setDate(entry.hour % 12 == 0 ? 12 : entry.hour % 12, entry.minute,
+                          entry.hour < 12 ? formats.AMString : formats.PMString);
         return;
     }
-    const auto record = storedSlice(id);
-    if (stop)
-        record->setStop_time(when);
-    else
-        record->setStart_time(when);
-    record->save();
+    for (const auto& [hours, clicks] :
+         {std::pair{true, entry.hourClicks}, std::pair{false, entry.minuteClicks}}) {
+        if (clicks == 0)
+            continue;
+        timefieldtest::clickMinutes(field);
+        if (hours)
+            QTest::keyClick(field.timefield, Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int i = 0; i < std::abs(clicks); ++i)
+            QTest::mouseClick(clicks > 0 ? field.upArrow() : field.downArrow(), Qt::LeftButton);
+    }
+}
+
+QString TrackedTimeWalkTest::describe(const Entry& entry) const
+{
+    if (entry.typed)
+        return QStringLiteral("typed %1:%2")
+            .arg(entry.hour, 2, 10, QLatin1Char('0'))
+            .arg(entry.minute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("arrowed %1 h %2 min").arg(entry.hourClicks).arg(entry.minuteClicks);
 }
 
 // The main window closed as the user closes it, asked whether to stop what runs, and opened
@@ -1355,9 +1834,11 @@ std::vector<WalkOfSeed> fixedWalks()
 {
     std::vector<WalkOfSeed> walks;
     // 711001 types a note into the slice a midnight split began, then cancels what runs.
-    for (const unsigned seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 711001})
+    // The nights: 1000000 and 1000028 Berlin's autumn, 1000001 and 1000013 its spring, 1000002
+    // and 1000014 New York's autumn, 1000063 Moscow's hour repeated with one DST flag.
+    for (const unsigned seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 711001, 1000001, 1000014, 1000028, 1000063})
         walks.push_back({false, seed});
-    for (const unsigned seed : {14, 16, 18, 19, 21})
+    for (const unsigned seed : {14, 16, 18, 19, 21, 1000000, 1000002, 1000013})
         walks.push_back({true, seed});
     return walks;
 }
