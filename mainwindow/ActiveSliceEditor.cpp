@@ -612,10 +612,9 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
         return refuse();
     const QDateTime stop = SliceTimes::moments(*slice).stop;
     // The field chose the moment, which the session holds as it is.
-    const QDateTime& began = candidate;
     if (!stop.isValid()) {
         // The running slice cannot have begun in the future.
-        if (seconds(began) > seconds(latestStart()))
+        if (seconds(candidate) > seconds(latestStart()))
             return refuse();
     } else if (seconds(candidate) > seconds(stop) - kMarginSeconds &&
                !(isOpenedTime(candidate, myOpenedStart) && seconds(candidate) <= seconds(stop))) {
@@ -624,7 +623,7 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     // The slice an interruption suspended ends where the interruption began: an interruption
     // starting before it would leave it a negative length when the interruption finishes.
     const QDateTime suspendedStart = Models::Session()->PreInterruptionSliceStart();
-    if (suspendedStart.isValid() && seconds(began) < seconds(suspendedStart))
+    if (suspendedStart.isValid() && seconds(candidate) < seconds(suspendedStart))
         return refuse();
     return true;
 }
