@@ -445,11 +445,8 @@ void OVTimeField::setOVValue(const QVariant& value)
         // On the local clock, whatever offset it came with: the field shows and edits that.
         date = platform::DateText::held(value.toDateTime());
     } else if (value.isValid()) {
-        try {
-            date = platform::DateText::fromSqlDateTime(value.toString().trimmed());
-        } catch (const platform::UnsupportedFormatException&) {
-            // A value that is no date empties the field.
-        }
+        // In any form a stored time is read in; a value that is no date empties the field.
+        date = platform::DateText::readMoment(value.toString().trimmed());
     }
     myDate = date.isValid() ? date : QDateTime();
     myShown = myDate;

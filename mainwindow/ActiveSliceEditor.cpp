@@ -349,7 +349,7 @@ void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice
         myControls->setRecord(slice);
         return;
     }
-    const SliceTimes::Moments opened = slice ? SliceTimes::moments(*slice) : SliceTimes::Moments();
+    const SliceTimes::Moments opened = slice ? slice->moments() : SliceTimes::Moments();
     myOpenedStart = opened.start;
     myOpenedStop = opened.stop;
     myControls->setRecord(slice);
@@ -365,19 +365,13 @@ void ActiveSliceEditor::setSlice(const std::shared_ptr<HMTimeSliceRecord>& slice
 void ActiveSliceEditor::showMoments()
 {
     // The fields load the stored texts, which read as their first pass where the clocks show
-    // them twice; they show the moments the session holds for what runs, and for a past slice
-    // those its elapsed time tells, so that a change is made in the pass the user sees and is
-    // counted from it.
+    // them twice; they show the instants the slice holds, so that a change is made in the pass
+    // the user sees and is counted from it.
     const auto record = std::dynamic_pointer_cast<HMTimeSliceRecord>(
         myControls->hasRecord() ? myControls->record() : std::shared_ptr<OVRecordIO>());
     if (!record)
         return;
-    SliceTimes::Moments moments = SliceTimes::moments(*record);
-    // Only for the start the row holds: the session may not have read a start put back yet.
-    const QDateTime began = heldStartOf(record->id());
-    if (began.isValid() && platform::DateText::sqlDateTime(platform::DateText::held(began)) ==
-                               SliceTimes::storedText(record->storedStart()))
-        moments.start = began;
+    const SliceTimes::Moments moments = record->moments();
     for (const auto& [field, moment] :
          {std::pair{myStartTime, moments.start}, std::pair{myStopTime, moments.stop}}) {
         const QDateTime loaded = field->OVValue().toDateTime();
@@ -389,16 +383,6 @@ void ActiveSliceEditor::showMoments()
         field->setOVValue(moment);
         field->setReadyForUser(ready);
     }
-}
-
-QDateTime ActiveSliceEditor::heldStartOf(int sliceID)
-{
-    const auto session = Models::Session();
-    if (session->Runs(sliceID))
-        return session->ActiveSliceStart();
-    if (session->isInterrupted() && id(session->PreInterruptionSlice()) == sliceID)
-        return session->PreInterruptionSliceStart();
-    return {};
 }
 
 std::shared_ptr<HMTimeSliceRecord> ActiveSliceEditor::storedSlice() const
@@ -607,18 +591,21 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
     const auto slice = storedSlice();
     if (!slice)
         return refuse();
+    const SliceTimes::Date storedStop = SliceTimes::read(*slice).stop;
     // A stored time that cannot be read admits no change that would be tested against it.
-    if (SliceTimes::read(*slice).stop.unreadable)
+    if (storedStop.unreadable)
         return refuse();
-    const QDateTime stop = SliceTimes::moments(*slice).stop;
-    // The field chose the moment, which the session holds as it is.
-    if (!stop.isValid()) {
+    if (!storedStop.when.isValid()) {
         // The running slice cannot have begun in the future.
         if (seconds(candidate) > seconds(latestStart()))
             return refuse();
-    } else if (seconds(candidate) > seconds(stop) - kMarginSeconds &&
-               !(isOpenedTime(candidate, myOpenedStart) && seconds(candidate) <= seconds(stop))) {
-        return refuse();
+    } else {
+        // Against the instant the stop field shows, in the pass the user sees.
+        const QDateTime stop = shownTime(*myStopTime);
+        if (!stop.isValid() ||
+            (seconds(candidate) > seconds(stop) - kMarginSeconds &&
+             !(isOpenedTime(candidate, myOpenedStart) && seconds(candidate) <= seconds(stop))))
+            return refuse();
     }
     // The slice an interruption suspended ends where the interruption began: an interruption
     // starting before it would leave it a negative length when the interruption finishes.
@@ -630,10 +617,10 @@ bool ActiveSliceEditor::startTime_canChange(const QDateTime& candidate)
 
 bool ActiveSliceEditor::stopTime_canChange(const QDateTime& candidate)
 {
-    const auto slice = storedSlice();
-    if (!slice)
+    if (!storedSlice())
         return refuse();
-    const QDateTime start = SliceTimes::moments(*slice).start;
+    // Against the instant the start field shows, in the pass the user sees.
+    const QDateTime start = shownTime(*myStartTime);
     if (!start.isValid())
         return refuse();
     if (seconds(candidate) < seconds(start) + kMarginSeconds &&
@@ -642,12 +629,21 @@ bool ActiveSliceEditor::stopTime_canChange(const QDateTime& candidate)
     return true;
 }
 
+QDateTime ActiveSliceEditor::shownTime(OVTimeField& field) const
+{
+    const QDateTime shown = field.OVValue().toDateTime();
+    if (shown.isValid())
+        return shown;
+    // A field not loaded yet shows what the slice holds.
+    return mySlice ? (&field == myStopTime ? mySlice->moments().stop : mySlice->moments().start)
+                   : QDateTime();
+}
+
 bool ActiveSliceEditor::isOpenedTime(const QDateTime& candidate, const QDateTime& opened)
 {
     // The margin keeps a change from making a slice shorter than a minute; one that was shorter
     // when it was opened may have its own time back (the field's Undo proposes it).
-    return opened.isValid() &&
-           platform::DateText::sqlDateTime(candidate) == platform::DateText::sqlDateTime(opened);
+    return opened.isValid() && candidate.toSecsSinceEpoch() == opened.toSecsSinceEpoch();
 }
 
 QDateTime ActiveSliceEditor::latestStart() const

@@ -89,8 +89,10 @@ private:
     void startTime_TextChanged(bool userChange);
     void stopTime_Open();
     bool stopTime_canChange(const QDateTime& candidate);
-    // Whether the candidate is the time the slice held when the editor was given it.
+    // Whether the candidate is the instant the slice held when the editor was given it.
     static bool isOpenedTime(const QDateTime& candidate, const QDateTime& opened);
+    // The instant the field shows: what the editor's checks compare.
+    QDateTime shownTime(OVTimeField& field) const;
     // The latest moment the start may name: now while the slice runs; none for a past slice.
     QDateTime latestStart() const;
     // For a field whose stored time cannot be read, the time its edits start from.
@@ -108,12 +110,8 @@ private:
     void markWindow(bool modified);
     // The window's mark as the session stands now: a slice is held and it is not old.
     void markWindowFromSession();
-    // The time fields show the slice's moments: the start the session holds for what runs, else
-    // those its row tells (SliceTimes::moments).
+    // The time fields show the instants the slice holds (HMTimeSliceRecord::moments).
     void showMoments();
-    // The moment the session holds as the start of the slice it tracks or suspended; invalid for
-    // any other.
-    static QDateTime heldStartOf(int sliceID);
     // The shown slice as its row holds it now; null when there is none or its row is gone.
     std::shared_ptr<HMTimeSliceRecord> storedSlice() const;
     // A refused time beeps and answers false.

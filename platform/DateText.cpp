@@ -537,6 +537,17 @@ TextReading readText(const QString& text)
     return wall.isValid() ? TextReading{{}, wall.date(), wall.time()} : TextReading{};
 }
 
+QDateTime readMoment(const QString& text)
+{
+    const TextReading read = readText(text);
+    if (read.atOffset.isValid())
+        return held(read.atOffset);
+    if (!read.day.isValid())
+        return {};
+    return read.time.isValid() ? resolveOne(read.day, read.time, Resolution::relativeToBefore())
+                               : LocalDay::first(read.day);
+}
+
 QDate sqlDay(const QString& text)
 {
     return namedIn(text).day;

@@ -114,6 +114,10 @@ struct TextReading {
     QTime time;
 };
 TextReading readText(const QString& text);
+// The moment a stored text names, in any form readText reads: at its own offset where it carries
+// one, else its wall reading in the first pass (relativeToBefore), a day alone at its first
+// moment. Invalid for text that is no date.
+QDateTime readMoment(const QString& text);
 
 // Seconds east of UTC of the local clock at the moment (whole seconds since the Unix epoch), by
 // the rules of the zone the C library was last set to: every conversion of Qt's sets it from

@@ -133,12 +133,18 @@ HMSession::HMSession()
     // A list of slices hands the slice the user opened to the one session of the registry.
     HMTimeSliceRecord::setEditHandler(
         [](const std::shared_ptr<HMTimeSliceRecord>& slice) { Models::Session()->EditSlice(slice); });
+    // A slice read afresh from its row takes the instants the session knows for it.
+    HMTimeSliceRecord::setKnownMoments(
+        [this](int id, const QVariant& start, const QVariant& stop, const QVariant& elapsed) {
+            return knownOf(id, start, stop, elapsed);
+        });
 }
 
 // The active slice is not stopped here: quitting stops it before the session goes.
 HMSession::~HMSession()
 {
     HMTimeSliceRecord::setEditHandler(nullptr);
+    HMTimeSliceRecord::setKnownMoments(nullptr);
 }
 
 // ---- units ----
@@ -332,13 +338,7 @@ void HMSession::updateAliveMark()
 
 void HMSession::noteRunningStarts()
 {
-    // Held for the slices that run, for the one the interruption began with, where the
-    // suspended slice ends, and for the interruption's other slices, whose time a cancel weighs.
     const auto running = myActiveSliceIsOld ? nullptr : myActiveSlice;
-    QList<int> kept{idOf(running), idOf(myPreInterruptionSlice), myInterruptionFirstID};
-    for (const auto& part : myInterruptionParts)
-        kept.append(part->id());
-    myHeldStarts.removeIf([&kept](const auto& held) { return !kept.contains(held.key()); });
     HMSessionHooks::RunningStarts starts;
     for (const auto& slice : {running, myPreInterruptionSlice}) {
         if (!slice)
@@ -363,46 +363,48 @@ void HMSession::noteRunningStarts()
 
 QDateTime HMSession::heldStart(HMTimeSliceRecord& slice)
 {
-    // A row read again holds its start as text: while the text stays, the moment stays.
-    const QVariant stored = slice.storedStart();
+    return slice.moments().start;
+}
+
+namespace {
+
+// A stored time as the session keys what it knows of it: the text NULL for none.
+QString keyText(const QVariant& stored)
+{
     const QString text = SliceTimes::storedText(stored);
-    HeldStarts& held = myHeldStarts[slice.id()];
-    // A moment an editor handed over is the one it chose, which may be another pass of the same
-    // wall time than the one held for that text.
-    const bool handedOver = stored.typeId() == QMetaType::QDateTime;
-    const auto known = held.byText.constFind(text);
-    if (known != held.byText.cend() && (!handedOver || sameMoment(stored.toDateTime(), held.handedOver))) {
-        held.last = *known;
-        return *known;
-    }
-    QDateTime moment;
-    const SliceTimes::Date stop = SliceTimes::read(slice).stop;
-    if (!stop.when.isValid() && !stop.unreadable) {
-        // A start entered while the slice runs: read on the clock of the moment it replaces (the
-        // editor's own choice, else the start held until now), since what runs began by now.
-        const QDateTime replaced = handedOver ? stored.toDateTime() : held.last;
-        const QList<QDateTime> read =
-            SliceTimes::readAs(stored, platform::DateText::Resolution::relativeTo(replaced, actionMoment()));
-        moment = read.isEmpty() ? QDateTime() : read.constFirst();
-    } else {
-        // One of a stopped slice is the pass its elapsed time tells.
-        moment = SliceTimes::moments(slice).start;
-    }
-    if (handedOver)
-        held.handedOver = stored.toDateTime();
-    held.hold(text, moment);
-    return moment;
+    return text.isEmpty() ? QStringLiteral("NULL") : text;
 }
 
-void HMSession::HeldStarts::hold(const QString& text, const QDateTime& moment)
+} // namespace
+
+void HMSession::know(HMTimeSliceRecord& slice)
 {
-    byText.insert(text, moment);
-    last = moment;
+    const QDateTime start = slice.moments().start;
+    if (start.isValid())
+        myKnownStarts[slice.id()].insert(keyText(slice.storedStart()), start);
 }
 
-bool HMSession::sameMoment(const QDateTime& one, const QDateTime& other)
+void HMSession::know(HMTimeSliceRecord& slice, const QDateTime& start)
 {
-    return one.isValid() && other.isValid() && one.toMSecsSinceEpoch() == other.toMSecsSinceEpoch();
+    slice.holdMoments({start, {}});
+    know(slice);
+}
+
+std::optional<SliceTimes::Moments> HMSession::knownOf(int id, const QVariant& start, const QVariant& stop,
+                                                      const QVariant& elapsed) const
+{
+    const auto starts = myKnownStarts.constFind(id);
+    if (starts == myKnownStarts.cend())
+        return std::nullopt;
+    const auto began = starts->constFind(keyText(start));
+    if (began == starts->cend())
+        return std::nullopt;
+    // The start the session held for that text, and the stop its stored length tells from there.
+    for (const SliceTimes::Moments& reading : SliceTimes::readings(start, stop, elapsed)) {
+        if (reading.start.isValid() && reading.start.toSecsSinceEpoch() == began->toSecsSinceEpoch())
+            return reading;
+    }
+    return std::nullopt;
 }
 
 QDateTime HMSession::InterruptionStart()
@@ -436,14 +438,11 @@ QDateTime HMSession::PreInterruptionSliceStart()
 
 void HMSession::stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop)
 {
-    const QDateTime start = heldStart(slice);
+    // What the slice ran is its stop's instant less the start's it holds: never the difference
+    // of two wall-clock texts.
     slice.setStop_time(stop);
-    // What the slice ran, not the difference of two wall-clock texts.
-    if (start.isValid() && stop.isValid())
-        slice.setElapsed_time(start.secsTo(stop));
     slice.save();
-    if (start.isValid() && stop.isValid())
-        noteTracked(slice, start, stop);
+    know(slice);
 }
 
 // ---- the tag switch ----
@@ -615,8 +614,7 @@ void HMSession::cancelActiveSliceInUnit()
         // The slice ran before the window opened on it: what ran stays, as it was then.
         myOpenedOn->putBack();
         myActiveSlice->reload();
-        myHeldStarts[myActiveSlice->id()].hold(SliceTimes::storedText(myActiveSlice->storedStart()),
-                                               myOpenedOnStart);
+        know(*myActiveSlice, myOpenedOnStart);
         broadcastTagStatusChange(nullptr, false);
         setEditableFlag(false);
         return;
@@ -968,26 +966,11 @@ std::optional<SliceTimes::Moments> HMSession::knownMoments(const HMTimeSlicesTab
     // that suspended it began.
     const bool suspended = myPreInterruptionSlice && myPreInterruptionSlice->id() == slice.id;
     if (Runs(slice.id) || suspended) {
-        const auto stored = slicesTable()->StoredSlice(slice.id);
-        if (!stored)
-            return std::nullopt;
-        return SliceTimes::Moments{heldStart(*stored), suspended ? InterruptionStart() : actionMoment()};
+        const auto& held = suspended ? myPreInterruptionSlice : myActiveSlice;
+        return SliceTimes::Moments{heldStart(*held), suspended ? InterruptionStart() : actionMoment()};
     }
-    // What it tracked and stopped, as long as the row holds what it wrote.
-    const auto tracked = myTracked.constFind(slice.id);
-    if (tracked == myTracked.cend() || tracked->startText != SliceTimes::storedText(slice.start) ||
-        tracked->stopText != SliceTimes::storedText(slice.stop) ||
-        tracked->elapsedText != slice.elapsed.toString())
-        return std::nullopt;
-    return tracked->moments;
-}
-
-void HMSession::noteTracked(HMTimeSliceRecord& slice, const QDateTime& start, const QDateTime& stop)
-{
-    myTracked.insert(slice.id(), {SliceTimes::storedText(slice.storedStart()),
-                                  SliceTimes::storedText(slice.field(QStringLiteral("stop_time"))),
-                                  slice.field(QStringLiteral("elapsed_time")).toString(),
-                                  {start, stop}});
+    // What it tracked and stopped, as long as the row holds the start it wrote.
+    return knownOf(slice.id, slice.start, slice.stop, slice.elapsed);
 }
 
 QString HMSession::sliceNamed(int id, const QString& tags, const QDateTime& start, const QString& stop)
@@ -1030,13 +1013,10 @@ QString HMSession::kNowText()
 
 void HMSession::startNewSliceInUnit(const QDateTime& start)
 {
-    const auto slice = HMTimeSliceRecord::create(start.isValid() ? start : actionMoment());
     // The session's own moment, held as it is: no wall time entered (a day's first moment that
     // the clocks show again later is the first).
-    const QVariant began = slice->storedStart();
-    HeldStarts& held = myHeldStarts[slice->id()];
-    held.hold(SliceTimes::storedText(began), SliceTimes::readDate(began).when);
-    held.handedOver = held.last;
+    const auto slice = HMTimeSliceRecord::create(start.isValid() ? start : actionMoment());
+    know(*slice);
     setActiveSlice(slice);
     forgetOpening();
     myStartedInWindow = myActiveSlice->id();
@@ -1288,11 +1268,10 @@ void HMSession::handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sour
             if (!slice || slice->id() != id)
                 continue;
             try {
-                // A start an editor handed over to this copy is taken as the moment it chose
-                // before the row's text, which may name another pass, replaces it.
-                if (slice->storedStart().typeId() == QMetaType::QDateTime && isTracking())
-                    heldStart(*slice);
+                // The copy keeps the instants it holds wherever the row still shows them: a start
+                // an editor gave it in the other pass of the same wall time.
                 slice->reload();
+                know(*slice);
             } catch (...) {
                 OVLog::process(std::current_exception(), QStringLiteral("HMSession.RecordChanged"), false);
             }
@@ -1362,7 +1341,7 @@ void HMSession::splitActiveSliceAt(const QList<QDateTime>& dayChanges)
     // The days slept through whole are stored as they are, not run and stopped one by one.
     const auto days = HMTimeSliceRecord::storeWholeDays(stopped, dayChanges);
     for (qsizetype i = 0; i < days.size(); ++i) {
-        noteTracked(*days[i], dayChanges[i], platform::DateText::addSeconds(dayChanges[i + 1], -1));
+        know(*days[i]);
         if (myPreInterruptionSlice)
             myInterruptionParts.append(days[i]);
     }

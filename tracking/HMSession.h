@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -65,14 +64,14 @@ class MidnightTimer;
 // by someone else (a list) counts as stopped: the session forgets it, logs a status entry
 // and goes on.
 //
-// A running slice's elapsed time counts from the moment it began, which the session holds from
-// when it first sees the slice's start and keeps for that stored start, on every road that
-// stops the slice: a start read back as text names the first pass of the hour repeated when
-// summer time ends, and another moment once the zone has changed. A start changed elsewhere
-// is held anew, one entered while the slice runs as the moment the editor chose, or for a text
-// as the moment its wall time names on the clock of the start it replaces, never after then
-// (DateText::Resolution::relativeTo), and held so from then on; one put back finds its moment
-// again.
+// A running slice's elapsed time counts from the moment it began, which the session's copy of the
+// slice holds as an instant (HMTimeSliceRecord::moments) from when it is first known, on every
+// road that stops the slice: a start read back as text names the first pass of the hour repeated
+// when summer time ends, and another moment once the zone has changed. A start an editor gives
+// the copy is the instant the editor chose; one changed elsewhere is read on the clock of the
+// start it replaces, never after then (see HMTimeSliceRecord::reload). The session also keeps the
+// instant under each stored start its slices have had, so that a copy read afresh from a row, and
+// a start put back, find the pass they were held in.
 //
 // While a slice runs, the run marks itself alive every few seconds (HMSessionHooks::
 // markAlive); after a kill or a crash, StopSlicesLeftRunning gives the slices that run left
@@ -301,18 +300,23 @@ private:
     // stopped in this run while its row holds the times it wrote; nothing where the file alone
     // must tell (see HMSpanTracker).
     std::optional<SliceTimes::Moments> knownMoments(const HMTimeSlicesTable::StoredTimes& slice);
-    // The slice, stored now, tracked from start until stop.
-    void noteTracked(HMTimeSliceRecord& slice, const QDateTime& start, const QDateTime& stop);
+    // The start the slice holds, under the text its row holds: a copy read afresh from the row
+    // takes it (HMTimeSliceRecord::setKnownMoments), in whichever pass the session holds it.
+    void know(HMTimeSliceRecord& slice);
+    // The same with the start held at that instant, which its row shows.
+    void know(HMTimeSliceRecord& slice, const QDateTime& start);
+    // The instants the session knows for a row holding these times: the start it held for that
+    // stored start, and the stop its stored length tells from there; nothing otherwise.
+    std::optional<SliceTimes::Moments> knownOf(int id, const QVariant& start, const QVariant& stop,
+                                               const QVariant& elapsed) const;
     // A slice as the user knows it: its id, its tags and its times (kSliceNamed).
     static QString sliceNamed(int id, const QString& tags, const QDateTime& start, const QString& stop);
     void listenToSlices();
     // The alive mark runs exactly while a slice runs, and knows when the running slices began.
     void updateAliveMark();
     void noteRunningStarts();
-    // The moment the slice began, as held (see above); read from its start when the session
-    // holds none for that start, as a start entered (see above). Invalid for a start that
-    // cannot be read.
-    QDateTime heldStart(HMTimeSliceRecord& slice);
+    // The moment the slice began, as its record holds it. Invalid for a start that cannot be read.
+    static QDateTime heldStart(HMTimeSliceRecord& slice);
     // Stops the running slice at the moment stop and saves it, counting its elapsed time from
     // its held start.
     void stopRunningSlice(HMTimeSliceRecord& slice, const QDateTime& stop);
@@ -423,28 +427,9 @@ private:
     // When the running slices began, as last told to the run's alive mark.
     HMSessionHooks::RunningStarts myNotedStarts;
     qint64 myNotedDropsIfEmpty = -1;
-    // The moments a slice of the session began, under each stored start the slice has had: a
-    // start put back (a Cancel) finds the moment it was held for.
-    struct HeldStarts {
-        QHash<QString, QDateTime> byText;
-        // The moment held last, which a start entered next replaces.
-        QDateTime last;
-        // The last moment an editor handed over as the start: the one held for its text.
-        QDateTime handedOver;
-
-        void hold(const QString& text, const QDateTime& moment);
-    };
-    static bool sameMoment(const QDateTime& one, const QDateTime& other);
-    QMap<int, HeldStarts> myHeldStarts;
-    // What the session tracked and stopped in this run, by slice id: the stored texts it wrote and
-    // the moments they name.
-    struct Tracked {
-        QString startText;
-        QString stopText;
-        QString elapsedText;
-        SliceTimes::Moments moments;
-    };
-    QHash<int, Tracked> myTracked;
+    // The instant each slice of the session began, by slice id and under each stored start it
+    // has had: a copy read afresh, and a start put back (a Cancel), find the pass it was held in.
+    QHash<int, QHash<QString, QDateTime>> myKnownStarts;
     // The active slice when the editable window started it itself: that window's Cancel and
     // close may drop it (-1: none).
     int myStartedInWindow = -1;

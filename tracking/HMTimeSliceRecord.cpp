@@ -32,18 +32,6 @@ bool is(const QString& name, const QString& wanted)
     return name.size() == wanted.size() && name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-// A held value as a date, read by the one reader of stored times: a date itself, or the
-// stored text of one. Nil, the empty text and the text NULL (a slice never stopped, read from
-// its row) are no date; any other text that is no date raises.
-QDateTime asDate(const QVariant& value)
-{
-    const SliceTimes::Date read = SliceTimes::readDate(value);
-    if (read.unreadable)
-        throw platform::UnsupportedFormatException(
-            QStringLiteral("\"%1\" is not an SQL date-time.").arg(value.toString()));
-    return read.when;
-}
-
 // A held or given time as the file would hold it: the text NULL for none.
 QString storedTextOf(const QVariant& value)
 {
@@ -55,11 +43,23 @@ QString storedTextOf(const QVariant& value)
                : text;
 }
 
-// Whole seconds between the two times, as the stored texts of both differ. A span of more
+// Whole seconds between the two instants, as the stored texts of both differ. A span of more
 // than 68 years has more seconds than 32 bits hold.
 qint64 secondsBetween(const QDateTime& start, const QDateTime& stop)
 {
     return stop.toSecsSinceEpoch() - start.toSecsSinceEpoch();
+}
+
+bool sameInstant(const QDateTime& one, const QDateTime& other)
+{
+    return one.isValid() == other.isValid() &&
+           (!one.isValid() || one.toSecsSinceEpoch() == other.toSecsSinceEpoch());
+}
+
+HMTimeSliceRecord::KnownMoments& knownMoments()
+{
+    static HMTimeSliceRecord::KnownMoments known;
+    return known;
 }
 
 // An id as a quoted literal: the statement cache then serves one statement for every id,
@@ -108,14 +108,23 @@ void HMTimeSliceRecord::setDefaultValues()
 
 // ---- times ----
 
-QDateTime HMTimeSliceRecord::heldDate(const QString& name)
+void HMTimeSliceRecord::setKnownMoments(KnownMoments known)
 {
-    return asDate(OVRecordIO::field(name));
+    knownMoments() = std::move(known);
+}
+
+void HMTimeSliceRecord::refuseUnreadable(const QString& name)
+{
+    const QVariant held = OVRecordIO::field(name);
+    if (SliceTimes::readDate(held).unreadable)
+        throw platform::UnsupportedFormatException(
+            QStringLiteral("\"%1\" is not an SQL date-time.").arg(held.toString()));
 }
 
 QDateTime HMTimeSliceRecord::start_time()
 {
-    return heldDate(kStart);
+    refuseUnreadable(kStart);
+    return moments().start;
 }
 
 QVariant HMTimeSliceRecord::storedStart()
@@ -125,17 +134,18 @@ QVariant HMTimeSliceRecord::storedStart()
 
 void HMTimeSliceRecord::setStart_time(const QDateTime& when)
 {
-    setField(kStart, when);
+    setMoment(true, when);
 }
 
 QDateTime HMTimeSliceRecord::stop_time()
 {
-    return heldDate(kStop);
+    refuseUnreadable(kStop);
+    return moments().stop;
 }
 
 void HMTimeSliceRecord::setStop_time(const QDateTime& when)
 {
-    setField(kStop, when);
+    setMoment(false, when);
 }
 
 qint64 HMTimeSliceRecord::elapsed_time()
@@ -148,6 +158,79 @@ void HMTimeSliceRecord::setElapsed_time(qint64 seconds)
     setField(kElapsed, seconds);
 }
 
+SliceTimes::Moments HMTimeSliceRecord::moments()
+{
+    if (!myMoments)
+        myMoments = readMoments();
+    return *myMoments;
+}
+
+SliceTimes::Moments HMTimeSliceRecord::readMoments()
+{
+    const QVariant start = OVRecordIO::field(kStart);
+    const QVariant stop = OVRecordIO::field(kStop);
+    const QVariant elapsed = OVRecordIO::field(kElapsed);
+    if (knownMoments() && exists()) {
+        if (const auto known = knownMoments()(id(), start, stop, elapsed))
+            return *known;
+    }
+    return SliceTimes::moments(start, stop, elapsed);
+}
+
+void HMTimeSliceRecord::holdMoments(const SliceTimes::Moments& known)
+{
+    SliceTimes::Moments held = moments();
+    if (known.start.isValid() && SliceTimes::names(OVRecordIO::field(kStart), known.start))
+        held.start = known.start;
+    if (known.stop.isValid() && SliceTimes::names(OVRecordIO::field(kStop), known.stop))
+        held.stop = known.stop;
+    myMoments = held;
+}
+
+void HMTimeSliceRecord::setMoment(bool start, const QDateTime& when)
+{
+    SliceTimes::Moments held = moments();
+    QDateTime& end = start ? held.start : held.stop;
+    const QString& name = start ? kStart : kStop;
+    // The instant held already, in whatever form the row stores it, changes nothing: a slice
+    // opened and saved as it was keeps its row as it was, elapsed time and all.
+    if (sameInstant(end, when) && !SliceTimes::readDate(OVRecordIO::field(name)).unreadable)
+        return;
+    end = when;
+    myMoments = held;
+    OVRecordIO::setField(name, when.isValid() ? QVariant(platform::DateText::sqlDateTime(when)) : QVariant());
+    keepElapsedInStep();
+}
+
+void HMTimeSliceRecord::setStoredText(bool start, const QVariant& text)
+{
+    const QString& name = start ? kStart : kStop;
+    // The text held already changes nothing: it names the instant held for it.
+    if (storedTextOf(OVRecordIO::field(name)) == storedTextOf(text))
+        return;
+    SliceTimes::Moments held = moments();
+    QDateTime& end = start ? held.start : held.stop;
+    // Read once, on the clock of the time it replaces; a running slice began by now.
+    const QDateTime notAfter = !start                ? QDateTime()
+                               : held.stop.isValid() ? held.stop
+                                                     : platform::DateText::now();
+    const QList<QDateTime> read =
+        SliceTimes::readAs(text, platform::DateText::Resolution::relativeTo(end, notAfter));
+    end = read.isEmpty() ? QDateTime() : read.constFirst();
+    myMoments = held;
+    OVRecordIO::setField(name, text);
+    keepElapsedInStep();
+}
+
+void HMTimeSliceRecord::keepElapsedInStep()
+{
+    // A time that cannot be read gives no length: the slice keeps the one it has and counts
+    // nothing until both times can be read (see SliceTimes).
+    const SliceTimes::Moments& held = *myMoments;
+    if (held.start.isValid() && held.stop.isValid())
+        OVRecordIO::setField(kElapsed, secondsBetween(held.start, held.stop));
+}
+
 void HMTimeSliceRecord::setField(const QString& name, const QVariant& value)
 {
     const bool start = is(name, kStart);
@@ -155,36 +238,57 @@ void HMTimeSliceRecord::setField(const QString& name, const QVariant& value)
         OVRecordIO::setField(name, value);
         return;
     }
-    // The time held already, in whatever form, changes nothing: a slice opened and saved as it
-    // was keeps its row as it was, elapsed time and all. A moment given in the other pass of the
-    // same wall time is a change, which its elapsed time tells.
-    if (storedTextOf(OVRecordIO::field(name)) == storedTextOf(value) && !otherPass(name, value))
-        return;
-    // The elapsed time from the moment given and the slice's other moment as it holds it, never
-    // from the two stored wall texts again, which in a repeated hour read two ways. A time that
-    // cannot be read gives none: the slice keeps the one it has and counts nothing until both
-    // times can be read (see SliceTimes).
-    const QDateTime given = SliceTimes::readDate(value).when;
-    if (given.isValid()) {
-        const SliceTimes::Moments held = SliceTimes::moments(*this);
-        const QDateTime other = start ? held.stop : held.start;
-        if (other.isValid())
-            OVRecordIO::setField(kElapsed,
-                                 start ? secondsBetween(given, other) : secondsBetween(other, given));
-    }
-    OVRecordIO::setField(name, value);
+    if (value.typeId() == QMetaType::QDateTime)
+        setMoment(start, value.toDateTime());
+    else
+        setStoredText(start, value);
 }
 
-bool HMTimeSliceRecord::otherPass(const QString& name, const QVariant& value)
+void HMTimeSliceRecord::reload()
 {
-    if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
-        return false;
-    const QVariant held = OVRecordIO::field(name);
-    const SliceTimes::Moments moments = SliceTimes::moments(*this);
-    const QDateTime current = held.typeId() == QMetaType::QDateTime ? held.toDateTime()
-                              : is(name, kStart)                    ? moments.start
-                                                                    : moments.stop;
-    return current.isValid() && current.toMSecsSinceEpoch() != value.toDateTime().toMSecsSinceEpoch();
+    const std::optional<SliceTimes::Moments> before = myMoments;
+    myMoments.reset();
+    OVRecordIO::reload();
+    if (before)
+        myMoments = readAgain(*before);
+}
+
+void HMTimeSliceRecord::setId(int key)
+{
+    // Another row's instants are its own.
+    if (key != id())
+        myMoments.reset();
+    OVRecordIO::setId(key);
+}
+
+SliceTimes::Moments HMTimeSliceRecord::readAgain(const SliceTimes::Moments& before)
+{
+    const QVariant start = OVRecordIO::field(kStart);
+    const QVariant stop = OVRecordIO::field(kStop);
+    const QVariant elapsed = OVRecordIO::field(kElapsed);
+    // A time whose text still names the instant held keeps it; the row's length then tells the
+    // other, as it tells a row read afresh.
+    const bool keepsStart = before.start.isValid() && SliceTimes::names(start, before.start);
+    const bool keepsStop = before.stop.isValid() && SliceTimes::names(stop, before.stop);
+    if (keepsStart || keepsStop) {
+        for (const SliceTimes::Moments& reading : SliceTimes::readings(start, stop, elapsed)) {
+            if ((!keepsStart || sameInstant(reading.start, before.start)) &&
+                (!keepsStop || sameInstant(reading.stop, before.stop)))
+                return reading;
+        }
+    }
+    SliceTimes::Moments read = readMoments();
+    // A start changed elsewhere while the slice runs is read on the clock of the one it
+    // replaces, never after now: what runs began by then.
+    const SliceTimes::Date stopRead = SliceTimes::readDate(stop);
+    const bool running = !stopRead.when.isValid() && !stopRead.unreadable;
+    if (!keepsStart && running && before.start.isValid()) {
+        const QList<QDateTime> again = SliceTimes::readAs(
+            start, platform::DateText::Resolution::relativeTo(before.start, platform::DateText::now()));
+        if (!again.isEmpty())
+            read.start = again.constFirst();
+    }
+    return read;
 }
 
 void HMTimeSliceRecord::save()

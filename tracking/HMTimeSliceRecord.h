@@ -18,12 +18,16 @@ class HMTimeTagRecord;
 // A time slice: one span of tracked time, a row of "time_slices", whose tags are its links in
 // "time_tags" and whose notes are its row in "time_slice_notes".
 //
-// Writing start_time or stop_time (through setField or the typed setters) keeps elapsed_time
-// in step whenever both times are set: elapsed_time is stop minus start in whole seconds,
-// negative when the stop lies before the start, worked out from the moment given and the other
-// one as the slice holds it (SliceTimes::moments). Writing the time a slice holds already
-// changes nothing. A running slice (no stop) keeps elapsed_time nil. Nothing is saved until
-// save, which writes a stored slice only when something was set since it was read or saved.
+// The slice holds its start and its stop as the instants they name (moments), from the moment
+// each is known until it is written: a row read from the file takes its pair once (the instants
+// the session knows for a slice it tracked or holds, else the pair its stored elapsed time
+// tells, else the first pass of a wall time the clocks show twice), and a time given as an
+// instant is held as that instant. Its wall text is made only to write the row. Giving a time
+// keeps elapsed_time in step whenever both times are known: the stop's instant less the start's,
+// in whole seconds. Giving the instant a slice holds already changes nothing, whatever form its
+// row stores it in; the other pass of the same wall time is a change. A running slice (no stop)
+// keeps elapsed_time nil. Nothing is saved until save, which writes a stored slice only when
+// something was set since it was read or saved.
 //
 // Besides its columns a slice answers three computed fields: "tags" (the labels of its tags
 // joined by " · ", read once per record object), "notes" (its notes, read at every call unless
@@ -40,13 +44,23 @@ public:
     // every slice this way.
     static std::shared_ptr<HMTimeSliceRecord> create(const QDateTime& start = QDateTime());
 
-    // Nil when the held value is no date (a running slice's stop).
+    // The instant the start names; raises UnsupportedFormatException for a stored text that is no
+    // date.
     QDateTime start_time();
     // The start as the row holds it, before any reading: the text a moment is read from.
     QVariant storedStart();
+    // Holds the start at that instant, its wall text to be written.
     void setStart_time(const QDateTime& when);
+    // The instant the stop names; nil for none (a running slice).
     QDateTime stop_time();
     void setStop_time(const QDateTime& when);
+    // The instants the start and the stop name, each invalid for none and for a stored text that
+    // is no date. Read from the row once (see above), then held over saves and over reloads
+    // that find the row still showing them.
+    SliceTimes::Moments moments();
+    // The session's instants for this slice's row, for the ends the row shows as those
+    // instants: another pass of the same wall text than the row alone would tell. Writes nothing.
+    void holdMoments(const SliceTimes::Moments& known);
     // 0 while the slice has never been stopped.
     qint64 elapsed_time();
     void setElapsed_time(qint64 seconds);
@@ -121,6 +135,15 @@ public:
     // Local date-time to whole seconds, as the data file stores it.
     static QDateTime wholeSeconds(const QDateTime& when);
 
+    // What the session knows of the slice whose row holds these times: the instants it tracked or
+    // holds, for a row that still holds the times it wrote; nothing where the row alone tells.
+    using KnownMoments = std::function<std::optional<SliceTimes::Moments>(
+        int id, const QVariant& start, const QVariant& stop, const QVariant& elapsed)>;
+    static void setKnownMoments(KnownMoments known);
+
+    void reload() override;
+    void setId(int key) override;
+
 protected:
     void setDefaultValues() override;
     void editMe() override;
@@ -131,9 +154,20 @@ protected:
     std::shared_ptr<HMTimeTagRecord> TimeTagRecord(const std::shared_ptr<HMTag>& tag);
 
 private:
-    QDateTime heldDate(const QString& name);
-    // Whether the value is a moment other than the one the time of that name holds.
-    bool otherPass(const QString& name, const QVariant& value);
+    // The instant held for the time of that name, its wall text written for the row, and the
+    // elapsed time worked out again; nothing when it is held already.
+    void setMoment(bool start, const QDateTime& when);
+    // A stored text given for a time: read once, at the offset of the instant it replaces.
+    void setStoredText(bool start, const QVariant& text);
+    // The elapsed time as the instants held tell it, where both are known.
+    void keepElapsedInStep();
+    // The instants the row names, read once (see above).
+    SliceTimes::Moments readMoments();
+    // The instants the row names now, where it was read again: those held before for each time
+    // whose stored text still names them.
+    SliceTimes::Moments readAgain(const SliceTimes::Moments& before);
+    // Raises for a stored time that is no date.
+    void refuseUnreadable(const QString& name);
     std::shared_ptr<HMTimeTagRecord> storedLink(int tagID);
     // The ids of the stored tags the slice is linked to.
     QList<int> storedTagIDs();
@@ -144,4 +178,5 @@ private:
 
     bool myNoTags = false;
     std::optional<QVariant> myKeptNotes;
+    std::optional<SliceTimes::Moments> myMoments;
 };

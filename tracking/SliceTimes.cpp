@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -225,15 +226,8 @@ Date readDate(const QVariant& stored)
     const QString text = stored.isNull() ? QString() : stored.toString();
     if (isNoneText(text))
         return {};
-    const platform::DateText::TextReading read = platform::DateText::readText(text);
-    if (read.atOffset.isValid())
-        return {platform::DateText::held(read.atOffset), false};
-    if (!read.day.isValid())
-        return {{}, true};
-    return {read.time.isValid() ? platform::DateText::resolveOne(
-                                      read.day, read.time, platform::DateText::Resolution::relativeToBefore())
-                                : platform::LocalDay::first(read.day),
-            false};
+    const QDateTime read = platform::DateText::readMoment(text);
+    return {read, !read.isValid()};
 }
 
 QString storedText(const QVariant& stored)
@@ -298,7 +292,15 @@ QList<Moments> readings(const QVariant& start, const QVariant& stop, const QVari
 
 Moments moments(HMTimeSliceRecord& slice)
 {
-    return moments(slice.field(kStart), slice.field(kStop), slice.field(kElapsed));
+    return slice.moments();
+}
+
+bool names(const QVariant& stored, const QDateTime& moment)
+{
+    const QList<QDateTime> all = passes(stored);
+    return std::any_of(all.cbegin(), all.cend(), [&moment](const QDateTime& each) {
+        return each.toSecsSinceEpoch() == moment.toSecsSinceEpoch();
+    });
 }
 
 Count count(const QVariant& start, const QVariant& stop, const QVariant& elapsed)

@@ -72,6 +72,9 @@ QList<QDateTime> readAs(const QVariant& stored, const platform::DateText::Resolu
 // what cannot be read.
 QList<QDateTime> passes(const QVariant& stored);
 
+// Whether the stored date names the moment, in any pass: a held date its own moment alone.
+bool names(const QVariant& stored, const QDateTime& moment);
+
 // The moments a slice's start and stop name. A stored time the clocks show twice is taken in the
 // pass that the slice's stored elapsed time tells (from 02:30 in the first pass to 02:10 in the
 // second is 2400 seconds), else in its first; a held date is its own moment. Invalid for none
@@ -79,6 +82,7 @@ QList<QDateTime> passes(const QVariant& stored);
 // from these, never again from wall texts that read two ways.
 using Moments = platform::DateText::Span;
 Moments moments(const QVariant& start, const QVariant& stop, const QVariant& elapsed);
+// The moments the slice holds (HMTimeSliceRecord::moments).
 Moments moments(HMTimeSliceRecord& slice);
 // Every reading of a slice's start and stop that its row allows, the one moments takes first:
 // of the passes of times the clocks show twice, the pairs the stored elapsed time tells, which

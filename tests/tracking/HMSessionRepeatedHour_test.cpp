@@ -316,6 +316,132 @@ INSTANTIATE_TEST_SUITE_P(ZoneDays, KnownSpanTest, testing::ValuesIn(testsupport:
 
 namespace {
 
+class HeldInstantsTest : public RepeatedHourTest {
+protected:
+    // The times given to the slice under edit, each saved as an editor saves it; after every one
+    // the file holds the wall texts of the instants given and their difference, never negative,
+    // and the session's copy holds the instants.
+    struct Step {
+        bool start;
+        qint64 at;
+    };
+    void giveAndCheck(qint64 start, qint64 stop, const QList<Step>& steps)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE((step.start ? "start " : "stop ") + wallText(step.at).toStdString());
+            const auto slice = session->ActiveSlice();
+            ASSERT_TRUE(slice);
+            (step.start ? start : stop) = step.at;
+            if (step.start)
+                slice->setStart_time(platform::DateText::held(at(step.at)));
+            else
+                slice->setStop_time(platform::DateText::held(at(step.at)));
+            slice->save();
+            EXPECT_EQ(storedRows(), QStringList(Part{start, stop}.row()));
+            EXPECT_EQ(SliceTimes::moments(*session->ActiveSlice()).start.toSecsSinceEpoch(), start);
+            EXPECT_EQ(SliceTimes::moments(*session->ActiveSlice()).stop.toSecsSinceEpoch(), stop);
+        }
+    }
+};
+
+} // namespace
+
+// A past slice opened for editing holds the instants its fields give it: the other pass of the
+// same wall time is a change, and its length is always the stop's instant less the start's,
+// however often the session reads its row again in between.
+TEST_P(HeldInstantsTest, APastSliceUnderEditCountsFromTheInstantsItIsGiven)
+{
+    const testsupport::RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    const qint64 r = std::min<qint64>(hour.repeated(), 3600);
+    const qint64 change = hour.change;
+    const struct {
+        const char* what;
+        qint64 start;
+        qint64 stop;
+        QList<Step> steps;
+    } cases[] = {
+        {"across the change, its start to the other pass and back",
+         change - r * 9 / 10,
+         change + r / 2,
+         {{true, change + r / 10}, {true, change - r * 9 / 10}, {true, change + r / 10}}},
+        {"wholly in the repeated hour, its stop then its start to the second pass",
+         change - r * 5 / 10,
+         change - r * 4 / 10,
+         {{false, change + r * 6 / 10}, {true, change + r * 5 / 10}}},
+        {"across the change, its start stepped past the change",
+         change - 600,
+         change + 600,
+         {{true, change}, {true, change + 60}, {false, change + 540}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(hour.zone.constData()) + ", " + c.what);
+        TearDown();
+        SetUp();
+        moveTo(c.stop + 600);
+        Models::TimeSlicesModel();
+        fileExecute(
+            QStringLiteral(
+                "insert into time_slices (start_time, stop_time, elapsed_time) values ('%1', '%2', %3)")
+                .arg(wallText(c.start), wallText(c.stop))
+                .arg(c.stop - c.start));
+        const int id = fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+        session->EditSlice(storedSlice(id));
+        giveAndCheck(c.start, c.stop, c.steps);
+        session->StopActiveSlice();
+        const QList<Step>& steps = c.steps;
+        qint64 start = c.start;
+        qint64 stop = c.stop;
+        for (const Step& step : steps)
+            (step.start ? start : stop) = step.at;
+        EXPECT_EQ(storedRows(), QStringList(Part{start, stop}.row())) << "after the editing ended";
+    }
+}
+
+// What runs holds the start an editor gives it in the other pass of the same wall time, over the
+// session's reading of its row again, until it stops; a slice the session tracked opens in the
+// pass it was tracked in.
+TEST_P(HeldInstantsTest, WhatRunsAndWhatWasTrackedKeepTheirPass)
+{
+    const testsupport::RepeatedHour& hour = GetParam();
+    const testsupport::LocalZone zone(hour.zone.constData());
+    const qint64 r = std::min<qint64>(hour.repeated(), 3600);
+    const qint64 change = hour.change;
+    launchAt(change + r / 2);
+    session->setTagStatus(tag(QStringLiteral("Email")), true);
+    const int running = session->ActiveSlice()->id();
+    tickUntil(change + r * 3 / 4);
+    const qint64 inSecond = change + r / 4;
+    const qint64 inFirst = inSecond - hour.repeated();
+    for (const qint64 start : {inSecond, inFirst}) {
+        session->ActiveSlice()->setStart_time(platform::DateText::held(at(start)));
+        session->ActiveSlice()->save();
+        EXPECT_EQ(session->ActiveSliceStart().toSecsSinceEpoch(), start);
+    }
+    tickUntil(change + r * 3 / 4 + 10);
+    EXPECT_EQ(HMAliveMark::startsIn(mark->path()).value(running).toSecsSinceEpoch(), inFirst);
+    session->StopActiveSlice();
+    const qint64 stopped = change + r * 3 / 4 + 10;
+    EXPECT_EQ(storedRows(), QStringList(Part{inFirst, stopped}.row()));
+
+    // Wholly in the second pass: its row alone would read as the first.
+    tickUntil(change + r * 8 / 10);
+    session->setTagStatus(tag(QStringLiteral("Meetings")), true);
+    const int tracked = session->ActiveSlice()->id();
+    tickUntil(change + r * 9 / 10);
+    session->StopActiveSlice();
+    const SliceTimes::Moments read = SliceTimes::moments(*storedSlice(tracked));
+    EXPECT_EQ(read.start.toSecsSinceEpoch(), change + r * 8 / 10);
+    EXPECT_EQ(read.stop.toSecsSinceEpoch(), change + r * 9 / 10);
+    session->EditSlice(storedSlice(tracked));
+    EXPECT_EQ(SliceTimes::moments(*session->ActiveSlice()).start.toSecsSinceEpoch(), change + r * 8 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZoneDays, HeldInstantsTest, testing::ValuesIn(testsupport::summerTimeEnds2026()),
+                         testsupport::zoneDayName);
+
+namespace {
+
 // 1995 to 2037: the years the zone files tell by transitions, and a few to come.
 const QList<testsupport::RepeatedHour> kRepeatedHours =
     testsupport::repeatedHoursOfOneFlag(788'918'400, 2'145'916'800);
