@@ -270,7 +270,9 @@ void OVTimeField::arrow(int step)
     if (!from.isValid())
         return;
     const QDateTime shown = platform::DateText::held(from);
-    const QDateTime minute = platform::DateText::addSeconds(shown, -shown.time().second());
+    // From the whole minute shown: fractions of a second another program stored go with the seconds.
+    const QDateTime minute = platform::DateText::heldMoment(shown.toMSecsSinceEpoch() -
+                                                            shown.time().msecsSinceStartOfDay() % 60'000);
     const QDateTime moved =
         platform::DateText::addSeconds(minute, qint64(step) * (selectedPart == 1 ? 3600 : 60));
     // Edits keep the field's day: a time moved off it would belong to another slice's day.

@@ -311,6 +311,31 @@ TEST_P(OVTimeFieldTest, RefusedOrValuelessEditsChangeNothing)
     EXPECT_EQ(shown(), QTime(21, 5));
 }
 
+// A time another program stored in an ISO form shows on the local clock and takes edits, as the
+// stored form does: an empty field there took neither arrows nor typing.
+TEST_P(OVTimeFieldTest, ATimeStoredInAnotherFormShowsAndTakesEdits)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    const struct {
+        const char* stored;
+        QTime shown;
+    } cases[] = {
+        {"2026-03-02T09:00:00Z", QTime(10, 0)},
+        {"2026-03-02T11:00", QTime(11, 0)},
+        {"2026-03-02 12:00:00+01:00", QTime(12, 0)},
+        {"2026-03-02T13:15:30.250-02:00", QTime(16, 15, 30, 250)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        field->setOVValue(QString::fromLatin1(c.stored));
+        ASSERT_EQ(shown(), c.shown);
+        EXPECT_EQ(field->OVValue().toDateTime().date(), QDate(2026, 3, 2));
+        field->selectPart(2);
+        field->arrow(1);
+        EXPECT_EQ(shown(), QTime(c.shown.hour(), c.shown.minute() + 1));
+    }
+}
+
 // A field without a value takes edits only from a time its window names (for a stored time that
 // cannot be read): the day and the parts the edits change, while it shows nothing.
 TEST_P(OVTimeFieldTest, AFieldWithoutValueTakesEditsFromTheTimeItsWindowNames)
