@@ -4,8 +4,7 @@
 // report, after a quit or the repair of a kill and a relaunch; a past slice's time typed there
 // moves by what the clock shows. The zone-days are found from the zone rules of this machine:
 // autumns with summer time ending, and zones whose standard offset moved back.
-#include "MainWindowFixture.h"
-#include "TimeFieldClicks.h"
+#include "RepeatedHourFixture.h"
 #include "core/CommonStrings.h"
 #include "editors/OVTimeField.h"
 #include "mainwindow/CustomMainToolbar.h"
@@ -42,91 +41,7 @@ const QList<RepeatedHour> kZoneDays =
     testsupport::repeatedHoursOf("Europe/Moscow", testsupport::yearBegins(2014),
                                  testsupport::yearBegins(2015));
 
-class ActiveSliceRepeatedHourTest : public mainwindowtest::MainWindowTest,
-                                    public testing::WithParamInterface<RepeatedHour> {
-protected:
-    void launchAt(qint64 moment)
-    {
-        clock->setWallClock(QDateTime::fromSecsSinceEpoch(moment - 5, Qt::UTC));
-        tickUntil(moment); // the midnight timer takes the date in
-        // A folder of the run's own: a mark an earlier run left would speak of another file.
-        trackerFolder.emplace();
-        tracker = QDir(trackerFolder->path()).filePath(QStringLiteral("tracker.lock"));
-        mark = sessiontest::markOfACopyLaunchedNow(tracker);
-        boardTag(QStringLiteral("Email"), 150, 10);
-        boardTag(QStringLiteral("Interruption"), 10, 10);
-        openWindow();
-    }
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        platform::Attention::setBeepHandler([this] { ++beeps; });
-    }
-    void TearDown() override
-    {
-        platform::Attention::setBeepHandler(nullptr);
-        MainWindowTest::TearDown();
-    }
-    void tickUntil(qint64 moment) { clock->advance((moment - now().toSecsSinceEpoch()) * 1000); }
-    // An interruption started as the user starts one, with the toolbar's button.
-    void interruptWithTheButton()
-    {
-        static_cast<CustomMainToolbar*>(window->toolbar())->item(QStringLiteral("interruption"))->trigger();
-        settle();
-    }
-
-    // The minutes of the Start Time (or End Time) chosen with a click, as the user chooses them.
-    OVTimeField& chosenMinutes(const char* name = "startTime")
-    {
-        auto& field = dynamic_cast<OVTimeField&>(control(name));
-        timefieldtest::clickMinutes(field);
-        settle();
-        EXPECT_EQ(field.selectedPart, 2);
-        return field;
-    }
-
-    // Quits as the user does, or dies without a word and is repaired at the next launch; then
-    // launches again.
-    void endAndRelaunch(bool killed)
-    {
-        if (killed) {
-            lastAlive = HMAliveMark::lastMark(mark->path()).toSecsSinceEpoch();
-        } else {
-            answerSheet(CommonStrings::kClose());
-            ASSERT_TRUE(window->closeForQuit());
-            mark->retire();
-        }
-        delete window.data();
-        settle();
-        endTheRun();
-        mark.reset();
-        startSession();
-        mark = sessiontest::markOfACopyLaunchedNow(tracker);
-        if (killed)
-            HMEndedCopies(tracker, mark->path()).putInOrder();
-        openWindow();
-    }
-
-    QStringList storedRows() const
-    {
-        QStringList rows;
-        for (const sessiontest::SliceRow& row : slices())
-            rows << QStringList{row.start, row.stop, row.elapsed}.join(u'|');
-        return rows;
-    }
-
-    std::optional<QTemporaryDir> trackerFolder;
-    QString tracker;
-    std::shared_ptr<HMAliveMark> mark;
-    qint64 lastAlive = 0;
-    int beeps = 0;
-};
-
-// One stored slice as the file should hold it: from start to stop, counting what passed.
-QString rowOf(qint64 start, qint64 stop)
-{
-    return QStringList{wallText(start), wallText(stop), QString::number(stop - start)}.join(u'|');
-}
+class ActiveSliceRepeatedHourTest : public repeatedhourtest::RepeatedHourTest {};
 
 } // namespace
 

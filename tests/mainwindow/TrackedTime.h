@@ -96,24 +96,6 @@ inline QList<qint64> passesOf(const QString& text)
     return passesOfWall(wall.toSecsSinceEpoch());
 }
 
-// The moment a wall-clock reading typed in place of another moment names, by the rule of every
-// typed time: on the clock of the moment it replaces, where that names one not after the bound;
-// else the latest it names not after the bound; else the earliest. A reading the clocks skip is
-// read on the clock before the jump or the one after it alike.
-inline qint64 typedMoment(qint64 wall, qint64 replaced, std::optional<qint64> notAfter)
-{
-    const QList<qint64> named = passesOfWall(wall, true);
-    const auto allowed = [&notAfter](qint64 moment) { return !notAfter || moment <= *notAfter; };
-    const qint64 onItsClock = wall - offsetAt(replaced);
-    if (named.contains(onItsClock) && allowed(onItsClock))
-        return onItsClock;
-    for (auto moment = named.crbegin(); moment != named.crend(); ++moment) {
-        if (allowed(*moment))
-            return *moment;
-    }
-    return named.constFirst();
-}
-
 // The wall time of a moment as the file stores it.
 inline QString textOf(qint64 seconds)
 {
@@ -179,9 +161,9 @@ inline QList<Slice> storedSlices(const QString& path)
 
 // Reads the file and the session, keeping the moments the session held for the slices that ran
 // so that a slice read later in the repeated hour is put in the pass it ran in. A time the walk
-// entered is known by the walk itself: the moment the rules give it, not the one the program
-// made of it, is where the slice starts (and stops) while its row holds what was entered, and the
-// session must hold a running start there.
+// entered is known by the walk itself: the moment the field showed once it was entered (or the
+// one the walk handed over), not the one the program stored, is where the slice starts (and
+// stops) while its row holds what was entered, and the session must hold a running start there.
 class Reader {
 public:
     Reading read(const QString& path, HMSession& session, qint64 now)

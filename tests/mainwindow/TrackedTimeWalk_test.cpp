@@ -30,19 +30,30 @@
 //       ran (the midnight split opens one on the new day's slice), which puts back the notes the
 //       slice held when the window opened;
 //   (j) no stopped slice runs across a local midnight;
-//   (k) a time the walk entered is where the rules put it, in the file and, for what runs, in
-//       the session: typed, the wall time on the clock of the time it replaces (for what runs,
-//       never after now, else the latest pass not after now); arrowed, a minute or an hour of
-//       real time a click; handed over as a moment, that moment;
+//   (k) a time the walk entered is in the file and, for what runs, in the session where the field
+//       showed it once entered: typed, one of the moments the wall time typed names (which one is
+//       the field's rule, not the walk's: every one of them lies where the walk may put the
+//       time, so the field takes it); arrowed, a minute or an hour of real time a click; undone
+//       in the field, the moment its last change replaced; handed over as a moment, that moment;
 //   (l) the undo of a removal is refused only where another slice tracks a second of the
 //       removed slice's span, each read as the session knows it (what runs, and what it tracked
 //       and stopped in this run while the row holds what it wrote), else in every reading its
-//       row allows.
+//       row allows;
+//   (m) while a slice editor is open (the new slice's, Edit Current Slice's, the interruption's,
+//       or a past slice's), the file holds what its fields show, each moment read from a field's
+//       text and the name of its clock as the user reads them (ShownTime.h), never through the
+//       program's reader: a past slice's row the two moments and the seconds between them,
+//       never a negative count; what runs starts there in its row and in the session, and counts
+//       from there when Done, Finish, a quit or a stop ends it; a past slice's editor that
+//       closed leaves its row as its fields showed it last; one just opened shows a slice the
+//       session tracked in this run as it ran, and any other as its row reads.
 //
 // The walk knows every moment it entered, and what the session held for what ran: a slice lying
 // wholly inside one pass of a repeated hour, which the file alone cannot place, is read in the
-// pass the walk knows. The old-slice editor opens such a slice as its first pass (the file holds
-// no offset to tell): one the walk knows ran in the second is left as it is.
+// pass the walk knows. The old-slice editor opens such a slice the session knows nothing of as
+// its first pass (the file holds no offset to tell): one the walk knows ran in the second is
+// left as it is. An editor stays open over several steps, its times arrowed both ways, typed and
+// undone in their fields, until Done, Save or Cancel.
 //
 // The suite walks fixed seeds, each a test of its own, through the session and through the
 // main window, the seed choosing the zone and the change of its clocks the walk crosses, and
@@ -50,10 +61,12 @@
 // Qt 6.4 relies on. Seeds from 1,000,000 on walk a night of a change (an autumn's and a spring's,
 // and one whose clocks go back with one DST flag) from shortly before it, minutes at a time,
 // entering times more often, so that slices run across the change and are corrected in either
-// pass. HM_WALK_SEEDS=first:count, HM_WALK_STEPS=n walk more by hand (in place of
+// pass. Seeds from 2,000,000 on walk the same nights working in the editors most, a few seconds
+// apart. HM_WALK_SEEDS=first:count, HM_WALK_STEPS=n walk more by hand (in place of
 // the fixed seeds), HM_WALK_WINDOW=0 or 1 keeps to one of the two roads and HM_WALK_TRACE=1
 // shows the file after every step of a walk that broke a rule.
 #include "MainWindowFixture.h"
+#include "ShownTime.h"
 #include "TimeFieldClicks.h"
 #include "TrackedTime.h"
 #include "controls/OVTimeFormats.h"
@@ -131,6 +144,11 @@ const std::vector<int> kWeights{22, 3, 2, 2, 14, 4, 2, 1, 6, 7, 4, 3, 4, 2,
                                 3,  2, 3, 4, 2,  8, 5, 5, 2, 1, 2, 1, 1, 2};
 const std::vector<int> kNightWeights{12, 2, 2, 4, 10, 8, 1, 3, 4, 5, 4, 3, 4, 6,
                                      1,  5, 4, 2, 1,  8, 5, 4, 2, 1, 2, 1, 1, 8};
+// A night of editing keeps to the hour around the change, and works in the editors most: times
+// of past slices and starts of what runs moved there, undone, kept, saved and cancelled, a few
+// seconds apart.
+const std::vector<int> kEditingWeights{6, 1,  1, 1, 12, 2, 0, 2, 3, 2, 4, 2, 3, 1,
+                                       3, 14, 4, 1, 0,  3, 2, 1, 1, 0, 1, 1, 1, 12};
 
 // Where a walk begins: a zone, and a moment of its clocks the walk crosses (a change of its
 // offset, or for UTC a year's end), as seconds since the epoch.
@@ -164,6 +182,8 @@ const std::vector<Place> kPlaces{
 // The nights the seeds from kFirstNightSeed on walk: Berlin's autumn and spring, New York's
 // autumn (its clocks go back at 06:00 UTC), and Moscow's hour repeated with one DST flag.
 constexpr unsigned kFirstNightSeed = 1'000'000;
+// Seeds from here on walk the same nights editing (kEditingWeights).
+constexpr unsigned kFirstEditingSeed = 2'000'000;
 const std::vector<Place> kNights{
     {"Europe/Berlin", utc(2026, 10, 25, 1)},
     {"Europe/Berlin", utc(2026, 3, 29, 1)},
@@ -186,6 +206,20 @@ struct Figures {
     int entered = 0;
     int enteredNearAChange = 0;
     int correctedAcrossAChange = 0;
+    // Changes in a time field undone with its Undo.
+    int fieldUndos = 0;
+};
+
+// The slice editor open on a slice, as the walk knows it: the moments its fields showed after the
+// last step, whether the walk changed them, and the moments each field's changes by the walk
+// replaced, newest last, for the field's Undo (the start's under false, the stop's under true).
+struct OpenEditor {
+    int id = -1;
+    bool old = false;
+    qint64 start = 0;
+    qint64 stop = 0;
+    bool changed = false;
+    QHash<bool, QList<qint64>> replaced;
 };
 
 // What one undo or redo came to.
@@ -266,7 +300,7 @@ struct OpenedOn {
     qint64 start = 0;
 };
 
-// How the walk enters a time in a field, and the moment the rules give it.
+// How the walk enters a time in a field, and the moments it may show then.
 struct Entry {
     bool operator==(const Entry&) const = default;
     // Typed, as the field takes a time typed (the wall time on the field's day), or by so many
@@ -276,11 +310,15 @@ struct Entry {
     int minute = 0;
     int hourClicks = 0;
     int minuteClicks = 0;
-    qint64 moment = 0;
+    // Arrowed, the one moment the clicks reach, a minute or an hour of real time each. Typed,
+    // every moment the wall time names (both passes of an hour the clocks repeat; where they skip
+    // it, the moments the clocks before and after the jump give), any of which the field may
+    // take by its own rule.
+    QList<qint64> moments;
 };
 
-// Times the step entered for a slice, as the rules give them: the start of what runs, or the
-// times of a stopped slice.
+// Times the step entered for a slice, as the fields showed them once entered (or as the walk
+// handed them over): the start of what runs, or the times of a stopped slice.
 struct Entered {
     int id = -1;
     bool running = false;
@@ -338,12 +376,21 @@ private:
     void correctStart();
     void cancel();
     // An entry that moves the shown moment within from and to (whole minutes, on the shown
-    // moment's day), typed or arrowed; none where none does. A typed time is bound by notAfter
-    // where it names several, and names a moment the clocks show unless skipped is allowed. The
-    // field takes each time an arrow's click shows only where accepts says so.
+    // moment's day), typed or arrowed; none where none does. A typed time lies there in every
+    // moment it names, and names a moment the clocks show unless skipped is allowed. The field
+    // takes each time an arrow's click shows, and each moment typed, only where accepts says so.
     std::optional<Entry> planEntry(qint64 shown, qint64 from, qint64 to, bool typed,
-                                   std::optional<qint64> notAfter, const std::function<bool(qint64)>& accepts,
-                                   bool skipped = true);
+                                   const std::function<bool(qint64)>& accepts, bool skipped = true);
+    // The entry made in the field as the user makes it; the moment the field shows then.
+    std::optional<qint64> enteredAsShown(OVTimeField& field, const Entry& entry, qint64 before,
+                                         QList<qint64>& replaced);
+    std::optional<qint64> undoInField(OVTimeField& field, QList<qint64>& replaced, qint64 from, qint64 to);
+    // The moment the editor's field of that name shows, read as the user reads it.
+    std::optional<qint64> shownIn(const char* name) const;
+    // The editor open on the slice, as the walk knows it; a new one where it knew another.
+    OpenEditor& editorOn(int id, bool old);
+    QString fieldsDisagree(const Reading& is, Step step);
+    QString openedAsItRan(const Reading& is);
     void notePutBack(const std::optional<OpenedOn>& opened, const Reading& before);
     void enterInField(OVTimeField& field, const Entry& entry);
     QString describe(const Entry& entry) const;
@@ -376,6 +423,9 @@ private:
     static QString acrossMidnight(const Reading& is);
     qint64 nowSeconds() const { return HMTimeSliceRecord::wholeSeconds(now()).toSecsSinceEpoch(); }
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(myRandom); }
+    // The choices the editors' steps make beyond those of the walk's first version come from a
+    // generator of their own, so that a seed walks the same steps it walked before them.
+    int pickInEditor(int count) { return std::uniform_int_distribution<int>(0, count - 1)(myEditorRandom); }
     void log(const QString& what) { myLog << what; }
     void trace();
     QList<int> sliceIDs(bool stoppedOnly);
@@ -396,6 +446,8 @@ private:
     std::optional<int> myInterruptionFirst;
     qint64 myStart = utc(2026, 3, 2, 9);
     std::mt19937 myRandom;
+    std::mt19937 myEditorRandom;
+    bool myEditing = false;
     bool myViaWindow = false;
     Watch myWatch;
     std::shared_ptr<WatchedHistory> myHistory;
@@ -429,13 +481,17 @@ private:
     QHash<int, trackedtime::Slice> myTrackedThisRun;
     // Each stopped slice's span after the last step, kept after the slice is removed.
     QHash<int, Span> myStopped;
+    // The slice editor open after the last step, on the window road; and a past slice's editor
+    // that closed in this step, whose row keeps what its fields showed.
+    std::optional<OpenEditor> myEditor;
+    QList<OpenEditor> myClosedEditors;
 };
 
 QString TrackedTimeWalkTest::walk(unsigned seed, int steps, bool viaWindow)
 {
     begin(seed, viaWindow);
     ++figures.walks;
-    const std::vector<int>& weights = myNight ? kNightWeights : kWeights;
+    const std::vector<int>& weights = myEditing ? kEditingWeights : myNight ? kNightWeights : kWeights;
     std::discrete_distribution<int> chooser(weights.cbegin(), weights.cend());
     for (int i = 0; i < steps && myBroken.isEmpty(); ++i) {
         takeStep(Step(chooser(myRandom)));
@@ -452,9 +508,11 @@ QString TrackedTimeWalkTest::walk(unsigned seed, int steps, bool viaWindow)
 void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
 {
     myRandom.seed(seed);
+    myEditorRandom.seed(~seed);
     // The seed names the place, and the walk begins some hours before the moment it crosses; a
     // night some minutes before.
     myNight = seed >= kFirstNightSeed;
+    myEditing = seed >= kFirstEditingSeed;
     if (myNight) {
         myPlace = kNights[seed % kNights.size()];
         const int minutes = 10 + pick(80);
@@ -495,6 +553,8 @@ void TrackedTimeWalkTest::begin(unsigned seed, bool viaWindow)
     myInterruptionFirst.reset();
     myOpenedOn.reset();
     myStopped.clear();
+    myEditor.reset();
+    myClosedEditors.clear();
     myReader = trackedtime::Reader();
     // The tables the triggers watch, as the program makes them.
     Models::TimeSlicesModel()->Table();
@@ -567,7 +627,8 @@ void TrackedTimeWalkTest::walkSeeds(const std::vector<unsigned>& seeds, bool via
               << figures.relaunches << " relaunches, " << figures.kills << " kills, " << figures.entered
               << " times entered (" << figures.enteredNearAChange
               << " within an hour of a change of the clocks, " << figures.correctedAcrossAChange
-              << " starts of what runs on another clock than they began on), " << failed << " broke a rule\n";
+              << " starts of what runs on another clock than they began on), " << figures.fieldUndos
+              << " undone in their field, " << failed << " broke a rule\n";
 }
 
 // The recovery a launch runs for a run that ended without quitting, over what that run's alive
@@ -625,7 +686,8 @@ void TrackedTimeWalkTest::takeStep(Step step)
     for (const QString& rule :
          {trackedtime::unstoppedRule(is), trackedtime::overlapRule(is), trackedtime::elapsedRule(is),
           trackedtime::danglingRule(path), lostTime(was, is), newlyTracked(was, is), stoppedSliceChanged(is),
-          noteLost(was, is), acrossMidnight(is), enteredTimeMissed(is), undoRefusedWithoutCause(is, step)}) {
+          noteLost(was, is), acrossMidnight(is), enteredTimeMissed(is), undoRefusedWithoutCause(is, step),
+          fieldsDisagree(is, step)}) {
         if (!rule.isEmpty())
             broken << rule;
     }
@@ -842,6 +904,137 @@ QString TrackedTimeWalkTest::enteredTimeMissed(const Reading& is)
         }
     }
     return {};
+}
+
+OpenEditor& TrackedTimeWalkTest::editorOn(int id, bool old)
+{
+    if (!myEditor || myEditor->id != id || myEditor->old != old) {
+        if (myEditor && myEditor->old && myEditor->changed)
+            myClosedEditors.append(*myEditor);
+        myEditor = OpenEditor{id, old, 0, 0, false, {}};
+    }
+    return *myEditor;
+}
+
+// (m) While a slice editor is open (the window road), the file holds what its fields show, read
+// as the user reads them: a past slice's row the two moments and the seconds between them, never
+// a negative count; what runs starts at the moment its start field shows, in its row and in the
+// session, and counts from there when it stops (the walk's reader holds it to that moment). A
+// past slice's editor that closed leaves the row as its fields showed it last; one just opened
+// shows the slice as it ran.
+QString TrackedTimeWalkTest::fieldsDisagree(const Reading& is, Step step)
+{
+    if (!myViaWindow)
+        return {};
+    const auto active = session->ActiveSlice();
+    const bool open = window && active && session->ActiveSliceIsEditable();
+    if (open) {
+        editorOn(active->id(), session->ActiveSliceIsOld());
+    } else if (myEditor) {
+        if (myEditor->old && myEditor->changed)
+            myClosedEditors.append(*myEditor);
+        myEditor.reset();
+    }
+    // An undo, a removal or a kill may take back what the editor saved, and a refused write
+    // leaves it where the file could not follow.
+    const bool takenBack = step == Step::Undo || step == Step::Redo || step == Step::UndoRedoRun ||
+                           step == Step::Remove || step == Step::Kill || step == Step::Refused;
+    for (const OpenEditor& closed : std::exchange(myClosedEditors, {})) {
+        const trackedtime::Slice* slice = is.slice(closed.id);
+        if (takenBack || !slice)
+            continue;
+        if (slice->startText != trackedtime::textOf(closed.start) ||
+            slice->stopText != trackedtime::textOf(closed.stop) ||
+            slice->elapsed != QString::number(closed.stop - closed.start))
+            return QStringLiteral(
+                       "(m) slice %1's editor closed showing %2 to %3 (%4 s); the file holds %5 to %6 "
+                       "(%7 s)")
+                .arg(QString::number(closed.id), showntime::described(closed.start),
+                     showntime::described(closed.stop), QString::number(closed.stop - closed.start),
+                     slice->startText, slice->stopText, slice->elapsed);
+    }
+    if (!open)
+        return {};
+    OpenEditor& editor = *myEditor;
+    const trackedtime::Slice* slice = is.slice(editor.id);
+    const auto unreadable = [&editor](const char* name, const showntime::Reading& shown) {
+        return QStringLiteral("(m) the %1 field of slice %2 shows \"%3\" \"%4\": %5")
+            .arg(QLatin1String(name), QString::number(editor.id), shown.text, shown.clock, shown.fault);
+    };
+    const showntime::Reading start =
+        showntime::read(*window->findChild<OVTimeField*>(QStringLiteral("startTime")));
+    if (!start.moment)
+        return unreadable("start", start);
+    editor.start = *start.moment;
+    if (!editor.old) {
+        const qint64 counted = session->ActiveSliceStart().toSecsSinceEpoch();
+        if (counted != editor.start || (slice && slice->startText != trackedtime::textOf(editor.start)))
+            return QStringLiteral(
+                       "(m) the start field of slice %1 shows %2; the session counts from %3, the file "
+                       "holds %4")
+                .arg(QString::number(editor.id), showntime::described(editor.start),
+                     showntime::described(counted), slice ? slice->startText : QStringLiteral("no row"));
+        myReader.enteredStart(editor.id, trackedtime::textOf(editor.start), editor.start);
+        return {};
+    }
+    const showntime::Reading stop =
+        showntime::read(*window->findChild<OVTimeField*>(QStringLiteral("stopTime")));
+    if (!stop.moment)
+        return unreadable("stop", stop);
+    editor.stop = *stop.moment;
+    const QString shown = QStringLiteral("%1 to %2 (%3 s)")
+                              .arg(showntime::described(editor.start), showntime::described(editor.stop),
+                                   QString::number(editor.stop - editor.start));
+    if (editor.stop < editor.start)
+        return QStringLiteral("(m) the fields of slice %1 show %2, a negative length")
+            .arg(QString::number(editor.id), shown);
+    if (!slice)
+        return {};
+    if (slice->startText != trackedtime::textOf(editor.start) ||
+        slice->stopText != trackedtime::textOf(editor.stop) ||
+        slice->elapsed != QString::number(editor.stop - editor.start))
+        return QStringLiteral("(m) the fields of slice %1 show %2; the file holds %3 to %4 (%5 s)")
+            .arg(QString::number(editor.id), shown, slice->startText, slice->stopText, slice->elapsed);
+    if (!editor.changed)
+        return openedAsItRan(is);
+    // Changed in the editor, the slice lies where its fields put it.
+    trackedtime::Slice entered = *slice;
+    entered.start = editor.start;
+    entered.stop = editor.stop;
+    myReader.enteredTimes(entered);
+    return {};
+}
+
+// A past slice's editor just opened (the window road) shows a slice the session tracked in this
+// run as it ran, and any other as its row reads: a slice lying wholly inside one pass of a
+// repeated hour in either pass.
+QString TrackedTimeWalkTest::openedAsItRan(const Reading& is)
+{
+    const auto active = session->ActiveSlice();
+    const trackedtime::Slice* slice = active ? is.slice(active->id()) : nullptr;
+    const std::optional<qint64> start = shownIn("startTime");
+    const std::optional<qint64> stop = shownIn("stopTime");
+    // Fields that show no moment are for (m) to tell.
+    if (!slice || !slice->stop || !start || !stop)
+        return {};
+    const QString shown =
+        QStringLiteral("%1 to %2").arg(showntime::described(*start), showntime::described(*stop));
+    // A slice removed and put back by an undo is a row read anew.
+    if (knownToTheSession(*slice) && !myRemovedSpans.contains(slice->id)) {
+        if (*start == slice->start && *stop == *slice->stop)
+            return {};
+        return QStringLiteral(
+                   "(m) the editor opens slice %1, which the session tracked from %2 to %3 in this run, "
+                   "as %4")
+            .arg(QString::number(slice->id), showntime::described(slice->start),
+                 showntime::described(*slice->stop), shown);
+    }
+    for (const Span& reading : trackedtime::readingsOf(*slice)) {
+        if (reading.from == *start && reading.to == *stop)
+            return {};
+    }
+    return QStringLiteral("(m) the editor opens slice %1, stored from %2 to %3 (%4 s), as %5")
+        .arg(QString::number(slice->id), slice->startText, slice->stopText, slice->elapsed, shown);
 }
 
 // (l) Only an undo's refusal is weighed here; what an undo brings back is (g)'s.
@@ -1364,92 +1557,151 @@ std::pair<qint64, qint64> freeTimeBy(const Reading& now, int id, qint64 moment, 
     return {from, to};
 }
 
-// A past slice's start or stop entered anew in the old-slice editor, typed or arrowed, moved out
-// into time no other slice tracks and kept on its day, as the editor takes it: anywhere the
-// clocks show, in the hours they repeat and next to those they skip too.
+// The moments an entry's changes replaced, oldest first: the moment shown, and for the arrows the
+// one each click showed but the last, as each click is a change of its own.
+QList<qint64> replacedBy(qint64 shown, const Entry& entry)
+{
+    QList<qint64> replaced{shown};
+    if (entry.typed)
+        return replaced;
+    qint64 at = shown - shown % 60;
+    for (const auto& [clicks, step] :
+         {std::pair{entry.hourClicks, 3600}, std::pair{entry.minuteClicks, 60}}) {
+        for (int i = 0; i < std::abs(clicks); ++i) {
+            at += clicks > 0 ? step : -step;
+            replaced.append(at);
+        }
+    }
+    replaced.removeLast();
+    return replaced;
+}
+
+// A past slice's start or stop entered anew in the old-slice editor, typed or arrowed, or the
+// field's last change undone, moved on into time no other slice tracks or back into the slice's
+// own, and kept on its day, as the editor takes it: anywhere the clocks show, in the hours they
+// repeat and next to those they skip too. The editor open on a past slice stays open for several
+// steps as often as not, its times moved back and forth.
 void TrackedTimeWalkTest::typeTime()
 {
     const QList<int> stopped = sliceIDs(true);
     if (stopped.isEmpty())
         return;
-    const int id = stopped[pick(stopped.size())];
+    const auto active = session->ActiveSlice();
+    const int picked = stopped[pick(stopped.size())];
+    const bool keepOpen =
+        active && session->ActiveSliceIsOld() && stopped.contains(active->id()) && pickInEditor(4) != 0;
+    const int id = keepOpen ? active->id() : picked;
     const bool stop = pick(2) == 0;
     const bool typed = pick(2) == 0;
-    const auto shownAsKnown = [this, id] {
+    // On the window road, as often as once in four, the field's last change undone instead.
+    const bool undo = myViaWindow && pickInEditor(4) == 0;
+    const auto readsAsKnown = [this, id] {
         const Reading now = read();
         const trackedtime::Slice* slice = now.slice(id);
         if (!slice || !slice->stop || !slice->fault.isEmpty())
             return false;
+        // The window road reads what the editor shows once it is open.
+        if (myViaWindow)
+            return true;
         const QList<Span> readings = trackedtime::readingsOf(*slice);
         return !readings.isEmpty() && readings.first().from == slice->start &&
                readings.first().to == *slice->stop;
     };
-    // The editor opens a slice as its row alone reads: one lying wholly inside one pass of a
-    // repeated hour as the first pass, whichever it ran in. The user would see another time than
-    // the one they mean.
-    if (!shownAsKnown())
+    // A slice the session knows nothing of is read as its row alone reads: one lying wholly
+    // inside one pass of a repeated hour as the first pass, whichever it ran in. The user would
+    // see another time than the one they mean.
+    if (!readsAsKnown())
         return;
     if (!session->ActiveSlice() || session->ActiveSlice()->id() != id) {
         log(QStringLiteral("open past slice %1").arg(id));
         openPast(id);
+        if (myViaWindow && session->ActiveSliceIsOld() && session->ActiveSlice()->id() == id) {
+            myBroken = openedAsItRan(read());
+            if (!myBroken.isEmpty())
+                return;
+        }
     }
     if (!session->ActiveSliceIsOld() || session->ActiveSlice()->id() != id)
         return;
     const Reading now = read();
     const trackedtime::Slice& slice = *now.slice(id);
-    const qint64 replaced = stop ? *slice.stop : slice.start;
-    auto [from, to] = freeTimeBy(now, id, replaced, stop, -1);
-    // The editor keeps a slice a minute long at least.
-    if (stop)
-        from = std::max(from, slice.start + 60);
-    else
-        to = std::min(to, *slice.stop - 60);
-    // So does each time an arrow's click shows on the way.
-    const std::optional<Entry> entry =
-        planEntry(replaced, from, to, typed, std::nullopt, [&slice, stop](qint64 moment) {
-            return stop ? moment >= slice.start + 60 : moment <= *slice.stop - 60;
-        });
-    if (!entry)
-        return;
-    log(QStringLiteral("slice %1: %2 %3, %4")
-            .arg(id)
-            .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), describe(*entry),
-                 trackedtime::shownOf(entry->moment)));
-    myTyped.append(id);
+    // The times as the user sees them: in the fields on the window road, where they must show
+    // the slice as the walk knows it ran (see readsAsKnown).
+    qint64 start = slice.start;
+    qint64 end = *slice.stop;
+    OVTimeField* field = nullptr;
     if (myViaWindow) {
-        auto* field =
+        const std::optional<qint64> startShown = shownIn("startTime");
+        const std::optional<qint64> endShown = shownIn("stopTime");
+        field =
             window->findChild<OVTimeField*>(stop ? QStringLiteral("stopTime") : QStringLiteral("startTime"));
-        if (!field)
+        // A field that shows no moment is (m)'s to tell.
+        if (!field || !startShown || !endShown || *startShown != slice.start || *endShown != *slice.stop)
             return;
-        enterInField(*field, *entry);
-    } else {
-        // What the editor hands over: the moment it chose.
-        const auto record = storedSlice(id);
-        const QDateTime when = platform::DateText::heldMoment(entry->moment * 1000);
-        if (stop)
-            record->setStop_time(when);
-        else
-            record->setStart_time(when);
-        record->save();
+        start = *startShown;
+        end = *endShown;
     }
+    const qint64 replaced = stop ? end : start;
+    // Into free time, or back into the slice's own: the editor keeps a slice a minute long at
+    // least.
+    const qint64 from = stop ? start + 60 : freeTimeBy(now, id, replaced, false, -1).first;
+    const qint64 to = stop ? freeTimeBy(now, id, replaced, true, -1).second : end - 60;
+    std::optional<qint64> moment;
+    if (undo) {
+        moment = undoInField(*field, editorOn(id, true).replaced[stop], from, to);
+        if (!moment)
+            return;
+    } else {
+        // So does each time an arrow's click shows on the way.
+        const std::optional<Entry> entry =
+            planEntry(replaced, from, to, typed, [start, end, stop](qint64 moment) {
+                return stop ? moment >= start + 60 : moment <= end - 60;
+            });
+        if (!entry)
+            return;
+        log(QStringLiteral("slice %1: %2 %3")
+                .arg(id)
+                .arg(stop ? QStringLiteral("stop") : QStringLiteral("start"), describe(*entry)));
+        if (myViaWindow) {
+            moment = enteredAsShown(*field, *entry, replaced, editorOn(id, true).replaced[stop]);
+            if (!moment)
+                return;
+        } else {
+            // What the editor hands over: the moment it chose, one the wall time typed names.
+            moment = entry->moments[entry->typed ? pickInEditor(entry->moments.size()) : 0];
+            const auto record = storedSlice(id);
+            const QDateTime when = platform::DateText::heldMoment(*moment * 1000);
+            if (stop)
+                record->setStop_time(when);
+            else
+                record->setStart_time(when);
+            record->save();
+        }
+    }
+    if (myViaWindow)
+        editorOn(id, true).changed = true;
+    myTyped.append(id);
     trackedtime::Slice entered = slice;
-    if (stop)
-        entered.stop = entry->moment;
-    else
-        entered.start = entry->moment;
+    entered.start = stop ? start : *moment;
+    entered.stop = stop ? *moment : end;
     entered.startText = trackedtime::textOf(entered.start);
     entered.stopText = trackedtime::textOf(*entered.stop);
     entered.elapsed = QString::number(*entered.stop - entered.start);
     myReader.enteredTimes(entered);
     myEntries.append({id, false, entered.start, *entered.stop});
-    myEnteredSpans.append(stop ? Span{*slice.stop, entry->moment, {}} : Span{entry->moment, slice.start, {}});
+    // What it grew by is newly tracked; what it gave up, no loss.
+    const bool grew = stop ? *moment > end : *moment < start;
+    if (grew)
+        myEnteredSpans.append(stop ? Span{end, *moment, {}} : Span{*moment, start, {}});
+    else
+        myGivenUp.append(stop ? Span{*moment, end, {}} : Span{start, *moment, {}});
 }
 
 // The start of what runs corrected: in the window open on it (the new slice's, the
-// interruption's, or the one Edit Current Slice opens), typed or arrowed, or written as a list
-// writes it, as a wall time. Moved back into time no other slice tracks, or on into the time it
-// ran (which it gives up, or which the slice an interruption suspended tracks on to), on its day,
-// never before the slice an interruption suspended began.
+// interruption's, or the one Edit Current Slice opens), typed or arrowed or its last change
+// undone, or written as a list writes it, as a wall time. Moved back into time no other slice
+// tracks, or on into the time it ran (which it gives up, or which the slice an interruption
+// suspended tracks on to), on its day, never before the slice an interruption suspended began.
 void TrackedTimeWalkTest::correctStart()
 {
     const auto active = session->ActiveSlice();
@@ -1458,6 +1710,8 @@ void TrackedTimeWalkTest::correctStart()
     const int id = active->id();
     const bool asList = !myViaWindow && pick(2) == 0;
     const bool typed = asList || pick(2) == 0;
+    // On the window road, as often as once in four, the field's last change undone instead.
+    const bool undo = myViaWindow && pickInEditor(4) == 0;
     if (!asList && !session->ActiveSliceIsEditable()) {
         // Edit Current Slice is offered for what runs outside an interruption.
         if (session->isInterrupted())
@@ -1480,55 +1734,78 @@ void TrackedTimeWalkTest::correctStart()
     const trackedtime::Slice* slice = now.slice(id);
     if (!slice || now.running != id)
         return;
+    qint64 start = slice->start;
+    OVTimeField* field = nullptr;
+    if (myViaWindow) {
+        activate();
+        field = window->findChild<OVTimeField*>(QStringLiteral("startTime"));
+        const std::optional<qint64> shown = shownIn("startTime");
+        // A field that shows no moment is (m)'s to tell.
+        if (!field || !shown)
+            return;
+        start = *shown;
+    }
     // The slice an interruption suspended ends where the interruption's first slice begins: it
     // gives way to that slice's start.
     const bool firstPart = now.suspended >= 0 && myInterruptionFirst == id;
-    qint64 from = freeTimeBy(now, id, slice->start, false, firstPart ? now.suspended : -1).first;
+    qint64 from = freeTimeBy(now, id, start, false, firstPart ? now.suspended : -1).first;
     // The window takes no start after now, nor one before the slice an interruption suspended.
     const trackedtime::Slice* suspended = now.slice(now.suspended);
     const qint64 earliest = suspended ? suspended->start : 0;
     from = std::max(from, earliest);
-    const std::optional<Entry> entry = planEntry(
-        slice->start, from, now.now, typed, now.now,
-        [earliest, &now](qint64 moment) { return moment >= earliest && moment <= now.now; }, !asList);
-    if (!entry)
-        return;
-    log(QStringLiteral("start of slice %1: %2%3, %4")
-            .arg(id)
-            .arg(describe(*entry), asList ? QStringLiteral(" as a list writes it") : QString(),
-                 trackedtime::shownOf(entry->moment)));
-    if (myViaWindow) {
-        activate();
-        auto* field = window->findChild<OVTimeField*>(QStringLiteral("startTime"));
-        if (!field)
+    std::optional<qint64> moment;
+    if (undo) {
+        moment = undoInField(*field, editorOn(id, false).replaced[false], from, now.now);
+        if (!moment)
             return;
-        enterInField(*field, *entry);
-    } else if (asList) {
-        const auto copy = storedSlice(id);
-        copy->setField(QStringLiteral("start_time"), trackedtime::textOf(entry->moment).left(11) +
-                                                         QStringLiteral("%1:%2:00")
-                                                             .arg(entry->hour, 2, 10, QLatin1Char('0'))
-                                                             .arg(entry->minute, 2, 10, QLatin1Char('0')));
-        copy->save();
     } else {
-        // What the editor hands over: the moment it chose.
-        active->setStart_time(platform::DateText::heldMoment(entry->moment * 1000));
-        active->save();
+        const std::optional<Entry> entry = planEntry(
+            start, from, now.now, typed,
+            [earliest, &now](qint64 moment) { return moment >= earliest && moment <= now.now; }, !asList);
+        if (!entry)
+            return;
+        log(QStringLiteral("start of slice %1: %2%3")
+                .arg(id)
+                .arg(describe(*entry), asList ? QStringLiteral(" as a list writes it") : QString()));
+        if (myViaWindow) {
+            moment = enteredAsShown(*field, *entry, start, editorOn(id, false).replaced[false]);
+            if (!moment)
+                return;
+        } else if (asList) {
+            const auto copy = storedSlice(id);
+            copy->setField(QStringLiteral("start_time"),
+                           trackedtime::textOf(entry->moments.first()).left(11) +
+                               QStringLiteral("%1:%2:00")
+                                   .arg(entry->hour, 2, 10, QLatin1Char('0'))
+                                   .arg(entry->minute, 2, 10, QLatin1Char('0')));
+            copy->save();
+            // The session reads the wall time in one of the moments it names, and counts from it.
+            moment = session->ActiveSliceStart().toSecsSinceEpoch();
+            if (!entry->moments.contains(*moment)) {
+                myBroken = QStringLiteral("(k) slice %1: its start written as %2, the session counts from %3")
+                               .arg(QString::number(id), describe(*entry), trackedtime::shownOf(*moment));
+                return;
+            }
+        } else {
+            // What the editor hands over: the moment it chose, one the wall time typed names.
+            moment = entry->moments[entry->typed ? pickInEditor(entry->moments.size()) : 0];
+            active->setStart_time(platform::DateText::heldMoment(*moment * 1000));
+            active->save();
+        }
     }
-    myReader.enteredStart(id, trackedtime::textOf(entry->moment), entry->moment);
-    myEntries.append({id, true, entry->moment, 0});
-    if (trackedtime::offsetAt(slice->start) != trackedtime::offsetAt(now.now))
+    myReader.enteredStart(id, trackedtime::textOf(*moment), *moment);
+    myEntries.append({id, true, *moment, 0});
+    if (trackedtime::offsetAt(start) != trackedtime::offsetAt(now.now))
         ++figures.correctedAcrossAChange;
-    if (entry->moment < slice->start)
-        myEnteredSpans.append({entry->moment, slice->start, {}});
+    if (*moment < start)
+        myEnteredSpans.append({*moment, start, {}});
     else if (firstPart)
-        myEnteredSpans.append({slice->start, entry->moment, {}});
+        myEnteredSpans.append({start, *moment, {}});
     else
-        myGivenUp.append({slice->start, entry->moment, {}});
+        myGivenUp.append({start, *moment, {}});
 }
 
 std::optional<Entry> TrackedTimeWalkTest::planEntry(qint64 shown, qint64 from, qint64 to, bool typed,
-                                                    std::optional<qint64> notAfter,
                                                     const std::function<bool(qint64)>& accepts, bool skipped)
 {
     // The field's day, as its clock shows it: no entry leaves it.
@@ -1539,13 +1816,16 @@ std::optional<Entry> TrackedTimeWalkTest::planEntry(qint64 shown, qint64 from, q
     };
     QList<Entry> entries;
     if (typed) {
+        // Which of the moments a wall time names the field takes is its own rule: each of them
+        // must lie where the walk may put the time.
         for (qint64 wall = dayWall; wall < dayWall + 86400; wall += 60) {
-            if (!skipped && trackedtime::passesOfWall(wall).isEmpty())
-                continue;
-            const qint64 moment = trackedtime::typedMoment(wall, shown, notAfter);
-            if (moment >= from && moment <= to && moment != shown && onTheDay(moment))
+            const QList<qint64> named = trackedtime::passesOfWall(wall, skipped);
+            const bool fits = std::all_of(named.cbegin(), named.cend(), [&](qint64 moment) {
+                return moment >= from && moment <= to && onTheDay(moment) && accepts(moment);
+            });
+            if (!named.isEmpty() && fits && !named.contains(shown))
                 entries.append(
-                    {true, int((wall - dayWall) / 3600), int((wall - dayWall) / 60 % 60), 0, 0, moment});
+                    {true, int((wall - dayWall) / 3600), int((wall - dayWall) / 60 % 60), 0, 0, named});
         }
     } else {
         // The arrows step from the minute shown, its seconds dropped; a few hours' clicks at most,
@@ -1573,7 +1853,7 @@ std::optional<Entry> TrackedTimeWalkTest::planEntry(qint64 shown, qint64 from, q
             const qint64 minutes = (moment - base) / 60;
             const qint64 nearestHours = (minutes + (minutes < 0 ? -30 : 30)) / 60;
             for (const qint64 hours : {nearestHours, minutes / 60}) {
-                const Entry entry{false, 0, 0, int(hours), int(minutes - 60 * hours), moment};
+                const Entry entry{false, 0, 0, int(hours), int(minutes - 60 * hours), {moment}};
                 if (takesEach(entry)) {
                     entries.append(entry);
                     break;
@@ -1586,15 +1866,83 @@ std::optional<Entry> TrackedTimeWalkTest::planEntry(qint64 shown, qint64 from, q
     // As often as not, where there is one, an entry within an hour of a change of the clocks.
     QList<Entry> nearAChange;
     for (const Entry& entry : entries) {
-        if (trackedtime::offsetAt(entry.moment - 3600) != trackedtime::offsetAt(entry.moment + 3600))
+        const qint64 moment = entry.moments.constFirst();
+        if (trackedtime::offsetAt(moment - 3600) != trackedtime::offsetAt(moment + 3600))
             nearAChange.append(entry);
     }
     const QList<Entry>& chosen = !nearAChange.isEmpty() && pick(2) == 0 ? nearAChange : entries;
-    const Entry entry = chosen[pick(chosen.size())];
+    Entry entry = chosen[pick(chosen.size())];
+    // In an hour the clocks repeat, as often as not, the hour's arrow once: the same wall time in
+    // the other pass, which only the clock's name tells apart.
+    const qint64 base = shown - shown % 60;
+    for (const Entry& other : entries) {
+        if (!other.typed && other.minuteClicks == 0 && std::abs(other.hourClicks) == 1 &&
+            trackedtime::wallOf(other.moments.constFirst()) == trackedtime::wallOf(base) &&
+            pickInEditor(2) == 0)
+            entry = other;
+    }
     ++figures.entered;
     if (nearAChange.contains(entry))
         ++figures.enteredNearAChange;
     return entry;
+}
+
+std::optional<qint64> TrackedTimeWalkTest::shownIn(const char* name) const
+{
+    auto* field = window->findChild<OVTimeField*>(QLatin1String(name));
+    return field ? showntime::read(*field).moment : std::nullopt;
+}
+
+// (k) The moment the field shows once the entry is made: a typed time one of the moments its
+// wall time names, an arrowed one the moment its clicks reach. Each of those the window takes,
+// and the field shows nothing else: none, and the rule broken, where it does. The moments the
+// entry's changes replaced go on the field's list for its Undo.
+std::optional<qint64> TrackedTimeWalkTest::enteredAsShown(OVTimeField& field, const Entry& entry,
+                                                          qint64 before, QList<qint64>& replaced)
+{
+    enterInField(field, entry);
+    settle();
+    const showntime::Reading shown = showntime::read(field);
+    if (shown.moment && entry.moments.contains(*shown.moment)) {
+        log(QStringLiteral("  the field shows %1").arg(showntime::described(*shown.moment)));
+        replaced += replacedBy(before, entry);
+        return shown.moment;
+    }
+    QStringList named;
+    for (const qint64 moment : entry.moments)
+        named << showntime::described(moment);
+    myBroken =
+        QStringLiteral("(k) %1 in the field %2: it shows \"%3\" \"%4\"%5, where %6 %7")
+            .arg(describe(entry), field.objectName(), shown.text, shown.clock,
+                 shown.moment ? QStringLiteral(" (%1)").arg(showntime::described(*shown.moment))
+                              : QStringLiteral(": ") + shown.fault,
+                 entry.typed ? QStringLiteral("the time typed names") : QStringLiteral("the clicks reach"),
+                 named.join(QStringLiteral(" or ")));
+    return std::nullopt;
+}
+
+// The field's Undo (Ctrl+Z, the keyboard in the field) of the walk's last change in it: the
+// field shows again the moment that change replaced, where that lies between from and to. The
+// moment it shows, or none where there was no change to undo or the field broke the rule.
+std::optional<qint64> TrackedTimeWalkTest::undoInField(OVTimeField& field, QList<qint64>& replaced,
+                                                       qint64 from, qint64 to)
+{
+    if (replaced.isEmpty() || replaced.last() < from || replaced.last() > to ||
+        !field.allowsTextCommand(QStringLiteral("EditUndo")))
+        return std::nullopt;
+    const qint64 back = replaced.takeLast();
+    log(QStringLiteral("%1: Ctrl+Z, back to %2").arg(field.objectName(), showntime::described(back)));
+    ++figures.fieldUndos;
+    field.timefield->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field.timefield, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    const showntime::Reading shown = showntime::read(field);
+    if (shown.moment == back)
+        return back;
+    myBroken = QStringLiteral(
+                   "(k) the Undo in the field %1 shows \"%2\" \"%3\", not the %4 the last change replaced")
+                   .arg(field.objectName(), shown.text, shown.clock, showntime::described(back));
+    return std::nullopt;
 }
 
 // A time typed as the field takes a time typed, or the arrows clicked as the user clicks them:
@@ -1839,6 +2187,11 @@ std::vector<WalkOfSeed> fixedWalks()
     for (const unsigned seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 711001, 1000001, 1000014, 1000028, 1000063})
         walks.push_back({false, seed});
     for (const unsigned seed : {14, 16, 18, 19, 21, 1000000, 1000002, 1000013})
+        walks.push_back({true, seed});
+    // Nights of editing: 2000016 moves a past slice's start and stop into the second pass of
+    // Berlin's repeated hour, 2000088 the start of what runs into the first pass by the hour's
+    // arrow, and 2000264 a past slice's start on by an hour and back a few minutes.
+    for (const unsigned seed : {2000016, 2000088, 2000264})
         walks.push_back({true, seed});
     return walks;
 }
