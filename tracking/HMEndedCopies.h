@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -72,13 +73,21 @@ private:
     // owed. Refused at once while another program holds the data file; a refusal is told once
     // until a look succeeds again.
     void lookAgain();
+    // The repair owed to the run of an earlier version: when that run was last alive, and the
+    // slices it left running, once they are told.
+    struct OwedRepair {
+        QDateTime lastAlive;
+        std::optional<QSet<qint64>> slices;
+    };
+
     // Holds the repair owed to the run of an earlier version last alive then, in a note beside
     // the tracker that the next launch reads where this run cannot make it.
     void owe(const QDateTime& lastAlive);
-    // The repair owed to an earlier version's run, as the note or this run holds it: when that
-    // run was last alive.
-    std::optional<QDateTime> owed();
-    // Makes the repair owed, if any, and lets go of it.
+    // Writes the note of the repair owed; a failure is told, and this run holds it all the same.
+    void note(const OwedRepair& repair);
+    // The repair owed to an earlier version's run, as the note or this run holds it.
+    std::optional<OwedRepair> owed();
+    // Makes the repair owed, if any, and lets go of it once it is made.
     void makeOwedRepair();
     QString owedNotePath() const;
     // Renames the mark aside, for the cause given, and tells the user.
@@ -93,8 +102,8 @@ private:
     // The tracker's time, where the launch found the last run not quit: owed to that run when
     // the first look that goes through finds no other copy's mark.
     std::optional<QDateTime> myTrackerTime;
-    // When the run of an earlier version whose slices are still to be ended was last alive,
-    // also where the note could not be written.
-    std::optional<QDateTime> myEarlierRunOwed;
+    // The repair owed to the run of an earlier version whose slices are still to be ended, also
+    // where the note could not be written.
+    std::optional<OwedRepair> myEarlierRunOwed;
     OVUnattendedWrite myLook{QStringLiteral("HMEndedCopies.lookAgain")};
 };
