@@ -198,7 +198,7 @@ QSet<qint64> slicesLeftBy(const HMLeftRunningSlices::Run& run)
 } // namespace
 
 HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
-    : myTrackerPath(std::move(trackerPath)), myOwnMark(std::move(ownMark))
+    : myTrackerPath(std::move(trackerPath)), myOwnMark(std::move(ownMark)), myOwedNotes(myTrackerPath)
 {
 }
 
@@ -318,6 +318,7 @@ void HMEndedCopies::lookAtLaunch(bool lastRunEndedBadly)
 void HMEndedCopies::lookAgain()
 {
     myLook.run(Models::DatabaseIfOpen(), [this] {
+        myOwedNotes.land();
         const bool noOtherCopy = putInOrder() == Look::NoOtherCopy;
         // Only where no other copy left a mark was the last run one of an earlier version: the
         // tracker of a copy that made marks holds only its launch, which would cut its slices

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/OVUnattendedWrite.h"
+#include "tracking/HMOwedNotes.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -34,6 +35,9 @@ class Timer;
 // failed rename, an immutable file, a full disk) is judged by the process its name carries, and
 // once its slices are in order it is kept aside, since it cannot be removed; each is told with
 // its path and cause.
+//
+// Each look first lands the notes that copies' users typed and the file refused as those copies
+// quit (HMOwedNotes), whether or not they ended badly.
 class HMEndedCopies final {
 public:
     // What a look found.
@@ -65,6 +69,9 @@ public:
     void lookAtLaunch(bool lastRunEndedBadly);
     // Looks again every few seconds from now.
     void watch();
+    // The notes typed that copies could not store as they quit, which each look lands first: a
+    // slice written in is never taken for an empty one left running.
+    HMOwedNotes& owedNotes() { return myOwedNotes; }
 
     static constexpr int kLookSeconds = 5;
 
@@ -98,6 +105,7 @@ private:
     QString myTrackerPath;
     QString myOwnMark;
     QHash<QString, QString> myTold;
+    HMOwedNotes myOwedNotes;
     std::unique_ptr<platform::Timer> myTimer;
     // The tracker's time, where the launch found the last run not quit: owed to that run when
     // the first look that goes through finds no other copy's mark.
