@@ -6,6 +6,7 @@
 #include "core/OVEventGlobals.h"
 #include "core/OVLog.h"
 #include "editors/OVTextField.h"
+#include "platform/Application.h"
 #include "platform/ControlLifecycle.h"
 #include "platform/FontNames.h"
 #include "platform/LocalizedText.h"
@@ -17,6 +18,8 @@
 #include "records/OVModelGlobals.h"
 #include "records/OVRecordIO.h"
 #include "records/OVRecordSet.h"
+#include "shell/App.h"
+#include "tracking/HMOwedNotes.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
@@ -147,6 +150,7 @@ void NoteEditor::Close()
 {
     if (!myListening)
         return;
+    keepRefusedTyping();
     myListening = false;
     myNotesModel = nullptr;
     OVEventGlobals::stopListening(this);
@@ -155,6 +159,24 @@ void NoteEditor::Close()
 void NoteEditor::storeTyping()
 {
     commitUserChange();
+}
+
+void NoteEditor::keepRefusedTyping()
+{
+    if (myNotes->text() == myStoredText)
+        return;
+    commitUserChange();
+    const QString typed = myNotes->text();
+    if (typed == myStoredText)
+        return;
+    // The text would go with the window: a quit, by a termination signal too, waits for no file,
+    // and a later launch stores it.
+    if (auto* app = dynamic_cast<App*>(platform::Application::instance()))
+        app->oweNote(myShownSliceID, myStoredText, typed);
+    else
+        HMOwedNotes::tellLost(myShownSliceID, typed,
+                              QStringLiteral("there is nowhere to keep it for a later launch"));
+    myStoredText = typed;
 }
 
 int NoteEditor::EffectiveTop() const

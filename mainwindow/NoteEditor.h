@@ -29,7 +29,8 @@ public:
     std::function<void()> SizeChanged;
 
     // Subscribes to the session, which replays its state to the pane, and to the notes, so that
-    // notes written by anyone else show as the file holds them; Close ends both.
+    // notes written by anyone else show as the file holds them; Close ends both, once it has
+    // tried to store the user's typing a last time and kept what the file still refuses.
     void Open();
     void Close();
 
@@ -80,6 +81,9 @@ private:
     void NotesWritten();
     // Stores the field's text for the shown slice when the user changed it.
     void commitUserChange();
+    // As the pane closes: what the file still refuses of the user's typing is kept for a later
+    // launch to store, never lost with the window.
+    void keepRefusedTyping();
     // A save made within an open action is the user's again when that action is rolled back.
     void keepIfRolledBack(int sliceID, const QString& text);
     // Shows the notes in the one-line label, as far as it can show them; without a slice the

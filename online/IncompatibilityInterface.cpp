@@ -65,6 +65,8 @@ void runCheck(bool explicitly)
 
 void runLogged(bool explicitly)
 {
+    if (OnlineSupport::quitting())
+        return;
     try {
         runCheck(explicitly);
     } catch (const platform::ThreadEndException&) {
@@ -75,6 +77,9 @@ void runLogged(bool explicitly)
         // The user hears the one message; the cause is for whoever debugs.
         OVLog::AddDebugEntry(QStringLiteral("IncompatibilityInterface.showIncompatibilities: ") +
                              QString::fromUtf8(cause.what()));
+        // The quit ended the wait for the list: the server failed at nothing.
+        if (OnlineSupport::quitting())
+            return;
         try {
             OVError error(kProblem(), false);
             error.setLevel(explicitly ? OVLogLevel::Error : OVLogLevel::Status);

@@ -12,7 +12,8 @@ namespace IncompatibilityInterface {
 // without a date raises.
 bool newIncompatibility(const IncompatibilityList_t& entries, const QDateTime& lastCheck);
 // One check; never raises. Asked for while another check waits for its list, it runs as
-// soon as that one has finished.
+// soon as that one has finished. Once the program quits it asks nothing, and a wait the quit
+// ended is no failure.
 void showIncompatibilities(bool explicitly);
 void startSchedule();
 void releaseSchedule();

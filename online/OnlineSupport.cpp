@@ -1,5 +1,6 @@
 #include "online/OnlineSupport.h"
 
+#include "platform/Application.h"
 #include "platform/FontNames.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,12 @@ void releaseAtQuit(bool& connected, std::function<void()> action)
     connected = true;
     // A schedule's timer must not outlive the event loop it runs on.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, std::move(action));
+}
+
+bool quitting()
+{
+    const platform::Application* app = platform::Application::instance();
+    return app && app->isQuitting();
 }
 
 } // namespace OnlineSupport

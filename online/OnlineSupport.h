@@ -14,4 +14,9 @@ QFont smallFont(bool bold = false);
 // first call site: the caller keeps the flag).
 void releaseAtQuit(bool& connected, std::function<void()> action);
 
+// Whether the program is quitting. A check asks nothing of the server then, and one that the
+// quit cut off (its wait for the reply ends with the event loop) failed at nothing the user
+// needs to hear of.
+bool quitting();
+
 } // namespace OnlineSupport

@@ -44,6 +44,8 @@ bool due(const QDateTime& now)
 
 void check(bool explicitly)
 {
+    if (OnlineSupport::quitting())
+        return;
     try {
         const QDateTime now = platform::Clock::current().now();
         if (!explicitly && !due(now))
@@ -57,6 +59,11 @@ void check(bool explicitly)
                 OVLog::fillintheBlanks(kHaveLatest(), {DesktopAppGlobals::framework().name()}));
         }
     } catch (OVException& error) {
+        // The quit ended the wait for the reply: the server failed at nothing.
+        if (OnlineSupport::quitting()) {
+            OVLog::AddDebugEntry(kLocation + QStringLiteral(": ended by the quit before the reply came."));
+            return;
+        }
         error.setLevel(explicitly ? OVLogLevel::Error : OVLogLevel::Status);
         OVLog::process(std::current_exception(), kLocation, false);
     }

@@ -10,7 +10,8 @@
 // window, and a failure becomes a log entry.
 namespace VersionGlobals {
 
-// The check as the user (explicitly) and the schedule run it; logs its own failures.
+// The check as the user (explicitly) and the schedule run it; logs its own failures. Once the
+// program quits it asks nothing, and a wait the quit ended is no failure.
 void check(bool explicitly);
 // One request and its bookkeeping; nullptr when there is no newer version. Raises on failure,
 // and then leaves "LastVersionCheck" as it was.

@@ -30,6 +30,7 @@
 #include "shell/Version13b1.h"
 #include "tracking/HMAliveMark.h"
 #include "tracking/HMEndedCopies.h"
+#include "tracking/HMOwedNotes.h"
 #include "tracking/HMSession.h"
 #include "tracking/HMSessionHooks.h"
 #include "tracking/Models.h"
@@ -176,6 +177,14 @@ void App::watchOtherCopies(const OVCrashWatcher& watcher)
     myEndedCopies = std::make_unique<HMEndedCopies>(tracker, myAliveMark ? myAliveMark->path() : QString());
     myEndedCopies->lookAtLaunch(watcher.lastRunEndedBadly());
     myEndedCopies->watch();
+}
+
+void App::oweNote(int sliceID, const QString& stored, const QString& typed)
+{
+    if (myEndedCopies)
+        myEndedCopies->owedNotes().owe(sliceID, stored, typed);
+    else
+        HMOwedNotes::tellLost(sliceID, typed, QStringLiteral("there is no crash tracker to keep it beside"));
 }
 
 App::KeptAside App::attachSettingsFiles()

@@ -33,6 +33,12 @@ public:
     // Merges the product menus into the shared menu bar; once, at the end of Open.
     void SetupMenus();
 
+    // Keeps the notes typed for the slice that the data file still refuses as their window
+    // closes, beside the crash tracker, for a later look to store (HMOwedNotes); without a
+    // tracker the user is told now, with the text. `stored` is what the file held when the
+    // typing began.
+    void oweNote(int sliceID, const QString& stored, const QString& typed);
+
     bool RidezuTourAction();
     bool PageSetupAction();
     bool ReportsWindowAction();

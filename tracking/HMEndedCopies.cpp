@@ -172,14 +172,33 @@ std::pair<platform::LockFile::Found, QString> claim(platform::LockFile& mark)
     }
 }
 
-// The repair owed to an earlier version's run holds when that run was last alive, in seconds
-// since the epoch; a note this long holds no such moment.
-constexpr qint64 kLargestOwedNote = 64;
+// The note of the repair owed to an earlier version's run holds when that run was last alive, in
+// seconds since the epoch, and once they are told, the ids of the slices it left running:
+//   1797270947
+//   slices 12 13
+// A note this long was written by no copy: an earlier version's run leaves a slice or two.
+constexpr qint64 kLargestOwedNote = 64 * 1024;
+const QByteArray kSlicesWord = QByteArrayLiteral("slices");
+
+// The slices a run of an earlier version left running, as the file tells them now: before this
+// copy stops any, since the rule that tells them (none older than a stopped slice) would count a
+// slice stopped here as one the run did not reach.
+QSet<qint64> slicesLeftBy(const HMLeftRunningSlices::Run& run)
+{
+    const HMLeftRunningSlices judged(run);
+    const auto session = Models::Session();
+    QSet<qint64> left;
+    for (const auto& slice : Models::TimeSlicesModel()->Table()->SlicesWithoutStop()) {
+        if (!session->holds(slice->id()) && judged.mayHaveMade(*slice))
+            left.insert(slice->id());
+    }
+    return left;
+}
 
 } // namespace
 
 HMEndedCopies::HMEndedCopies(QString trackerPath, QString ownMark)
-    : myTrackerPath(std::move(trackerPath)), myOwnMark(std::move(ownMark))
+    : myTrackerPath(std::move(trackerPath)), myOwnMark(std::move(ownMark)), myOwedNotes(myTrackerPath)
 {
 }
 
@@ -299,6 +318,7 @@ void HMEndedCopies::lookAtLaunch(bool lastRunEndedBadly)
 void HMEndedCopies::lookAgain()
 {
     myLook.run(Models::DatabaseIfOpen(), [this] {
+        myOwedNotes.land();
         const bool noOtherCopy = putInOrder() == Look::NoOtherCopy;
         // Only where no other copy left a mark was the last run one of an earlier version: the
         // tracker of a copy that made marks holds only its launch, which would cut its slices
@@ -318,16 +338,33 @@ QString HMEndedCopies::owedNotePath() const
 
 void HMEndedCopies::owe(const QDateTime& lastAlive)
 {
-    myEarlierRunOwed = lastAlive;
-    // A tracker whose time cannot be read tells no moment to note: its run's slices end now.
-    if (!lastAlive.isValid())
-        return;
+    myEarlierRunOwed = OwedRepair{lastAlive, std::nullopt};
     // Before the repair is tried: a quit, or a kill, while the file refuses it must not lose it.
-    const QString note = owedNotePath();
+    note(*myEarlierRunOwed);
+}
+
+void HMEndedCopies::note(const OwedRepair& repair)
+{
+    // A tracker whose time cannot be read tells no moment to note: its run's slices end now.
+    if (!repair.lastAlive.isValid())
+        return;
+    QByteArray text = QByteArray::number(repair.lastAlive.toSecsSinceEpoch()) + '\n';
+    if (repair.slices) {
+        QList<qint64> ids(repair.slices->cbegin(), repair.slices->cend());
+        std::sort(ids.begin(), ids.end());
+        QByteArray slices = kSlicesWord;
+        for (const qint64 id : std::as_const(ids))
+            slices += ' ' + QByteArray::number(id);
+        // Too many to note (rows another program left without a stop): a later launch tells them
+        // again, as a note of the moment alone is told.
+        if (text.size() + slices.size() + 1 <= kLargestOwedNote)
+            text += slices + '\n';
+    }
+    const QString path = owedNotePath();
     try {
-        platform::SafeFile::write(note, QByteArray::number(lastAlive.toSecsSinceEpoch()) + '\n');
+        platform::SafeFile::write(path, text);
     } catch (const platform::IOException& failure) {
-        tellOnce(note,
+        tellOnce(path,
                  QStringLiteral("The repair owed to slices an earlier version left running could not be "
                                 "noted for a later launch (%1): should this run end before it is made, "
                                 "they stay running.")
@@ -336,37 +373,67 @@ void HMEndedCopies::owe(const QDateTime& lastAlive)
     }
 }
 
-std::optional<QDateTime> HMEndedCopies::owed()
+std::optional<HMEndedCopies::OwedRepair> HMEndedCopies::owed()
 {
-    const QString note = owedNotePath();
-    const QFileInfo there(note);
+    const QString path = owedNotePath();
+    const QFileInfo there(path);
     if (!there.exists() && !there.isSymLink())
         return myEarlierRunOwed;
-    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(note, kLargestOwedNote);
-    bool number = false;
-    const qint64 seconds = read.cause.isEmpty() && read.whole ? read.bytes.trimmed().toLongLong(&number) : 0;
-    const QDateTime lastAlive = number ? platform::DateText::heldMoment(seconds * 1000) : QDateTime();
-    if (lastAlive.isValid())
-        return lastAlive;
-    keepAside(note, !read.cause.isEmpty() ? read.cause
-                    : read.whole          ? QStringLiteral("it holds no moment")
-                                          : platform::SafeFile::tooLarge(kLargestOwedNote));
+    const platform::SafeFile::ReadBytes read = platform::SafeFile::read(path, kLargestOwedNote);
+    QString damage = !read.cause.isEmpty() ? read.cause
+                     : read.whole          ? QString()
+                                           : platform::SafeFile::tooLarge(kLargestOwedNote);
+    QList<QByteArray> lines = read.bytes.split('\n');
+    if (lines.size() > 1 && lines.constLast().isEmpty())
+        lines.removeLast();
+    OwedRepair repair;
+    if (damage.isEmpty()) {
+        bool number = false;
+        const qint64 seconds = lines.constFirst().trimmed().toLongLong(&number);
+        repair.lastAlive = number ? platform::DateText::heldMoment(seconds * 1000) : QDateTime();
+        if (!repair.lastAlive.isValid())
+            damage = QStringLiteral("it holds no moment");
+    }
+    if (damage.isEmpty() && lines.size() > 1) {
+        const QList<QByteArray> words = lines.at(1).simplified().split(' ');
+        bool readable = lines.size() == 2 && words.constFirst() == kSlicesWord;
+        repair.slices.emplace();
+        for (qsizetype i = 1; readable && i < words.size(); ++i) {
+            const qint64 id = words.at(i).toLongLong(&readable);
+            readable = readable && id > 0;
+            repair.slices->insert(id);
+        }
+        if (!readable)
+            damage = QStringLiteral("its slices cannot be read");
+    }
+    if (damage.isEmpty())
+        return repair;
+    keepAside(path, damage);
     return myEarlierRunOwed;
 }
 
 void HMEndedCopies::makeOwedRepair()
 {
-    const std::optional<QDateTime> lastAlive = owed();
-    if (!lastAlive)
+    std::optional<OwedRepair> repair = owed();
+    if (!repair)
         return;
+    if (!repair->slices) {
+        HMLeftRunningSlices::Run earlierVersion;
+        earlierVersion.lastAlive = repair->lastAlive;
+        repair->slices = slicesLeftBy(earlierVersion);
+        myEarlierRunOwed = repair;
+        note(*repair);
+    }
     HMLeftRunningSlices::Run earlierVersion;
-    earlierVersion.lastAlive = *lastAlive;
+    earlierVersion.lastAlive = repair->lastAlive;
+    earlierVersion.made = repair->slices;
     Models::Session()->StopSlicesLeftRunning(earlierVersion);
+    // Only once the stops are in the file: refused, they stay owed.
     myEarlierRunOwed.reset();
-    const QString note = owedNotePath();
+    const QString path = owedNotePath();
     try {
-        platform::SafeFile::remove(note);
+        platform::SafeFile::remove(path);
     } catch (const platform::IOException& failure) {
-        tellOnce(note, failure.message(), OVLogLevel::Warning);
+        tellOnce(path, failure.message(), OVLogLevel::Warning);
     }
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "records/OVUnattendedWrite.h"
+#include "tracking/HMOwedNotes.h"
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -33,6 +35,9 @@ class Timer;
 // failed rename, an immutable file, a full disk) is judged by the process its name carries, and
 // once its slices are in order it is kept aside, since it cannot be removed; each is told with
 // its path and cause.
+//
+// Each look first lands the notes that copies' users typed and the file refused as those copies
+// quit (HMOwedNotes), whether or not they ended badly.
 class HMEndedCopies final {
 public:
     // What a look found.
@@ -64,6 +69,9 @@ public:
     void lookAtLaunch(bool lastRunEndedBadly);
     // Looks again every few seconds from now.
     void watch();
+    // The notes typed that copies could not store as they quit, which each look lands first: a
+    // slice written in is never taken for an empty one left running.
+    HMOwedNotes& owedNotes() { return myOwedNotes; }
 
     static constexpr int kLookSeconds = 5;
 
@@ -72,13 +80,21 @@ private:
     // owed. Refused at once while another program holds the data file; a refusal is told once
     // until a look succeeds again.
     void lookAgain();
+    // The repair owed to the run of an earlier version: when that run was last alive, and the
+    // slices it left running, once they are told.
+    struct OwedRepair {
+        QDateTime lastAlive;
+        std::optional<QSet<qint64>> slices;
+    };
+
     // Holds the repair owed to the run of an earlier version last alive then, in a note beside
     // the tracker that the next launch reads where this run cannot make it.
     void owe(const QDateTime& lastAlive);
-    // The repair owed to an earlier version's run, as the note or this run holds it: when that
-    // run was last alive.
-    std::optional<QDateTime> owed();
-    // Makes the repair owed, if any, and lets go of it.
+    // Writes the note of the repair owed; a failure is told, and this run holds it all the same.
+    void note(const OwedRepair& repair);
+    // The repair owed to an earlier version's run, as the note or this run holds it.
+    std::optional<OwedRepair> owed();
+    // Makes the repair owed, if any, and lets go of it once it is made.
     void makeOwedRepair();
     QString owedNotePath() const;
     // Renames the mark aside, for the cause given, and tells the user.
@@ -89,12 +105,13 @@ private:
     QString myTrackerPath;
     QString myOwnMark;
     QHash<QString, QString> myTold;
+    HMOwedNotes myOwedNotes;
     std::unique_ptr<platform::Timer> myTimer;
     // The tracker's time, where the launch found the last run not quit: owed to that run when
     // the first look that goes through finds no other copy's mark.
     std::optional<QDateTime> myTrackerTime;
-    // When the run of an earlier version whose slices are still to be ended was last alive,
-    // also where the note could not be written.
-    std::optional<QDateTime> myEarlierRunOwed;
+    // The repair owed to the run of an earlier version whose slices are still to be ended, also
+    // where the note could not be written.
+    std::optional<OwedRepair> myEarlierRunOwed;
     OVUnattendedWrite myLook{QStringLiteral("HMEndedCopies.lookAgain")};
 };

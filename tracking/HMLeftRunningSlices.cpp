@@ -106,6 +106,8 @@ bool HMLeftRunningSlices::mayHaveMade(HMTimeSliceRecord& slice) const
     // launch tell the run's slices whatever the clock did meanwhile; a start time only
     // serves where nothing better is known, and a start that cannot be read tells
     // nothing: such a slice is the run's unless its id says it is older.
+    if (myRun.made)
+        return myRun.made->contains(slice.id());
     const qint64 lastSliceBefore = myRun.lastSliceBefore;
     const QDateTime& launched = myRun.launched;
     if (lastSliceBefore >= 0 && slice.id() > lastSliceBefore)

@@ -58,6 +58,10 @@ public:
         // nothing tells apart: it ends them as the one of those runs last known to run the
         // earliest, and their status entries say so.
         QSet<qint64> mayBeAnothers;
+        // The slices it made, where they were told before this copy could stop any (the repair
+        // owed to a run of an earlier version, which noted none): then no other slice is its,
+        // whatever this copy stopped since.
+        std::optional<QSet<qint64>> made;
     };
 
     explicit HMLeftRunningSlices(Run run);
@@ -67,7 +71,8 @@ public:
     // nothing of where an interruption of the run began.
     void stop(const std::function<bool(int id)>& held);
 
-    // Whether the slice may be the run's, by the ids or the launch (see above).
+    // Whether the slice may be the run's: one it made, where those are told, else by the ids or
+    // the launch (see above).
     bool mayHaveMade(HMTimeSliceRecord& slice) const;
     // Until when the run was last known to run: its last mark, but never after the time it
     // last gave its mark's file, nor after now; now when no mark can be read.

@@ -540,6 +540,49 @@ TEST_F(EndToEndTest, ATerminationSignalWhileAnotherProgramHoldsTheFileNeitherWai
               (QList<QStringList>{{"2026-12-14 09:01:00", "60"}}));
 }
 
+// A note typed about two seconds before a termination signal while another program holds the
+// data file: the quit waits for none of its writes, and keeps the note beside the crash tracker.
+// The next launch, the file held still, keeps it owed; once the other program lets go, the next
+// look stores it in its slice, which ends where that run was last known to run.
+TEST_F(EndToEndTest, ANoteTheFileRefusedAsATerminationSignalQuitIsStoredByTheNextLaunch)
+{
+    using testsupport::HeldDataFile;
+    launchAsANewUser();
+    makeTags({QStringLiteral("Writing")});
+    ASSERT_FALSE(HasFatalFailure());
+    clickTag(QStringLiteral("Writing"));
+    clock->advance(5 * 1000);
+    settle();
+    const QString path = Models::dataFilePath();
+    const QString notes = QStringLiteral("select time_slice_id, notes from time_slice_notes");
+    trackingtest::LogRecorder log;
+    // The keyboard in the notes before the other program takes the file: the board's own writes as
+    // it loses the keyboard are not what this shows.
+    typeNotes(QString());
+    {
+        // The first save the user waits for would wait out the lock: here it is refused at once.
+        Models::Database()->connection()->setBusyTimeout(0);
+        HeldDataFile holder(path);
+        type(QStringLiteral("first draft"));
+        clock->advance(2 * 1000);
+        settle();
+        app->onTerminationSignal(SIGTERM);
+        settle();
+        EXPECT_TRUE(app->isQuitting());
+        quitAndRelease();
+        EXPECT_TRUE(rows(notes).isEmpty());
+
+        launch();
+        EXPECT_TRUE(rows(notes).isEmpty());
+    }
+    clock->advance(5 * 1000);
+    settle();
+
+    EXPECT_EQ(rows(notes), (QList<QStringList>{{"1", "first draft"}}));
+    EXPECT_EQ(slices(), QStringList{"1 Writing 0"});
+    EXPECT_FALSE(log.anyContains(QStringLiteral("What was typed"))) << log.messages.join(u'\n').toStdString();
+}
+
 // The Reports window opened from the menu, with a report added and shown in each mode, closes
 // with its key as any window does; nothing escapes its views and nothing lands in the log.
 TEST_F(EndToEndTest, TheReportsWindowClosesWithAReportShown)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <csignal>
 
 using onlinetest::OnlineTest;
 using onlinetest::TestHttpServer;
@@ -292,6 +293,61 @@ TEST_F(VersionCheckTest, ASecondCheckDuringTheWaitRunsToItsEndFirst)
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(sink->levels.count(OVLogLevel::Error) + sink->levels.count(OVLogLevel::Status), 0);
+}
+
+// The launch's checks, one after the other as the first turn after the window's paint runs them,
+// while the server never answers one of them; the program quits during that wait, by a
+// termination signal or by File > Quit from the wait's loop. The quit ended the wait, not the
+// server: no failure is logged, and nothing more is asked of the server. A real failure is still
+// logged (FailuresAreLoggedByWhoAskedAndLeaveTheLastCheck).
+TEST_F(VersionCheckTest, AQuitDuringAStalledCheckLogsNoFailureAndAsksNothingMore)
+{
+    const struct {
+        const char* what;
+        const char* stalled;
+        bool bySignal;
+    } cases[] = {
+        {"the version check stalls, a termination signal", "/version.php", true},
+        {"the incompatibility check stalls, File > Quit", "/incompatibilities.php", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString stalled = QString::fromLatin1(c.stalled);
+        answer(kLatest);
+        server.setReply(QStringLiteral("/incompatibilities.php"), "<list/>");
+        server.setReply(stalled, TestHttpServer::Reply{200, {}, TestHttpServer::Mode::Stall});
+        server.requests.clear();
+        sink->messages.clear();
+        sink->levels.clear();
+        guitest::RecordingApplication app;
+        server.onRequest = [&](const QString& target) {
+            if (!target.startsWith(stalled))
+                return;
+            if (c.bySignal)
+                app.onTerminationSignal(SIGTERM);
+            else
+                app.quit();
+        };
+        app.whenOpened = [] {
+            VersionGlobals::check(false);
+            IncompatibilityInterface::showIncompatibilities(false);
+        };
+        EXPECT_EQ(app.run(), 0);
+
+        QStringList asked;
+        for (const QString& request : std::as_const(server.requests))
+            asked << request.section(QLatin1Char('?'), 0, 0);
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.constLast(), stalled) << "nothing asked after the quit";
+        EXPECT_EQ(sink->levels.count(OVLogLevel::Error) + sink->levels.count(OVLogLevel::Warning) +
+                      sink->levels.count(OVLogLevel::Status),
+                  0)
+            << sink->messages.join(u'\n').toStdString();
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(versionWin::existing(), nullptr);
+        EXPECT_EQ(IncompatibilityWindow::existing(), nullptr);
+        server.onRequest = nullptr;
+    }
 }
 
 TEST_F(VersionCheckTest, VersionStrings)

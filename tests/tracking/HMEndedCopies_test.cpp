@@ -49,6 +49,26 @@ protected:
         return left;
     }
 
+    // A run of an earlier version, which makes no mark, tracks Alpha for 30 s and is killed, its
+    // tracker last touched then. Answers the slice it left running, and that moment.
+    std::pair<int, QDateTime> earlierVersionKilledWhileTracking()
+    {
+        mark->retire();
+        HMSessionHooks::installAliveMark(nullptr);
+        HMSessionHooks::installRunningStarts(nullptr);
+        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
+        const int left = session->ActiveSlice()->id();
+        advanceSeconds(30);
+        const QDateTime lastAlive = now();
+        testsupport::writeFile(tracker, {});
+        QFile touched(tracker);
+        EXPECT_TRUE(touched.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(touched.setFileTime(lastAlive, QFileDevice::FileModificationTime));
+        touched.close();
+        kill(mark);
+        return {left, lastAlive};
+    }
+
     // A case of a table starts afresh: the copy quits, and a new one launches on a new file.
     void nextCase()
     {
@@ -457,19 +477,7 @@ TEST_F(EndedCopiesTest, TheRepairOwedToAnEarlierVersionsRunOutlivesTheCopyThatCo
     for (const bool quit : {true, false}) {
         SCOPED_TRACE(quit ? "quit" : "killed");
         nextCase();
-        mark->retire();
-        HMSessionHooks::installAliveMark(nullptr);
-        HMSessionHooks::installRunningStarts(nullptr);
-        session->setTagStatus(tag(QStringLiteral("Alpha")), true);
-        const int left = session->ActiveSlice()->id();
-        advanceSeconds(30);
-        const QDateTime lastAlive = now();
-        testsupport::writeFile(tracker, {});
-        QFile touched(tracker);
-        ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(touched.setFileTime(lastAlive, QFileDevice::FileModificationTime));
-        touched.close();
-        kill(mark);
+        const auto [left, lastAlive] = earlierVersionKilledWhileTracking();
 
         clock->advance(qint64(3600) * 1000);
         startSession();
@@ -500,5 +508,59 @@ TEST_F(EndedCopiesTest, TheRepairOwedToAnEarlierVersionsRunOutlivesTheCopyThatCo
         EXPECT_EQ(row(left).stop, sqlTime(lastAlive));
         EXPECT_EQ(row(left).elapsed, QStringLiteral("30"));
         EXPECT_EQ(HMAliveMark::marksBeside(tracker), QStringList{mark->path()});
+    }
+}
+
+// A run of an earlier version is killed tracking Alpha, its tracker last touched 30 s in. The
+// next copy launches while another program holds the data file, so the repair it owes waits.
+// The file let go, this copy's user tracks Beta for two seconds before the next look: a slice
+// that began after Alpha's and has stopped, which makes Alpha look older than the earlier run.
+// The repair still ends Alpha at that run's last moment, and its note goes only then: at the
+// next look, or after a kill of this copy at the looks of the launch after it.
+TEST_F(EndedCopiesTest, TheRepairOwedToAnEarlierVersionsRunEndsItsSlicesWhatThisCopyStopsMeanwhile)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed before the next look" : "the next look");
+        nextCase();
+        const auto [left, lastAlive] = earlierVersionKilledWhileTracking();
+        const QString owedNote = tracker + QStringLiteral(".repair-owed");
+
+        clock->advance(qint64(3600) * 1000);
+        startSession();
+        mark = sessiontest::markOfACopyLaunchedNow(tracker);
+        auto looking = std::make_unique<HMEndedCopies>(tracker, mark->path());
+        {
+            const testsupport::HeldDataFile holder(path);
+            looking->lookAtLaunch(true);
+            looking->watch();
+            advanceSeconds(3 * HMEndedCopies::kLookSeconds);
+        }
+        ASSERT_EQ(row(left).stop, QStringLiteral("NULL"));
+        ASSERT_TRUE(QFile::exists(owedNote));
+        session->setTagStatus(tag(QStringLiteral("Beta")), true);
+        const int stopped = session->ActiveSlice()->id();
+        session->setActiveSliceIsEditable(false);
+        advanceSeconds(2);
+        session->StopTracking();
+        ASSERT_NE(row(stopped).stop, QStringLiteral("NULL"));
+
+        if (killed) {
+            looking.reset();
+            kill(mark);
+            EXPECT_TRUE(QFile::exists(owedNote));
+            EXPECT_EQ(row(left).stop, QStringLiteral("NULL"));
+            advanceSeconds(60);
+            startSession();
+            mark = sessiontest::markOfACopyLaunchedNow(tracker);
+            looking = std::make_unique<HMEndedCopies>(tracker, mark->path());
+            looking->lookAtLaunch(true);
+            looking->watch();
+        }
+        advanceSeconds(HMEndedCopies::kLookSeconds);
+
+        EXPECT_EQ(row(left).stop, sqlTime(lastAlive));
+        EXPECT_EQ(row(left).elapsed, QStringLiteral("30"));
+        EXPECT_EQ(row(stopped).elapsed, QStringLiteral("2"));
+        EXPECT_FALSE(QFile::exists(owedNote));
     }
 }

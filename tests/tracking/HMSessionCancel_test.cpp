@@ -13,19 +13,6 @@ namespace {
 
 class SessionCancelTest : public SessionTest {
 protected:
-    // A note as the notes pane stores it.
-    static void noteOn(int sliceID, const QString& text)
-    {
-        const auto notes = std::make_shared<TimeSliceNotesRecord>();
-        notes->setTime_slice_id(sliceID);
-        notes->setNotes(text);
-        notes->save();
-    }
-    QStringList notesOf(int sliceID) const
-    {
-        return fileColumn(
-            QStringLiteral("select notes from time_slice_notes where time_slice_id = %1").arg(sliceID));
-    }
     int activeID() const { return session->ActiveSlice() ? session->ActiveSlice()->id() : -1; }
 };
 
@@ -48,7 +35,7 @@ TEST_F(SessionCancelTest, OnlyASliceWithNeitherTagsNorANoteIsDroppedAsEmpty)
         session->StartNewSlice();
         const int id = activeID();
         if (note)
-            noteOn(id, QString::fromUtf8(note));
+            writeNotes(id, QString::fromUtf8(note));
         return id;
     };
     const QList<Road> roads = {
@@ -116,7 +103,7 @@ TEST_F(SessionCancelTest, OnlyASliceWithNeitherTagsNorANoteIsDroppedAsEmpty)
              session->StartInterruption();
              const int id = activeID();
              if (note)
-                 noteOn(id, QString::fromUtf8(note));
+                 writeNotes(id, QString::fromUtf8(note));
              session->CancelInterruption();
              EXPECT_EQ(activeID(), suspended);
              return id;
@@ -155,7 +142,7 @@ TEST_F(SessionCancelTest, AWindowOpenedOnASliceThatRanPutsItBackAndNeverDropsIt)
 {
     session->setTagStatus(tag(QStringLiteral("Alpha")), true);
     const int id = activeID();
-    noteOn(id, QStringLiteral("Call about the invoice"));
+    writeNotes(id, QStringLiteral("Call about the invoice"));
     advanceSeconds(40);
     const auto before = row(id);
 

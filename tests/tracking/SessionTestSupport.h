@@ -15,6 +15,9 @@
 #include "tracking/HMTimeSliceRecord.h"
 #include "tracking/HMTimeSlicesModel.h"
 #include "tracking/Models.h"
+#include "tracking/TimeSliceNotesModel.h"
+#include "tracking/TimeSliceNotesRecord.h"
+#include "tracking/TimeSliceNotesTable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -183,6 +186,24 @@ protected:
     {
         return std::dynamic_pointer_cast<HMTimeSliceRecord>(
             Models::TimeSlicesModel()->Table()->getRecord(id));
+    }
+
+    // The slice's notes, as the notes pane stores them: in its row, made at the first.
+    static void writeNotes(int sliceID, const QString& text)
+    {
+        auto notes = Models::TimeSliceNotes()->Table()->GetBySlice(sliceID);
+        if (!notes) {
+            notes = std::make_shared<TimeSliceNotesRecord>();
+            notes->setTime_slice_id(sliceID);
+        }
+        notes->setNotes(text);
+        notes->save();
+    }
+    // The notes rows of the slice, as the file holds them.
+    QStringList notesOf(int sliceID) const
+    {
+        return fileColumn(
+            QStringLiteral("select notes from time_slice_notes where time_slice_id = %1").arg(sliceID));
     }
 
     int linkCount() const
