@@ -86,6 +86,23 @@ public:
         if (afterModified)
             afterModified();
     }
+    // The slice shown is the session's own copy: a change stored elsewhere (the session's stop,
+    // a Cancel's put-back, a list) is read into that copy, which keeps the instants it holds
+    // where the row still shows them. A copy read afresh would take what the fields write next
+    // where the session never hears of it.
+    void handleOVEvent(const OVEvent& event, OVBroadcasterInterface* sender) override
+    {
+        const bool ours = !dontListen && hasRecord() && recordID() != -1 &&
+                          event.is(OVRecordIO::kRecordChanged) &&
+                          event.getNamedParameter(OVRecordIO::kRecordIDParameter).toInt() == recordID();
+        if (!ours) {
+            OVRecordRect::handleOVEvent(event, sender);
+            return;
+        }
+        const auto shown = record();
+        shown->reload();
+        setRecord(shown);
+    }
 };
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& frame,
@@ -441,6 +458,10 @@ void ActiveSliceEditor::ActiveSliceIsEditable(bool editable)
     // again, the fields keep it.
     if (!editable)
         myControls->saveTyping();
+    else
+        // The fields open on the instants the slice holds now: the session may have given it
+        // another pass of the same wall time since they last loaded (a start put back).
+        showMoments();
     myElapsed->setVisible(!editable);
     const int windowHeight = parentWidget() ? parentWidget()->height() : y() + height();
     if (!editable) {

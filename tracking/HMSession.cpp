@@ -612,6 +612,11 @@ void HMSession::cancelActiveSliceInUnit()
 {
     if (ActiveSliceIsEditable() && myOpenedOn) {
         // The slice ran before the window opened on it: what ran stays, as it was then.
+        // Known before the row changes: every copy that reads it again, the editor's among
+        // them, takes the start in the pass it ran from, not one the window's edits gave the
+        // same wall time.
+        myKnownStarts[myActiveSlice->id()].insert(
+            keyText(myOpenedOn->storedField(QStringLiteral("start_time"))), myOpenedOnStart);
         myOpenedOn->putBack();
         myActiveSlice->reload();
         know(*myActiveSlice, myOpenedOnStart);

@@ -170,11 +170,17 @@ SliceTimes::Moments HMTimeSliceRecord::readMoments()
     const QVariant start = OVRecordIO::field(kStart);
     const QVariant stop = OVRecordIO::field(kStop);
     const QVariant elapsed = OVRecordIO::field(kElapsed);
-    if (knownMoments() && exists()) {
-        if (const auto known = knownMoments()(id(), start, stop, elapsed))
-            return *known;
-    }
+    if (const auto known = knownFor(start, stop, elapsed))
+        return *known;
     return SliceTimes::moments(start, stop, elapsed);
+}
+
+std::optional<SliceTimes::Moments> HMTimeSliceRecord::knownFor(const QVariant& start, const QVariant& stop,
+                                                               const QVariant& elapsed)
+{
+    if (!knownMoments() || !exists())
+        return std::nullopt;
+    return knownMoments()(id(), start, stop, elapsed);
 }
 
 void HMTimeSliceRecord::holdMoments(const SliceTimes::Moments& known)
@@ -277,7 +283,10 @@ SliceTimes::Moments HMTimeSliceRecord::readAgain(const SliceTimes::Moments& befo
                 return reading;
         }
     }
-    SliceTimes::Moments read = readMoments();
+    // A start put back (a Cancel) is the instant the session held for it.
+    if (const auto known = knownFor(start, stop, elapsed))
+        return *known;
+    SliceTimes::Moments read = SliceTimes::moments(start, stop, elapsed);
     // A start changed elsewhere while the slice runs is read on the clock of the one it
     // replaces, never after now: what runs began by then.
     const SliceTimes::Date stopRead = SliceTimes::readDate(stop);

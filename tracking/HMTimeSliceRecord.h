@@ -163,6 +163,9 @@ private:
     void keepElapsedInStep();
     // The instants the row names, read once (see above).
     SliceTimes::Moments readMoments();
+    // The instants the session knows for a row holding these times.
+    std::optional<SliceTimes::Moments> knownFor(const QVariant& start, const QVariant& stop,
+                                                const QVariant& elapsed);
     // The instants the row names now, where it was read again: those held before for each time
     // whose stored text still names them.
     SliceTimes::Moments readAgain(const SliceTimes::Moments& before);

@@ -2190,8 +2190,10 @@ std::vector<WalkOfSeed> fixedWalks()
         walks.push_back({true, seed});
     // Nights of editing: 2000016 moves a past slice's start and stop into the second pass of
     // Berlin's repeated hour, 2000088 the start of what runs into the first pass by the hour's
-    // arrow, and 2000264 a past slice's start on by an hour and back a few minutes.
-    for (const unsigned seed : {2000016, 2000088, 2000264})
+    // arrow, 2000264 a past slice's start on by an hour and back a few minutes, and 2000427
+    // cancels Edit Current Slice after its start went through the other pass of the start it
+    // opened on (Moscow's hour repeated with one DST flag), then opens it again.
+    for (const unsigned seed : {2000016, 2000088, 2000264, 2000427})
         walks.push_back({true, seed});
     return walks;
 }
