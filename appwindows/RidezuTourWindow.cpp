@@ -9,6 +9,7 @@
 #include "core/OVException.h"
 #include "core/OVLog.h"
 #include "editors/OVModelEditorGlobals.h"
+#include "online/OnlineSupport.h"
 #include "platform/LocalizedText.h"
 #include "platform/UnhandledException.h"
 #include "records/OVModel.h"
@@ -241,6 +242,9 @@ void RidezuTourWindow::startMovies()
     try {
         steps = TourMovieList::download();
     } catch (const std::exception& failure) {
+        // The quit ended the wait for the list: the server failed at nothing.
+        if (OnlineSupport::endedByQuit(QStringLiteral("RidezuTourWindow.startMovies")))
+            return;
         // An empty black player says nothing, so the window tells why; the failure is handled
         // here and only logged, with this place as its location.
         showFailure(QString::fromUtf8(failure.what()));

@@ -78,7 +78,7 @@ void runLogged(bool explicitly)
         OVLog::AddDebugEntry(QStringLiteral("IncompatibilityInterface.showIncompatibilities: ") +
                              QString::fromUtf8(cause.what()));
         // The quit ended the wait for the list: the server failed at nothing.
-        if (OnlineSupport::quitting())
+        if (OnlineSupport::endedByQuit(QStringLiteral("IncompatibilityInterface.showIncompatibilities")))
             return;
         try {
             OVError error(kProblem(), false);

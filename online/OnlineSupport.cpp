@@ -1,5 +1,6 @@
 #include "online/OnlineSupport.h"
 
+#include "core/OVLog.h"
 #include "platform/Application.h"
 #include "platform/FontNames.h"
 
@@ -27,6 +28,14 @@ bool quitting()
 {
     const platform::Application* app = platform::Application::instance();
     return app && app->isQuitting();
+}
+
+bool endedByQuit(const QString& location)
+{
+    if (!quitting())
+        return false;
+    OVLog::AddDebugEntry(location + QStringLiteral(": ended by the quit before the reply came."));
+    return true;
 }
 
 } // namespace OnlineSupport

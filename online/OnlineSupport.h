@@ -18,5 +18,8 @@ void releaseAtQuit(bool& connected, std::function<void()> action);
 // quit cut off (its wait for the reply ends with the event loop) failed at nothing the user
 // needs to hear of.
 bool quitting();
+// Whether a request's failure came of the quit ending its wait for the reply: then only a debug
+// line, at the location given, says so, and the caller tells nobody of it.
+bool endedByQuit(const QString& location);
 
 } // namespace OnlineSupport

@@ -60,10 +60,8 @@ void check(bool explicitly)
         }
     } catch (OVException& error) {
         // The quit ended the wait for the reply: the server failed at nothing.
-        if (OnlineSupport::quitting()) {
-            OVLog::AddDebugEntry(kLocation + QStringLiteral(": ended by the quit before the reply came."));
+        if (OnlineSupport::endedByQuit(kLocation))
             return;
-        }
         error.setLevel(explicitly ? OVLogLevel::Error : OVLogLevel::Status);
         OVLog::process(std::current_exception(), kLocation, false);
     }

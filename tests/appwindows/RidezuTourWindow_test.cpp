@@ -7,6 +7,7 @@
 #include "core/OVException.h"
 #include "core/OVFolders.h"
 #include "editors/OVStaticText.h"
+#include "platform/GuiTestSupport.h"
 #include "platform/UnhandledException.h"
 #include "platform/VirtualClock.h"
 #include "records/OVFlatFileIO.h"
@@ -33,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVideoWidget>
+#include <csignal>
 
 using onlinetest::TestHttpServer;
 
@@ -240,6 +242,27 @@ TEST_F(RidezuTourWindowTest, AFailedDownloadSaysWhyWhereThePlayerWouldBeAndIsLog
         EXPECT_FALSE(toolbarShown(window));
         EXPECT_TRUE(window.urls().isEmpty());
         delete &window;
+    }
+}
+
+// A quit while the list of movies is on its way ends the wait for it: the server failed at
+// nothing, and neither the log nor the window says it did.
+TEST_F(RidezuTourWindowTest, AQuitDuringTheDownloadTellsNoFailure)
+{
+    server.setReply(kListPath, TestHttpServer::Reply{200, {}, TestHttpServer::Mode::Stall});
+    OVLog::log().entries.clear();
+    guitest::RecordingApplication app;
+    server.onRequest = [&app](const QString&) { app.onTerminationSignal(SIGTERM); };
+    app.whenOpened = [this] { start(open()); };
+    EXPECT_EQ(app.run(), 0);
+    server.onRequest = nullptr;
+    EXPECT_EQ(server.requests, QStringList{kListPath});
+    for (const auto& entry : OVLog::log().entries)
+        EXPECT_EQ(entry->level(), OVLogLevel::Debug) << entry->message().toStdString();
+    EXPECT_TRUE(unhandled.isEmpty());
+    if (RidezuTourWindow* window = RidezuTourWindow::existing()) {
+        auto* note = window->findChild<QLabel*>(QStringLiteral("failureNote"));
+        EXPECT_FALSE(note && note->isVisibleTo(window)) << note->text().toStdString();
     }
 }
 
