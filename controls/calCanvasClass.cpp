@@ -53,7 +53,7 @@ QDateTime onDay(const QDate& day, const QTime& time)
 
 QDateTime monthStart(const QDateTime& date)
 {
-    return QDate(date.date().year(), date.date().month(), 1).startOfDay();
+    return platform::LocalDay::first(QDate(date.date().year(), date.date().month(), 1));
 }
 
 // Clears a picture to transparent outside the shape, as a mask that shows only the shape.
@@ -132,7 +132,7 @@ void calCanvasClass::init()
     const int year = platform::DateText::now().date().year();
     monthList.clear();
     for (int month = 1; month <= 12; ++month) {
-        const QString text = platform::DateText::longDate(QDate(year, month, 1).startOfDay());
+        const QString text = platform::DateText::longDate(platform::LocalDay::first(QDate(year, month, 1)));
         QString name = field(text, 1);
         if (readsAsNumber(name) || name.size() < 3)
             name = field(text, 2);

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <algorithm>
 
 using platform::isMenuFocus;
 
@@ -52,6 +53,25 @@ bool isModifierKey(int key)
 std::unique_ptr<OVTimeFormats> twentyFourHours()
 {
     return std::make_unique<OVTimeFormats>(QStringLiteral("02:00"), QStringLiteral("14:00"));
+}
+
+// The font, in a smaller size where the text would not fit the room in it.
+QFont fitting(QFont font, const QString& text, int room)
+{
+    const bool inPoints = font.pointSizeF() > 0;
+    for (int width = QFontMetrics(font).horizontalAdvance(text); width > room;
+         width = QFontMetrics(font).horizontalAdvance(text)) {
+        const qreal size = inPoints ? font.pointSizeF() : font.pixelSize();
+        // In proportion, and at least a step less: a font's widths do not follow its size exactly.
+        const qreal smaller = std::min(size * room / width, size - (inPoints ? 0.25 : 1));
+        if (smaller < 1)
+            break;
+        if (inPoints)
+            font.setPointSizeF(smaller);
+        else
+            font.setPixelSize(int(smaller));
+    }
+    return font;
 }
 
 } // namespace
@@ -337,7 +357,12 @@ void OVTimeField::showClock()
 {
     // Only where the time alone does not tell the moment: in an hour the clocks repeat.
     const bool repeated = myShown.isValid() && platform::DateText::inRepeatedHour(myShown);
-    m_clock->setText(repeated ? platform::DateText::zoneAbbreviation(myShown) : QString());
+    const QString name = repeated ? platform::DateText::zoneAbbreviation(myShown) : QString();
+    // A name wider than the room beside the arrows (an offset such as "+0630" in some fonts) is
+    // told in a smaller size of the field's font rather than cut off.
+    const QFont fitted = fitting(font(), name, m_clock->contentsRect().width());
+    m_clock->setFont(fitted == font() ? QFont() : fitted);
+    m_clock->setText(name);
 }
 
 bool OVTimeField::show(const QDateTime& date)

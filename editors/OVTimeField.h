@@ -76,7 +76,8 @@ public:
     void setDate(int hours, int minutes, const QString& meridian);
     static int NumberValue(const QString& key);
 
-    // The width of the time and its arrows, and of the name of the clock beside them.
+    // The width of the time and its arrows, and of the name of the clock beside them (in a smaller
+    // size where a name would not fit it).
     static constexpr int kFieldWidth = 84;
     static constexpr int kClockWidth = 40;
     QLabel* clock() const { return m_clock; }

@@ -275,48 +275,45 @@ Resolution Resolution::relativeTo(const QDateTime& replaced, const QDateTime& no
     return {Rule::RelativeTo, replaced, notAfter};
 }
 
-namespace {
-
-// What a wall reading can be read as, in whole seconds since the epoch, earliest first.
-struct Candidates {
-    // The clocks keep one offset from a day before the reading to a day after it (no offset, at
-    // most some 15 hours, reaches further): the reading names one moment, and Qt's reading of it
-    // stands. Qt's reading of a wall time elsewhere follows the guess the C library kept from the
-    // process's last conversion, and so gives either pass of a repeated hour.
-    bool calm = false;
-    // The moments whose wall reading it is; for one the clocks skip, the moments it names on the
-    // clock before the jump and on the clock after it, neither of which shows it.
-    QList<qint64> moments;
-    bool skipped = false;
-    // The one it names on the clock before the change.
-    qint64 beforeTheChange = 0;
-};
-
-Candidates candidatesOf(qint64 wall)
+WallReading readWall(qint64 wall)
 {
     const qint64 before = offsetAt(wall - kDaySeconds);
     const qint64 after = offsetAt(wall + kDaySeconds);
-    Candidates found;
+    WallReading found;
     found.calm = before == after;
-    found.beforeTheChange = wall - before;
-    QList<qint64> read;
-    for (const qint64 offset : {before, after}) {
-        const qint64 moment = wall - offset;
-        if (read.contains(moment))
-            continue;
-        read.append(moment);
-        if (offsetAt(moment) == offset)
+    found.onClockBefore = wall - before;
+    found.onClockAfter = wall - after;
+    if (found.calm) {
+        found.moments.append(found.onClockBefore);
+        return found;
+    }
+    for (const qint64 moment : {found.onClockAfter, found.onClockBefore}) {
+        if (offsetAt(moment) == wall - moment)
             found.moments.append(moment);
     }
-    found.skipped = found.moments.isEmpty();
-    if (found.skipped)
-        found.moments = read;
-    std::sort(found.moments.begin(), found.moments.end());
+    if (found.moments.size() > 1 && found.moments[0] > found.moments[1])
+        std::swap(found.moments[0], found.moments[1]);
     return found;
 }
 
+qint64 changeAround(const WallReading& reading)
+{
+    // The clock before the change shows its offset up to the change, and never after it.
+    qint64 before = std::min(reading.onClockBefore, reading.onClockAfter);
+    qint64 after = std::max(reading.onClockBefore, reading.onClockAfter);
+    const qint64 offset = offsetAt(before);
+    while (after - before > 1) {
+        const qint64 middle = before + (after - before) / 2;
+        (offsetAt(middle) == offset ? before : after) = middle;
+    }
+    return after;
+}
+
+namespace {
+
 // The candidate relativeTo picks; see Resolution.
-qint64 picked(const QList<qint64>& all, qint64 wall, const QDateTime& replaced, const QDateTime& notAfter)
+qint64 picked(const QVarLengthArray<qint64, 2>& all, qint64 wall, const QDateTime& replaced,
+              const QDateTime& notAfter)
 {
     const auto allowed = [&notAfter](qint64 moment) {
         return !notAfter.isValid() || moment <= notAfter.toSecsSinceEpoch();
@@ -330,7 +327,7 @@ qint64 picked(const QList<qint64>& all, qint64 wall, const QDateTime& replaced, 
         if (allowed(*moment))
             return *moment;
     }
-    return all.constFirst();
+    return all.front();
 }
 
 } // namespace
@@ -340,25 +337,33 @@ QList<QDateTime> resolve(const QDate& day, const QTime& time, const Resolution& 
     if (!day.isValid() || !time.isValid())
         return {};
     const qint64 wall = wallSeconds(day, time);
-    // Qt's reading sets the zone that the probes read: first. Where it stands it costs least.
+    // Qt's reading sets the zone that the probes read: first. Where it stands it costs least;
+    // elsewhere it follows the guess the C library kept from the process's last conversion, and
+    // so gives either pass of a repeated hour.
     const QDateTime guessed(day, time);
-    const Candidates found = candidatesOf(wall);
+    const WallReading found = readWall(wall);
     if (found.calm && guessed.isValid())
         return {guessed};
     const auto held = [&time](qint64 moment) { return heldMoment(moment * 1000 + time.msec()); };
+    const bool skipped = found.moments.isEmpty();
     switch (how.myRule) {
     case Resolution::Rule::EveryPass:
-        if (!found.skipped) {
+        if (!skipped) {
             QList<QDateTime> moments;
             for (const qint64 moment : found.moments)
                 moments.append(held(moment));
             return moments;
         }
-        return {held(found.beforeTheChange)};
+        return {held(found.onClockBefore)};
     case Resolution::Rule::RelativeToBefore:
-        return {held(found.skipped ? found.beforeTheChange : found.moments.constFirst())};
+        return {held(skipped ? found.onClockBefore : found.moments.front())};
     case Resolution::Rule::RelativeTo:
-        return {held(picked(found.moments, wall, how.myReplaced, how.myNotAfter))};
+        // A skipped reading is read on either clock, neither of which shows it.
+        return {held(
+            picked(skipped ? QVarLengthArray<qint64, 2>{std::min(found.onClockBefore, found.onClockAfter),
+                                                        std::max(found.onClockBefore, found.onClockAfter)}
+                           : found.moments,
+                   wall, how.myReplaced, how.myNotAfter))};
     }
     return {};
 }
@@ -393,8 +398,7 @@ bool inRepeatedHour(const QDateTime& moment)
     if (!moment.isValid())
         return false;
     const qint64 seconds = moment.toSecsSinceEpoch();
-    const Candidates found = candidatesOf(seconds + offsetAt(seconds));
-    return !found.skipped && found.moments.size() > 1;
+    return readWall(seconds + offsetAt(seconds)).moments.size() > 1;
 }
 
 QString zoneAbbreviation(const QDateTime& moment)

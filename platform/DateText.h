@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <optional>
 
 namespace platform {
@@ -140,6 +141,26 @@ QDateTime held(const QDateTime& moment);
 QDateTime addSeconds(const QDateTime& moment, qint64 seconds);
 // A wall-clock reading in whole seconds, counted as if the clock were UTC's.
 qint64 wallSeconds(const QDate& day, const QTime& time);
+// How the local clock shows a wall reading (whole seconds, as wallSeconds counts them), by the
+// zone's rules: the one engine under resolve and under LocalDay's limits of a day. No offset
+// reaches further than a day, and the clocks never change twice within two days: the offsets
+// a day before the reading and a day after it are those of the clock before and after any
+// change that touches it.
+struct WallReading {
+    // One offset from a day before the reading to a day after it: one moment shows it.
+    bool calm = false;
+    // The moments that show it, earliest first: both passes where the clocks repeat it, none
+    // where they skip it.
+    QVarLengthArray<qint64, 2> moments;
+    // The moment it names on the clock before the change and on the clock after it (the same
+    // where calm). Where the clocks skip or repeat the reading, their change lies between the two.
+    qint64 onClockBefore = 0;
+    qint64 onClockAfter = 0;
+};
+WallReading readWall(qint64 wall);
+// Where the clocks skip or repeat the reading, the first moment on the clock after their change:
+// where they jump past it, or go back over it.
+qint64 changeAround(const WallReading& reading);
 // Whether the text is the stored form 'YYYY-MM-DD HH:MM:SS' of a day and a time of day that
 // exist: such a text always reads as a moment, told without making one.
 bool isStoredForm(QStringView text);

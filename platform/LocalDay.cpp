@@ -10,96 +10,11 @@ namespace platform::LocalDay {
 namespace {
 
 constexpr qint64 kDaySeconds = 86'400;
-// Changes of the clocks lie months apart, and never closer than some hours: probing every hour
-// finds each one.
-constexpr qint64 kProbeSeconds = 3'600;
 
-// A stretch of time [from, to) over which the local clock keeps one offset.
-struct Stretch {
-    qint64 from = 0;
-    qint64 to = 0;
-    qint64 offset = 0;
-};
-
-// The first second in (after, before] whose offset is not the given one; before has another.
-qint64 changeIn(qint64 after, qint64 before, qint64 offset)
+// The wall reading of a moment, in the seconds DateText::wallSeconds counts.
+qint64 wallOf(qint64 moment)
 {
-    while (before - after > 1) {
-        const qint64 middle = after + (before - after) / 2;
-        if (DateText::offsetAt(middle) == offset)
-            after = middle;
-        else
-            before = middle;
-    }
-    return before;
-}
-
-// The stretches of one offset that make up [from, to), in order.
-QList<Stretch> stretches(qint64 from, qint64 to)
-{
-    QList<Stretch> found;
-    Stretch current{from, to, DateText::offsetAt(from)};
-    for (qint64 probed = from; probed < to;) {
-        const qint64 next = std::min(probed + kProbeSeconds, to);
-        if (DateText::offsetAt(next) == current.offset) {
-            probed = next;
-            continue;
-        }
-        const qint64 change = changeIn(probed, next, current.offset);
-        current.to = change;
-        found.append(current);
-        current = {change, to, DateText::offsetAt(change)};
-        probed = change;
-    }
-    current.to = to;
-    found.append(current);
-    return found;
-}
-
-// The first and last moments, in seconds since the epoch, whose wall reading lies on the day.
-// A day the clocks skip whole has none: then the first is where the walls pass the day and the
-// last the second before it, a range that holds nothing.
-struct Limits {
-    qint64 first = 0;
-    qint64 last = 0;
-    // No change of the clocks near: every wall time of the day is shown once.
-    bool calm = false;
-};
-
-Limits limitsOf(const QDate& day)
-{
-    // Qt's conversions set the zone before each; these probes only read it.
-    ::tzset();
-    const qint64 begins = DateText::wallSeconds(day, QTime(0, 0));
-    const qint64 ends = begins + kDaySeconds;
-    // A day away no offset reaches the day's walls.
-    const qint64 from = begins - kDaySeconds;
-    const qint64 to = ends + kDaySeconds;
-    const qint64 offset = DateText::offsetAt(from);
-    if (offset == DateText::offsetAt(to))
-        return {begins - offset, ends - 1 - offset, true};
-    const QList<Stretch> all = stretches(from, to);
-    std::optional<qint64> first;
-    std::optional<qint64> last;
-    for (const Stretch& stretch : all) {
-        // The stretch's walls that lie on the day.
-        const qint64 wallFrom = std::max(stretch.from + stretch.offset, begins);
-        const qint64 wallTo = std::min(stretch.to + stretch.offset, ends);
-        if (wallFrom >= wallTo)
-            continue;
-        if (!first)
-            first = wallFrom - stretch.offset;
-        last = wallTo - 1 - stretch.offset;
-    }
-    if (first)
-        return {*first, *last};
-    for (const Stretch& stretch : all) {
-        if (stretch.to + stretch.offset > ends) {
-            const qint64 passed = std::max(stretch.from, ends - stretch.offset);
-            return {passed, passed - 1};
-        }
-    }
-    return {to, to - 1};
+    return moment + DateText::offsetAt(moment);
 }
 
 QDateTime moment(qint64 seconds, bool calm)
@@ -118,24 +33,39 @@ QDateTime onSkippedDay(qint64 seconds, const QDate& day, const QTime& reading)
 
 } // namespace
 
+// A day begins at the first pass of its midnight, or where the clocks jump past its midnight,
+// and ends at the last pass of its 23:59:59, or the second before the clocks jump past it: its
+// walls run on from the one and up to the other, but for an hour the clocks repeat.
 QDateTime first(const QDate& day)
 {
     if (!day.isValid())
         return {};
-    const Limits limits = limitsOf(day);
-    if (limits.first > limits.last)
-        return onSkippedDay(limits.first, day, QTime(0, 0));
-    return moment(limits.first, limits.calm);
+    // Qt's conversions set the zone before each; the readings only read it.
+    ::tzset();
+    const qint64 begins = DateText::wallSeconds(day, QTime(0, 0));
+    const DateText::WallReading midnight = DateText::readWall(begins);
+    if (!midnight.moments.isEmpty())
+        return moment(midnight.moments.front(), midnight.calm);
+    const qint64 jump = DateText::changeAround(midnight);
+    if (wallOf(jump) < begins + kDaySeconds)
+        return DateText::heldMoment(jump * 1000);
+    // A day skipped whole: the moment the walls pass it, an empty range after last's.
+    return onSkippedDay(jump, day, QTime(0, 0));
 }
 
 QDateTime last(const QDate& day)
 {
     if (!day.isValid())
         return {};
-    const Limits limits = limitsOf(day);
-    if (limits.first > limits.last)
-        return onSkippedDay(limits.last, day, QTime(23, 59, 59));
-    return moment(limits.last, limits.calm);
+    ::tzset();
+    const qint64 begins = DateText::wallSeconds(day, QTime(0, 0));
+    const DateText::WallReading lastSecond = DateText::readWall(begins + kDaySeconds - 1);
+    if (!lastSecond.moments.isEmpty())
+        return moment(lastSecond.moments.back(), lastSecond.calm);
+    const qint64 beforeJump = DateText::changeAround(lastSecond) - 1;
+    if (wallOf(beforeJump) >= begins)
+        return DateText::heldMoment(beforeJump * 1000);
+    return onSkippedDay(beforeJump, day, QTime(23, 59, 59));
 }
 
 QDateTime firstFrom(const QDate& day, const QDateTime& from)
@@ -148,14 +78,29 @@ QDateTime firstFrom(const QDate& day, const QDateTime& from)
     // Whole seconds: a moment within the second from began in comes after it.
     const qint64 msecs = from.toMSecsSinceEpoch();
     const qint64 notBefore = msecs / 1000 + (msecs % 1000 > 0 ? 1 : 0);
-    const qint64 to = ends + kDaySeconds;
-    if (notBefore >= to)
-        return {};
-    for (const Stretch& stretch : stretches(std::max(notBefore, begins - kDaySeconds), to)) {
-        // The stretch's moments whose walls lie on the day.
-        const qint64 earliest = std::max(stretch.from, begins - stretch.offset);
-        if (earliest < std::min(stretch.to, ends - stretch.offset))
-            return DateText::heldMoment(earliest * 1000);
+    const auto onDay = [begins, ends](qint64 at) {
+        const qint64 wall = wallOf(at);
+        return wall >= begins && wall < ends;
+    };
+    if (onDay(notBefore))
+        return DateText::heldMoment(notBefore * 1000);
+    // The walls come onto the day from the day before at a pass of its midnight, or where the
+    // clocks jump past it; after the day began, only where they go back over its end.
+    const DateText::WallReading midnight = DateText::readWall(begins);
+    for (const qint64 pass : midnight.moments) {
+        if (pass >= notBefore)
+            return DateText::heldMoment(pass * 1000);
+    }
+    if (midnight.moments.isEmpty()) {
+        const qint64 jump = DateText::changeAround(midnight);
+        if (jump >= notBefore && onDay(jump))
+            return DateText::heldMoment(jump * 1000);
+    }
+    const DateText::WallReading lastSecond = DateText::readWall(ends - 1);
+    if (lastSecond.moments.size() > 1 && notBefore <= lastSecond.moments.back()) {
+        const qint64 back = DateText::changeAround(lastSecond);
+        if (back >= notBefore && onDay(back))
+            return DateText::heldMoment(back * 1000);
     }
     return {};
 }

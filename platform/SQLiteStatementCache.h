@@ -15,10 +15,13 @@ namespace platform {
 // quoted text literals become parameters and are bound on each use, which gives the same
 // values as the literals (text, no affinity) without parsing the text again.
 //
-// A text is served only when that is exactly equivalent: one SELECT, INSERT, UPDATE, DELETE
-// or REPLACE statement, no parameters of its own, and no literal where SQLite would take it for a name or
+// A text is served only where the shape with its literals bound reads and writes the same rows and
+// values, under the same column names, as the text itself: one SELECT, INSERT, UPDATE, DELETE or
+// REPLACE statement, no parameters of its own, and no literal where SQLite would take it for a name or
 // where a parameter is not allowed (those shapes do not compile). A statement whose result columns would be
-// named after a literal is not served either, since the parameter would rename the column.
+// named after a literal is not served either, since the parameter would rename the column. The two need
+// not run alike: SQLite plans the shape for its parameters, not for the values bound, so its plan and the
+// time it takes can differ from the text's.
 class SQLiteStatementCache final {
 public:
     // A statement taken from the cache with its literals bound; reset and unbound when it

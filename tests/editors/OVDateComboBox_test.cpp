@@ -169,6 +169,30 @@ TEST_F(OVDateComboBoxTest, WhatTheFieldShowsIsWhatItCommits)
     }
 }
 
+// A menu opened with the mouse and closed with Escape: the window system hands the keyboard to the
+// menu bar, and the program hands it back to the field. What the user selected of the date stays
+// selected, and the day typed next replaces the day alone: "16" over the 17th is the 16th, not a
+// whole date of "16" nor "1716".
+TEST_F(OVDateComboBoxTest, ASelectedDayStaysSelectedWhileTheMenuBarHoldsTheKeyboard)
+{
+    box->setOVValue(QStringLiteral("2026-12-17 00:00:00"));
+    focus(*box);
+    QLineEdit& text = *box->lineEdit();
+    const qsizetype dayAt = text.text().indexOf(QStringLiteral("17"));
+    ASSERT_GE(dayAt, 0) << text.text().toStdString();
+    text.setSelection(int(dayAt), 2);
+    // Another control of the window stands in for the bar.
+    other->setFocus(Qt::MenuBarFocusReason);
+    box->setFocus(Qt::PopupFocusReason);
+    EXPECT_EQ(text.selectedText(), QStringLiteral("17"));
+    QTest::keyClicks(box, QStringLiteral("16"));
+    commits.values.clear();
+    focus(*other);
+    ASSERT_EQ(commits.values.size(), 1);
+    EXPECT_EQ(commits.values.first().toDateTime(), day(2026, 12, 16));
+    EXPECT_EQ(beeps, 0);
+}
+
 TEST_F(OVDateComboBoxTest, AClosedFieldStartsNoTypingTimer)
 {
     focus(*box);

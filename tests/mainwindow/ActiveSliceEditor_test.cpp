@@ -112,19 +112,28 @@ const QString kDone = QStringLiteral("Done Editing");
 
 } // namespace
 
+// Placed narrower than its design frame, as the main window places it, the editor keeps each
+// control where its locks say, against an editor left at that frame: the placard and the display
+// stretch with it, what follows the right edge keeps its distance from that edge, and the rest
+// stays where designed.
 TEST_F(ActiveSliceEditorTest, ControlsFollowTheEditorPlacedNarrowerThanItsDesign)
 {
-    // Right-locked controls move by 488 - 630 = -142; the placard and the display stretch.
-    EXPECT_EQ(child("Placard1")->geometry(), QRect(-1, -1, 490, 57));
-    EXPECT_EQ(child("ElapsedTimeDisplay1")->geometry(), QRect(0, 0, 471, 22));
-    EXPECT_EQ(child("sliceinstructions")->geometry(), QRect(319 - 142, 2, 294, 24));
-    EXPECT_EQ(child("buttons")->geometry(), QRect(359 - 142, 13, 315, 48));
-    // The time fields hold the name of their clock beside their arrows.
-    EXPECT_EQ(child("controls")->geometry(), QRect(0, 22, 419, 35));
-    EXPECT_EQ(child("startTime")->geometry(), QRect(84, 5, 124, 25));
-    EXPECT_EQ(child("stopTime")->geometry(), QRect(280, 5, 124, 25));
-    EXPECT_EQ(child("donebutton")->geometry(), QRect(112, 15, 141, 20));
-    EXPECT_EQ(child("dial")->geometry(), QRect(8, 19, 14, 14));
+    const ActiveSliceEditor design;
+    ASSERT_EQ(design.size(), QSize(ActiveSliceEditor::kDesignWidth, ActiveSliceEditor::kDesignHeight));
+    const int narrower = editor->width() - design.width();
+    ASSERT_LT(narrower, 0);
+    ASSERT_EQ(editor->height(), design.height());
+    const auto designed = [&design](const char* name) {
+        const auto* found = design.findChild<QWidget*>(QLatin1String(name));
+        return found ? found->geometry() : QRect();
+    };
+    for (const char* stretched : {"Placard1", "ElapsedTimeDisplay1"})
+        EXPECT_EQ(child(stretched)->geometry(), designed(stretched).adjusted(0, 0, narrower, 0)) << stretched;
+    for (const char* right : {"sliceinstructions", "buttons"})
+        EXPECT_EQ(child(right)->geometry(), designed(right).translated(narrower, 0)) << right;
+    for (const char* left : {"statusLabel", "controls", "startTimeLabel", "startTime", "endTimeLabel",
+                             "stopTime", "donebutton", "cancelButton", "dial"})
+        EXPECT_EQ(child(left)->geometry(), designed(left)) << left;
     EXPECT_EQ(qobject_cast<QFrame*>(child("Placard1"))->frameShape(), QFrame::Box);
     EXPECT_EQ(text("sliceinstructions"), QStringLiteral("Changing tags will change the current time slice."));
     EXPECT_EQ(text("startTimeLabel"), QStringLiteral("Start Time:"));

@@ -1,5 +1,5 @@
-// A start typed or arrowed in the slice editor of the real main window, in the second pass of an
-// hour the clocks repeat, names the latest moment that wall time names by then: the slice counts
+// A start typed in the real main window's slice editor, in an hour the clocks repeat, keeps the clock
+// of the time it replaces unless that lies ahead, and an arrow steps real time: the slice counts
 // the seconds that passed from there, on the screen, in the file, in the alive mark and in a
 // report, after a quit or the repair of a kill and a relaunch; a past slice's time typed there
 // moves by what the clock shows. The zone-days are found from the zone rules of this machine:

@@ -125,6 +125,45 @@ TEST(LocalDayTest, TheFirstMomentOfADayFromAMomentOn)
               QStringLiteral("2010-11-07 00:00:00"));
 }
 
+// Around every change of the clocks of the zones that change them in each way, from 1995 to 2037:
+// the first moment of each of the three days about it from a moment on is the earliest at or after
+// that moment whose wall lies on the day, as the zone's rules tell: from before the day, within
+// it, in an hour that comes again on either side of its limits, and after it.
+TEST(LocalDayTest, TheFirstMomentOfADayFromAMomentOnAtEveryChangeOfTheClocks)
+{
+    int checked = 0;
+    for (const QByteArray& name : zoneclock::sampleZones()) {
+        const testsupport::LocalZone zone(name.constData());
+        const zoneclock::Clock clock(QDate(1995, 1, 1), QDate(2037, 12, 31));
+        const QList<zoneclock::Stretch>& stretches = clock.stretches();
+        int failures = 0;
+        for (qsizetype i = 1; i < stretches.size() - 1 && failures < 5; ++i) {
+            const qint64 change = stretches[i].from;
+            const QDate changed =
+                QDateTime::fromSecsSinceEpoch(change + stretches[i - 1].offset, QTimeZone::utc()).date();
+            for (QDate day = changed.addDays(-1); day <= changed.addDays(1); day = day.addDays(1)) {
+                const auto limits = clock.limits(day);
+                QList<qint64> froms{change - 3'601, change - 1, change, change + 1, change + 3'600};
+                if (limits)
+                    froms << limits->first - 1 << limits->first + 1 << limits->second << limits->second + 1;
+                for (const qint64 from : std::as_const(froms)) {
+                    const auto expected = clock.firstOnDayFrom(day, from);
+                    const QDateTime found =
+                        LocalDay::firstFrom(day, QDateTime::fromSecsSinceEpoch(from, QTimeZone::utc()));
+                    ++checked;
+                    const bool same = expected ? found.isValid() && found.toSecsSinceEpoch() == *expected
+                                               : !found.isValid();
+                    EXPECT_TRUE(same) << name.constData() << " " << day.toString(Qt::ISODate).toStdString()
+                                      << " from " << zoneclock::textOf(from).toStdString()
+                                      << " UTC: " << DateText::sqlDateTime(found).toStdString();
+                    failures += !same;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 20'000);
+}
+
 // A time that runs over a change of day crosses the day's first moment wherever its ends lie
 // on the calendar, and whatever offset they are told at (UTC, the local clock): where the clocks
 // go back over midnight it ends on the evening's date after the day began; where they skip

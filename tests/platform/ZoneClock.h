@@ -137,19 +137,37 @@ public:
         return found;
     }
 
+    // The earliest moment at or after from whose wall lies on the day, if any comes within
+    // two days of it.
+    std::optional<qint64> firstOnDayFrom(const QDate& day, qint64 from) const
+    {
+        const qint64 begins = wallOf(day);
+        const qint64 ends = wallOf(day.addDays(1));
+        std::optional<qint64> found;
+        const auto [near, beyond] = this->near(begins);
+        for (qsizetype i = near; i < beyond; ++i) {
+            const Stretch& s = m_stretches[i];
+            const qint64 earliest = std::max({s.from, from, begins - s.offset});
+            if (earliest < std::min(s.to, ends - s.offset) && (!found || earliest < *found))
+                found = earliest;
+        }
+        return found;
+    }
+
 private:
     QList<Stretch> m_stretches;
 };
 
 // Zones whose clocks do each kind of thing: summer time on either side of the equator, an hour
-// repeated or skipped at midnight, a fall back to the evening before, half-hour and two-hour
-// changes, an offset changed outright, a day skipped whole, and a zone that never changes.
+// repeated or skipped at midnight, a fall back to the evening before, from midnight and from a
+// minute after it, half-hour and two-hour changes, an offset changed outright, a day skipped
+// whole, and a zone that never changes.
 inline QList<QByteArray> sampleZones()
 {
     return {"Europe/Berlin",       "America/Santiago", "Atlantic/Azores",  "America/Havana",
             "America/Sao_Paulo",   "Africa/Cairo",     "Asia/Tehran",      "Asia/Gaza",
             "Australia/Lord_Howe", "Antarctica/Troll", "Europe/Volgograd", "Pacific/Apia",
-            "America/Nuuk",        "Asia/Kolkata"};
+            "America/Nuuk",        "Asia/Kolkata",     "America/Goose_Bay"};
 }
 
 // Every zone of the system's zone files, links included, as TZ names them.
