@@ -56,6 +56,9 @@ protected:
     {
         if (event->type() == QEvent::WindowActivate && myTypedInto) {
             myTypedInto->activateWindow();
+            // A window manager raises the window it activates: the message stays above it.
+            if (auto* alert = qobject_cast<QWidget*>(parent()))
+                alert->raise();
             setObjectName(QString());
             deleteLater();
         }
@@ -67,14 +70,13 @@ private:
     QPointer<QWidget> myTypedInto;
 };
 
-// The window the user types in: their last act was a key, and the keyboard is still in one of
-// the program's windows other than the message. Nil for a modal message, which takes every
-// key anyway.
+// The window the user types in: they type into a text field of one of the program's windows
+// other than the message. Nil for a modal message, which takes every key anyway.
 QWidget* typedInto(const QWidget& alert)
 {
     const Application* app = Application::instance();
     QWidget* holder = QApplication::activeWindow();
-    if (!app || !app->lastActWasAKey() || !holder || holder == &alert || alert.isModal())
+    if (!app || !app->userTypesText() || !holder || holder == &alert || alert.isModal())
         return nullptr;
     return holder;
 }

@@ -12,11 +12,12 @@ namespace platform {
 // program's windows), windows come and go as the user puts them; a message that closes hands
 // the keyboard to the window below it, as every window does.
 //
-// While the user types (their last act was a key, and one of the program's windows other
-// than the message still has the keyboard), a message that is not modal comes in front
-// without taking the keyboard, as a notification does: the keys typed next go on to the field
-// they were going to, not to the message's buttons. A click gives it the keyboard as to any
-// window.
+// While the user types text into a field (Application::userTypesText) of one of the program's
+// windows other than the message, a message that is not modal comes in front without taking
+// the keyboard, as a notification does: the keys typed next go on to the field they were going
+// to, not to the message's buttons. A click gives it the keyboard as to any window. A message
+// that answers the user's command (a shortcut, a menu item, a button) takes the keyboard as a
+// dialog does, so that Return or Escape puts it away.
 namespace AlertWindows {
 
 // Shows the message, raises it above the program's windows and gives it the keyboard, unless

@@ -11,6 +11,7 @@
 #include "platform/WindowList.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QThread>
@@ -383,15 +384,60 @@ void Application::noteWindowClosed(Window& window)
         this, [this] { quit(0); }, Qt::QueuedConnection);
 }
 
-bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const
+namespace {
+
+// Qt offers a key press first to the focus widget (or the window when nothing has focus), then
+// to its containers.
+bool firstToHearTheKey(const QWidget& receiver)
 {
-    // Qt offers a key press first to the focus widget (or the window when nothing has focus),
-    // then to its containers; one update per key press is enough.
     const QWidget* focus = QApplication::focusWidget();
-    if (focus ? &receiver != focus : !receiver.isWindow())
+    return focus ? &receiver == focus : receiver.isWindow();
+}
+
+// A click lands in the widget under the pointer and goes on to its containers while they
+// ignore it: the text field it lands in may be a container of that widget (a text edit's
+// viewport).
+bool inTextField(QWidget* clicked)
+{
+    for (QWidget* widget = clicked; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (TextFieldCommands::takesTyping(widget))
+            return true;
+    }
+    return false;
+}
+
+bool movedByTheUser(const QFocusEvent& focus)
+{
+    return focus.reason() == Qt::MouseFocusReason || focus.reason() == Qt::TabFocusReason ||
+           focus.reason() == Qt::BacktabFocusReason;
+}
+
+bool pushesOrCancels(const QKeyEvent& key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape;
+}
+
+// A click or a key of the user's, or the keyboard moving (a focus event, which is never the
+// window system's own) as one of them has it.
+bool heardFromTheUser(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+        return event.spontaneous();
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        return true;
+    default:
         return false;
-    if (isModifierKey(key.key()))
-        return false;
+    }
+}
+
+} // namespace
+
+bool Application::isMenuKey(const QKeyEvent& key) const
+{
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return true;
     const auto bar = frontMenuBar();
@@ -405,14 +451,54 @@ bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& k
     return false;
 }
 
+bool Application::opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const
+{
+    // One update per key press is enough.
+    return firstToHearTheKey(receiver) && !isModifierKey(key.key()) && isMenuKey(key);
+}
+
+void Application::noteWhetherTyping(QWidget& receiver, const QEvent& event)
+{
+    if (event.type() == QEvent::FocusIn || event.type() == QEvent::FocusOut) {
+        // Qt moves the keyboard to the control clicked (or tabbed to) before the click reaches
+        // it, and the control that had it may save what it holds as it goes.
+        if (movedByTheUser(static_cast<const QFocusEvent&>(event)))
+            m_lastActTypes = TextFieldCommands::takesTyping(QApplication::focusWidget());
+        return;
+    }
+    if (event.type() == QEvent::MouseButtonPress) {
+        m_lastActTypes = inTextField(&receiver);
+        return;
+    }
+    // A shortcut's key reaches no widget as a key press: what the focus widget hears of it
+    // first is the offer to override the shortcut.
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if (!firstToHearTheKey(receiver) || isModifierKey(key.key()))
+        return;
+    m_lastActTypes = TextFieldCommands::takesTyping(&receiver) && !pushesOrCancels(key) && !isMenuKey(key);
+}
+
+bool Application::startsAnAct(const QInputEvent& event)
+{
+    const std::pair<int, quint64> act{int(event.type()), event.timestamp()};
+    return std::exchange(m_lastAct, act) != act;
+}
+
+bool Application::userTypesText() const
+{
+    return m_lastActTypes && TextFieldCommands::takesTyping(QApplication::focusWidget());
+}
+
 bool Application::eventFilter(QObject* watched, QEvent* event)
 {
-    // The user's own click or key: from now on the user puts the windows where they go.
+    // The user's own click or key: from now on the user puts the windows where they go. A
+    // message it brings forward on its way (the keyboard moving to the control clicked, which
+    // stores what the control left) is not put there by the user.
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-        event->spontaneous()) {
-        m_lastActWasAKey = event->type() == QEvent::KeyPress;
+        event->spontaneous() && startsAnAct(*static_cast<QInputEvent*>(event)))
         AlertWindows::userActed();
-    }
+    if (watched->isWidgetType() && heardFromTheUser(*event))
+        noteWhetherTyping(*static_cast<QWidget*>(watched), *event);
     if (event->type() == QEvent::Hide && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow())
         handOnActivation(*static_cast<QWidget*>(watched));

@@ -8,8 +8,10 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+class QInputEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -61,9 +63,13 @@ public:
     // True from the start of a forced quit to the end of the program.
     bool isForcedQuit() const { return m_forced; }
     int exitCode() const { return m_exitCode; }
-    // Whether the user's last act in the program's windows was a key rather than a click: they
-    // are typing, and a message the program raises by itself leaves them the keyboard.
-    bool lastActWasAKey() const { return m_lastActWasAKey; }
+    // Whether the user is typing text into a field: their last act in the program's windows
+    // typed into the text field that has the keyboard, or put the keyboard there by a click into
+    // it. A command is no typing: a key with Ctrl, Alt or Meta or one a menu item takes, Return
+    // or Enter (a window's default button), Escape, a click anywhere else (a button, a menu
+    // item, the board). A message the program raises by itself leaves a user who types the
+    // keyboard, and takes it, as a dialog does, from one who gave a command.
+    bool userTypesText() const;
     // With auto-quit on, closing the last document window quits the application.
     bool autoQuit() const { return m_autoQuit; }
     void setAutoQuit(bool on) { m_autoQuit = on; }
@@ -122,6 +128,13 @@ private:
     // The text field that has the keyboard inside the front window, or nullptr.
     QWidget* focusField(const Window* front) const;
     bool opensAMenuShortcut(const QWidget& receiver, const QKeyEvent& key) const;
+    // A key with Ctrl, Alt or Meta, or one that an item of the front window's menus takes.
+    bool isMenuKey(const QKeyEvent& key) const;
+    // Notes whether the user's own click or key goes on typing into a text field.
+    void noteWhetherTyping(QWidget& receiver, const QEvent& event);
+    // Whether the click or key is another act than the last: Qt hands one to the window, then
+    // to the control under the pointer or with the keyboard, then to its containers.
+    bool startsAnAct(const QInputEvent& event);
     void handleUnhandledException(std::exception_ptr error);
     bool anyDocumentWindowOpen() const;
     // Raises Close and ends every event loop with the exit code.
@@ -134,7 +147,9 @@ private:
     bool m_askingToQuit = false;
     bool m_quitting = false;
     bool m_forced = false;
-    bool m_lastActWasAKey = false;
+    // The user's last act typed into a text field, or put the keyboard in one.
+    bool m_lastActTypes = false;
+    std::pair<int, quint64> m_lastAct{0, 0};
     int m_exitCode = 0;
 };
 

@@ -673,6 +673,11 @@ int SQLiteDatabase::changes() const
     return m_db ? sqlite3_changes(m_db) : 0;
 }
 
+qint64 SQLiteDatabase::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes64(m_db) : 0;
+}
+
 bool SQLiteDatabase::inTransaction() const
 {
     return m_db && !sqlite3_get_autocommit(m_db);

@@ -79,6 +79,9 @@ public:
     long long lastRowID() const;
     // Rows that the last INSERT, UPDATE or DELETE changed.
     int changes() const;
+    // Rows that every INSERT, UPDATE and DELETE of this connection has changed since it opened:
+    // it moves only when the file took a write.
+    qint64 totalChanges() const;
     // Whether a transaction is open (autocommit is off).
     bool inTransaction() const;
 

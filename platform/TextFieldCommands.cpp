@@ -172,6 +172,12 @@ QWidget* fieldFor(QWidget* focus)
     return nullptr;
 }
 
+bool takesTyping(QWidget* widget)
+{
+    QWidget* field = fieldFor(widget);
+    return field && (!stateOf(field).readOnly || ownerOf(field));
+}
+
 bool isFieldCommand(const QString& itemName)
 {
     return commandNamed(itemName) != Command::None;

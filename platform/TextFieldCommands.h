@@ -28,6 +28,9 @@ public:
 
 // The text field behind the widget in focus, or nullptr when it is none.
 QWidget* fieldFor(QWidget* focus);
+// Whether the user types text into the widget: a text field that is not read-only, or one
+// whose owner edits it by its own rules (a time of day).
+bool takesTyping(QWidget* widget);
 // Whether the item is one of the field's commands.
 bool isFieldCommand(const QString& itemName);
 // Enables or disables the seven items of the bar as the field's state allows; Undo and Redo

@@ -719,6 +719,11 @@ QString OVDatabase::filePath() const
     return connSettings.databaseFile.isEmpty() ? connSettings.database : connSettings.databaseFile;
 }
 
+qint64 OVDatabase::changesMade() const
+{
+    return db && db->isConnected() ? db->totalChanges() : 0;
+}
+
 bool OVDatabase::saveTyping(const std::function<void()>& save)
 {
     return myTypedSaves.run(shared_from_this(), save);

@@ -141,9 +141,14 @@ public:
     // made. The first the file refuses waits out another program's lock and is told as any
     // change of the user's, in the words of any refused change. The text stays in its field
     // whatever happens, to be saved again at the next pause, at Done or as the field closes: so
-    // until one is made, the saves after a refusal are refused at once, the window never
-    // standing still for the lock at every pause, and go to the debug log only. Raises nothing.
+    // once the file refused a write on the unattended road (OVUnattendedWrite) and until it takes
+    // one, the saves are refused at once, the window never standing still for the lock at every
+    // pause, and a cause told already goes to the debug log only. Raises nothing.
     bool saveTyping(const std::function<void()>& save);
+    // What the unattended writes on this file have told the user (OVUnattendedWrite).
+    OVUnattendedWrite::Told& refusalsTold() { return myRefusalsTold; }
+    // The rows the connection has written so far; 0 without one.
+    qint64 changesMade() const;
 
 protected:
     // For a binding's constructor: connects with the settings or raises
@@ -203,6 +208,7 @@ private:
     // refused, owed until an unattended turn makes them.
     QList<std::pair<QString, OVTable::Index>> myHeldIndexes;
     QList<std::pair<QString, OVTable::Index>> myOwedIndexes;
+    OVUnattendedWrite::Told myRefusalsTold;
     OVUnattendedWrite myTypedSaves{QStringLiteral("OVDatabase.saveTyping"),
                                    OVUnattendedWrite::FirstTry::Waits};
 };

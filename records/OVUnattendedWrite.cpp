@@ -30,11 +30,43 @@ OVUnattendedWrite::OVUnattendedWrite(QString location, FirstTry firstTry)
 {
 }
 
+bool OVUnattendedWrite::Told::any(qint64 changesMade)
+{
+    forgetOnceWritten(changesMade);
+    return !myCauses.isEmpty();
+}
+
+bool OVUnattendedWrite::Told::toldBefore(const QString& cause, qint64 changesMade)
+{
+    forgetOnceWritten(changesMade);
+    if (myCauses.contains(cause))
+        return true;
+    myCauses.append(cause);
+    return false;
+}
+
+void OVUnattendedWrite::Told::forget()
+{
+    myCauses.clear();
+}
+
+// A write that landed on its own road (the user's click, a save they waited for) shows the
+// lock gone as well as one of ours: a refusal after it is news.
+void OVUnattendedWrite::Told::forgetOnceWritten(qint64 changesMade)
+{
+    if (changesMade != myChangesMade)
+        forget();
+    myChangesMade = changesMade;
+}
+
 bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const std::function<void()>& write)
 {
+    Told& told = database ? database->refusalsTold() : myTold;
+    const auto changesMade = [&database] { return database ? database->changesMade() : 0; };
+    const qint64 changedBefore = changesMade();
     try {
         std::optional<NoWait> noWait;
-        if (!myTold.isEmpty() || myFirstTry == FirstTry::RefusedAtOnce)
+        if (myFirstTry == FirstTry::RefusedAtOnce || told.any(changedBefore))
             noWait.emplace(database.get());
         // What the opening could not make while another program held the file is made at the
         // first unattended turn the file lets it, not at the next launch; a save the user waits
@@ -46,15 +78,14 @@ bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const s
         // A retry that finds the file held again says so only where a developer looks; a cause
         // the user has not heard of yet (the disk filled once the lock went) is theirs to know.
         const std::exception_ptr shown = OVDatabaseException::shownToUser(std::current_exception());
-        const QString told = OVException::messageOf(shown);
-        if (myTold.contains(told)) {
-            OVLog::AddDebugEntry(myLocation + QStringLiteral(" was refused again: ") + told);
-        } else {
-            myTold.append(told);
+        const QString cause = OVException::messageOf(shown);
+        if (told.toldBefore(cause, changedBefore))
+            OVLog::AddDebugEntry(myLocation + QStringLiteral(" was refused again: ") + cause);
+        else
             OVDatabaseException::report(std::current_exception(), myLocation);
-        }
+        told.passOver(changesMade());
         return false;
     }
-    myTold.clear();
+    told.forget();
     return true;
 }

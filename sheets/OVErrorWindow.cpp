@@ -194,6 +194,11 @@ OVErrorWindow* OVErrorWindow::existing()
     return ImplicitWindow<OVErrorWindow>::existing();
 }
 
+void OVErrorWindow::tell(const OVLogEntry& entry)
+{
+    ImplicitWindow<OVErrorWindow>::made().addError(entry);
+}
+
 void OVErrorWindow::addError(const OVLogEntry& entry)
 {
     errors.append(std::make_shared<OVLogEntry>(entry));

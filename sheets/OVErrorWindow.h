@@ -29,6 +29,9 @@ public:
     // The open error window, or a new, visible one.
     static OVErrorWindow& instance();
     static OVErrorWindow* existing();
+    // Adds the entry to the open error window, or to a new one that shows only as the entry
+    // comes before the user (WindowHider::showAsError).
+    static void tell(const OVLogEntry& entry);
 
     void addError(const OVLogEntry& entry);
     void goToError(int index);

@@ -43,7 +43,7 @@ void OVErrorWindowPopper::report(const OVLogEntry& entry)
         ~Done() { flag = false; }
     } done{m_reporting};
     try {
-        OVErrorWindow::instance().addError(entry);
+        OVErrorWindow::tell(entry);
     } catch (...) {
         // Logged here, while the guard stands, so the failure's own entry stays out of the
         // window instead of failing there again and again.

@@ -19,6 +19,18 @@ public:
         return *current;
     }
 
+    // The open instance, or a new one not yet shown: for a message that shows itself as it comes
+    // before the user (AlertWindows::present), which decides then whether it takes the keyboard.
+    // A window the window system has once mapped asking for the keyboard may get it, whatever
+    // the program decides afterwards.
+    template <class... Made> static W& made(Made&&... made)
+    {
+        QPointer<W>& current = slot();
+        if (!current || current->isClosed())
+            current = new W(std::forward<Made>(made)...);
+        return *current;
+    }
+
     // The open instance, or nullptr; never makes one.
     static W* existing()
     {

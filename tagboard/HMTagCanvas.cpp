@@ -65,6 +65,7 @@
 #include <QSet>
 #include <QStyleHints>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -388,6 +389,32 @@ void HMTagCanvas::close()
     }
 }
 
+namespace {
+
+// Runs the step on every item, one that fails keeping none of the others from it; the first
+// failure is raised at the end.
+void eachItem(const QList<std::shared_ptr<HMTagInfo>>& items, const std::function<void(HMTagInfo&)>& step)
+{
+    std::exception_ptr failure;
+    for (const auto& item : items) {
+        try {
+            step(*item);
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool anyUnstored(const QList<std::shared_ptr<HMTagInfo>>& items)
+{
+    return std::any_of(items.begin(), items.end(), [](const auto& item) { return item->hasChangesToSave(); });
+}
+
+} // namespace
+
 void HMTagCanvas::storeItems()
 {
     // A board whose places are all stored begins no transaction: closing it while another
@@ -399,19 +426,30 @@ void HMTagCanvas::storeItems()
     }
     if (items.isEmpty())
         return;
-    std::exception_ptr failure;
-    HMTagRows::inOneTransaction([&] {
-        for (const auto& item : std::as_const(items)) {
-            try {
-                item->saveChanges();
-            } catch (...) {
-                if (!failure)
-                    failure = std::current_exception();
-            }
-        }
-    });
-    if (failure)
-        std::rethrow_exception(failure);
+    HMTagRows::inOneTransaction([&] { eachItem(items, [](HMTagInfo& item) { item.saveChanges(); }); });
+}
+
+// What a deselection stores (a pill's raise, a nudge's place) is none of the user's asking:
+// they clicked into a field or on another pill, or the keyboard left the board. The window must
+// not stand still for another program that holds the file, so such a write goes unattended:
+// refused at once and told once; what it could not store stays with the items, for the next
+// deselection that stores anything or the board's close.
+void HMTagCanvas::deselect(const QList<std::shared_ptr<HMTagInfo>>& items)
+{
+    QList<std::shared_ptr<HMTagInfo>> owed;
+    for (const auto& [id, item] : myTagToViewItemDictionary) {
+        if (!item->selected() && item->hasChangesToSave())
+            owed.append(item);
+    }
+    const auto deselectAndStore = [&] {
+        eachItem(items, [](HMTagInfo& item) { item.setSelected(false); });
+        eachItem(owed, [](HMTagInfo& item) { item.saveChanges(); });
+    };
+    // A deselection that stores nothing is no write the file took.
+    if (owed.isEmpty() && !anyUnstored(items))
+        deselectAndStore();
+    else
+        myDeselectedPlaces.run(Models::Database(), deselectAndStore);
 }
 
 void HMTagCanvas::placeItems(const QList<std::shared_ptr<HMTagInfo>>& items,
@@ -661,8 +699,7 @@ QList<std::shared_ptr<HMTag>> HMTagCanvas::SelectedTags() const
 
 void HMTagCanvas::deselectAll()
 {
-    for (const auto& item : Selection())
-        item->setSelected(false);
+    deselect(Selection());
     Refresh(false);
 }
 
@@ -673,8 +710,12 @@ void HMTagCanvas::setSelectTags(const QList<std::shared_ptr<HMTag>>& tags, bool 
         if (!item)
             continue;
         // Deselecting an unchanged, unselected item would write its row for nothing.
-        if (item->selected() != selected)
-            item->setSelected(selected);
+        if (item->selected() != selected) {
+            if (selected)
+                item->setSelected(true);
+            else
+                deselect({item});
+        }
         Refresh(item);
     }
 }
@@ -739,7 +780,10 @@ bool HMTagCanvas::MouseDown(int x, int y, bool contextual)
             continue;
         hit = true;
         if (shift) {
-            item->setSelected(!item->selected());
+            if (item->selected())
+                deselect({item});
+            else
+                item->setSelected(true);
         } else {
             if (!item->selected())
                 deselectAll();

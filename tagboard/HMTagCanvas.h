@@ -177,6 +177,9 @@ private:
     // Stores every item that is new or changed, in one transaction; an item that cannot be
     // stored does not keep the others from it, and the first failure is raised at the end.
     void storeItems();
+    // Takes the items out of the selection, which stores what they hold (a raise, a nudge), with
+    // what earlier deselections could not store.
+    void deselect(const QList<std::shared_ptr<HMTagInfo>>& items);
     // Places each item, stores it and redraws, in one transaction (see HMTagRows::changeBoard).
     void placeItems(const QList<std::shared_ptr<HMTagInfo>>& items,
                     const std::function<void(HMTagInfo&)>& place);
@@ -230,6 +233,8 @@ private:
     qint64 myLoadedDataVersion = -1;
     // The items of tags gone from the file go as the board loads: nobody waits for that.
     OVUnattendedWrite myGoneTagItems{QStringLiteral("HMTagCanvas.loadTags")};
+    // Nor for the places a deselection stores.
+    OVUnattendedWrite myDeselectedPlaces{QStringLiteral("HMTagCanvas.deselect")};
     // The settings the pills were drawn with.
     HMTagPicture::Style myPillStyle;
 };

@@ -366,8 +366,12 @@ TEST_F(WindowLayoutsTest, TheToolWindowsShowWhole)
     faults << walkAndClose(TagsFloater::instance(), QStringLiteral("Tags"));
     faults << walkAndClose(LogWindow::instance(), QStringLiteral("Log"));
 
-    OVErrorWindow::instance().addError(OVLogEntry(QStringLiteral("The data file could not be read."), 4));
-    faults << walkAndClose(OVErrorWindow::instance(), QStringLiteral("the error window"));
+    // As the log tells it: the window first shows with the entry in it.
+    OVErrorWindow::tell(OVLogEntry(QStringLiteral("The change could not be saved in the data file "
+                                                  "/home/someone/.local/share/Orvelle Media/Hourmark/"
+                                                  "Hourmark.xdb: database is locked."),
+                                   4));
+    faults << walkAndClose(*OVErrorWindow::existing(), QStringLiteral("the error window"));
 
     versionInfo newer;
     newer.number = 9.1;

@@ -5,15 +5,20 @@
 #include "MainWindowFixture.h"
 #include "TimeFieldClicks.h"
 #include "core/CommonStrings.h"
+#include "core/OVLog.h"
 #include "core/OVLogEntry.h"
 #include "editors/OVTimeField.h"
 #include "mainwindow/TagsFloater.h"
+#include "platform/WindowList.h"
 #include "records/OVDatabase.h"
+#include "records/OVDatabaseException.h"
 #include "reports/ReportsWindow.h"
 #include "sheets/OVErrorWindow.h"
 #include "sheets/OVErrorWindowPopper.h"
 #include "sheets/OVSheet.h"
 #include "sheets/SaveChangesSheet.h"
+#include "sheets/WindowHider.h"
+#include "support/ExpectedUnhandledExceptions.h"
 #include "support/HeldDataFile.h"
 
 #include <QCheckBox>
@@ -78,12 +83,28 @@ public:
         session->StopActiveSlice();
         return email;
     }
+    // A failure that escapes an event reaches the user as in the program: through the log, the
+    // file's refusal in its own words.
+    void unhandledToTheLog()
+    {
+        app.whenUnhandled = [](std::exception_ptr error) {
+            OVLog::HandleUnhandledException(OVDatabaseException::shownToUser(error));
+        };
+    }
     // Keys as the window system hands them to the window: to the control that has the keyboard.
     void type(const QString& text)
     {
         for (const QChar key : text)
             QTest::keyClick(window->windowHandle(), key.toLatin1());
         settle();
+    }
+    // Keys as the window system hands them on, one by one: to the window that has the keyboard.
+    void typeWhereTheKeyboardIs(const QString& text)
+    {
+        for (const QChar key : text) {
+            QTest::keyClick(QGuiApplication::focusWindow(), key.toLatin1());
+            settle();
+        }
     }
     void typeReturn()
     {
@@ -247,12 +268,6 @@ TEST_F(MainWindowKeyboardTest, AnErrorThatComesWhileTheUserTypesLeavesThemTheKey
     const OVErrorWindowPopper shows;
     Models::Database()->connection()->setBusyTimeout(0);
     testsupport::HeldDataFile holder(path);
-    const auto typeWhereTheKeyboardIs = [this](const QString& text) {
-        for (const QChar key : text) {
-            QTest::keyClick(QGuiApplication::focusWindow(), key.toLatin1());
-            settle();
-        }
-    };
 
     typeWhereTheKeyboardIs(QStringLiteral("a"));
     OVErrorWindow* error = OVErrorWindow::existing();
@@ -267,6 +282,180 @@ TEST_F(MainWindowKeyboardTest, AnErrorThatComesWhileTheUserTypesLeavesThemTheKey
     QTest::keyClick(error->windowHandle(), Qt::Key_Escape);
     guitest::settle();
     EXPECT_EQ(OVErrorWindow::existing(), nullptr);
+}
+
+// How the error window came up, as far as the offscreen platform shows it (it stacks nothing):
+// whether the window system was asked to give it the keyboard as it first mapped it (a window
+// manager would activate it, over the window the user types in), and whether it was raised once
+// shown.
+class HowTheMessageShows final : public QObject {
+public:
+    HowTheMessageShows() { qApp->installEventFilter(this); }
+    bool shown = false;
+    bool askedForTheKeyboard = false;
+    bool raised = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!dynamic_cast<OVErrorWindow*>(watched))
+            return false;
+        const auto& message = static_cast<QWidget&>(*watched);
+        if (event->type() == QEvent::Show && !std::exchange(shown, true))
+            askedForTheKeyboard = !message.testAttribute(Qt::WA_ShowWithoutActivating);
+        else if (event->type() == QEvent::ZOrderChange && shown)
+            raised = true;
+        return false;
+    }
+};
+
+// Another program holds the data file as the user clicks into a field and types, a pill of the
+// board still selected (its raise not yet stored): what the file refuses (the board's
+// deselection at the click, then what is typed) comes in front without the keyboard, as while
+// the user types: the keys typed next, a space among them, go on into the field, and none to
+// the message's buttons. The window system never hears that the message would have the
+// keyboard (a window manager would activate it, or, given the keyboard back, raise the main
+// window over it); the message is raised once shown. For a new slice's start, a running
+// slice's start and the note.
+struct TypedRoad {
+    const char* name;
+    // Opens the field's editor with a pill of the board pressed last; answers the field.
+    std::function<QWidget&(MainWindowKeyboardTest&)> open;
+    // A click into the field, as the user chooses where to type.
+    std::function<void(QWidget&)> clickInto;
+    const char* keys;
+    // What the field shows of the keys.
+    std::function<QString(QWidget&)> shown;
+    const char* typed;
+};
+
+std::ostream& operator<<(std::ostream& out, const TypedRoad& road)
+{
+    return out << road.name;
+}
+
+class TypedRoads : public MainWindowKeyboardTest, public ::testing::WithParamInterface<TypedRoad> {};
+
+// No error window left from an earlier test, nor the memory of its alert.
+void noErrorWindow()
+{
+    if (OVErrorWindow* open = OVErrorWindow::existing())
+        open->close();
+    guitest::settle();
+    WindowHider::forgetLastAlert();
+}
+
+TEST_P(TypedRoads, AMessageOfAFileHeldAsTheUserTypesLeavesThemTheKeyboard)
+{
+    const TypedRoad& road = GetParam();
+    noErrorWindow();
+    QWidget& field = road.open(*this);
+    settle();
+    const OVErrorWindowPopper shows;
+    trackingtest::LogRecorder log;
+    const testsupport::ExpectedUnhandledExceptions unhandled;
+    unhandledToTheLog();
+    Models::Database()->connection()->setBusyTimeout(0);
+    testsupport::HeldDataFile holder(path);
+
+    const HowTheMessageShows shown;
+    road.clickInto(field);
+    settle();
+    OVErrorWindow* error = OVErrorWindow::existing();
+    ASSERT_NE(error, nullptr) << "the refusal is told";
+    typeWhereTheKeyboardIs(QString::fromLatin1(road.keys));
+
+    EXPECT_EQ(road.shown(field), QLatin1String(road.typed));
+    EXPECT_EQ(QApplication::activeWindow(), window.data());
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_FALSE(error->dontShow()->isChecked());
+    EXPECT_FALSE(shown.askedForTheKeyboard);
+    EXPECT_TRUE(shown.raised);
+    EXPECT_EQ(log.messages.filter(QStringLiteral("could not be saved")).size(), 1)
+        << log.messages.join(u'\n').toStdString();
+    error->close();
+}
+
+// The start's field of the slice editor, opened by the steps.
+const auto startFieldAfter = [](std::function<void(MainWindowKeyboardTest&)> steps) {
+    return [steps](MainWindowKeyboardTest& t) -> QWidget& {
+        steps(t);
+        return *t.window->findChild<OVTimeField*>(QStringLiteral("startTime"));
+    };
+};
+const auto clickMinutes = [](QWidget& field) {
+    auto& time = static_cast<OVTimeField&>(field);
+    timefieldtest::clickThroughTheWindow(*time.timefield, timefieldtest::minutesIn(time));
+};
+const auto startMinutes = [](QWidget& field) {
+    return static_cast<OVTimeField&>(field).timefield->text().mid(3, 2);
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, TypedRoads,
+    ::testing::Values(TypedRoad{"ANewSlicesStart",
+                                startFieldAfter([](MainWindowKeyboardTest& t) { t.click("Email"); }),
+                                clickMinutes, "05 ", startMinutes, "05"},
+                      // Edit Current Slice, then Planning switched on into the slice.
+                      TypedRoad{"ARunningSlicesStart", startFieldAfter([](MainWindowKeyboardTest& t) {
+                                    t.click("Email");
+                                    t.push("donebutton");
+                                    EXPECT_TRUE(t.choose("EditSlice"));
+                                    t.click("Planning");
+                                }),
+                                clickMinutes, "05 ", startMinutes, "05"},
+                      TypedRoad{"TheNote",
+                                [](MainWindowKeyboardTest& t) -> QWidget& {
+                                    t.click("Email");
+                                    return t.window->noteEditor()->notesInterface();
+                                },
+                                [](QWidget& field) {
+                                    auto& notes = static_cast<OVTextField&>(field);
+                                    timefieldtest::clickThroughTheWindow(*notes.viewport(), QPoint(5, 5));
+                                },
+                                "a b", [](QWidget& field) { return static_cast<OVTextField&>(field).text(); },
+                                "a b"}),
+    [](const ::testing::TestParamInfo<TypedRoad>& info) { return std::string(info.param.name); });
+
+// The user's own command that the file refuses while another program holds it (here the undo
+// of a removed slice by Ctrl+Z) is answered as a dialog answers: the message takes the
+// keyboard, in front of the main window, and Escape or Return puts it away; Ctrl+Z once the
+// file lets go puts the slice back.
+TEST_F(MainWindowKeyboardTest, AMessageThatAnswersACommandTakesTheKeyboard)
+{
+    for (const Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(closing == Qt::Key_Escape ? "Escape" : "Return");
+        TearDown();
+        SetUp();
+        noErrorWindow();
+        const int email = emailStopped();
+        clickRow(email);
+        push("ListButtonCanvas1");
+        ASSERT_EQ(row(email).id, -1) << "removed";
+        list().setFocus(Qt::MouseFocusReason);
+        settle();
+        const OVErrorWindowPopper shows;
+        const testsupport::ExpectedUnhandledExceptions refused;
+        unhandledToTheLog();
+        Models::Database()->connection()->setBusyTimeout(0);
+        testsupport::HeldDataFile holder(path);
+
+        QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        OVErrorWindow* error = OVErrorWindow::existing();
+        ASSERT_NE(error, nullptr) << "the refusal is told";
+        EXPECT_EQ(QApplication::activeWindow(), error);
+        EXPECT_EQ(platform::WindowList::front(), error);
+
+        QTest::keyClick(QGuiApplication::focusWindow(), closing);
+        settle();
+        EXPECT_EQ(OVErrorWindow::existing(), nullptr);
+        EXPECT_EQ(QApplication::activeWindow(), window.data());
+        holder.letGo();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        settle();
+        EXPECT_EQ(row(email).id, email) << "put back";
+    }
 }
 
 // A time field's part the user chose, with its selection, stays chosen while another window or

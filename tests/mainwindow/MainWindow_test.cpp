@@ -18,6 +18,7 @@
 
 #include <QChildEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWindow>
@@ -647,6 +648,72 @@ TEST_F(MainWindowTest, TypingWhileAnotherProgramHoldsTheFileIsToldOnceAndSavedOn
             push("donebutton");
         EXPECT_FALSE(session->ActiveSliceIsEditable());
         EXPECT_EQ(road.stored(id), QLatin1String(road.saved));
+        EXPECT_EQ(told(), 1);
+    }
+}
+
+// A pill selected on the board stores its raise as the keyboard leaves the board, which the user
+// did not ask for: a click into a field while another program holds the data file stands still
+// for no lock, however long the busy timeout, and the refusal of the raise and of what is typed
+// next is told once. The raise stays owed and is stored as the board closes once the file lets
+// go. For the note and a new slice's start.
+TEST_F(MainWindowTest, AClickIntoAFieldWithAPillSelectedNeitherWaitsForAnotherProgramsLockNorTellsTwice)
+{
+    using testsupport::HeldDataFile;
+    struct Road {
+        const char* name;
+        std::function<void()> clickIntoTheField;
+        const char* keys;
+    };
+    const Road roads[] = {
+        {"the note",
+         [this] {
+             timefieldtest::clickThroughTheWindow(*window->noteEditor()->notesInterface().viewport(), {5, 5});
+         },
+         "ab"},
+        {"a start's minutes",
+         [this] {
+             auto& start = dynamic_cast<OVTimeField&>(control("startTime"));
+             timefieldtest::clickThroughTheWindow(*start.timefield, timefieldtest::minutesIn(start));
+         },
+         "18"},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TearDown();
+        SetUp();
+        clock->setWallClock(QDateTime(QDate(2026, 3, 2), QTime(13, 25, 3)));
+        boardTag(QStringLiteral("Email"), 10, 10);
+        boardTag(QStringLiteral("Meetings"), 10, 60);
+        openWindow();
+        const auto emailLayer = [this] {
+            return fileColumn(QStringLiteral("select v.z from view_items v join tags t on t.id = v.tag_id "
+                                             "where t.label = 'Email'"));
+        };
+        const QStringList stored = emailLayer();
+        clickPill(QStringLiteral("Email")); // raised over Meetings, and selected
+        trackingtest::LogRecorder log;
+        const auto told = [&log] { return log.messages.filter(QStringLiteral("could not be saved")).size(); };
+        Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+        HeldDataFile holder(path);
+
+        const qint64 taken = HeldDataFile::msTaken([&] {
+            road.clickIntoTheField();
+            settle();
+            for (const char* key = road.keys; *key; ++key)
+                QTest::keyClick(QGuiApplication::focusWindow(), *key);
+            settle();
+            advanceSeconds(1); // the typing pause
+            settle();
+        });
+
+        EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+        EXPECT_EQ(told(), 1) << log.messages.join(u'\n').toStdString();
+        EXPECT_EQ(emailLayer(), stored) << "refused";
+        holder.letGo();
+        delete window.data();
+        settle();
+        EXPECT_NE(emailLayer(), stored) << "stored as the board closes";
         EXPECT_EQ(told(), 1);
     }
 }

@@ -8,9 +8,8 @@
 
 namespace timefieldtest {
 
-// A click on the minutes of a time field, where the field itself tells them from the hours:
-// as the user chooses them.
-inline void clickMinutes(OVTimeField& field)
+// Where the field shows its minutes, in its text field.
+inline QPoint minutesIn(OVTimeField& field)
 {
     QLineEdit& text = *field.timefield;
     const QFontMetrics metrics(text.font());
@@ -19,7 +18,22 @@ inline void clickMinutes(OVTimeField& field)
     const int left = text.width() - metrics.horizontalAdvance(shown);
     const int x = left + metrics.horizontalAdvance(shown.left(colon + 1)) +
                   metrics.horizontalAdvance(shown.mid(colon + 1, 2)) / 2;
-    QTest::mouseClick(&text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text.height() / 2));
+    return {x, text.height() / 2};
+}
+
+// A click on the minutes of a time field, where the field itself tells them from the hours:
+// as the user chooses them.
+inline void clickMinutes(OVTimeField& field)
+{
+    QTest::mouseClick(field.timefield, Qt::LeftButton, Qt::NoModifier, minutesIn(field));
+}
+
+// A click as the window system hands it on: to the window first, which gives the keyboard to
+// the control under the pointer before that control hears the click.
+inline void clickThroughTheWindow(QWidget& control, QPoint at)
+{
+    QWidget& window = *control.window();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, control.mapTo(&window, at));
 }
 
 } // namespace timefieldtest

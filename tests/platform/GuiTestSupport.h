@@ -59,6 +59,8 @@ public:
     QStringList events;
     QStringList unhandled;
     bool handlesUnhandled = true;
+    // Hears each unhandled exception too, as the program's application does (the log).
+    std::function<void(std::exception_ptr)> whenUnhandled;
     std::function<void()> whenOpened;
     std::function<void()> whenEnablingMenus;
 
@@ -80,6 +82,8 @@ protected:
     bool onUnhandledException(std::exception_ptr error) override
     {
         unhandled << messageOf(error);
+        if (whenUnhandled)
+            whenUnhandled(error);
         return handlesUnhandled;
     }
 };
