@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <iterator>
@@ -401,12 +402,41 @@ bool inRepeatedHour(const QDateTime& moment)
     return readWall(seconds + offsetAt(seconds)).moments.size() > 1;
 }
 
+namespace {
+
+QString zoneNameAt(qint64 moment)
+{
+    const std::tm parts = partsAt(moment);
+    return parts.tm_zone ? QString::fromLocal8Bit(parts.tm_zone) : QString();
+}
+
+// The offset as a zone without letters names its clock: "+04", "-0930".
+QString offsetName(qint64 offset)
+{
+    const qint64 minutes = std::abs(offset) / 60;
+    QString name = (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                   QStringLiteral("%1").arg(minutes / 60, 2, 10, QLatin1Char('0'));
+    if (minutes % 60 != 0)
+        name += QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return name;
+}
+
+} // namespace
+
 QString zoneAbbreviation(const QDateTime& moment)
 {
     if (!moment.isValid())
         return {};
-    const std::tm parts = partsAt(moment.toSecsSinceEpoch());
-    return parts.tm_zone ? QString::fromLocal8Bit(parts.tm_zone) : QString();
+    const qint64 seconds = moment.toSecsSinceEpoch();
+    const QString name = zoneNameAt(seconds);
+    // Where the zone's clocks went back without a change of name (its standard offset moved),
+    // the name tells the passes of the repeated hour apart no more than the wall time does: the
+    // offset does.
+    for (const qint64 other : readWall(seconds + offsetAt(seconds)).moments) {
+        if (other != seconds && zoneNameAt(other) == name)
+            return offsetName(offsetAt(seconds));
+    }
+    return name;
 }
 
 namespace {

@@ -103,6 +103,8 @@ QList<Span> resolveSpan(const QList<QDateTime>& starts, const QList<QDateTime>& 
 bool inRepeatedHour(const QDateTime& moment);
 // The name of the local clock at the moment, as the zone's rules give it ("CET", "CEST", or its
 // offset, "+04", where the zone has no letters): what tells the passes of a repeated hour apart.
+// Where both passes bear the same name (Moscow's "MSK" before and after its change of 2014), the
+// offset of the moment's ("+04", "+03").
 QString zoneAbbreviation(const QDateTime& moment);
 // What a stored text names, in any form the program reads: the stored form and the other shapes
 // fromSqlDateTime takes, and the ISO forms other programs write ('T' for the blank, fractions of

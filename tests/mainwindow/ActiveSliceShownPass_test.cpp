@@ -22,11 +22,14 @@ using testsupport::RepeatedHour;
 
 namespace {
 
-// The ends of summer time in Europe, North America and Australia, and Almaty's standard offset
-// moved back, repeating an hour with one DST flag.
+// The ends of summer time in Europe, North America and Australia, and Almaty's and Moscow's
+// standard offsets moved back, repeating an hour with one DST flag (Moscow's under one name).
 const QList<RepeatedHour> kRepeatedHours =
     testsupport::summerTimeEnds2026() +
-    testsupport::repeatedHoursOf("Asia/Almaty", testsupport::yearBegins(2024), testsupport::yearBegins(2025));
+    testsupport::repeatedHoursOf("Asia/Almaty", testsupport::yearBegins(2024),
+                                 testsupport::yearBegins(2025)) +
+    testsupport::repeatedHoursOf("Europe/Moscow", testsupport::yearBegins(2014),
+                                 testsupport::yearBegins(2015));
 
 enum class Part { Hours, Minutes };
 
@@ -373,9 +376,9 @@ TEST_P(ActiveSliceShownPassTest, ASliceTrackedInTheSecondPassOpensInTheSecondPas
     clickPill(QStringLiteral("Email"));
     tickUntil(second(40));
     openWithThePencil(id);
-    EXPECT_EQ(field("startTime").clock()->text(), showntime::clockNameAt(second(29, 58)));
+    EXPECT_TRUE(showntime::namesClockAt(field("startTime").clock()->text(), second(29, 58)));
     EXPECT_EQ(shown("startTime"), second(29, 58));
-    EXPECT_EQ(field("stopTime").clock()->text(), showntime::clockNameAt(second(35, 2)));
+    EXPECT_TRUE(showntime::namesClockAt(field("stopTime").clock()->text(), second(35, 2)));
     EXPECT_EQ(shown("stopTime"), second(35, 2));
 }
 
@@ -428,5 +431,5 @@ INSTANTIATE_TEST_SUITE_P(ZoneDays, ActiveSliceShownPassTest, testing::ValuesIn(k
 // Without zone rules the suite above is empty, and says so rather than passing on nothing.
 TEST(ActiveSliceShownPassZones, TheMachineKnowsEachZoneDay)
 {
-    EXPECT_EQ(kRepeatedHours.size(), 4) << "the zone files of this machine are missing or incomplete";
+    EXPECT_EQ(kRepeatedHours.size(), 5) << "the zone files of this machine are missing or incomplete";
 }

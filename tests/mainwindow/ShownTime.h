@@ -27,6 +27,25 @@ inline QString clockNameAt(qint64 moment)
     return QString::fromLatin1(local.tm_zone);
 }
 
+// The clock's offset at the moment as a zone without letters names it ("+04", "-0930"): what a
+// field shows where both passes of a repeated hour bear one name.
+inline QString offsetNameAt(qint64 moment)
+{
+    const qint64 offset = trackedtime::offsetAt(moment);
+    const qint64 minutes = std::abs(offset) / 60;
+    QString name = QString(offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+                   QStringLiteral("%1").arg(minutes / 60, 2, 10, QLatin1Char('0'));
+    if (minutes % 60 != 0)
+        name += QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return name;
+}
+
+// Whether a clock shown beside a time names the clock at the moment: by its name, or by its offset.
+inline bool namesClockAt(const QString& clock, qint64 moment)
+{
+    return clockNameAt(moment) == clock || offsetNameAt(moment) == clock;
+}
+
 // A moment as the user reads it on a field, its wall time and its clock, with the clock's offset
 // where the name alone may not tell it (Moscow's MSK before and after its change of 2014).
 inline QString described(qint64 moment)
@@ -47,9 +66,6 @@ struct Reading {
     QString clock;
     // Why no moment could be read, where there is a text.
     QString fault;
-    // The clock's name is the same in both passes (Moscow's MSK in 2014): the user cannot tell
-    // them apart, and the field's own value chose between them.
-    bool sameClockName = false;
 };
 
 // The hours, minutes and (where the system's format shows them) seconds of a field's text, on
@@ -105,7 +121,7 @@ inline Reading read(OVTimeField& field)
         return reading;
     }
     if (!reading.clock.isEmpty())
-        named.removeIf([&reading](qint64 moment) { return clockNameAt(moment) != reading.clock; });
+        named.removeIf([&reading](qint64 moment) { return !namesClockAt(reading.clock, moment); });
     else if (named.size() > 1) {
         reading.fault =
             QStringLiteral("%1 is shown twice by the clocks, and the field names no clock").arg(reading.text);
@@ -116,13 +132,10 @@ inline Reading read(OVTimeField& field)
         return reading;
     }
     if (named.size() > 1) {
-        reading.sameClockName = true;
-        if (!named.contains(held)) {
-            reading.fault = QStringLiteral("%1 %2 names neither the moment the field holds, %3")
-                                .arg(reading.text, reading.clock, described(held));
-            return reading;
-        }
-        named = {held};
+        reading.fault =
+            QStringLiteral("%1 %2 names both passes: the user cannot tell which the field holds (%3)")
+                .arg(reading.text, reading.clock, described(held));
+        return reading;
     }
     reading.moment = named.constFirst();
     return reading;

@@ -501,6 +501,17 @@ TEST_F(DateTextTest, TheClockOfAMomentIsNamedAndShownLocally)
     EXPECT_FALSE(DateText::inRepeatedHour(utcAt(2026, 3, 29, 1, 30)));
     EXPECT_EQ(DateText::zoneAbbreviation(first), QStringLiteral("CEST"));
     EXPECT_EQ(DateText::zoneAbbreviation(second), QStringLiteral("CET"));
+    {
+        // Where both passes bear one name, their offsets tell them apart.
+        const testsupport::LocalZone moscow("Europe/Moscow");
+        EXPECT_EQ(DateText::zoneAbbreviation(utcAt(2014, 10, 25, 21, 30)), QStringLiteral("+04"));
+        EXPECT_EQ(DateText::zoneAbbreviation(utcAt(2014, 10, 25, 22, 30)), QStringLiteral("+03"));
+        EXPECT_EQ(DateText::zoneAbbreviation(utcAt(2014, 10, 26, 9, 0)), QStringLiteral("MSK"));
+    }
+    {
+        const testsupport::LocalZone kathmandu("Asia/Kathmandu");
+        EXPECT_EQ(DateText::zoneAbbreviation(utcAt(2026, 1, 1, 0, 0)), QStringLiteral("+0545"));
+    }
     EXPECT_EQ(DateText::shortTime(utcAt(2026, 12, 17, 9, 0)).simplified(), QStringLiteral("10:00 AM"));
     EXPECT_EQ(DateText::shortDate(utcAt(2026, 12, 17, 23, 30)), QStringLiteral("12/18/26"));
 }
