@@ -277,7 +277,9 @@ TEST_F(SliceSearchesTest, TheSlicesNearASpanAreThoseEveryRowPutsOverIt)
         QStringLiteral("'2026-03-03T00:10:00+14:00'"), QStringLiteral("'2026-03-02 09:20:00.250'"),
         // Months before and after every span.
         QStringLiteral("'2025-06-10T07:00:00'"), QStringLiteral("'2025-06-10'"),
-        QStringLiteral("'2026-06-01T09:00:00-05:00'"), QStringLiteral("'2026-06-01 09:00'")};
+        QStringLiteral("'2026-06-01T09:00:00-05:00'"), QStringLiteral("'2026-06-01 09:00'"),
+        // RFC 3339's lowercase 'z', which the engine's date functions read too.
+        QStringLiteral("'2025-06-10T07:00:00z'")};
     const QStringList otherForms =
         datedForms +
         QStringList{QStringLiteral("'2026-03-02t09:05'"), QStringLiteral("'2026-03-01 24:00:00'"),
