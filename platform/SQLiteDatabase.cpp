@@ -544,15 +544,43 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
     QByteArray text;
     if (!checkText(sql, text))
         return nullptr;
-    if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
-        if (readOnlyOnly && !sqlite3_stmt_readonly(cached.get())) {
-            setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
-            return nullptr;
-        }
-        return collectRows(cached.get());
-    }
+    if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text))
+        return rowsOf(cached.get(), readOnlyOnly);
     const Statement statement = prepareQuery(text, readOnlyOnly);
     return statement ? collectRows(statement.get()) : nullptr;
+}
+
+std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::sqlSelect(const QString& sql, const QStringList& values)
+{
+    QByteArray text;
+    if (!checkText(sql, text))
+        return nullptr;
+    std::vector<QByteArray> bound;
+    bound.reserve(values.size());
+    for (const QString& value : values)
+        bound.push_back(value.toUtf8());
+    if (const SQLiteStatementCache::Use cached = m_statements.takeBound(m_db, text, bound))
+        return rowsOf(cached.get(), true);
+    const Statement statement = prepareQuery(text, true);
+    if (!statement)
+        return nullptr;
+    if (sqlite3_bind_parameter_count(statement.get()) != static_cast<int>(bound.size())) {
+        setError(SQLITE_RANGE, QStringLiteral("the statement has %1 parameters for %2 values")
+                                   .arg(sqlite3_bind_parameter_count(statement.get()))
+                                   .arg(bound.size()));
+        return nullptr;
+    }
+    const SQLiteStatementCache::Use use(statement.get(), std::move(bound));
+    return collectRows(use.get());
+}
+
+std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::rowsOf(sqlite3_stmt* statement, bool readOnlyOnly)
+{
+    if (readOnlyOnly && !sqlite3_stmt_readonly(statement)) {
+        setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
+        return nullptr;
+    }
+    return collectRows(statement);
 }
 
 bool SQLiteDatabase::checkText(const QString& sql, QByteArray& text)

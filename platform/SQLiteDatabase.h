@@ -57,6 +57,11 @@ public:
     // Runs one read-only statement and answers its rows; null when the engine refuses the
     // text, when it holds more than one statement or when the statement would change data.
     std::shared_ptr<SQLiteRecordSet> sqlSelect(const QString& sql);
+    // The same for a text with a parameter ("?") for each value, bound to them in order as texts
+    // (as the quoted literal of each would give it). The statement is compiled once and kept, its
+    // quoted texts as they are written: the engine reads a partial index whose condition it holds
+    // without compiling it again at each use, as it must where those texts are bound.
+    std::shared_ptr<SQLiteRecordSet> sqlSelect(const QString& sql, const QStringList& values);
     // The rows of one read-only statement, read from the engine a batch at a time as they are
     // asked for, so that a walk over many rows holds no more than a batch. It must not
     // outlive the database object; the statement ends with it.
@@ -158,6 +163,8 @@ private:
     void setError(int code, const QString& message);
     void notify(const QString& sql) const;
     std::shared_ptr<SQLiteRecordSet> query(const QString& sql, bool readOnlyOnly);
+    // A statement of the cache, or the caller's own, with its rows read.
+    std::shared_ptr<SQLiteRecordSet> rowsOf(sqlite3_stmt* statement, bool readOnlyOnly);
     // Clears the error state and checks the text for a statement; its UTF-8 bytes in text.
     bool checkText(const QString& sql, QByteArray& text);
     // The one statement of the text, prepared afresh; null with the error state set.

@@ -544,6 +544,12 @@ QString OVDatabase::asString(const QVariant& value)
     }
 }
 
+QString OVDatabase::boundText(const QVariant& value)
+{
+    // What the engine reads a literal as: its quotes single again.
+    return asString(value).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
 // ---- queries ----
 
 QString OVDatabase::MakeSelect(const QString& tableName, const QString& columnList, const QString& condition)
@@ -595,6 +601,16 @@ OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql)
 {
     const std::lock_guard guard(lock);
     return engine().sqlSelect(sql);
+}
+
+OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql, const QVariantList& values)
+{
+    QStringList texts;
+    texts.reserve(values.size());
+    for (const QVariant& value : values)
+        texts.append(boundText(value));
+    const std::lock_guard guard(lock);
+    return engine().sqlSelect(sql, texts);
 }
 
 std::unique_ptr<platform::SQLiteDatabase::Walk> OVDatabase::dbSQLSelectWalk(const QString& sql)

@@ -85,6 +85,8 @@ public:
     virtual void UpdateRecord(OVTable& table, OVRecord& record);
     // The value literal of one value, written between single quotes by every caller.
     virtual QString asString(const QVariant& value);
+    // The text a parameter is bound to for the value: the one its literal stands for.
+    QString boundText(const QVariant& value);
 
     // SELECT texts. Table and column names must be plain identifiers.
     virtual QString MakeSelect(const QString& tableName, const QString& columnList, const QString& condition);
@@ -100,6 +102,10 @@ public:
     virtual void dbSQLExecute(const QString& sql);
     // Runs one read-only statement under the insert-and-select lock; null when refused.
     virtual Cursor dbSQLSelect(const QString& sql);
+    // The same for a text with a parameter ("?") for each value, each bound to its boundText:
+    // the statement is prepared once, and its quoted texts are read as they are written (see
+    // platform::SQLiteDatabase::sqlSelect).
+    Cursor dbSQLSelect(const QString& sql, const QVariantList& values);
     // The same rows a batch at a time, each batch read under the lock (see
     // platform::SQLiteDatabase::Walk); null when refused.
     std::unique_ptr<platform::SQLiteDatabase::Walk> dbSQLSelectWalk(const QString& sql);

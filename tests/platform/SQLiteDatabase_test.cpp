@@ -177,6 +177,30 @@ TEST_F(SQLiteDatabaseTest, QueriesRunOneReadOnlyStatement)
     EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM t;  -- one statement")), QStringLiteral("keep"));
 }
 
+// Values apart from the text are bound as texts, as its quoted literals would be; the text's own
+// quoted texts stay in it.
+TEST_F(SQLiteDatabaseTest, AQueryWithItsValuesApartReadsThemAsItsLiteralsWould)
+{
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name, amount) VALUES ('a''b', 2), ('c', 3)"));
+    for (int round = 0; round < 2; ++round) {
+        const auto rows = database.sqlSelect(
+            QStringLiteral(
+                "SELECT name, typeof(?2), amount >= ?2 FROM t WHERE name = ?1 OR name = 'c' ORDER BY id"),
+            {QStringLiteral("a'b"), QStringLiteral("3")});
+        ASSERT_TRUE(rows) << database.errorMessage().toStdString();
+        EXPECT_EQ(rows->text(0), QStringLiteral("a'b"));
+        EXPECT_EQ(rows->text(1), QStringLiteral("text"));
+        EXPECT_EQ(rows->text(2), QStringLiteral("0")); // the real column's affinity, as to a literal
+        rows->moveNext();
+        EXPECT_EQ(rows->text(2), QStringLiteral("1"));
+    }
+    EXPECT_EQ(database.sqlSelect(QStringLiteral("SELECT name FROM t WHERE name = ?"), {}), nullptr);
+    EXPECT_TRUE(database.error());
+    EXPECT_EQ(database.sqlSelect(QStringLiteral("DELETE FROM t WHERE name = ?"), {QStringLiteral("c")}),
+              nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("2"));
+}
+
 TEST_F(SQLiteDatabaseTest, ExecuteRefusesATextWithANulInsteadOfRunningItsFront)
 {
     database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('a');") + QChar(u'\0') +

@@ -30,34 +30,46 @@ protected:
             [this](const QString& sql) { statements.append(sql); });
     }
 
-    // Every plan step of the statements captured that reads every row of time_slices, with
-    // its statement: a scan of the table, or of an index that holds all of its rows.
-    QStringList fullReads()
+    // The plan steps of the statements captured that read time_slices, each with its statement.
+    QList<std::pair<QString, QString>> readsOfSlices()
     {
-        const auto connection = Models::Database()->connection();
-        connection->setStatementObserver(nullptr);
-        QSet<QString> partial;
-        for (const auto indexes = connection->sqlSelect(QStringLiteral("PRAGMA index_list(time_slices)"));
-             indexes && !indexes->eof(); indexes->moveNext()) {
-            if (indexes->field(QStringLiteral("partial")).toInt() == 1)
-                partial.insert(indexes->field(QStringLiteral("name")).toString());
-        }
+        Models::Database()->connection()->setStatementObserver(nullptr);
         sqlite3* file = nullptr;
         EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr),
                   SQLITE_OK);
-        QStringList found;
+        QList<std::pair<QString, QString>> found;
         for (const QString& sql : std::as_const(statements)) {
             if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
                 continue;
             for (const QString& step : testsupport::planAsRun(file, sql)) {
-                if (!step.startsWith(QStringLiteral("SCAN time_slices")))
-                    continue;
-                const QString index = step.section(QLatin1Char(' '), -1);
-                if (!step.contains(QStringLiteral(" INDEX ")) || !partial.contains(index))
-                    found.append(step + QStringLiteral(" in: ") + sql);
+                if (step.startsWith(QStringLiteral("SCAN time_slices")) ||
+                    step.startsWith(QStringLiteral("SEARCH time_slices")))
+                    found.append({step, sql});
             }
         }
         sqlite3_close(file);
+        return found;
+    }
+
+    // Every plan step of the statements captured that reads every row of time_slices, with
+    // its statement: a scan of the table, or of an index that holds all of its rows.
+    QStringList fullReads()
+    {
+        QSet<QString> partial;
+        for (const auto indexes = Models::Database()->connection()->sqlSelect(
+                 QStringLiteral("PRAGMA index_list(time_slices)"));
+             indexes && !indexes->eof(); indexes->moveNext()) {
+            if (indexes->field(QStringLiteral("partial")).toInt() == 1)
+                partial.insert(indexes->field(QStringLiteral("name")).toString());
+        }
+        QStringList found;
+        for (const auto& [step, sql] : readsOfSlices()) {
+            if (!step.startsWith(QStringLiteral("SCAN time_slices")))
+                continue;
+            const QString index = step.section(QLatin1Char(' '), -1);
+            if (!step.contains(QStringLiteral(" INDEX ")) || !partial.contains(index))
+                found.append(step + QStringLiteral(" in: ") + sql);
+        }
         return found;
     }
 
@@ -83,6 +95,39 @@ TEST_F(SliceReadsTest, TheUndoOfARemovalAndItsRefusalReadSlicesByAnIndex)
     EXPECT_THROW(session->PutBackRemoved(again), OVNotNow);
 
     EXPECT_EQ(fullReads(), QStringList());
+}
+
+// Another program stored the slices of a year in the ISO form: the undo of a removal a year back
+// reads those of a few days near it, never every one stored since.
+TEST_F(SliceReadsTest, TheUndoOfAnOldRemovalReadsTheRowsOfOtherFormsOfAFewDays)
+{
+    endTheRun();
+    QStringList rows;
+    for (int day = 1; day <= 365; ++day) {
+        const QString date = now().date().addDays(-day).toString(Qt::ISODate);
+        rows.append(QStringLiteral("('%1T09:00:00', '%1T10:00:00', '3600')").arg(date));
+    }
+    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values ") +
+                rows.join(QLatin1Char(',')));
+    const QString aYearBack = now().date().addDays(-366).toString(Qt::ISODate);
+    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                               "('%1 09:00:00', '%1 09:30:00', '1800')")
+                    .arg(aYearBack));
+    const int removed = fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+    startSession();
+
+    startCapture();
+    ASSERT_TRUE(session->PutBackRemoved(session->RemoveStoredSlice(removed)));
+
+    QStringList otherForms;
+    for (const auto& [step, sql] : readsOfSlices()) {
+        if (step.contains(QStringLiteral("time_slices_other_forms_index")))
+            otherForms.append(step);
+    }
+    ASSERT_FALSE(otherForms.isEmpty());
+    for (const QString& step : std::as_const(otherForms))
+        EXPECT_TRUE(step.contains(QStringLiteral("=")) || step.contains(QStringLiteral("<expr><")))
+            << "a range without an upper end: " << step.toStdString();
 }
 
 TEST_F(SliceReadsTest, TheRepairOfAKillAndTheQuestionForOldSlicesReadSlicesByAnIndex)
