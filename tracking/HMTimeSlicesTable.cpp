@@ -1,10 +1,13 @@
 #include "tracking/HMTimeSlicesTable.h"
 
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
 #include "tracking/HMTimeSliceRecord.h"
+#include "tracking/SliceTimes.h"
 
 #include <algorithm>
 
@@ -254,6 +257,58 @@ bool HMTimeSlicesTable::StoppedBefore(const QString& storedTime)
         query(QStringLiteral("select 1 from time_slices where start_time < %1 and stop_time < %2 union all "
                              "select 1 from time_slices where %3 and stop_time < %2 limit 1")
                   .arg(nextDate, before, QLatin1String(kPastItsDay))));
+}
+
+QString HMTimeSlicesTable::RangeCondition(OVDatabase& database, const QDateTime& from, const QDateTime& until)
+{
+    if (!from.isValid() && !until.isValid())
+        return {};
+    const auto quoted = [&database](const QVariant& value) {
+        return HMTableQueries::quoted(database, value);
+    };
+    QStringList stored;
+    QStringList read;
+    // A row of another form whose two dates lie near has its start's within the days either side
+    // of the limits where a moment's date and its text's may differ, and a start a day before its
+    // stop; any other row of them is read whatever its dates.
+    QStringList nearDays;
+    if (from.isValid()) {
+        const QString first = quoted(platform::LocalDay::firstTextFrom(from));
+        stored << QStringLiteral("start_time >= ") + first;
+        read << QStringLiteral("coalesce(stored_form(start_time), start_time) >= ") + first;
+        nearDays << QStringLiteral("%1 >= %2").arg(nearStartDay(), quoted(dayKey(from, -kOtherFormDays)));
+    }
+    if (until.isValid()) {
+        // As the local clock shows the end: the end of a day the clocks skip whole, shown on that
+        // day, is the last second before their jump.
+        const QString last = quoted(platform::DateText::sqlDateTime(platform::DateText::held(until)));
+        stored << QStringLiteral("stop_time <= ") + last;
+        read << QStringLiteral("coalesce(stored_form(stop_time), stop_time) <= ") + last;
+        nearDays << QStringLiteral("%1 <= %2")
+                        .arg(nearStartDay(), quoted(dayKey(until, kOtherFormDays + kNearDays)));
+    }
+    const QString otherForm = QLatin1String(kOtherForm);
+    QStringList terms = {QStringLiteral("not ") + otherForm + QStringLiteral(" and ") +
+                             stored.join(QStringLiteral(" and ")),
+                         otherForm + QStringLiteral(" and ") + nearDays.join(QStringLiteral(" and ")) +
+                             QStringLiteral(" and ") + read.join(QStringLiteral(" and "))};
+    // "~" sorts after every date: a lower limit alone reads the rows without near dates too.
+    if (until.isValid()) {
+        terms << otherForm + QStringLiteral(" and %1 = char(126) and ").arg(nearStartDay()) +
+                     read.join(QStringLiteral(" and "));
+    }
+    return QStringLiteral("((") + terms.join(QStringLiteral(") or (")) + QStringLiteral("))");
+}
+
+void HMTimeSlicesTable::defineSqlFunctions(platform::SQLiteDatabase& connection)
+{
+    connection.defineFunction(QStringLiteral("stored_form"), 1, [](const QVariantList& arguments) {
+        const QVariant& stored = arguments.constFirst();
+        if (stored.isNull() || platform::DateText::isStoredForm(stored.toString()))
+            return QVariant();
+        const SliceTimes::Date read = SliceTimes::readDate(stored);
+        return read.when.isValid() ? QVariant(platform::DateText::sqlDateTime(read.when)) : QVariant();
+    });
 }
 
 QList<HMTimeSlicesTable::StoredTimes>
