@@ -439,8 +439,33 @@ bool SQLiteDatabase::useWriteAheadLog()
     return true;
 }
 
+bool SQLiteDatabase::runAside(const QString& sql)
+{
+    if (!m_db || m_aside)
+        return false;
+    m_aside = std::make_unique<SQLiteWorkAside>(m_file, sql);
+    return true;
+}
+
+std::optional<SQLiteWorkAside::Outcome> SQLiteDatabase::asideOutcome()
+{
+    if (!m_aside || !m_aside->ended())
+        return std::nullopt;
+    const SQLiteWorkAside::Outcome outcome = m_aside->outcome();
+    m_aside.reset();
+    return outcome;
+}
+
+void SQLiteDatabase::awaitAside()
+{
+    if (m_aside)
+        m_aside->outcome();
+}
+
 void SQLiteDatabase::close()
 {
+    // What runs aside is rolled back; whoever began it begins it again on a later connection.
+    m_aside.reset();
     m_statements.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -503,6 +528,9 @@ void SQLiteDatabase::sqlExecute(const QString& sql)
     }
     if (isBareCommit(text) && sqlite3_get_autocommit(m_db))
         return;
+    // A change of the program's never waits for what runs aside.
+    if (m_aside)
+        m_aside->giveWay();
     notify(sql);
     if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
         stepToEnd(cached.get());

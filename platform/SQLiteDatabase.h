@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SQLiteStatementCache.h"
+#include "platform/SQLiteWorkAside.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -68,6 +69,17 @@ public:
     class Walk;
     // Null (with the error state set) where sqlSelect would refuse the text.
     std::unique_ptr<Walk> sqlSelectWalk(const QString& sql);
+    // Runs the statements of the text in one transaction on a connection of its own to the file,
+    // on a thread of its own (SQLiteWorkAside), while this connection goes on: whatever this
+    // connection executes (sqlExecute) has the work give way first, so that no change of the
+    // program's waits for it. False, and nothing begun, while other work aside runs or its
+    // outcome is not taken yet, or the connection is closed.
+    bool runAside(const QString& sql);
+    bool runningAside() const { return m_aside && !m_aside->ended(); }
+    // The outcome of the work aside, once it ended, and only once; none while it runs.
+    std::optional<SQLiteWorkAside::Outcome> asideOutcome();
+    // Waits for the work aside to end on its own.
+    void awaitAside();
     // The tables of the file: one row per table, its name in the first column.
     std::shared_ptr<SQLiteRecordSet> tableSchema();
     // The column description of one table (PRAGMA table_info): cid, name, type, notnull,
@@ -181,6 +193,7 @@ private:
     QString m_errorMessage;
     StatementObserver m_observer;
     SQLiteStatementCache m_statements;
+    std::unique_ptr<SQLiteWorkAside> m_aside;
     std::map<QString, DefinedFunction> m_functions;
     // Which opening of a connection this is, among every opening in the process; 0 while closed.
     quint64 m_connection = 0;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 class SQLiteDatabase;
@@ -57,9 +58,15 @@ public:
     void confirmTables();
     // Makes the indexes another program's lock refused since the connection, where the file
     // lets it now; those it refuses again stay owed, quietly, and any other failure is told as
-    // the first was. Nothing while a transaction is open, whose rollback would undo them. For an
-    // unattended turn (OVUnattendedWrite), which holds the connection from waiting on the lock.
+    // the first was. Each is made aside, on a connection of its own (platform::SQLiteDatabase::
+    // runAside), which never waits for another program's lock and gives way to every change of
+    // this connection's: a turn begins one, and takes the outcome of the one before. Nothing
+    // while a transaction is open, whose rollback would undo them. For an unattended turn
+    // (OVUnattendedWrite), which holds the connection from waiting on the lock.
     void makeOwedIndexes();
+    // Waits for the index being made aside and takes its outcome, as the next turn would: for a
+    // caller that needs it made now.
+    void awaitIndexMadeAside();
     // The engine connection; null before the first ConnectDB.
     std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
 
@@ -186,11 +193,19 @@ private:
     // Makes the index, held back or owed; a failure is noted.
     void makeIndex(const QString& tableName, const OVTable::Index& index, bool owed);
     void buildIndex(const QString& tableName, const OVTable::Index& index, bool tellMaking);
+    static QString indexName(const QString& tableName, const OVTable::Index& index);
+    // The statements that make the index as this version declares it, where the file holds none
+    // or one made otherwise, which is dropped first; none where it is made. With tell, the log
+    // says which it is first.
+    QStringList indexStatements(const QString& tableName, const OVTable::Index& index, bool tell);
+    // The outcome of the index made aside, where it ended: owed again where the file was held or
+    // the work gave way, told where it failed otherwise.
+    void takeIndexMadeAside();
     Cursor storedIndex(const QString& name);
     // An index's failure is logged, but for another program's lock when the index is owed
     // already; one the lock refused is owed.
     void noteIndexFailure(const QString& tableName, const OVTable::Index& index, bool owedAlready);
-    void logIndexFailure(const QString& tableName, const OVTable::Index& index);
+    void logIndexFailure(const QString& tableName, const OVTable::Index& index, const QString& cause);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();
     void useWriteAheadLog();
@@ -209,6 +224,8 @@ private:
     // refused, owed until an unattended turn makes them.
     QList<std::pair<QString, OVTable::Index>> myHeldIndexes;
     QList<std::pair<QString, OVTable::Index>> myOwedIndexes;
+    // The one being made aside.
+    std::optional<std::pair<QString, OVTable::Index>> myIndexAside;
     OVUnattendedWrite myTypedSaves{QStringLiteral("OVDatabase.saveTyping"),
                                    OVUnattendedWrite::FirstTry::Waits};
 };

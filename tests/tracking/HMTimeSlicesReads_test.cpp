@@ -212,33 +212,62 @@ TEST_F(SliceReadsTest, TheIndexOfOtherFormsIsMadeInAFileOfAnEarlierVersionWhatev
     }
 }
 
-// Another program held the file when the opening found the index missing: the index is made at
-// the first look at the ended copies after the file lets go, and no look waits for the file
-// while it is held.
-TEST_F(SliceReadsTest, AnIndexTheOpeningCouldNotMakeIsMadeAtALaterLookOnceTheFileLetsGo)
+// Another program held the file when the opening found the index missing, or one an earlier
+// version made: no look waits for the file while it is held, and the user is told once, in a
+// sentence that names the index. Once the file lets go, the next look has the index made on a
+// connection of its own, not on the one of the window's thread, which it leaves at once.
+TEST_F(SliceReadsTest, AnIndexTheOpeningCouldNotMakeIsMadeAsideOnceTheFileLetsGo)
 {
     using testsupport::HeldDataFile;
     const QString index = QStringLiteral("time_slices_other_forms_index");
-    endTheRun();
-    fileExecute(QStringLiteral("drop index ") + index);
-    HeldDataFile holder(path);
-    trackingtest::LogRecorder log;
-    ASSERT_TRUE(Models::Database()) << Models::dataFileProblem().toStdString();
-    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
-    ASSERT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
-        << log.messages.join(u'\n').toStdString();
-    HMEndedCopies looking(tracker, mark->path());
-    looking.watch();
+    const QString indexSql = QStringLiteral("select sql from sqlite_master where name = '%1'").arg(index);
+    const QStringList made = fileColumn(indexSql);
+    const struct {
+        const char* what;
+        QString earlier;
+        const char* told; // once, at the opening
+    } files[] = {
+        {"without the index", QStringLiteral("drop index %1").arg(index), "has no index"},
+        {"with an earlier version's",
+         QStringLiteral("drop index %1; create index %1 on time_slices(start_time) where stop_time is null")
+             .arg(index),
+         "of an earlier version"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        endTheRun();
+        fileExecute(file.earlier);
+        HeldDataFile holder(path);
+        trackingtest::LogRecorder log;
+        ASSERT_TRUE(Models::Database()) << Models::dataFileProblem().toStdString();
+        Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+        HMEndedCopies looking(tracker, mark->path());
+        looking.watch();
 
-    const qint64 taken = HeldDataFile::msTaken([this] { advanceSeconds(2 * HMEndedCopies::kLookSeconds); });
+        const qint64 taken =
+            HeldDataFile::msTaken([this] { advanceSeconds(3 * HMEndedCopies::kLookSeconds); });
 
-    EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
-    EXPECT_FALSE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
-    holder.letGo();
-    advanceSeconds(HMEndedCopies::kLookSeconds);
-    EXPECT_TRUE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
-    EXPECT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
-        << log.messages.join(u'\n').toStdString();
+        EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+        EXPECT_NE(fileColumn(indexSql), made);
+        const QStringList refused = log.messages.filter(QStringLiteral("Could not create the index"));
+        EXPECT_EQ(refused, QStringList{QStringLiteral("Could not create the index %1 in the data file %2: "
+                                                      "database is locked")
+                                           .arg(index, path)});
+        EXPECT_EQ(log.messages.filter(QLatin1String(file.told)).size(), 1)
+            << log.messages.join(u'\n').toStdString();
+
+        holder.letGo();
+        startCapture();
+        advanceSeconds(HMEndedCopies::kLookSeconds);
+        EXPECT_TRUE(statements.filter(QStringLiteral("CREATE INDEX"), Qt::CaseInsensitive).isEmpty())
+            << statements.join(u'\n').toStdString();
+        Models::Database()->awaitIndexMadeAside();
+        EXPECT_EQ(fileColumn(indexSql), made);
+        EXPECT_EQ(log.messages.filter(QStringLiteral("Could not create the index")), refused);
+        EXPECT_EQ(log.messages.filter(QLatin1String(file.told)).size(), 1)
+            << log.messages.join(u'\n').toStdString();
+        statements.clear();
+    }
 }
 
 // Rows of every kind a file may hold, side by side with every other as start and stop: stored
