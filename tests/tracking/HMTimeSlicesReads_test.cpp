@@ -16,6 +16,7 @@
 #include "tracking/SliceTimes.h"
 
 #include <QSet>
+#include <random>
 #include <sqlite3.h>
 
 using sessiontest::sqlTime;
@@ -471,6 +472,132 @@ TEST_F(SliceSearchesTest, ARemovalComesBackOverNoSliceStoredInAnotherForm)
             EXPECT_THROW(session->PutBackRemoved(copy), OVNotNow);
             fileExecute(QStringLiteral("delete from time_slices"));
         }
+    }
+}
+
+// Random rows another program may have stored, in Europe/Berlin over weeks around both changes of
+// its clocks, each time in a form of its own (the stored form, the ISO form with 'T' or 't', UTC
+// with 'Z' or 'z', an offset from -12:00 to +14:00, a date alone, a stop that is none or a word),
+// slices of minutes, of days and backwards: the search near a random span finds each slice a read
+// of every row puts over it, and the undo of a removal of that span is refused exactly where a
+// reading of some row tracks a second of it.
+TEST_F(SliceSearchesTest, RandomRowsAreFoundNearASpanAsEveryRowReadsThem)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    std::mt19937 random(20261217);
+    const auto pick = [&random](qint64 below) {
+        return std::uniform_int_distribution<qint64>(0, below - 1)(random);
+    };
+    const QDateTime bases[] = {QDateTime(QDate(2025, 3, 20), QTime(0, 0)),
+                               QDateTime(QDate(2025, 10, 16), QTime(0, 0))};
+    constexpr qint64 kDays = 20 * 86400;
+    const auto moment = [&] { return platform::DateText::addSeconds(bases[pick(2)], pick(kDays)); };
+    const auto text = [&](const QDateTime& at) {
+        const QString stored = platform::DateText::sqlDateTime(at);
+        const QDateTime utc = at.toUTC();
+        switch (pick(8)) {
+        case 0:
+        case 1:
+            return stored;
+        case 2:
+            return QString(stored).replace(10, 1, u'T');
+        case 3:
+            return QString(stored).replace(10, 1, u't').left(16);
+        case 4:
+            return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (pick(2) ? u'Z' : u'z');
+        case 5: {
+            const int minutes = int(pick(26 * 4 + 1)) * 15 - 12 * 60;
+            return utc.addSecs(minutes * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                   (minutes < 0 ? u'-' : u'+') +
+                   QTime(0, 0).addSecs(std::abs(minutes) * 60).toString(QStringLiteral("HH:mm"));
+        }
+        case 6:
+            return stored.left(10);
+        default:
+            return stored + QStringLiteral(".250");
+        }
+    };
+    QStringList rows;
+    for (int i = 0; i < 200; ++i) {
+        const QDateTime start = moment();
+        const qint64 kind = pick(100);
+        const qint64 length = kind < 80   ? 60 + pick(90 * 60)
+                              : kind < 95 ? 90 * 60 + pick(20 * 3600)
+                              : kind < 97 ? 86400 + pick(3 * 86400)
+                                          : -pick(2 * 3600);
+        const QDateTime stop = platform::DateText::addSeconds(start, length);
+        rows << QStringLiteral("('%1', '%2', '%3')").arg(text(start), text(stop)).arg(length);
+    }
+    // A few that track until now, or may (a stop the program does not read), from late in the days.
+    for (const char* stop : {"NULL", "'NULL'", "'soon'"}) {
+        const QDateTime start = platform::DateText::addSeconds(bases[1], kDays - pick(86400));
+        rows << QStringLiteral("('%1', %2, NULL)").arg(text(start), QLatin1String(stop));
+    }
+    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values ") +
+                rows.join(QLatin1Char(',')));
+    struct Stored {
+        int id;
+        QVariant start;
+        QVariant stop;
+        QVariant elapsed;
+    };
+    QList<Stored> every;
+    for (auto read = Models::Database()->connection()->sqlSelect(
+             QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices"));
+         read && !read->eof(); read->moveNext())
+        every.append({read->field(0).toInt(), read->field(1), read->field(2), read->field(3)});
+    const auto counts = [](const SliceTimes::Moments& read) {
+        return read.start.isValid() && read.stop.isValid() && read.start < read.stop;
+    };
+    const auto table = Models::TimeSlicesModel()->Table();
+    for (int i = 0; i < 60; ++i) {
+        const QDateTime from = moment();
+        const QDateTime to = platform::DateText::addSeconds(from, 60 + pick(i % 2 ? 2 * 86400 : 3600));
+        SCOPED_TRACE(sqlTime(from).toStdString() + " to " + sqlTime(to).toStdString());
+        QSet<int> found;
+        for (const auto& times : table->TimesNear(from, to, 3600))
+            found.insert(times.id);
+        for (const Stored& slice : every) {
+            const QList<QDateTime> starts = SliceTimes::passes(slice.start);
+            const QList<QDateTime> stops = SliceTimes::passes(slice.stop);
+            const bool over =
+                !starts.isEmpty() && starts.first() < to && (stops.isEmpty() || stops.last() > from);
+            EXPECT_TRUE(!over || found.contains(slice.id))
+                << "missed " << slice.start.toString().toStdString() << " to "
+                << slice.stop.toString().toStdString();
+        }
+        if (i % 2 != 0)
+            continue;
+        // The same span removed, and its undo tried: refused where a reading of a row tracks some of it.
+        const QString removedStart = sqlTime(from);
+        const QString removedStop = sqlTime(to);
+        const qint64 seconds = from.secsTo(to);
+        bool tracked = false;
+        for (const SliceTimes::Moments& span : SliceTimes::readings(removedStart, removedStop, seconds)) {
+            for (const Stored& slice : every) {
+                for (SliceTimes::Moments read :
+                     SliceTimes::readings(slice.start, slice.stop, slice.elapsed)) {
+                    if (!read.stop.isValid())
+                        read.stop = now();
+                    tracked = tracked || (counts(read) && counts(span) && read.start < span.stop &&
+                                          span.start < read.stop);
+                }
+            }
+        }
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                   "('%1', '%2', '%3')")
+                        .arg(removedStart, removedStop)
+                        .arg(seconds));
+        const int removed = fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+        const HMSliceCopy copy = session->RemoveStoredSlice(removed);
+        bool refused = false;
+        try {
+            session->PutBackRemoved(copy);
+        } catch (const OVNotNow&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, tracked);
+        fileExecute(QStringLiteral("delete from time_slices where id = %1").arg(removed));
     }
 }
 
