@@ -114,7 +114,7 @@ const char* const kStartDay =
 // zone that moved its clocks by a day (over the date line) between the two.
 constexpr int kOtherFormDays = 3;
 
-// The day of the moment on the local clock, moved by that many days, as kNearStartDay gives one.
+// The day of the moment on the local clock, moved by that many days, as nearStartDay gives one.
 QString dayKey(const QDateTime& moment, int days)
 {
     return platform::DateText::held(moment).date().addDays(days).toString(QStringLiteral("yyyyMMdd"));
@@ -268,9 +268,9 @@ QString HMTimeSlicesTable::RangeCondition(OVDatabase& database, const QDateTime&
     };
     QStringList stored;
     QStringList read;
-    // A row of another form whose two dates lie near has its start's within the days either side
-    // of the limits where a moment's date and its text's may differ, and a start a day before its
-    // stop; any other row of them is read whatever its dates.
+    // The rows of other forms whose two dates lie near, by their start's date: within the days
+    // around a limit where a text's date may differ from its moment's, and under an upper limit a
+    // start's up to kNearDays before its stop's. The few others, whatever their dates.
     QStringList nearDays;
     if (from.isValid()) {
         const QString first = quoted(platform::LocalDay::firstTextFrom(from));
