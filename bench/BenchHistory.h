@@ -122,6 +122,13 @@ inline QString restingHistory(const QDateTime& now, int slices, bool pairIndex =
     return resting;
 }
 
+// Removes a data file and the engine's files beside it.
+inline void removeDataFile(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 // Runs the work with the data file that rests at that path put where the program looks for
 // its data file, then releases the models and sets the file aside again.
 template <typename Work> void runInPlace(const QString& restingPath, const Work& work)

@@ -529,11 +529,11 @@ QDateTime fromSqlDateTime(const QString& text)
 
 namespace {
 
-// Whether the text ends in an offset after a time of day: 'Z', or a sign and hours with or
-// without minutes.
+// Whether the text ends in an offset after a time of day: 'Z' (or 'z', as the ISO forms' own
+// profile for the internet allows), or a sign and hours with or without minutes.
 bool endsInOffset(QStringView text)
 {
-    if (text.endsWith(u'Z'))
+    if (text.endsWith(u'Z') || text.endsWith(u'z'))
         return true;
     for (const qsizetype length : {6, 5, 3}) {
         if (text.size() <= 11 + length)
@@ -548,11 +548,13 @@ bool endsInOffset(QStringView text)
     return false;
 }
 
-// Qt's reading of the ISO forms, which wants the 'T'.
+// Qt's reading of the ISO forms, which wants the 'T' and the 'Z' in capitals.
 QDateTime isoReading(QString text)
 {
     if (text.size() > 10 && (text.at(10) == u' ' || text.at(10) == u't'))
         text[10] = u'T';
+    if (text.endsWith(u'z'))
+        text.back() = u'Z';
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 

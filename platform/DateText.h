@@ -108,7 +108,7 @@ bool inRepeatedHour(const QDateTime& moment);
 QString zoneAbbreviation(const QDateTime& moment);
 // What a stored text names, in any form the program reads: the stored form and the other shapes
 // fromSqlDateTime takes, and the ISO forms other programs write ('T' for the blank, fractions of
-// a second, no seconds, a 'Z' or an offset). A text that carries its offset names that moment
+// a second, no seconds, a 'Z' or 'z', or an offset). A text that carries its offset names that moment
 // (atOffset); any other names a wall reading for resolve to read (a day alone: time invalid).
 // All invalid for text that is no date.
 struct TextReading {

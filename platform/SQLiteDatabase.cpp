@@ -439,8 +439,33 @@ bool SQLiteDatabase::useWriteAheadLog()
     return true;
 }
 
+bool SQLiteDatabase::runAside(const QString& sql)
+{
+    if (!m_db || m_aside)
+        return false;
+    m_aside = std::make_unique<SQLiteWorkAside>(m_file, sql);
+    return true;
+}
+
+std::optional<SQLiteWorkAside::Outcome> SQLiteDatabase::asideOutcome()
+{
+    if (!m_aside || !m_aside->ended())
+        return std::nullopt;
+    const SQLiteWorkAside::Outcome outcome = m_aside->outcome();
+    m_aside.reset();
+    return outcome;
+}
+
+void SQLiteDatabase::awaitAside()
+{
+    if (m_aside)
+        m_aside->outcome();
+}
+
 void SQLiteDatabase::close()
 {
+    // What runs aside is rolled back; whoever began it begins it again on a later connection.
+    m_aside.reset();
     m_statements.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
@@ -503,6 +528,9 @@ void SQLiteDatabase::sqlExecute(const QString& sql)
     }
     if (isBareCommit(text) && sqlite3_get_autocommit(m_db))
         return;
+    // A change of the program's never waits for what runs aside.
+    if (m_aside)
+        m_aside->giveWay();
     notify(sql);
     if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
         stepToEnd(cached.get());
@@ -544,15 +572,43 @@ std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::query(const QString& sql, bool 
     QByteArray text;
     if (!checkText(sql, text))
         return nullptr;
-    if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text)) {
-        if (readOnlyOnly && !sqlite3_stmt_readonly(cached.get())) {
-            setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
-            return nullptr;
-        }
-        return collectRows(cached.get());
-    }
+    if (const SQLiteStatementCache::Use cached = m_statements.take(m_db, text))
+        return rowsOf(cached.get(), readOnlyOnly);
     const Statement statement = prepareQuery(text, readOnlyOnly);
     return statement ? collectRows(statement.get()) : nullptr;
+}
+
+std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::sqlSelect(const QString& sql, const QStringList& values)
+{
+    QByteArray text;
+    if (!checkText(sql, text))
+        return nullptr;
+    std::vector<QByteArray> bound;
+    bound.reserve(values.size());
+    for (const QString& value : values)
+        bound.push_back(value.toUtf8());
+    if (const SQLiteStatementCache::Use cached = m_statements.takeBound(m_db, text, bound))
+        return rowsOf(cached.get(), true);
+    const Statement statement = prepareQuery(text, true);
+    if (!statement)
+        return nullptr;
+    if (sqlite3_bind_parameter_count(statement.get()) != static_cast<int>(bound.size())) {
+        setError(SQLITE_RANGE, QStringLiteral("the statement has %1 parameters for %2 values")
+                                   .arg(sqlite3_bind_parameter_count(statement.get()))
+                                   .arg(bound.size()));
+        return nullptr;
+    }
+    const SQLiteStatementCache::Use use(statement.get(), std::move(bound));
+    return collectRows(use.get());
+}
+
+std::shared_ptr<SQLiteRecordSet> SQLiteDatabase::rowsOf(sqlite3_stmt* statement, bool readOnlyOnly)
+{
+    if (readOnlyOnly && !sqlite3_stmt_readonly(statement)) {
+        setError(SQLITE_ERROR, QStringLiteral("a query must not change the database"));
+        return nullptr;
+    }
+    return collectRows(statement);
 }
 
 bool SQLiteDatabase::checkText(const QString& sql, QByteArray& text)

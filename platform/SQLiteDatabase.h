@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SQLiteStatementCache.h"
+#include "platform/SQLiteWorkAside.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -57,12 +58,28 @@ public:
     // Runs one read-only statement and answers its rows; null when the engine refuses the
     // text, when it holds more than one statement or when the statement would change data.
     std::shared_ptr<SQLiteRecordSet> sqlSelect(const QString& sql);
+    // The same for a text with a parameter ("?") for each value, bound to them in order as texts
+    // (as the quoted literal of each would give it). The statement is compiled once and kept, its
+    // quoted texts as they are written: the engine reads a partial index whose condition it holds
+    // without compiling it again at each use, as it must where those texts are bound.
+    std::shared_ptr<SQLiteRecordSet> sqlSelect(const QString& sql, const QStringList& values);
     // The rows of one read-only statement, read from the engine a batch at a time as they are
     // asked for, so that a walk over many rows holds no more than a batch. It must not
     // outlive the database object; the statement ends with it.
     class Walk;
     // Null (with the error state set) where sqlSelect would refuse the text.
     std::unique_ptr<Walk> sqlSelectWalk(const QString& sql);
+    // Runs the statements of the text in one transaction on a connection of its own to the file,
+    // on a thread of its own (SQLiteWorkAside), while this connection goes on: whatever this
+    // connection executes (sqlExecute) has the work give way first, so that no change of the
+    // program's waits for it. False, and nothing begun, while other work aside runs or its
+    // outcome is not taken yet, or the connection is closed.
+    bool runAside(const QString& sql);
+    bool runningAside() const { return m_aside && !m_aside->ended(); }
+    // The outcome of the work aside, once it ended, and only once; none while it runs.
+    std::optional<SQLiteWorkAside::Outcome> asideOutcome();
+    // Waits for the work aside to end on its own.
+    void awaitAside();
     // The tables of the file: one row per table, its name in the first column.
     std::shared_ptr<SQLiteRecordSet> tableSchema();
     // The column description of one table (PRAGMA table_info): cid, name, type, notnull,
@@ -161,6 +178,8 @@ private:
     void setError(int code, const QString& message);
     void notify(const QString& sql) const;
     std::shared_ptr<SQLiteRecordSet> query(const QString& sql, bool readOnlyOnly);
+    // A statement of the cache, or the caller's own, with its rows read.
+    std::shared_ptr<SQLiteRecordSet> rowsOf(sqlite3_stmt* statement, bool readOnlyOnly);
     // Clears the error state and checks the text for a statement; its UTF-8 bytes in text.
     bool checkText(const QString& sql, QByteArray& text);
     // The one statement of the text, prepared afresh; null with the error state set.
@@ -177,6 +196,7 @@ private:
     QString m_errorMessage;
     StatementObserver m_observer;
     SQLiteStatementCache m_statements;
+    std::unique_ptr<SQLiteWorkAside> m_aside;
     std::map<QString, DefinedFunction> m_functions;
     // Which opening of a connection this is, among every opening in the process; 0 while closed.
     quint64 m_connection = 0;

@@ -163,19 +163,35 @@ SQLiteStatementCache::Use SQLiteStatementCache::take(sqlite3* db, const QByteArr
     std::vector<QByteArray> literals;
     if (!isRowStatement(text) || !split(text, shape, literals))
         return {};
+    return served(db, shape, std::move(literals));
+}
+
+SQLiteStatementCache::Use SQLiteStatementCache::takeBound(sqlite3* db, const QByteArray& text,
+                                                          std::vector<QByteArray> values)
+{
+    // A shape split from a text is such a text too, its literals its values: the two share one
+    // statement wherever they are written alike.
+    if (!isRowStatement(text))
+        return {};
+    return served(db, text, std::move(values));
+}
+
+SQLiteStatementCache::Use SQLiteStatementCache::served(sqlite3* db, const QByteArray& shape,
+                                                       std::vector<QByteArray> values)
+{
     auto found = m_statements.constFind(shape);
     if (found == m_statements.constEnd()) {
         const std::optional<sqlite3_stmt*> compiled =
-            compile(db, shape, static_cast<qsizetype>(literals.size()));
+            compile(db, shape, static_cast<qsizetype>(values.size()));
         if (!compiled)
             return {};
         if (m_statements.size() >= kMaxShapes)
             clear();
         found = m_statements.insert(shape, *compiled);
     }
-    if (!*found)
+    if (!*found || sqlite3_bind_parameter_count(*found) != static_cast<int>(values.size()))
         return {};
-    return Use(*found, std::move(literals));
+    return Use(*found, std::move(values));
 }
 
 } // namespace platform

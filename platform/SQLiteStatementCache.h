@@ -21,7 +21,13 @@ namespace platform {
 // where a parameter is not allowed (those shapes do not compile). A statement whose result columns would be
 // named after a literal is not served either, since the parameter would rename the column. The two need
 // not run alike: SQLite plans the shape for its parameters, not for the values bound, so its plan and the
-// time it takes can differ from the text's.
+// time it takes can differ from the text's. The engine reads a partial index only for a WHERE that holds
+// its condition, and a condition's quoted text matches a parameter only by its bound value: such a shape
+// is compiled again at each use, once its values are bound, and serves no faster than the text.
+//
+// A text that has parameters of its own, with its values apart, is served as it stands: its quoted
+// texts stay in it, so that the engine matches them with a partial index's condition once, when
+// the statement is compiled.
 class SQLiteStatementCache final {
 public:
     // A statement taken from the cache with its literals bound; reset and unbound when it
@@ -50,6 +56,9 @@ public:
 
     // Empty when the text is not served; the caller then runs the text itself.
     Use take(sqlite3* db, const QByteArray& text);
+    // The statement of a text with a parameter ("?") for each value, bound to them in order as
+    // texts; empty where the text is not served, or does not have as many parameters.
+    Use takeBound(sqlite3* db, const QByteArray& text, std::vector<QByteArray> values);
     // Finalizes every statement; before the connection closes.
     void clear();
 
@@ -61,6 +70,8 @@ private:
     // The compiled shape, null for a shape that is never served, nothing when it does not
     // compile now.
     std::optional<sqlite3_stmt*> compile(sqlite3* db, const QByteArray& shape, qsizetype literalCount);
+    // The statement of the shape, compiled where it is not yet; with the values bound, or empty.
+    Use served(sqlite3* db, const QByteArray& shape, std::vector<QByteArray> values);
 
     // Shape to compiled statement; null for a shape that is not served.
     QHash<QByteArray, sqlite3_stmt*> m_statements;

@@ -173,9 +173,45 @@ void OVDatabase::makeOwedIndexes()
 {
     if (myHoldingWrites || myTransactionDepth > 0 || !db || !db->isConnected())
         return;
-    // Told when the opening tried: a turn that finds the file held again says nothing.
-    for (const auto& [tableName, index] : std::exchange(myOwedIndexes, {}))
-        makeIndex(tableName, index, true);
+    takeIndexMadeAside();
+    // Over a large file an index takes seconds to make: it is made on a connection of its own,
+    // which gives way to every change of the program's, while the windows go on. Told when the
+    // opening tried: a turn that finds the file held again says nothing.
+    while (!myIndexAside && !myOwedIndexes.isEmpty()) {
+        auto owed = myOwedIndexes.takeFirst();
+        const QStringList statements = indexStatements(owed.first, owed.second, false);
+        if (statements.isEmpty())
+            continue;
+        if (!db->runAside(statements.join(QStringLiteral("; ")))) {
+            myOwedIndexes.prepend(std::move(owed));
+            return;
+        }
+        myIndexAside = std::move(owed);
+    }
+}
+
+void OVDatabase::awaitIndexMadeAside()
+{
+    if (!db)
+        return;
+    db->awaitAside();
+    takeIndexMadeAside();
+}
+
+void OVDatabase::takeIndexMadeAside()
+{
+    if (!myIndexAside || db->runningAside())
+        return;
+    const std::optional<platform::SQLiteWorkAside::Outcome> outcome = db->asideOutcome();
+    auto [tableName, index] = *std::exchange(myIndexAside, std::nullopt);
+    // Gone with a connection closed, refused by another program's lock, or given way to a change
+    // of the program's: made at a later turn.
+    if (!outcome || outcome->gaveWay || outcome->code == SQLITE_BUSY || outcome->code == SQLITE_LOCKED) {
+        myOwedIndexes.append({tableName, index});
+        return;
+    }
+    if (outcome->code != SQLITE_OK)
+        logIndexFailure(tableName, index, outcome->message);
 }
 
 void OVDatabase::connectOrFail(const OVDatabaseConnectionSettings& settings)
@@ -270,7 +306,7 @@ void OVDatabase::noteIndexFailure(const QString& tableName, const OVTable::Index
         return;
     const bool locked = refusedByLock();
     if (!locked || !owedAlready)
-        logIndexFailure(tableName, index);
+        logIndexFailure(tableName, index, engine().errorMessage());
     // Another program held the file for a while: the index is made once it lets go, at a turn
     // that does not wait for it.
     if (locked)
@@ -279,10 +315,10 @@ void OVDatabase::noteIndexFailure(const QString& tableName, const OVTable::Index
 
 // An index only makes queries fast, so a file in which one cannot be made (an older table
 // without the column, say) still opens; the failure goes to the log.
-void OVDatabase::logIndexFailure(const QString& tableName, const OVTable::Index& index)
+void OVDatabase::logIndexFailure(const QString& tableName, const OVTable::Index& index, const QString& cause)
 {
-    OVLog::AddLogEntry(QStringLiteral("Could not create the index on %1(%2): %3")
-                           .arg(tableName, keyOf(index).join(QLatin1Char(',')), engine().errorMessage()),
+    OVLog::AddLogEntry(QStringLiteral("Could not create the index %1 in the data file %2: %3")
+                           .arg(indexName(tableName, index), filePath(), cause),
                        OVLogLevel::Warning);
 }
 
@@ -379,28 +415,48 @@ void OVDatabase::CreateIndex(const QString& tableName, const OVTable::Index& ind
 
 void OVDatabase::buildIndex(const QString& tableName, const OVTable::Index& index, bool tellMaking)
 {
-    const QString name =
-        QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(index.name));
+    for (const QString& statement : indexStatements(tableName, index, tellMaking)) {
+        dbSQLExecute(statement);
+        if (engine().error())
+            return;
+    }
+}
+
+QString OVDatabase::indexName(const QString& tableName, const OVTable::Index& index)
+{
+    return QStringLiteral("%1_%2_index").arg(SQLNames::check(tableName), SQLNames::check(index.name));
+}
+
+QStringList OVDatabase::indexStatements(const QString& tableName, const OVTable::Index& index, bool tell)
+{
+    const QString name = indexName(tableName, index);
     const QString definition =
         QStringLiteral("%1 ON %2(%3)")
             .arg(name, SQLNames::check(tableName), keyOf(index).join(QLatin1Char(','))) +
         (index.condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.condition);
+    const QString create = QStringLiteral("CREATE INDEX IF NOT EXISTS ") + definition;
     // In a file that holds rows already (one an earlier version made) the index is built over
-    // all of them, a second or more at a million slices, before any window shows.
+    // all of them, a second or more at a million slices.
     const Cursor stored = myNewFile ? nullptr : storedIndex(name);
-    const bool missing = stored && stored->eof();
-    if (missing && tellMaking) {
-        OVLog::AddLogEntry(
-            OVLog::fillintheBlanks(platform::localized("OVDatabase.kMakingIndex",
+    if (!stored)
+        return {create};
+    if (stored->eof()) {
+        if (tell) {
+            OVLog::AddLogEntry(OVLog::fillintheBlanks(
+                                   platform::localized("OVDatabase.kMakingIndex",
                                                        "The data file \\1 has no index \\2 yet: it is made "
                                                        "now, which takes a while in a large file."),
                                    {filePath(), name}),
-            OVLogLevel::Status);
+                               OVLogLevel::Status);
+        }
+        return {create};
     }
     // The engine keeps the text it was made with, the words IF NOT EXISTS left out. One made
     // another way (a condition that reads the clock, an earlier version's key) is no index this
     // version's queries read by, and the engine would keep it as it is.
-    if (stored && !missing && stored->text(0) != QStringLiteral("CREATE INDEX ") + definition) {
+    if (stored->text(0) == QStringLiteral("CREATE INDEX ") + definition)
+        return {};
+    if (tell) {
         OVLog::AddLogEntry(OVLog::fillintheBlanks(
                                platform::localized("OVDatabase.kRemakingIndex",
                                                    "The data file \\1 has the index \\2 of an earlier "
@@ -408,11 +464,8 @@ void OVDatabase::buildIndex(const QString& tableName, const OVTable::Index& inde
                                                    "large file."),
                                {filePath(), name}),
                            OVLogLevel::Status);
-        dbSQLExecute(QStringLiteral("DROP INDEX ") + name);
-        if (engine().error())
-            return;
     }
-    dbSQLExecute(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + definition);
+    return {QStringLiteral("DROP INDEX ") + name, create};
 }
 
 // The text the file made the index with; no row where it has none, and null when the file
@@ -544,6 +597,12 @@ QString OVDatabase::asString(const QVariant& value)
     }
 }
 
+QString OVDatabase::boundText(const QVariant& value)
+{
+    // What the engine reads a literal as: its quotes single again.
+    return asString(value).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
+
 // ---- queries ----
 
 QString OVDatabase::MakeSelect(const QString& tableName, const QString& columnList, const QString& condition)
@@ -595,6 +654,16 @@ OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql)
 {
     const std::lock_guard guard(lock);
     return engine().sqlSelect(sql);
+}
+
+OVDatabase::Cursor OVDatabase::dbSQLSelect(const QString& sql, const QVariantList& values)
+{
+    QStringList texts;
+    texts.reserve(values.size());
+    for (const QVariant& value : values)
+        texts.append(boundText(value));
+    const std::lock_guard guard(lock);
+    return engine().sqlSelect(sql, texts);
 }
 
 std::unique_ptr<platform::SQLiteDatabase::Walk> OVDatabase::dbSQLSelectWalk(const QString& sql)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 class SQLiteDatabase;
@@ -57,9 +58,15 @@ public:
     void confirmTables();
     // Makes the indexes another program's lock refused since the connection, where the file
     // lets it now; those it refuses again stay owed, quietly, and any other failure is told as
-    // the first was. Nothing while a transaction is open, whose rollback would undo them. For an
-    // unattended turn (OVUnattendedWrite), which holds the connection from waiting on the lock.
+    // the first was. Each is made aside, on a connection of its own (platform::SQLiteDatabase::
+    // runAside), which never waits for another program's lock and gives way to every change of
+    // this connection's: a turn begins one, and takes the outcome of the one before. Nothing
+    // while a transaction is open, whose rollback would undo them. For an unattended turn
+    // (OVUnattendedWrite), which holds the connection from waiting on the lock.
     void makeOwedIndexes();
+    // Waits for the index being made aside and takes its outcome, as the next turn would: for a
+    // caller that needs it made now.
+    void awaitIndexMadeAside();
     // The engine connection; null before the first ConnectDB.
     std::shared_ptr<platform::SQLiteDatabase> connection() const { return db; }
 
@@ -85,6 +92,8 @@ public:
     virtual void UpdateRecord(OVTable& table, OVRecord& record);
     // The value literal of one value, written between single quotes by every caller.
     virtual QString asString(const QVariant& value);
+    // The text a parameter is bound to for the value: the one its literal stands for.
+    QString boundText(const QVariant& value);
 
     // SELECT texts. Table and column names must be plain identifiers.
     virtual QString MakeSelect(const QString& tableName, const QString& columnList, const QString& condition);
@@ -100,6 +109,10 @@ public:
     virtual void dbSQLExecute(const QString& sql);
     // Runs one read-only statement under the insert-and-select lock; null when refused.
     virtual Cursor dbSQLSelect(const QString& sql);
+    // The same for a text with a parameter ("?") for each value, each bound to its boundText:
+    // the statement is prepared once, and its quoted texts are read as they are written (see
+    // platform::SQLiteDatabase::sqlSelect).
+    Cursor dbSQLSelect(const QString& sql, const QVariantList& values);
     // The same rows a batch at a time, each batch read under the lock (see
     // platform::SQLiteDatabase::Walk); null when refused.
     std::unique_ptr<platform::SQLiteDatabase::Walk> dbSQLSelectWalk(const QString& sql);
@@ -185,11 +198,19 @@ private:
     // Makes the index, held back or owed; a failure is noted.
     void makeIndex(const QString& tableName, const OVTable::Index& index, bool owed);
     void buildIndex(const QString& tableName, const OVTable::Index& index, bool tellMaking);
+    static QString indexName(const QString& tableName, const OVTable::Index& index);
+    // The statements that make the index as this version declares it, where the file holds none
+    // or one made otherwise, which is dropped first; none where it is made. With tell, the log
+    // says which it is first.
+    QStringList indexStatements(const QString& tableName, const OVTable::Index& index, bool tell);
+    // The outcome of the index made aside, where it ended: owed again where the file was held or
+    // the work gave way, told where it failed otherwise.
+    void takeIndexMadeAside();
     Cursor storedIndex(const QString& name);
     // An index's failure is logged, but for another program's lock when the index is owed
     // already; one the lock refused is owed.
     void noteIndexFailure(const QString& tableName, const OVTable::Index& index, bool owedAlready);
-    void logIndexFailure(const QString& tableName, const OVTable::Index& index);
+    void logIndexFailure(const QString& tableName, const OVTable::Index& index, const QString& cause);
     void reportMissingTable(OVTable& table);
     bool holdsNoTable();
     void useWriteAheadLog();
@@ -209,6 +230,8 @@ private:
     QList<std::pair<QString, OVTable::Index>> myHeldIndexes;
     QList<std::pair<QString, OVTable::Index>> myOwedIndexes;
     OVUnattendedWrite::Told myRefusalsTold;
+    // The one being made aside.
+    std::optional<std::pair<QString, OVTable::Index>> myIndexAside;
     OVUnattendedWrite myTypedSaves{QStringLiteral("OVDatabase.saveTyping"),
                                    OVUnattendedWrite::FirstTry::Waits};
 };

@@ -152,6 +152,16 @@ std::shared_ptr<OVRecordSet> OVTable::queryRows(const QString& sql)
     return rows;
 }
 
+std::shared_ptr<OVRecordSet> OVTable::queryRows(const QString& sql, const QVariantList& values)
+{
+    const OVDatabase::Cursor cursor = platform::deref(db.get(), "database").dbSQLSelect(sql, values);
+    if (!cursor)
+        raiseRefusal();
+    auto recordSet = std::make_shared<OVRecordSet>(cursor);
+    recordSet->table = shared_from_this();
+    return recordSet;
+}
+
 std::unique_ptr<OVTable::Walk> OVTable::walk(const QString& sql)
 {
     auto rows = platform::deref(db.get(), "database").dbSQLSelectWalk(sql);

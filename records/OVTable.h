@@ -74,6 +74,9 @@ public:
     // text the engine refuses raises the engine's error with the file's path, and never passes
     // for a selection that found nothing.
     std::shared_ptr<OVRecordSet> queryRows(const QString& sql);
+    // The same for a text with a parameter ("?") for each value, prepared once whatever the
+    // values (OVDatabase::dbSQLSelect): for a statement that reads by a partial index.
+    std::shared_ptr<OVRecordSet> queryRows(const QString& sql, const QVariantList& values);
     // The rows of one read-only SELECT a batch at a time, read from the file as they are asked
     // for, so that a walk over a great many holds a batch of them; each batch is bound to the
     // table as query binds its rows. It must not outlive the table's database.

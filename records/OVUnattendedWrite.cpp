@@ -68,12 +68,12 @@ bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const s
         std::optional<NoWait> noWait;
         if (myFirstTry == FirstTry::RefusedAtOnce || told.any(changedBefore))
             noWait.emplace(database.get());
-        // What the opening could not make while another program held the file is made at the
+        write();
+        // What the opening could not make while another program held the file is made from the
         // first unattended turn the file lets it, not at the next launch; a save the user waits
-        // for builds no index.
+        // for begins no index. After the write, which the index would give way to.
         if (database && myFirstTry == FirstTry::RefusedAtOnce)
             database->makeOwedIndexes();
-        write();
     } catch (...) {
         // A retry that finds the file held again says so only where a developer looks; a cause
         // the user has not heard of yet (the disk filled once the lock went) is theirs to know.

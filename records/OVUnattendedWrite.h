@@ -68,7 +68,7 @@ public:
     explicit OVUnattendedWrite(QString location, FirstTry firstTry = FirstTry::RefusedAtOnce);
 
     // Runs the write, under a NoWait on the database as the first try says; one refused at once
-    // first makes the indexes the database owes (OVDatabase::makeOwedIndexes). Answers whether
+    // then makes the indexes the database owes (OVDatabase::makeOwedIndexes). Answers whether
     // the write ran through. Raises nothing: a refusal is told, or logged, as above.
     bool run(const std::shared_ptr<OVDatabase>& database, const std::function<void()>& write);
 

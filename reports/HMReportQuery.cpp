@@ -1,8 +1,6 @@
 #include "reports/HMReportQuery.h"
 
 #include "core/OVException.h"
-#include "platform/DateText.h"
-#include "platform/LocalDay.h"
 #include "platform/LocalizedText.h"
 #include "platform/RuntimeException.h"
 #include "records/OVDatabase.h"
@@ -315,20 +313,9 @@ QString HMReportQuery::sql() const
 
 QStringList HMReportQuery::dateConditions() const
 {
-    OVDatabase& database = platform::deref(Models::Database().get(), "database");
-    QStringList conditions;
-    if (myStart.isValid()) {
-        conditions << QStringLiteral("time_slices.start_time >= ") +
-                          HMTableQueries::quoted(database, platform::LocalDay::firstTextFrom(myStart));
-    }
-    if (myEnd.isValid()) {
-        // As the local clock shows the end: the end of a day the clocks skip whole, shown on
-        // that day, is the last second before their jump.
-        conditions << QStringLiteral("time_slices.stop_time <=") +
-                          HMTableQueries::quoted(
-                              database, platform::DateText::sqlDateTime(platform::DateText::held(myEnd)));
-    }
-    return conditions;
+    const QString range = HMTimeSlicesTable::RangeCondition(
+        platform::deref(Models::Database().get(), "database"), myStart, myEnd);
+    return range.isEmpty() ? QStringList() : QStringList{range};
 }
 
 QString HMReportQuery::inTheReport(bool testedOneByOne) const

@@ -1,10 +1,13 @@
 #include "tracking/HMTimeSlicesTable.h"
 
 #include "platform/DateText.h"
+#include "platform/LocalDay.h"
 #include "platform/RuntimeException.h"
+#include "platform/SQLiteDatabase.h"
 #include "records/OVDatabase.h"
 #include "records/OVRecordSet.h"
 #include "tracking/HMTimeSliceRecord.h"
+#include "tracking/SliceTimes.h"
 
 #include <algorithm>
 
@@ -50,25 +53,56 @@ const char* const kOtherForm =
     "null or stop_time = 'NULL' or case when length(stop_time) = 19 then datetime(stop_time) end is "
     "stop_time))";
 
-// The date a stop's text surely names (YYYYMMDD), give or take the offsets, or "~", after every
-// date, for any other stop: a word, the text NULL or SQL NULL, which leave a slice tracking, and
-// any text the program might read otherwise or not at all. A stop is surely read where its date
-// has the stored form's dashes and is a day of the calendar after the year 0, and the text ends
-// there or goes on with a blank or a 'T', an hour before 24 and nothing but what the engine's
-// times and offsets are made of (digits, ':', '.', 'Z' or 'z', '+', '-'), which the engine's
-// julianday() reads too: the program reads each of those texts. The other forms' index orders its
-// rows by it, so that the search reads only those that stop after a date. The engine compares an
-// index's expression as written, so it holds no quoted text (the connection would bind it), and
-// nothing in it reads the clock.
-const char* const kStopDay =
-    "coalesce(case when unicode(substr(stop_time, 5, 1)) = 45 and unicode(substr(stop_time, 8, 1)) = 45 "
-    "then case when cast(substr(stop_time, 1, 4) as integer) > 0 and date(julianday(substr(stop_time, 1, "
-    "10))) is substr(stop_time, 1, 10) and (length(stop_time) = 10 or (length(stop_time) <= 32 and "
+// Whether a stop's text, whose date has the stored form's dashes, surely names a date: one of the
+// calendar after the year 0, the text ending there or going on with a blank or a 'T', an hour
+// before 24 and nothing but what the engine's times and offsets are made of (digits, ':', '.', 'Z'
+// or 'z', '+', '-'), which the engine's julianday() reads too: the program reads each of those
+// texts. Asked only of a text with those dashes, so that julianday() never reads the word "now"
+// as the clock's time, which the engine refuses in an index.
+const char* const kStopSurelyRead =
+    "cast(substr(stop_time, 1, 4) as integer) > 0 and date(julianday(substr(stop_time, 1, 10))) is "
+    "substr(stop_time, 1, 10) and (length(stop_time) = 10 or (length(stop_time) <= 32 and "
     "unicode(substr(stop_time, 11, 1)) in (32, 84) and unicode(substr(stop_time, 12, 1)) between 48 and 57 "
     "and unicode(substr(stop_time, 13, 1)) between 48 and 57 and cast(substr(stop_time, 12, 2) as integer) "
     "< 24 and length(rtrim(substr(stop_time, 12), char(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 46, 90, "
-    "122, 43, 45))) = 0 and julianday(stop_time) is not null)) then substr(stop_time, 1, 4) || "
-    "substr(stop_time, 6, 2) || substr(stop_time, 9, 2) end end, char(126))";
+    "122, 43, 45))) = 0 and julianday(stop_time) is not null))";
+
+// The date a stop's text surely names (YYYYMMDD), give or take the offsets, or "~", after every
+// date, for any other stop: a word, the text NULL or SQL NULL, which leave a slice tracking, and
+// any text the program might read otherwise or not at all.
+QString stopDay()
+{
+    return QStringLiteral("coalesce(case when unicode(substr(stop_time, 5, 1)) = 45 and "
+                          "unicode(substr(stop_time, 8, 1)) = 45 then case when %1 then substr(stop_time, "
+                          "1, 4) || substr(stop_time, 6, 2) || substr(stop_time, 9, 2) end end, char(126))")
+        .arg(QLatin1String(kStopSurelyRead));
+}
+
+// Where the dates of a slice's start and stop stand in the stored form's places, how many days
+// apart they may lie for the other forms' index to order the slice by its start's date: more
+// than one midnight between them is rare.
+constexpr int kNearDays = 1;
+
+// The date a start's text names (YYYYMMDD), for a row whose start's date has the stored form's
+// dashes and is a day of the calendar after the year 0, whose stop surely names a date, and whose
+// two dates lie no more than kNearDays apart; "~", after every date, for any other row: a stop the
+// program may not read, which leaves a slice tracking, a start whose date stands elsewhere, a
+// slice over days. The other forms' index orders its rows by it, so that a search reads those of
+// a few days and the few that give "~". The engine compares an index's expression as written, so
+// it holds no quoted text (the connection would bind it), and nothing in it reads the clock.
+QString nearStartDay()
+{
+    return QStringLiteral(
+               "coalesce(case when unicode(substr(stop_time, 5, 1)) = 45 and unicode(substr(stop_time, 8, "
+               "1)) = 45 and unicode(substr(start_time, 5, 1)) = 45 and unicode(substr(start_time, 8, 1)) = "
+               "45 then case when %1 and cast(substr(start_time, 1, 4) as integer) > 0 and "
+               "date(julianday(substr(start_time, 1, 10))) is substr(start_time, 1, 10) and "
+               "abs(julianday(substr(stop_time, 1, 10)) - julianday(substr(start_time, 1, 10))) <= %2 then "
+               "substr(start_time, 1, 4) || substr(start_time, 6, 2) || substr(start_time, 9, 2) end end, "
+               "char(126))")
+        .arg(QLatin1String(kStopSurelyRead))
+        .arg(kNearDays);
+}
 
 // The date a start's text names if it names any (YYYYMMDD): where the program reads a date, its
 // digits stand in these places, whatever marks stand between them.
@@ -80,10 +114,10 @@ const char* const kStartDay =
 // zone that moved its clocks by a day (over the date line) between the two.
 constexpr int kOtherFormDays = 3;
 
-// The date a stored time's text begins with, in SQL, as the condition above cuts it.
-QString dateOf(const QString& literal)
+// The day of the moment on the local clock, moved by that many days, as nearStartDay gives one.
+QString dayKey(const QDateTime& moment, int days)
 {
-    return QStringLiteral("substr(%1, 1, 10)").arg(literal);
+    return platform::DateText::held(moment).date().addDays(days).toString(QStringLiteral("yyyyMMdd"));
 }
 
 } // namespace
@@ -107,9 +141,9 @@ void HMTimeSlicesTable::makeFieldSettings()
     declarePartialIndex(QStringLiteral("past_its_day"), {QStringLiteral("start_time")},
                         QLatin1String(kPastItsDay));
     // The search for what tracks a removed slice's time reads the rows of other forms here, by
-    // the date their stop names.
+    // the date their start names.
     declarePartialIndex(QStringLiteral("other_forms"), {QStringLiteral("start_time")},
-                        QLatin1String(kOtherForm), QLatin1String(kStopDay));
+                        QLatin1String(kOtherForm), nearStartDay());
 }
 
 std::shared_ptr<OVRecord> HMTimeSlicesTable::getNewRecordEvent()
@@ -225,37 +259,83 @@ bool HMTimeSlicesTable::StoppedBefore(const QString& storedTime)
                   .arg(nextDate, before, QLatin1String(kPastItsDay))));
 }
 
+QString HMTimeSlicesTable::RangeCondition(OVDatabase& database, const QDateTime& from, const QDateTime& until)
+{
+    if (!from.isValid() && !until.isValid())
+        return {};
+    const auto quoted = [&database](const QVariant& value) {
+        return HMTableQueries::quoted(database, value);
+    };
+    QStringList stored;
+    QStringList read;
+    // The rows of other forms whose two dates lie near, by their start's date: within the days
+    // around a limit where a text's date may differ from its moment's, and under an upper limit a
+    // start's up to kNearDays before its stop's. The few others, whatever their dates.
+    QStringList nearDays;
+    if (from.isValid()) {
+        const QString first = quoted(platform::LocalDay::firstTextFrom(from));
+        stored << QStringLiteral("start_time >= ") + first;
+        read << QStringLiteral("coalesce(stored_form(start_time), start_time) >= ") + first;
+        nearDays << QStringLiteral("%1 >= %2").arg(nearStartDay(), quoted(dayKey(from, -kOtherFormDays)));
+    }
+    if (until.isValid()) {
+        // As the local clock shows the end: the end of a day the clocks skip whole, shown on that
+        // day, is the last second before their jump.
+        const QString last = quoted(platform::DateText::sqlDateTime(platform::DateText::held(until)));
+        stored << QStringLiteral("stop_time <= ") + last;
+        read << QStringLiteral("coalesce(stored_form(stop_time), stop_time) <= ") + last;
+        nearDays << QStringLiteral("%1 <= %2")
+                        .arg(nearStartDay(), quoted(dayKey(until, kOtherFormDays + kNearDays)));
+    }
+    const QString otherForm = QLatin1String(kOtherForm);
+    QStringList terms = {QStringLiteral("not ") + otherForm + QStringLiteral(" and ") +
+                             stored.join(QStringLiteral(" and ")),
+                         otherForm + QStringLiteral(" and ") + nearDays.join(QStringLiteral(" and ")) +
+                             QStringLiteral(" and ") + read.join(QStringLiteral(" and "))};
+    // "~" sorts after every date: a lower limit alone reads the rows without near dates too.
+    if (until.isValid()) {
+        terms << otherForm + QStringLiteral(" and %1 = char(126) and ").arg(nearStartDay()) +
+                     read.join(QStringLiteral(" and "));
+    }
+    return QStringLiteral("((") + terms.join(QStringLiteral(") or (")) + QStringLiteral("))");
+}
+
+void HMTimeSlicesTable::defineSqlFunctions(platform::SQLiteDatabase& connection)
+{
+    connection.defineFunction(QStringLiteral("stored_form"), 1, [](const QVariantList& arguments) {
+        const QVariant& stored = arguments.constFirst();
+        if (stored.isNull() || platform::DateText::isStoredForm(stored.toString()))
+            return QVariant();
+        const SliceTimes::Date read = SliceTimes::readDate(stored);
+        return read.when.isValid() ? QVariant(platform::DateText::sqlDateTime(read.when)) : QVariant();
+    });
+}
+
 QList<HMTimeSlicesTable::StoredTimes>
 HMTimeSlicesTable::TimesNear(const QDateTime& start, const QDateTime& stop, qint64 marginSeconds)
 {
-    OVDatabase& database = platform::deref(db.get(), "database");
-    const QString from =
-        HMTableQueries::quoted(database, platform::DateText::addSeconds(start, -marginSeconds));
-    const QString to = HMTableQueries::quoted(database, platform::DateText::addSeconds(stop, marginSeconds));
+    const QDateTime from = platform::DateText::addSeconds(start, -marginSeconds);
+    const QDateTime to = platform::DateText::addSeconds(stop, marginSeconds);
     // Those stopped on the date they started, by their start from from's date on; then the
-    // others; then those of other forms, by their stop's date and then their start's, each a
-    // few days wide. The one text of the slices' starts orders the first two, so the engine
-    // merges them; the few rows of the third are sorted. Unlikely: the engine, which cannot
-    // count the rows near the span, would read every row in the order of their starts rather
-    // than sort them.
-    const QString overlaps = QStringLiteral("start_time < %1 and stop_time > %2").arg(to, from);
-    const auto dayText = [&database](const QDateTime& moment, int days) {
-        return HMTableQueries::quoted(
-            database,
-            platform::DateText::held(moment).date().addDays(days).toString(QStringLiteral("yyyyMMdd")));
-    };
-    const auto rows = rowsOrRaise(
-        *this, QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices "
-                              "where start_time >= %1 and %2 union "
-                              "select id, start_time, stop_time, elapsed_time from time_slices "
-                              "where %3 and (%4 or %2) union "
-                              "select id, start_time, stop_time, elapsed_time from time_slices "
-                              "where %5 and unlikely(%6 >= %7) and %8 <= %9 order by start_time, id")
-                   .arg(dateOf(from), overlaps, QLatin1String(kPastItsDay), QLatin1String(kNoStop),
-                        QLatin1String(kOtherForm), QLatin1String(kStopDay),
-                        dayText(platform::DateText::addSeconds(start, -marginSeconds), -kOtherFormDays),
-                        QLatin1String(kStartDay),
-                        dayText(platform::DateText::addSeconds(stop, marginSeconds), kOtherFormDays)));
+    // others; then those of other forms, by their start's date over the days where a start and a
+    // stop near the span may stand, and the few that have no such date, by their stop's. The one
+    // text of the slices' starts orders the first two, so the engine merges them; the few rows
+    // of the others are sorted. The values are bound and the texts the indexes' conditions hold
+    // are written as they are, so that the statement is prepared once: bound, those texts would
+    // be matched with the conditions again at every search.
+    const auto rows = queryRows(
+        QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices "
+                       "where start_time >= substr(?1, 1, 10) and start_time < ?2 and stop_time > ?1 union "
+                       "select id, start_time, stop_time, elapsed_time from time_slices "
+                       "where %1 and (%2 or start_time < ?2 and stop_time > ?1) union "
+                       "select id, start_time, stop_time, elapsed_time from time_slices "
+                       "where %3 and %4 between ?3 and ?5 union "
+                       "select id, start_time, stop_time, elapsed_time from time_slices "
+                       "where %3 and %4 = char(126) and %5 >= ?4 and %6 <= ?5 order by start_time, id")
+            .arg(QLatin1String(kPastItsDay), QLatin1String(kNoStop), QLatin1String(kOtherForm),
+                 nearStartDay(), stopDay(), QLatin1String(kStartDay)),
+        {from, to, dayKey(from, -kOtherFormDays - kNearDays), dayKey(from, -kOtherFormDays),
+         dayKey(to, kOtherFormDays)});
     QList<StoredTimes> found;
     if (!rows)
         return found;

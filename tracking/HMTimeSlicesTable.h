@@ -9,6 +9,10 @@
 #include <memory>
 
 class HMTimeSliceRecord;
+class OVDatabase;
+namespace platform {
+class SQLiteDatabase;
+}
 
 // The table "time_slices": one span of tracked time per row.
 //   start_time    "datetime"  'YYYY-MM-DD HH:MM:SS'
@@ -62,6 +66,20 @@ public:
     // that many seconds finds them all, a day's wherever the clocks go, and none is needed over
     // days on which the local clock keeps one offset.
     QList<StoredTimes> TimesNear(const QDateTime& start, const QDateTime& stop, qint64 marginSeconds = 86400);
+    // The condition, on the columns of time_slices, of the slices whose start lies from `from` on
+    // and whose stop up to `until` (no limit where either is invalid), as the local clock shows
+    // them: a row of the stored form by its texts, from the first text from `from` on (LocalDay::
+    // firstTextFrom) and up to `until`'s own; a row of another form, which another program wrote
+    // (an offset, a 'T'), by the moments the program reads its texts as, in the stored form, so
+    // that a start at 19:00 on the day before at UTC-12 is one of a day in Europe/Berlin; a text
+    // the program does not read, as it stands. The rows of other forms are read by their index
+    // within a few days of the limits, and the others by their start's.
+    static QString RangeCondition(OVDatabase& database, const QDateTime& from, const QDateTime& until);
+    // Defines the function RangeCondition reads the rows of other forms by on the connection:
+    // stored_form(time), the text in the stored form of the moment the program reads a time of
+    // another form as; NULL for a time of the stored form, and for what the program does not read
+    // as a moment.
+    static void defineSqlFunctions(platform::SQLiteDatabase& connection);
     // The greatest slice id stored now; 0 without slices. Ids only grow (the key is
     // AUTOINCREMENT), so every slice made later has a greater one, whatever the clock says.
     int LastSliceId();

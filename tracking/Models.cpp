@@ -16,6 +16,7 @@
 #include "tracking/HMTagsModel.h"
 #include "tracking/HMTagsTable.h"
 #include "tracking/HMTimeSlicesModel.h"
+#include "tracking/HMTimeSlicesTable.h"
 #include "tracking/HMTimeTagsModel.h"
 #include "tracking/HMViewItemsModel.h"
 #include "tracking/HMViewsModel.h"
@@ -159,6 +160,8 @@ std::shared_ptr<OVDatabase> Database()
         const OVUnattendedWrite::NoWait noWait(database.get());
         // Totals the file adds up count a slice as every window counts it.
         SliceTimes::defineSqlFunctions(platform::deref(database->connection().get(), "connection"));
+        // Ranges of dates read the rows of other forms by their moments.
+        HMTimeSlicesTable::defineSqlFunctions(platform::deref(database->connection().get(), "connection"));
         // Every table is looked for before anything is written: a file that has some of them
         // but not all is damaged, and stays as it is. A new file gets all of them at once.
         makeEveryTable();

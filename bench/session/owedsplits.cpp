@@ -38,6 +38,7 @@
 
 namespace {
 
+using benchhistory::removeDataFile;
 using benchinstructions::InstructionCounter;
 using benchtiming::Clock;
 using benchtiming::median;
@@ -60,12 +61,6 @@ long storedSlices(const QString& path)
     const long slices = sqlite3_column_int64(count, 0);
     sqlite3_finalize(count);
     return slices;
-}
-
-void removeDataFile(const QString& path)
-{
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
 }
 
 // One data file of a given history, made once; each run works on a fresh copy of it.

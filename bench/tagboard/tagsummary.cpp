@@ -77,8 +77,7 @@ void makeFile(int slices)
 {
     Models::releaseAll();
     const QString path = Models::dataFilePath();
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
+    benchhistory::removeDataFile(path);
     Models::TimeSlicesModel();
     Models::TimeTagsModel();
     auto view = Models::ViewsModel()->Table()->RecordByName(QStringLiteral("MainView"));

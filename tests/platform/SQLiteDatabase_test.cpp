@@ -1,6 +1,7 @@
 #include "platform/SQLiteDatabase.h"
 #include "platform/SQLiteRecordSet.h"
 #include "platform/SafeFileHandle.h"
+#include "support/HeldDataFile.h"
 #include "support/NamedPipe.h"
 #include "support/TestHome.h"
 
@@ -175,6 +176,79 @@ TEST_F(SQLiteDatabaseTest, QueriesRunOneReadOnlyStatement)
         EXPECT_TRUE(database.error());
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM t;  -- one statement")), QStringLiteral("keep"));
+}
+
+// Values apart from the text are bound as texts, as its quoted literals would be; the text's own
+// quoted texts stay in it.
+TEST_F(SQLiteDatabaseTest, AQueryWithItsValuesApartReadsThemAsItsLiteralsWould)
+{
+    database.sqlExecute(QStringLiteral("INSERT INTO t (name, amount) VALUES ('a''b', 2), ('c', 3)"));
+    for (int round = 0; round < 2; ++round) {
+        const auto rows = database.sqlSelect(
+            QStringLiteral(
+                "SELECT name, typeof(?2), amount >= ?2 FROM t WHERE name = ?1 OR name = 'c' ORDER BY id"),
+            {QStringLiteral("a'b"), QStringLiteral("3")});
+        ASSERT_TRUE(rows) << database.errorMessage().toStdString();
+        EXPECT_EQ(rows->text(0), QStringLiteral("a'b"));
+        EXPECT_EQ(rows->text(1), QStringLiteral("text"));
+        EXPECT_EQ(rows->text(2), QStringLiteral("0")); // the real column's affinity, as to a literal
+        rows->moveNext();
+        EXPECT_EQ(rows->text(2), QStringLiteral("1"));
+    }
+    EXPECT_EQ(database.sqlSelect(QStringLiteral("SELECT name FROM t WHERE name = ?"), {}), nullptr);
+    EXPECT_TRUE(database.error());
+    EXPECT_EQ(database.sqlSelect(QStringLiteral("DELETE FROM t WHERE name = ?"), {QStringLiteral("c")}),
+              nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM t")), QStringLiteral("2"));
+}
+
+// Work aside runs on a connection of its own. It gives way to whatever the connection executes,
+// which goes on at once and finds nothing of it in the file, where it would otherwise wait out
+// the busy timeout (a minute here) for work that runs longer still; it never waits for another
+// connection's lock; and done, it is in the file.
+TEST_F(SQLiteDatabaseTest, WorkAsideGivesWayToTheConnectionAndWaitsForNoLock)
+{
+    using testsupport::HeldDataFile;
+    database.setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+    ASSERT_TRUE(database.runAside(
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 4000000000) "
+                       "INSERT INTO t (amount) SELECT x FROM n")));
+    EXPECT_TRUE(database.runningAside());
+    EXPECT_FALSE(database.runAside(QStringLiteral("CREATE INDEX t_amount ON t(amount)"))) << "one at a time";
+    EXPECT_EQ(database.asideOutcome(), std::nullopt);
+
+    const qint64 taken = HeldDataFile::msTaken(
+        [this] { database.sqlExecute(QStringLiteral("INSERT INTO t (name) VALUES ('mine')")); });
+
+    EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_FALSE(database.error()) << database.errorMessage().toStdString();
+    const auto gaveWay = database.asideOutcome();
+    ASSERT_TRUE(gaveWay);
+    EXPECT_TRUE(gaveWay->gaveWay);
+    EXPECT_EQ(gaveWay->code, SQLITE_INTERRUPT);
+    EXPECT_EQ(database.asideOutcome(), std::nullopt) << "taken once";
+    EXPECT_EQ(firstCells(QStringLiteral("SELECT name FROM t")), QStringList{QStringLiteral("mine")});
+
+    const QString index = QStringLiteral("CREATE INDEX t_amount ON t(amount)");
+    {
+        HeldDataFile holder(path);
+        const qint64 refusedIn = HeldDataFile::msTaken([&] {
+            ASSERT_TRUE(database.runAside(index));
+            database.awaitAside();
+        });
+        EXPECT_LT(refusedIn, HeldDataFile::kBusyTimeoutMs / 2);
+        const auto refused = database.asideOutcome();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->code, SQLITE_BUSY);
+        EXPECT_FALSE(refused->gaveWay);
+    }
+    ASSERT_TRUE(database.runAside(index));
+    database.awaitAside();
+    const auto done = database.asideOutcome();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->code, SQLITE_OK) << done->message.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 't_amount'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(SQLiteDatabaseTest, ExecuteRefusesATextWithANulInsteadOfRunningItsFront)

@@ -4,6 +4,7 @@
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using platform::SQLiteStatementCache;
 
@@ -75,6 +76,50 @@ TEST(SQLiteStatementCache, ServedTextsAnswerAsTheirLiteralsWould)
     // A statement that is not reset would keep the table from being dropped.
     database.sqlExecute(QStringLiteral("DROP TABLE later"));
     EXPECT_FALSE(database.error()) << database.errorMessage().toStdString();
+}
+
+// The engine reads a partial index only for a WHERE that holds its condition. A quoted text of
+// the condition that the cache binds is matched by its value, which the engine checks by compiling
+// the statement again each time a value is bound to it; one written among the values apart stays
+// in the text, and the statement is compiled once, whatever values its parameters take.
+TEST(SQLiteStatementCache, ATextWithItsValuesApartIsCompiledOnceForAPartialIndex)
+{
+    sqlite3* db = nullptr;
+    const QByteArray path = (testsupport::makeScratchFolder(QStringLiteral("bound")) + "/b.xdb").toUtf8();
+    ASSERT_EQ(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE t (id INTEGER PRIMARY KEY, kind text, n integer);"
+                           "CREATE INDEX t_open ON t(n) WHERE kind = 'open';"
+                           "INSERT INTO t (kind, n) VALUES ('open', 1), ('shut', 2), ('open', 3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto rowsAndCompilations = [](SQLiteStatementCache::Use use) {
+        QStringList ids;
+        while (sqlite3_step(use.get()) == SQLITE_ROW)
+            ids << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(use.get(), 0)));
+        return std::pair{ids, sqlite3_stmt_status(use.get(), SQLITE_STMTSTATUS_REPREPARE, 0)};
+    };
+    SQLiteStatementCache cache;
+    for (const char* least : {"0", "2", "0"}) {
+        SCOPED_TRACE(least);
+        const auto [bound, again] = rowsAndCompilations(
+            cache.takeBound(db, "SELECT id FROM t WHERE kind = 'open' AND n >= ? ORDER BY id", {least}));
+        EXPECT_EQ(bound, std::string(least) == "0" ? QStringList({"1", "3"}) : QStringList({"3"}));
+        EXPECT_EQ(again, 0);
+    }
+    int compiledAgain = 0;
+    for (const char* least : {"0", "2", "0"}) {
+        const auto [split, again] = rowsAndCompilations(cache.take(
+            db, QByteArray("SELECT id FROM t WHERE kind = 'open' AND n >= '") + least + "' ORDER BY id"));
+        EXPECT_EQ(split, std::string(least) == "0" ? QStringList({"1", "3"}) : QStringList({"3"}));
+        compiledAgain = again;
+    }
+    EXPECT_GE(compiledAgain, 3) << "the split text's condition is matched anew at each use";
+    // Too few values or too many: not served, and the caller is told nothing else.
+    EXPECT_FALSE(cache.takeBound(db, "SELECT id FROM t WHERE n >= ?", {}));
+    EXPECT_FALSE(cache.takeBound(db, "SELECT id FROM t WHERE n >= ?", {"1", "2"}));
+    cache.clear();
+    sqlite3_close(db);
 }
 
 } // namespace

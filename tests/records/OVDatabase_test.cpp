@@ -355,7 +355,9 @@ TEST_F(RecordsTest, AColumnTheStoredTableLacksFailsWithTheEngineMessage)
     auto table = TagsTable::make(database); // the table exists: nothing is altered
     // The index on the missing column cannot be made; the file still opens.
     EXPECT_TRUE(OVLog::log().text().endsWith(
-        QStringLiteral("Could not create the index on tags(color): no such column: color")))
+        QStringLiteral(
+            "Could not create the index tags_color_index in the data file %1: no such column: color")
+            .arg(path)))
         << OVLog::log().text().toStdString();
 
     const OVException loadError = raisedOVException([&] { table->getRecord(1); });

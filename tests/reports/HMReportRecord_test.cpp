@@ -12,6 +12,17 @@ namespace {
 
 using HMReportRecordTest = ReportsTest;
 
+// Whether a plan reads the slices of its range before their links: those of the stored form by the
+// range of their starts on its index, the others by theirs, and never every slice.
+bool readsTheRangeFirst(const QStringList& plan)
+{
+    const QString steps = plan.join(QLatin1Char('|'));
+    return !plan.isEmpty() && plan.first() == QStringLiteral("MULTI-INDEX OR") &&
+           steps.contains(
+               QStringLiteral("SEARCH time_slices USING INDEX time_slices_start_time_index (start_time>")) &&
+           !steps.contains(QStringLiteral("SCAN time_slices"));
+}
+
 TEST_F(HMReportRecordTest, BothTablesAreMadeWithTheirColumns)
 {
     Models::ReportsModel();
@@ -140,7 +151,11 @@ TEST_F(HMReportRecordTest, ACustomRangeKeepsItsDatesAndTimes)
     report.SetDateFields();
     EXPECT_EQ(sqlText(report.startDate()), QStringLiteral("2026-01-02 03:04:05"));
     EXPECT_EQ(sqlText(report.endDate()), QStringLiteral("nil"));
-    EXPECT_FALSE(HMReportQuery(report).sql().contains(QStringLiteral("stop_time")));
+    const QString sql = HMReportQuery(report).sql();
+    EXPECT_TRUE(sql.contains(QStringLiteral("start_time >= '2026-01-02 03:04:05'"))) << sql.toStdString();
+    EXPECT_FALSE(sql.contains(QStringLiteral("stop_time <= '")) ||
+                 sql.contains(QStringLiteral("stop_time) <= '")))
+        << sql.toStdString();
 }
 
 TEST_F(HMReportRecordTest, TheQueryOfYesterdayOnTheThirteenthOfDecember)
@@ -148,12 +163,14 @@ TEST_F(HMReportRecordTest, TheQueryOfYesterdayOnTheThirteenthOfDecember)
     HMReportRecord report;
     report.setDateSelection(HMReportRecord::kDateYesterday);
     report.SetDateFields();
-    EXPECT_EQ(HMReportQuery(report).sql(),
-              QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
-                             "tags.label from time_slices cross join time_tags cross join tags where "
-                             "time_slices.start_time >= "
-                             "'2026-12-12 00:00:00' AND time_slices.stop_time <='2026-12-12 23:59:59' AND "
-                             "time_tags.time_slice_id = time_slices.id AND time_tags.tag_id = tags.id"));
+    const QString yesterday = HMReportQuery(report).sql();
+    EXPECT_TRUE(yesterday.startsWith(
+        QStringLiteral("select time_slices.*, time_slices.start_time as start_time, time_tags.tag_id, "
+                       "tags.label from time_slices cross join time_tags cross join tags where ")))
+        << yesterday.toStdString();
+    EXPECT_TRUE(yesterday.contains(QStringLiteral("start_time >= '2026-12-12 00:00:00' and stop_time <= "
+                                                  "'2026-12-12 23:59:59'")))
+        << yesterday.toStdString();
     report.setDateSelection(HMReportRecord::kDateAny);
     report.SetDateFields();
     EXPECT_TRUE(HMReportQuery(report).sql().endsWith(QStringLiteral(
@@ -168,12 +185,57 @@ TEST_F(HMReportRecordTest, ADateRangeIsFoundThroughTheStartTimeIndex)
     report.setDateSelection(HMReportRecord::kDateToday);
     report.SetDateFields();
     const QStringList plan = testsupport::planAsRun(path, HMReportQuery(report).sql());
-    ASSERT_FALSE(plan.isEmpty());
-    EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
-                plan.first().contains(QStringLiteral("start_time")))
-        << plan.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(readsTheRangeFirst(plan)) << plan.join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QStringLiteral("SCAN time_tags")))
         << plan.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A report's range holds the slices whose moments lie in it, whatever the form another program
+// stored their times in: the ISO form of the local clock, UTC, an offset that puts the text on
+// another day than the moment (New York's clock, today the 13th).
+TEST_F(HMReportRecordTest, ARangeHoldsTheSlicesWhoseMomentsLieInItWhateverTheirForm)
+{
+    Models::TimeSlicesModel();
+    QHash<QString, int> ids;
+    const auto stored = [this, &ids](const char* start, const char* stop) {
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                   "('%1', '%2', '1800')")
+                        .arg(QLatin1String(start), QLatin1String(stop)));
+        ids.insert(QLatin1String(start),
+                   fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt());
+    };
+    stored("2026-12-12 09:00:00", "2026-12-12 09:30:00");
+    stored("2026-12-12T10:00:00", "2026-12-12T10:30:00");
+    stored("2026-12-12T16:00:00Z", "2026-12-12T16:30:00Z");
+    stored("2026-12-13T01:00:00+14:00", "2026-12-13T01:30:00+14:00"); // 06:00 on the 12th
+    stored("2026-12-12T19:00:00-12:00", "2026-12-12T19:30:00-12:00"); // 02:00 on the 13th
+    stored("2026-12-13T04:50:00Z", "2026-12-13T05:20:00Z");           // 23:50 on the 12th, to 00:20
+    stored("2026-12-11T23:45:00", "2026-12-12T00:15:00");
+    stored("2026-12-13T09:00:00", "2026-12-13T09:30:00");
+    const struct {
+        int preset;
+        QStringList starts;
+    } cases[] = {
+        {HMReportRecord::kDateYesterday,
+         {"2026-12-12 09:00:00", "2026-12-12T10:00:00", "2026-12-12T16:00:00Z", "2026-12-13T01:00:00+14:00"}},
+        {HMReportRecord::kDateToday, {"2026-12-12T19:00:00-12:00", "2026-12-13T09:00:00"}},
+        {HMReportRecord::kDateLastWeek,
+         {"2026-12-12 09:00:00", "2026-12-12T10:00:00", "2026-12-12T16:00:00Z", "2026-12-13T01:00:00+14:00",
+          "2026-12-11T23:45:00"}},
+    };
+    for (const auto& c : cases) {
+        const auto made = report(c.preset);
+        SCOPED_TRACE(made->name().toStdString() + " " + std::to_string(c.preset));
+        QList<int> expected;
+        for (const QString& start : c.starts)
+            expected << ids.value(start);
+        std::sort(expected.begin(), expected.end());
+        HMReportQuery query(*made);
+        double total = 0;
+        EXPECT_EQ(idsOf(query.slices(&total)), expected);
+        EXPECT_EQ(total, 1800.0 * double(expected.size()));
+        EXPECT_EQ(query.select().ids, expected);
+    }
 }
 
 TEST_F(HMReportRecordTest, ASliceMatchesWhenItCarriesEveryRequiredTag)
@@ -283,10 +345,7 @@ TEST_F(HMReportRecordTest, ARangeRequiringTagsWalksItsDatesAndKeepsEveryRequired
     EXPECT_EQ(total, 3600 + 1800 + 1799);
 
     const QStringList plan = testsupport::planAsRun(path, monthQuery.selectionSql());
-    ASSERT_FALSE(plan.isEmpty());
-    EXPECT_TRUE(plan.first().contains(QStringLiteral("time_slices")) &&
-                plan.first().contains(QStringLiteral("start_time")))
-        << plan.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(readsTheRangeFirst(plan)) << plan.join(QStringLiteral(" | ")).toStdString();
     // The links come from their index, the labels' order costs no sort of the selection; one
     // sort puts the month's slices in the order of their ids.
     EXPECT_FALSE(plan.join(QLatin1Char('|')).contains(QLatin1String("SCAN time_tags")))

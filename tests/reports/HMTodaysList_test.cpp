@@ -81,6 +81,31 @@ TEST_F(HMTodaysListTest, OpensWithTodaysSlicesWithoutATag)
     EXPECT_EQ(list->ElapsedTime(1), QStringLiteral("0:15"));
 }
 
+// Rows another program stored in another form are today's where their start's moment is: in New
+// York, 19:00 at UTC-12 on the 12th is 02:00 on the 13th, and 01:00 at UTC+14 on the 13th is
+// 06:00 on the 12th.
+TEST_F(HMTodaysListTest, OpensWithTheSlicesStartedTodayWhateverTheFormTheirTimesAreStoredIn)
+{
+    Models::TimeSlicesModel();
+    const auto stored = [this](const char* start, const char* stop) {
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                   "('%1', '%2', '3600')")
+                        .arg(QLatin1String(start), QLatin1String(stop)));
+        return fileColumn(QStringLiteral("select max(id) from time_slices")).value(0);
+    };
+    const QString dayBeforeAtItsOffset = stored("2026-12-12T19:00:00-12:00", "2026-12-12T20:00:00-12:00");
+    stored("2026-12-13T01:00:00+14:00", "2026-12-13T02:00:00+14:00");
+    const QString wall = stored("2026-12-13T08:00:00", "2026-12-13T09:00:00");
+    const QString utc = stored("2026-12-13T14:00:00.5Z", "2026-12-13T15:00:00.5Z");
+    stored("2026-12-12T23:30:00", "2026-12-13T00:30:00");
+    const auto mine = slice(at(2026, 12, 13, 9), at(2026, 12, 13, 9, 30), {design});
+
+    HMTodaysList* list = makeList();
+
+    EXPECT_EQ(ids(*list), (QStringList{dayBeforeAtItsOffset, wall, utc, QString::number(mine->id())}));
+    EXPECT_EQ(list->ElapsedTime(0), QStringLiteral("1:00"));
+}
+
 // The road of tag switches as the list sees it, one row of the table per switch.
 TEST_F(HMTodaysListTest, FollowsTheSessionsEvents)
 {

@@ -43,11 +43,18 @@ inline QStringList planAsRun(sqlite3* file, const QString& sql)
     return steps;
 }
 
-// The same on a connection of its own to the file, read only.
+// The same on a connection of its own to the file, read only. The functions the program's
+// connection defines for its statements stand there as functions that are never called, which
+// is all an explanation of a plan asks of them.
 inline QStringList planAsRun(const QString& path, const QString& sql)
 {
     sqlite3* file = nullptr;
     EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const auto never = [](sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_error(context, "only explained", -1);
+    };
+    sqlite3_create_function_v2(file, "stored_form", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, never,
+                               nullptr, nullptr, nullptr);
     const QStringList steps = planAsRun(file, sql);
     sqlite3_close(file);
     return steps;

@@ -16,6 +16,7 @@
 #include "tracking/SliceTimes.h"
 
 #include <QSet>
+#include <random>
 #include <sqlite3.h>
 
 using sessiontest::sqlTime;
@@ -30,34 +31,46 @@ protected:
             [this](const QString& sql) { statements.append(sql); });
     }
 
-    // Every plan step of the statements captured that reads every row of time_slices, with
-    // its statement: a scan of the table, or of an index that holds all of its rows.
-    QStringList fullReads()
+    // The plan steps of the statements captured that read time_slices, each with its statement.
+    QList<std::pair<QString, QString>> readsOfSlices()
     {
-        const auto connection = Models::Database()->connection();
-        connection->setStatementObserver(nullptr);
-        QSet<QString> partial;
-        for (const auto indexes = connection->sqlSelect(QStringLiteral("PRAGMA index_list(time_slices)"));
-             indexes && !indexes->eof(); indexes->moveNext()) {
-            if (indexes->field(QStringLiteral("partial")).toInt() == 1)
-                partial.insert(indexes->field(QStringLiteral("name")).toString());
-        }
+        Models::Database()->connection()->setStatementObserver(nullptr);
         sqlite3* file = nullptr;
         EXPECT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr),
                   SQLITE_OK);
-        QStringList found;
+        QList<std::pair<QString, QString>> found;
         for (const QString& sql : std::as_const(statements)) {
             if (!sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
                 continue;
             for (const QString& step : testsupport::planAsRun(file, sql)) {
-                if (!step.startsWith(QStringLiteral("SCAN time_slices")))
-                    continue;
-                const QString index = step.section(QLatin1Char(' '), -1);
-                if (!step.contains(QStringLiteral(" INDEX ")) || !partial.contains(index))
-                    found.append(step + QStringLiteral(" in: ") + sql);
+                if (step.startsWith(QStringLiteral("SCAN time_slices")) ||
+                    step.startsWith(QStringLiteral("SEARCH time_slices")))
+                    found.append({step, sql});
             }
         }
         sqlite3_close(file);
+        return found;
+    }
+
+    // Every plan step of the statements captured that reads every row of time_slices, with
+    // its statement: a scan of the table, or of an index that holds all of its rows.
+    QStringList fullReads()
+    {
+        QSet<QString> partial;
+        for (const auto indexes = Models::Database()->connection()->sqlSelect(
+                 QStringLiteral("PRAGMA index_list(time_slices)"));
+             indexes && !indexes->eof(); indexes->moveNext()) {
+            if (indexes->field(QStringLiteral("partial")).toInt() == 1)
+                partial.insert(indexes->field(QStringLiteral("name")).toString());
+        }
+        QStringList found;
+        for (const auto& [step, sql] : readsOfSlices()) {
+            if (!step.startsWith(QStringLiteral("SCAN time_slices")))
+                continue;
+            const QString index = step.section(QLatin1Char(' '), -1);
+            if (!step.contains(QStringLiteral(" INDEX ")) || !partial.contains(index))
+                found.append(step + QStringLiteral(" in: ") + sql);
+        }
         return found;
     }
 
@@ -83,6 +96,39 @@ TEST_F(SliceReadsTest, TheUndoOfARemovalAndItsRefusalReadSlicesByAnIndex)
     EXPECT_THROW(session->PutBackRemoved(again), OVNotNow);
 
     EXPECT_EQ(fullReads(), QStringList());
+}
+
+// Another program stored the slices of a year in the ISO form: the undo of a removal a year back
+// reads those of a few days near it, never every one stored since.
+TEST_F(SliceReadsTest, TheUndoOfAnOldRemovalReadsTheRowsOfOtherFormsOfAFewDays)
+{
+    endTheRun();
+    QStringList rows;
+    for (int day = 1; day <= 365; ++day) {
+        const QString date = now().date().addDays(-day).toString(Qt::ISODate);
+        rows.append(QStringLiteral("('%1T09:00:00', '%1T10:00:00', '3600')").arg(date));
+    }
+    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values ") +
+                rows.join(QLatin1Char(',')));
+    const QString aYearBack = now().date().addDays(-366).toString(Qt::ISODate);
+    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                               "('%1 09:00:00', '%1 09:30:00', '1800')")
+                    .arg(aYearBack));
+    const int removed = fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+    startSession();
+
+    startCapture();
+    ASSERT_TRUE(session->PutBackRemoved(session->RemoveStoredSlice(removed)));
+
+    QStringList otherForms;
+    for (const auto& [step, sql] : readsOfSlices()) {
+        if (step.contains(QStringLiteral("time_slices_other_forms_index")))
+            otherForms.append(step);
+    }
+    ASSERT_FALSE(otherForms.isEmpty());
+    for (const QString& step : std::as_const(otherForms))
+        EXPECT_TRUE(step.contains(QStringLiteral("=")) || step.contains(QStringLiteral("<expr><")))
+            << "a range without an upper end: " << step.toStdString();
 }
 
 TEST_F(SliceReadsTest, TheRepairOfAKillAndTheQuestionForOldSlicesReadSlicesByAnIndex)
@@ -167,33 +213,62 @@ TEST_F(SliceReadsTest, TheIndexOfOtherFormsIsMadeInAFileOfAnEarlierVersionWhatev
     }
 }
 
-// Another program held the file when the opening found the index missing: the index is made at
-// the first look at the ended copies after the file lets go, and no look waits for the file
-// while it is held.
-TEST_F(SliceReadsTest, AnIndexTheOpeningCouldNotMakeIsMadeAtALaterLookOnceTheFileLetsGo)
+// Another program held the file when the opening found the index missing, or one an earlier
+// version made: no look waits for the file while it is held, and the user is told once, in a
+// sentence that names the index. Once the file lets go, the next look has the index made on a
+// connection of its own, not on the one of the window's thread, which it leaves at once.
+TEST_F(SliceReadsTest, AnIndexTheOpeningCouldNotMakeIsMadeAsideOnceTheFileLetsGo)
 {
     using testsupport::HeldDataFile;
     const QString index = QStringLiteral("time_slices_other_forms_index");
-    endTheRun();
-    fileExecute(QStringLiteral("drop index ") + index);
-    HeldDataFile holder(path);
-    trackingtest::LogRecorder log;
-    ASSERT_TRUE(Models::Database()) << Models::dataFileProblem().toStdString();
-    Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
-    ASSERT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
-        << log.messages.join(u'\n').toStdString();
-    HMEndedCopies looking(tracker, mark->path());
-    looking.watch();
+    const QString indexSql = QStringLiteral("select sql from sqlite_master where name = '%1'").arg(index);
+    const QStringList made = fileColumn(indexSql);
+    const struct {
+        const char* what;
+        QString earlier;
+        const char* told; // once, at the opening
+    } files[] = {
+        {"without the index", QStringLiteral("drop index %1").arg(index), "has no index"},
+        {"with an earlier version's",
+         QStringLiteral("drop index %1; create index %1 on time_slices(start_time) where stop_time is null")
+             .arg(index),
+         "of an earlier version"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.what);
+        endTheRun();
+        fileExecute(file.earlier);
+        HeldDataFile holder(path);
+        trackingtest::LogRecorder log;
+        ASSERT_TRUE(Models::Database()) << Models::dataFileProblem().toStdString();
+        Models::Database()->connection()->setBusyTimeout(HeldDataFile::kBusyTimeoutMs);
+        HMEndedCopies looking(tracker, mark->path());
+        looking.watch();
 
-    const qint64 taken = HeldDataFile::msTaken([this] { advanceSeconds(2 * HMEndedCopies::kLookSeconds); });
+        const qint64 taken =
+            HeldDataFile::msTaken([this] { advanceSeconds(3 * HMEndedCopies::kLookSeconds); });
 
-    EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
-    EXPECT_FALSE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
-    holder.letGo();
-    advanceSeconds(HMEndedCopies::kLookSeconds);
-    EXPECT_TRUE(testsupport::schemaNames(path, QStringLiteral("index")).contains(index));
-    EXPECT_EQ(log.messages.filter(QStringLiteral("Could not create the index")).size(), 1)
-        << log.messages.join(u'\n').toStdString();
+        EXPECT_LT(taken, HeldDataFile::kBusyTimeoutMs / 2);
+        EXPECT_NE(fileColumn(indexSql), made);
+        const QStringList refused = log.messages.filter(QStringLiteral("Could not create the index"));
+        EXPECT_EQ(refused, QStringList{QStringLiteral("Could not create the index %1 in the data file %2: "
+                                                      "database is locked")
+                                           .arg(index, path)});
+        EXPECT_EQ(log.messages.filter(QLatin1String(file.told)).size(), 1)
+            << log.messages.join(u'\n').toStdString();
+
+        holder.letGo();
+        startCapture();
+        advanceSeconds(HMEndedCopies::kLookSeconds);
+        EXPECT_TRUE(statements.filter(QStringLiteral("CREATE INDEX"), Qt::CaseInsensitive).isEmpty())
+            << statements.join(u'\n').toStdString();
+        Models::Database()->awaitIndexMadeAside();
+        EXPECT_EQ(fileColumn(indexSql), made);
+        EXPECT_EQ(log.messages.filter(QStringLiteral("Could not create the index")), refused);
+        EXPECT_EQ(log.messages.filter(QLatin1String(file.told)).size(), 1)
+            << log.messages.join(u'\n').toStdString();
+        statements.clear();
+    }
 }
 
 // Rows of every kind a file may hold, side by side with every other as start and stop: stored
@@ -277,7 +352,9 @@ TEST_F(SliceSearchesTest, TheSlicesNearASpanAreThoseEveryRowPutsOverIt)
         QStringLiteral("'2026-03-03T00:10:00+14:00'"), QStringLiteral("'2026-03-02 09:20:00.250'"),
         // Months before and after every span.
         QStringLiteral("'2025-06-10T07:00:00'"), QStringLiteral("'2025-06-10'"),
-        QStringLiteral("'2026-06-01T09:00:00-05:00'"), QStringLiteral("'2026-06-01 09:00'")};
+        QStringLiteral("'2026-06-01T09:00:00-05:00'"), QStringLiteral("'2026-06-01 09:00'"),
+        // RFC 3339's lowercase 'z', which the engine's date functions read too.
+        QStringLiteral("'2025-06-10T07:00:00z'")};
     const QStringList otherForms =
         datedForms +
         QStringList{QStringLiteral("'2026-03-02t09:05'"), QStringLiteral("'2026-03-01 24:00:00'"),
@@ -395,6 +472,132 @@ TEST_F(SliceSearchesTest, ARemovalComesBackOverNoSliceStoredInAnotherForm)
             EXPECT_THROW(session->PutBackRemoved(copy), OVNotNow);
             fileExecute(QStringLiteral("delete from time_slices"));
         }
+    }
+}
+
+// Random rows another program may have stored, in Europe/Berlin over weeks around both changes of
+// its clocks, each time in a form of its own (the stored form, the ISO form with 'T' or 't', UTC
+// with 'Z' or 'z', an offset from -12:00 to +14:00, a date alone, a stop that is none or a word),
+// slices of minutes, of days and backwards: the search near a random span finds each slice a read
+// of every row puts over it, and the undo of a removal of that span is refused exactly where a
+// reading of some row tracks a second of it.
+TEST_F(SliceSearchesTest, RandomRowsAreFoundNearASpanAsEveryRowReadsThem)
+{
+    const testsupport::LocalZone berlin("Europe/Berlin");
+    std::mt19937 random(20261217);
+    const auto pick = [&random](qint64 below) {
+        return std::uniform_int_distribution<qint64>(0, below - 1)(random);
+    };
+    const QDateTime bases[] = {QDateTime(QDate(2025, 3, 20), QTime(0, 0)),
+                               QDateTime(QDate(2025, 10, 16), QTime(0, 0))};
+    constexpr qint64 kDays = 20 * 86400;
+    const auto moment = [&] { return platform::DateText::addSeconds(bases[pick(2)], pick(kDays)); };
+    const auto text = [&](const QDateTime& at) {
+        const QString stored = platform::DateText::sqlDateTime(at);
+        const QDateTime utc = at.toUTC();
+        switch (pick(8)) {
+        case 0:
+        case 1:
+            return stored;
+        case 2:
+            return QString(stored).replace(10, 1, u'T');
+        case 3:
+            return QString(stored).replace(10, 1, u't').left(16);
+        case 4:
+            return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + (pick(2) ? u'Z' : u'z');
+        case 5: {
+            const int minutes = int(pick(26 * 4 + 1)) * 15 - 12 * 60;
+            return utc.addSecs(minutes * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                   (minutes < 0 ? u'-' : u'+') +
+                   QTime(0, 0).addSecs(std::abs(minutes) * 60).toString(QStringLiteral("HH:mm"));
+        }
+        case 6:
+            return stored.left(10);
+        default:
+            return stored + QStringLiteral(".250");
+        }
+    };
+    QStringList rows;
+    for (int i = 0; i < 200; ++i) {
+        const QDateTime start = moment();
+        const qint64 kind = pick(100);
+        const qint64 length = kind < 80   ? 60 + pick(90 * 60)
+                              : kind < 95 ? 90 * 60 + pick(20 * 3600)
+                              : kind < 97 ? 86400 + pick(3 * 86400)
+                                          : -pick(2 * 3600);
+        const QDateTime stop = platform::DateText::addSeconds(start, length);
+        rows << QStringLiteral("('%1', '%2', '%3')").arg(text(start), text(stop)).arg(length);
+    }
+    // A few that track until now, or may (a stop the program does not read), from late in the days.
+    for (const char* stop : {"NULL", "'NULL'", "'soon'"}) {
+        const QDateTime start = platform::DateText::addSeconds(bases[1], kDays - pick(86400));
+        rows << QStringLiteral("('%1', %2, NULL)").arg(text(start), QLatin1String(stop));
+    }
+    fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values ") +
+                rows.join(QLatin1Char(',')));
+    struct Stored {
+        int id;
+        QVariant start;
+        QVariant stop;
+        QVariant elapsed;
+    };
+    QList<Stored> every;
+    for (auto read = Models::Database()->connection()->sqlSelect(
+             QStringLiteral("select id, start_time, stop_time, elapsed_time from time_slices"));
+         read && !read->eof(); read->moveNext())
+        every.append({read->field(0).toInt(), read->field(1), read->field(2), read->field(3)});
+    const auto counts = [](const SliceTimes::Moments& read) {
+        return read.start.isValid() && read.stop.isValid() && read.start < read.stop;
+    };
+    const auto table = Models::TimeSlicesModel()->Table();
+    for (int i = 0; i < 60; ++i) {
+        const QDateTime from = moment();
+        const QDateTime to = platform::DateText::addSeconds(from, 60 + pick(i % 2 ? 2 * 86400 : 3600));
+        SCOPED_TRACE(sqlTime(from).toStdString() + " to " + sqlTime(to).toStdString());
+        QSet<int> found;
+        for (const auto& times : table->TimesNear(from, to, 3600))
+            found.insert(times.id);
+        for (const Stored& slice : every) {
+            const QList<QDateTime> starts = SliceTimes::passes(slice.start);
+            const QList<QDateTime> stops = SliceTimes::passes(slice.stop);
+            const bool over =
+                !starts.isEmpty() && starts.first() < to && (stops.isEmpty() || stops.last() > from);
+            EXPECT_TRUE(!over || found.contains(slice.id))
+                << "missed " << slice.start.toString().toStdString() << " to "
+                << slice.stop.toString().toStdString();
+        }
+        if (i % 2 != 0)
+            continue;
+        // The same span removed, and its undo tried: refused where a reading of a row tracks some of it.
+        const QString removedStart = sqlTime(from);
+        const QString removedStop = sqlTime(to);
+        const qint64 seconds = from.secsTo(to);
+        bool tracked = false;
+        for (const SliceTimes::Moments& span : SliceTimes::readings(removedStart, removedStop, seconds)) {
+            for (const Stored& slice : every) {
+                for (SliceTimes::Moments read :
+                     SliceTimes::readings(slice.start, slice.stop, slice.elapsed)) {
+                    if (!read.stop.isValid())
+                        read.stop = now();
+                    tracked = tracked || (counts(read) && counts(span) && read.start < span.stop &&
+                                          span.start < read.stop);
+                }
+            }
+        }
+        fileExecute(QStringLiteral("insert into time_slices (start_time, stop_time, elapsed_time) values "
+                                   "('%1', '%2', '%3')")
+                        .arg(removedStart, removedStop)
+                        .arg(seconds));
+        const int removed = fileColumn(QStringLiteral("select max(id) from time_slices")).value(0).toInt();
+        const HMSliceCopy copy = session->RemoveStoredSlice(removed);
+        bool refused = false;
+        try {
+            session->PutBackRemoved(copy);
+        } catch (const OVNotNow&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, tracked);
+        fileExecute(QStringLiteral("delete from time_slices where id = %1").arg(removed));
     }
 }
 
