@@ -321,6 +321,7 @@ TEST_P(OVTimeFieldTest, ATimeStoredInAnotherFormShowsAndTakesEdits)
         QTime shown;
     } cases[] = {
         {"2026-03-02T09:00:00Z", QTime(10, 0)},
+        {"2026-03-02t09:00:00z", QTime(10, 0)},
         {"2026-03-02T11:00", QTime(11, 0)},
         {"2026-03-02 12:00:00+01:00", QTime(12, 0)},
         {"2026-03-02T13:15:30.250-02:00", QTime(16, 15, 30, 250)},
