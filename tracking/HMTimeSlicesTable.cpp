@@ -67,6 +67,12 @@ const char* const kStopSurelyRead =
     "< 24 and length(rtrim(substr(stop_time, 12), char(48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 46, 90, "
     "122, 43, 45))) = 0 and julianday(stop_time) is not null))";
 
+// Whether a stored time is a text of the stored form, as kOtherForm asks it.
+QString ofTheStoredForm(const char* column)
+{
+    return QStringLiteral("case when length(%1) = 19 then datetime(%1) end is %1").arg(QLatin1String(column));
+}
+
 // The date a stop's text surely names (YYYYMMDD), give or take the offsets, or "~", after every
 // date, for any other stop: a word, the text NULL or SQL NULL, which leave a slice tracking, and
 // any text the program might read otherwise or not at all.
@@ -266,7 +272,10 @@ QString HMTimeSlicesTable::RangeCondition(OVDatabase& database, const QDateTime&
     const auto quoted = [&database](const QVariant& value) {
         return HMTableQueries::quoted(database, value);
     };
+    // A row whose times the limits ask are of the stored form, by its texts; the others by their
+    // moments.
     QStringList stored;
+    QStringList forms;
     QStringList read;
     // The rows of other forms whose two dates lie near, by their start's date: within the days
     // around a limit where a text's date may differ from its moment's, and under an upper limit a
@@ -275,6 +284,7 @@ QString HMTimeSlicesTable::RangeCondition(OVDatabase& database, const QDateTime&
     if (from.isValid()) {
         const QString first = quoted(platform::LocalDay::firstTextFrom(from));
         stored << QStringLiteral("start_time >= ") + first;
+        forms << ofTheStoredForm("start_time");
         read << QStringLiteral("coalesce(stored_form(start_time), start_time) >= ") + first;
         nearDays << QStringLiteral("%1 >= %2").arg(nearStartDay(), quoted(dayKey(from, -kOtherFormDays)));
     }
@@ -283,13 +293,17 @@ QString HMTimeSlicesTable::RangeCondition(OVDatabase& database, const QDateTime&
         // day, is the last second before their jump.
         const QString last = quoted(platform::DateText::sqlDateTime(platform::DateText::held(until)));
         stored << QStringLiteral("stop_time <= ") + last;
+        forms << ofTheStoredForm("stop_time");
         read << QStringLiteral("coalesce(stored_form(stop_time), stop_time) <= ") + last;
         nearDays << QStringLiteral("%1 <= %2")
                         .arg(nearStartDay(), quoted(dayKey(until, kOtherFormDays + kNearDays)));
     }
     const QString otherForm = QLatin1String(kOtherForm);
-    QStringList terms = {QStringLiteral("not ") + otherForm + QStringLiteral(" and ") +
-                             stored.join(QStringLiteral(" and ")),
+    // The texts are compared first, quickly: only the slices they take are asked their form, in
+    // one term, which the engine reads after them. Two terms joined by "and" would be two to the
+    // engine, which asks the start's, read from the index, of every slice the start's text takes.
+    QStringList terms = {stored.join(QStringLiteral(" and ")) + QStringLiteral(" and not (not ") +
+                             forms.join(QStringLiteral(" or not ")) + QLatin1Char(')'),
                          otherForm + QStringLiteral(" and ") + nearDays.join(QStringLiteral(" and ")) +
                              QStringLiteral(" and ") + read.join(QStringLiteral(" and "))};
     // "~" sorts after every date: a lower limit alone reads the rows without near dates too.

@@ -17,7 +17,9 @@
 // near the span by their moments, not their texts. A fourth file, of 100,000 slices, holds those
 // older than a week as another program writes them (the ISO form, its 'T' between date and time),
 // and has its removals of the day before only: the undo reads the slices of other forms near the
-// span, none of these. The files take turns in ten rounds. For each file it
+// span, none of these. A fifth, of 1,000,000 slices held so, has its removals a year back, among
+// the slices of the ISO form: the undo reads those of a few days near the span, not every one
+// stored since. The files take turns in ten rounds. For each file it
 // prints the median and 99th percentile of each step in milliseconds and the median of its instructions, with
 // the undo's ratio to the removal: of the medians, and the median of each undo's ratio to the removal it
 // follows. The instructions are counted in user space by the processor where the kernel lets a process count
@@ -78,9 +80,14 @@ struct Spec {
     // Whether the slices older than a week are stored in the ISO form, as another program
     // writes them.
     bool olderInIsoForm = false;
+    // Where the removals lie, in days back; 0 for those of the day before and over the history.
+    int daysBack = 0;
 };
-const Spec kFiles[] = {
-    {100000}, {1000000}, {100000, "Europe/Berlin", 1'761'440'400}, {100000, nullptr, 0, true}};
+const Spec kFiles[] = {{100000},
+                       {1000000},
+                       {100000, "Europe/Berlin", 1'761'440'400},
+                       {100000, nullptr, 0, true},
+                       {1000000, nullptr, 0, true, 365}};
 
 // The file's name beside the data file's, and its name in the figures.
 QString restingName(const Spec& spec)
@@ -89,7 +96,8 @@ QString restingName(const Spec& spec)
            (spec.zone ? QLatin1Char('.') +
                             QString::fromLatin1(spec.zone).replace(QLatin1Char('/'), QLatin1Char('_'))
                       : QString()) +
-           (spec.olderInIsoForm ? QStringLiteral(".iso") : QString());
+           (spec.olderInIsoForm ? QStringLiteral(".iso") : QString()) +
+           (spec.daysBack ? QStringLiteral(".back") + QString::number(spec.daysBack) : QString());
 }
 
 enum class Kind { Removal, Undo, Refused };
@@ -153,6 +161,8 @@ private:
             const qint64 at = index % 2 == 0 ? spec.change - away : spec.change + away;
             return stored + 1 - int((kNow.toSecsSinceEpoch() - at) / 600);
         }
+        if (spec.daysBack != 0)
+            return stored - spec.daysBack * kPerDay + 1 + (index + round * 7) % kPerDay;
         if (index % 2 == 0 || spec.olderInIsoForm)
             return stored - kPerDay + 1 + (index / 2 + index % 2 * 71 + round * 7) % kPerDay;
         const long spread = long(stored) * (index / 2 + 1) / (removals / 2 + 1);
@@ -321,6 +331,9 @@ int main(int argc, char* argv[])
         for (const Spec& spec : kFiles) {
             if (spec.zone)
                 std::printf("%d slices, %s, near the change of the clocks:\n", spec.stored, spec.zone);
+            else if (spec.daysBack != 0)
+                std::printf("%d slices, those older than a week in the ISO form, removals %d days back:\n",
+                            spec.stored, spec.daysBack);
             else if (spec.olderInIsoForm)
                 std::printf("%d slices, those older than a week in the ISO form:\n", spec.stored);
             else
