@@ -792,7 +792,7 @@ bool HMTagCanvas::MouseDown(int x, int y, bool contextual)
         }
         myTags.removeAt(i);
         myTags.append(tag);
-        item->setZ(int(myTags.size()) - 1);
+        item->setZ(layerAboveAll());
         Refresh(item);
         break;
     }
@@ -1004,13 +1004,27 @@ void HMTagCanvas::DropObject(const QMimeData& data, int x, int y)
 
 // ---- board operations --------------------------------------------------------------------
 
+// A raised pill's layer lies above every layer on the board, not at its place in the list:
+// layers stored by another road (the starter file counts from one) or by earlier raises would
+// otherwise tie with it, and the next launch, which stacks by layer, could put it below a pill
+// the user saw it over.
+int HMTagCanvas::layerAboveAll()
+{
+    int top = -1;
+    for (const auto& tag : myTags) {
+        if (const auto item = TagViewItem(tag))
+            top = std::max(top, item->z());
+    }
+    return top + 1;
+}
+
 void HMTagCanvas::add(const std::shared_ptr<HMTag>& given, int x, int y, bool edit)
 {
     const auto tag = given ? given : HMTag::create();
     auto item = std::make_shared<HMTagInfo>(Record()->id(), tag);
     item->setX(x);
     item->setY(y);
-    item->setZ(int(myTags.size()));
+    item->setZ(layerAboveAll());
     // Stored before it shows: whichever action, undo or redo puts a pill on the board, a
     // relaunch finds it there.
     item->saveChanges();

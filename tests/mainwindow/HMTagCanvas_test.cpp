@@ -158,7 +158,16 @@ TEST_F(TagCanvasTest, PillEdgesAreOutsideAndTheTopPillIsHitAndRaised)
     EXPECT_EQ(selectedLabels(), QStringList{QStringLiteral("High")});
     click(QPoint(55, 56)); // only the low pill
     EXPECT_EQ(labelsOnBoard().last(), QStringLiteral("Low"));
-    EXPECT_EQ(item(low)->z(), 2);
+    const QStringList stacked = labelsOnBoard();
+    delete window.data();
+    QApplication::processEvents();
+    // The next launch stacks the pills by their stored layers: as the user left them, with no
+    // two raised to the same layer.
+    EXPECT_EQ(column(QStringLiteral("select t.label from view_items v join tags t on t.id = v.tag_id "
+                                    "order by v.z, v.rowid")),
+              stacked);
+    EXPECT_EQ(column(QStringLiteral("select count(distinct z) from view_items")),
+              QStringList{QString::number(stacked.size())});
 }
 
 TEST_F(TagCanvasTest, ADragMovesWithoutSwitchingAndThePlaceIsStoredAtTheRelease)
