@@ -508,6 +508,11 @@ StoredForm namedIn(const QString& text)
 {
     if (const StoredForm stored = storedForm(text); stored.day.isValid())
         return stored;
+    // The ISO forms' 'T' stands where none of these has anything but a digit, a dash, a blank
+    // or a colon: their readings, Qt's slowest, are spared a text another program stores by
+    // the thousand.
+    if (text.size() > 10 && (text.at(10) == u'T' || text.at(10) == u't'))
+        return {};
     if (const QDateTime read = QDateTime::fromString(text, kSqlFormat); read.isValid())
         return {read.date(), read.time()};
     if (const StoredForm skipped = spacedForm(text); skipped.day.isValid())
