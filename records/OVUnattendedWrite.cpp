@@ -86,6 +86,10 @@ bool OVUnattendedWrite::run(const std::shared_ptr<OVDatabase>& database, const s
         told.passOver(changesMade());
         return false;
     }
-    told.forget();
+    // A turn that ran through shows the lock gone only if the file took what it wrote: one that
+    // only read (a look that found nothing to repair) runs through while another program holds
+    // the file, and the writes after it would wait for the lock and tell it again.
+    if (changesMade() != changedBefore)
+        told.forget();
     return true;
 }

@@ -29,6 +29,15 @@ TEST_F(RecordsTest, TheUnattendedWritesOfAFileTellItsLockOnceUntilTheFileTakesAW
               HeldDataFile::kBusyTimeoutMs / 2);
     EXPECT_FALSE(typed);
     EXPECT_EQ(told(), 1) << log.messages.join(u'\n').toStdString();
+    // A turn that only reads (a look that finds nothing to repair) runs through while the file
+    // is held: it shows no lock gone.
+    OVUnattendedWrite look(QStringLiteral("look"));
+    EXPECT_TRUE(
+        look.run(database, [this] { database->dbSQLSelect(QStringLiteral("SELECT label FROM tags")); }));
+    EXPECT_LT(HeldDataFile::msTaken([&] { typed = typing.run(database, storeTag(QStringLiteral("Typed"))); }),
+              HeldDataFile::kBusyTimeoutMs / 2);
+    EXPECT_FALSE(typed);
+    EXPECT_EQ(told(), 1) << log.messages.join(u'\n').toStdString();
 
     holder.reset();
     newTag(QStringLiteral("Waited for"));
