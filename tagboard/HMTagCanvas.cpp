@@ -792,7 +792,7 @@ bool HMTagCanvas::MouseDown(int x, int y, bool contextual)
         }
         myTags.removeAt(i);
         myTags.append(tag);
-        item->setZ(layerAboveAll());
+        raiseAboveOthers(item);
         Refresh(item);
         break;
     }
@@ -1004,18 +1004,19 @@ void HMTagCanvas::DropObject(const QMimeData& data, int x, int y)
 
 // ---- board operations --------------------------------------------------------------------
 
-// A raised pill's layer lies above every layer on the board, not at its place in the list:
-// layers stored by another road (the starter file counts from one) or by earlier raises would
-// otherwise tie with it, and the next launch, which stacks by layer, could put it below a pill
-// the user saw it over.
-int HMTagCanvas::layerAboveAll()
+// A raised pill's layer lies above the layer of every other pill on the board, not at its place
+// in the list: layers stored by another road (the starter file counts from one) or by earlier
+// raises would otherwise tie with it, and the next launch, which stacks by layer, could put it
+// below a pill the user saw it over. One on top already keeps its layer, and its row.
+void HMTagCanvas::raiseAboveOthers(const std::shared_ptr<HMTagInfo>& raised)
 {
     int top = -1;
     for (const auto& tag : myTags) {
-        if (const auto item = TagViewItem(tag))
+        if (const auto item = TagViewItem(tag); item && item != raised)
             top = std::max(top, item->z());
     }
-    return top + 1;
+    if (raised->z() <= top)
+        raised->setZ(top + 1);
 }
 
 void HMTagCanvas::add(const std::shared_ptr<HMTag>& given, int x, int y, bool edit)
@@ -1024,7 +1025,8 @@ void HMTagCanvas::add(const std::shared_ptr<HMTag>& given, int x, int y, bool ed
     auto item = std::make_shared<HMTagInfo>(Record()->id(), tag);
     item->setX(x);
     item->setY(y);
-    item->setZ(layerAboveAll());
+    item->setZ(0);
+    raiseAboveOthers(item);
     // Stored before it shows: whichever action, undo or redo puts a pill on the board, a
     // relaunch finds it there.
     item->saveChanges();

@@ -184,7 +184,7 @@ private:
     void placeItems(const QList<std::shared_ptr<HMTagInfo>>& items,
                     const std::function<void(HMTagInfo&)>& place);
     void setTagViewItem(const std::shared_ptr<HMTag>& tag, const std::shared_ptr<HMTagInfo>& item);
-    int layerAboveAll();
+    void raiseAboveOthers(const std::shared_ptr<HMTagInfo>& raised);
     QRect pillRect(const std::shared_ptr<HMTagInfo>& item) const;
     bool snapping() const;
     void bindMenuHandlers();

@@ -158,6 +158,9 @@ TEST_F(TagCanvasTest, PillEdgesAreOutsideAndTheTopPillIsHitAndRaised)
     EXPECT_EQ(selectedLabels(), QStringList{QStringLiteral("High")});
     click(QPoint(55, 56)); // only the low pill
     EXPECT_EQ(labelsOnBoard().last(), QStringLiteral("Low"));
+    const int lowLayer = item(low)->z();
+    click(QPoint(55, 56)); // on top already: its layer, and its row, stay
+    EXPECT_EQ(item(low)->z(), lowLayer);
     const QStringList stacked = labelsOnBoard();
     delete window.data();
     QApplication::processEvents();
